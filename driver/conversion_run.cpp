@@ -1,0 +1,78 @@
+#include "driver/conversion_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "driver/format_selection.h"
+#include "driver/format_table.h"
+#include "logfile/log_file.h"
+
+namespace tarvune {
+
+int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options) {
+  const int inputType = InputTypeFor(inputName.c_str());
+  std::unique_ptr<LogFile> input = NewInputFormat(inputType);
+  if (!input) {
+    std::fputs("File type or contest not implemented!\n\r", stdout);
+    return kExitFailure;
+  }
+  if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str())) {
+    std::printf("Error opening %s\n\r", inputName.c_str());
+    return kExitFailure;
+  }
+
+  const int outputType = OutputTypeFor(outputName.c_str());
+  std::unique_ptr<LogFile> output = NewOutputFormat(outputType);
+  if (!output) {
+    std::fputs("File type not implemented!\n\r", stdout);
+    return kExitFailure;
+  }
+  if (!output->Open(outputName.c_str(), kOutputMode)) {
+    std::fputs("Output file could not be opened\n\r", stdout);
+    input->Close();
+    return kExitFailure;
+  }
+  output->ParseOptions(options.c_str());
+
+  LogHeader headerCopy = input->header;
+  if (!output->WriteHeader(headerCopy)) {
+    std::fputs("Contest not supported by output file\n\r", stdout);
+    // The output was created by this run (an existing file fails to open),
+    // so it is removed rather than left behind without a header.
+    output->Close();
+    std::remove(outputName.c_str());
+    return kExitFailure;
+  }
+
+  const bool verbose = options.find("-v") != std::string::npos;
+  bool readError = false;
+  unsigned long skipped = 0;
+  auto record = std::make_unique<QsoRecord>();
+  record->Clear();
+  input->ReadQso(*record);
+  while (!input->AtEnd()) {
+    if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
+    if (!output->WriteQso(*record)) ++skipped;
+    if (!input->ReadQso(*record) && !input->AtEnd()) {
+      std::fputs("Error reading input file\n\r", stdout);
+      readError = true;
+      break;
+    }
+  }
+  input->Close();
+  output->Close();
+
+  std::printf("Conversion Complete!\n\rProcessed %u QSO's\n\r", static_cast<unsigned>(input->qsoCount));
+  int status = readError ? kExitFailure : kExitSuccess;
+  if (skipped != 0) {
+    std::printf("Skipped %lu QSO's not supported by output file\n\r", skipped);
+    status = kExitFailure;
+  }
+  if (output->WriteFailed()) {
+    std::fputs("Error writing output file\n\r", stdout);
+    status = kExitFailure;
+  }
+  return status;
+}
+
+}  // namespace tarvune

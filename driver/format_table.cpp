@@ -1,0 +1,46 @@
+#include "driver/format_table.h"
+
+#include <array>
+
+#include "driver/format_selection.h"
+#include "formats/ct8_file.h"
+
+namespace tarvune {
+
+namespace {
+
+using Factory = std::unique_ptr<LogFile> (*)();
+
+template <class T>
+std::unique_ptr<LogFile> Make() {
+  return std::make_unique<T>();
+}
+
+struct Row {
+  int type;
+  Factory make;
+};
+
+// Input type -> reading class.
+constexpr std::array kInputFormats{
+    Row{kTypeCt8, &Make<Ct8File>},
+};
+
+// Output type -> writing class.
+constexpr std::array kOutputFormats{
+    Row{kTypeCt8, &Make<Ct8File>},
+};
+
+template <std::size_t N>
+std::unique_ptr<LogFile> Find(const std::array<Row, N>& table, int type) {
+  for (const Row& row : table)
+    if (row.type == type) return row.make();
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<LogFile> NewInputFormat(int type) { return Find(kInputFormats, type); }
+std::unique_ptr<LogFile> NewOutputFormat(int type) { return Find(kOutputFormats, type); }
+
+}  // namespace tarvune

@@ -1,0 +1,29 @@
+// The CT version 8 binary log: a 1024-byte header and 50-byte records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "logfile/log_file.h"
+
+namespace tarvune {
+
+class Ct8File : public LogFile {
+ public:
+  static constexpr int kHeaderSize = 1024;
+  static constexpr int kRecordSize = 50;
+  static constexpr uint32_t kTimeOffset = 25200;
+
+  Ct8File() = default;
+  explicit Ct8File(const char* name) { Open(name, kInputMode); }
+
+  int Open(const char* name, unsigned mode) override;
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  std::array<uint8_t, kHeaderSize> headerBlock_{};
+};
+
+}  // namespace tarvune

@@ -1,0 +1,197 @@
+#include "logfile/file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvune {
+
+namespace {
+
+constexpr std::size_t kStreamBufferSize = 1 << 16;
+
+std::ios::openmode ToStreamMode(unsigned mode) {
+  std::ios::openmode m{};
+  if (mode & kModeIn) m |= std::ios::in;
+  if (mode & kModeOut) m |= std::ios::out;
+  if (mode & kModeNoReplace) m |= std::ios::noreplace;
+  if (mode & kModeBinary) m |= std::ios::binary;
+  return m;
+}
+
+bool EqualsIgnoreCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    unsigned char ca = static_cast<unsigned char>(*a);
+    unsigned char cb = static_cast<unsigned char>(*b);
+    if (ca >= 'A' && ca <= 'Z') ca = ca - 'A' + 'a';
+    if (cb >= 'A' && cb <= 'Z') cb = cb - 'A' + 'a';
+    if (ca != cb) return false;
+  }
+  return *a == *b;
+}
+
+}  // namespace
+
+File::File() : std::iostream(nullptr) {
+  rdbuf(&buf_);
+  ioBuffer_ = std::make_unique<char[]>(kStreamBufferSize);
+  buf_.pubsetbuf(ioBuffer_.get(), kStreamBufferSize);
+}
+
+File::~File() {
+  if (buf_.is_open()) buf_.close();
+}
+
+int File::Open(const char* name, unsigned mode) {
+  if (name == nullptr) return 0;
+  std::size_t len = std::strlen(name);
+  fileName = std::make_unique<char[]>(len + 1);
+  std::memcpy(fileName.get(), name, len + 1);
+  if (buf_.is_open()) buf_.close();
+  clear();
+  writing_ = (mode & kModeOut) != 0;
+  writeFailed_ = false;
+  if (!buf_.open(name, ToStreamMode(mode))) {
+    setstate(std::ios::failbit);
+    return 0;
+  }
+  return (fail() || bad()) ? 0 : 1;
+}
+
+int File::Close() {
+  if (buf_.is_open()) {
+    if (buf_.close() == nullptr && writing_) writeFailed_ = true;
+  }
+  return 1;
+}
+
+int File::Read(void* buffer, int n) {
+  if (n <= 0) return fail() || bad() ? 0 : 1;
+  if (fail() || bad()) {
+    if (!bad()) endOfInput = 1;
+    return 0;
+  }
+  std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), n);
+  if (got == n) return 1;
+  setstate(std::ios::eofbit | std::ios::failbit);
+  endOfInput = 1;
+  return 0;
+}
+
+int File::Write(const void* buffer, int n) {
+  if (fail() || bad()) {
+    writeFailed_ = true;
+    return 0;
+  }
+  if (n > 0 && buf_.sputn(static_cast<const char*>(buffer), n) != n) {
+    setstate(std::ios::badbit);
+    writeFailed_ = true;
+    return 0;
+  }
+  return 1;
+}
+
+int File::GetLine(char* buffer, int n) {
+  if (n <= 0) return 0;
+  buffer[0] = '\0';
+  if (fail() || bad() || eof()) {
+    setstate(std::ios::failbit);
+    return 0;
+  }
+  int stored = 0;
+  const int limit = n - 1;
+  bool any = false;
+  for (;;) {
+    char* g = buf_.gptr();
+    char* e = buf_.egptr();
+    if (g == e) {
+      if (buf_.underflow() == std::char_traits<char>::eof()) break;
+      g = buf_.gptr();
+      e = buf_.egptr();
+    }
+    any = true;
+    std::size_t room = static_cast<std::size_t>(limit - stored);
+    std::size_t avail = static_cast<std::size_t>(e - g);
+    std::size_t span = std::min(room, avail);
+    const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
+    if (lf != nullptr) {
+      std::size_t take = static_cast<std::size_t>(lf - g);
+      std::memcpy(buffer + stored, g, take);
+      stored += static_cast<int>(take);
+      buf_.gbump(static_cast<int>(take + 1));
+      buffer[stored] = '\0';
+      return 1;
+    }
+    std::memcpy(buffer + stored, g, span);
+    stored += static_cast<int>(span);
+    buf_.gbump(static_cast<int>(span));
+    if (stored == limit) {
+      buffer[stored] = '\0';
+      return 1;
+    }
+  }
+  buffer[stored] = '\0';
+  if (!any) {
+    setstate(std::ios::eofbit | std::ios::failbit);
+    return 0;
+  }
+  return 1;
+}
+
+int File::AtEnd() const { return endOfInput != 0 || eof(); }
+
+const char* File::Extension() const {
+  if (!fileName) return nullptr;
+  const char* dot = std::strrchr(fileName.get(), '.');
+  return dot ? dot + 1 : nullptr;
+}
+
+void File::SeekTo(std::streamoff position) {
+  if (fail() || bad() || eof()) return;
+  if (buf_.pubseekpos(position) == std::streampos(std::streamoff(-1))) setstate(std::ios::failbit);
+}
+
+int File::DetectType() {
+  const char* ext = Extension();
+  if (ext == nullptr) return 0;
+
+  unsigned char bytes[81] = {};
+  int got = 0;
+  if (buf_.is_open() && !fail() && !bad()) {
+    std::streampos here = buf_.pubseekoff(0, std::ios::cur);
+    if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
+      got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+      if (got < 0) got = 0;
+    }
+    if (here != std::streampos(std::streamoff(-1))) buf_.pubseekpos(here);
+  }
+  const char* text = reinterpret_cast<const char*>(bytes);
+  auto at = [&](int i) { return i < got ? bytes[i] : 0; };
+  auto digit = [](unsigned c) { return c >= '0' && c <= '9'; };
+
+  if (EqualsIgnoreCase(ext, "bin")) {
+    if (got >= 37 && std::memcmp(bytes + 32, "CT 9.", 5) == 0) return 3;
+    if (got >= 37 && std::memcmp(bytes + 32, "CT 8.", 5) == 0) return 2;
+    return 1;
+  }
+  if (EqualsIgnoreCase(ext, "dat")) {
+    if (std::strstr(text, "Band    Date    Time  QSO#  Call") != nullptr) return 4;
+    if (digit(at(0)) && at(25) == '-' && at(39) == 'Z') return 11;
+    if (at(0) == 'O') return 8;
+    return 0;
+  }
+  if (EqualsIgnoreCase(ext, "qdf")) {
+    if (got > 0 && at(0) >= 90 && at(0) <= 99) return 10;
+    if (got > 0 && at(0) >= 80 && at(0) <= 89) return 6;
+    return 0;
+  }
+  if (EqualsIgnoreCase(ext, "log")) {
+    if (at(22) == '/' && at(34) == ':') return 7;
+    if (at(8) == '/' || at(9) == '/' || at(10) == '/') return 13;
+    return 0;
+  }
+  if (EqualsIgnoreCase(ext, "adi")) return 12;
+  if (EqualsIgnoreCase(ext, "cab")) return 14;
+  return 0;
+}
+
+}  // namespace tarvune

@@ -1,0 +1,82 @@
+#include "logfile/qso_record.h"
+
+#include <cstring>
+
+#include "logfile/calendar.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+std::size_t Count(int n) { return n < 0 ? 0 : static_cast<std::size_t>(n); }
+}  // namespace
+
+void QsoRecord::Clear() {
+  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  precedence = ' ';
+  check = ' ';
+}
+
+void QsoRecord::SetCall(const char* text, int n) {
+  std::memset(call, 0, sizeof call);
+  if (text == nullptr) return;
+  if (n >= 14) {
+    CopyField(call, sizeof call, text, 13);
+    return;
+  }
+  CopyField(call, sizeof call, text, Count(n));
+  if (char* space = static_cast<char*>(std::memchr(call, ' ', sizeof call))) *space = '\0';
+}
+
+void QsoRecord::SetCallText(const char* text) { CopyField(call, sizeof call, text, 13); }
+
+void QsoRecord::SetName(const char* text) { CopyText(name, text); }
+void QsoRecord::SetQth(const char* text) { CopyField(qth, sizeof qth, text, kAll); }
+void QsoRecord::SetQth(const char* text, int n) { CopyField(qth, sizeof qth, text, Count(n)); }
+void QsoRecord::SetSection(const char* text) { CopyText(section, text); }
+void QsoRecord::SetSection(const char* text, int n) { CopyText(section, text, Count(n)); }
+void QsoRecord::SetState(const char* text, int n) { CopyField(state, sizeof state, text, Count(n)); }
+void QsoRecord::SetExchange(const char* text) { CopyText(exchange, text); }
+void QsoRecord::SetExchange(const char* text, int n) { CopyText(exchange, text, Count(n)); }
+
+void QsoRecord::SetAge(const char* t) { age = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetArciNumber(const char* t) { arciNumber = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetCqZone(const char* t) { cqZone = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetPrecedence(const char* t) { precedence = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetItuZone(const char* t) { ituZone = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetPoints(const char* t) { points = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetRstRcvd(const char* t) { rstRcvd = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetRstSent(const char* t) { rstSent = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetSerialRcvd(const char* t) { serialRcvd = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetSerialSent(const char* t) { serialSent = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetCheck(const char* t) { check = static_cast<uint8_t>(LeadingNumber(t)); }
+void QsoRecord::SetTenTenNumber(const char* t) { tenTenNumber = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetTxPower(const char* t) { txPower = static_cast<int16_t>(LeadingNumber(t)); }
+
+void QsoRecord::AddMult(const char* text) {
+  if (mults[0] == '\0') {
+    CopyText(mults, text);
+    multCount = 1;
+    return;
+  }
+  std::size_t len = std::strlen(mults);
+  if (len + 1 < sizeof mults) {
+    mults[len] = ' ';
+    CopyText(mults + len + 1, sizeof mults - len - 1, text);
+  }
+  ++multCount;
+}
+
+void QsoRecord::SetTimeOn(int yearSince1900, int month0, int day, int hour, int minute) {
+  timeOn = static_cast<uint32_t>(MakeUtc(1900 + static_cast<int64_t>(yearSince1900), month0 + 1, day, hour, minute, 0));
+}
+
+std::size_t QsoRecord::CallLength() const { return FieldLength(call, sizeof call); }
+std::size_t QsoRecord::NameLength() const { return FieldLength(name, sizeof name); }
+std::size_t QsoRecord::QthLength() const { return FieldLength(qth, sizeof qth); }
+std::size_t QsoRecord::ExchangeLength() const { return FieldLength(exchange, sizeof exchange); }
+std::size_t QsoRecord::SectionLength() const { return FieldLength(section, sizeof section); }
+std::size_t QsoRecord::StateLength() const { return FieldLength(state, sizeof state); }
+
+}  // namespace tarvune

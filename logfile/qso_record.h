@@ -1,0 +1,93 @@
+// QsoRecord: the one contact that travels from the input format to the output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "logfile/contests.h"
+
+namespace tarvune {
+
+struct QsoRecord {
+  char call[14];
+  uint32_t timeOn;   // seconds since 1970-01-01 00:00:00 UTC
+  uint32_t timeOff;  // 0 when the log gives none
+  BandNumber band;
+  uint32_t frequency;  // units of 100 Hz; 0 unknown
+  ModeNumber mode;
+  ContestId contest;
+  int16_t txPower;
+  int16_t serialSent;
+  int16_t serialRcvd;
+  char name[16];
+  uint8_t cqZone;
+  uint8_t ituZone;
+  char qth[30];  // may be filled completely, without a terminator
+  char section[5];
+  char state[3];  // may be filled completely, without a terminator
+  int16_t rstSent;
+  int16_t rstRcvd;
+  int16_t tenTenNumber;
+  int16_t arciNumber;
+  uint8_t age;
+  char exchange[400];
+  uint8_t precedence;  // SS precedence letter; FD number of transmitters
+  uint8_t check;       // SS check (two-digit year); FD class letter
+  uint8_t points;
+  uint8_t multCount;
+  char mults[16];
+  int16_t waeCount;
+  char qslSent;
+  char qslRcvd;
+  uint8_t ctDigit;
+
+  void Clear();
+
+  // Sets call to 14 NULs; n of 14 or more copies the first 13 characters as
+  // they are, otherwise the first n characters, cut at the first space.
+  void SetCall(const char* text, int n);
+  void SetCallText(const char* text);
+
+  void SetName(const char* text);
+  void SetQth(const char* text);
+  void SetQth(const char* text, int n);
+  void SetSection(const char* text);
+  void SetSection(const char* text, int n);
+  void SetState(const char* text, int n);
+  void SetExchange(const char* text);
+  void SetExchange(const char* text, int n);
+
+  // Number-from-text setters: the text's leading decimal number.
+  void SetAge(const char* text);
+  void SetArciNumber(const char* text);
+  void SetCqZone(const char* text);
+  void SetPrecedence(const char* text);
+  void SetItuZone(const char* text);
+  void SetPoints(const char* text);
+  void SetRstRcvd(const char* text);
+  void SetRstSent(const char* text);
+  void SetSerialRcvd(const char* text);
+  void SetSerialSent(const char* text);
+  void SetCheck(const char* text);
+  void SetTenTenNumber(const char* text);
+  void SetTxPower(const char* text);
+
+  void SetContest(char c) { contest = static_cast<ContestId>(c); }
+  void SetQslRcvd(char c) { qslRcvd = c; }
+  void SetQslSent(char c) { qslSent = c; }
+
+  void AddMult(const char* text);
+
+  // year - 1900, month 0 to 11, day, hour, minute; seconds 0; as UTC.
+  void SetTimeOn(int yearSince1900, int month0, int day, int hour, int minute);
+
+  std::size_t CallLength() const;
+  std::size_t NameLength() const;
+  std::size_t QthLength() const;
+  std::size_t ExchangeLength() const;
+  std::size_t SectionLength() const;
+  std::size_t StateLength() const;
+  bool ExchangeStartsWithDigit() const { return exchange[0] >= '0' && exchange[0] <= '9'; }
+};
+
+}  // namespace tarvune

@@ -1,0 +1,76 @@
+// Small text helpers shared by every format: bounded copies into fixed-width
+// fields, the leading decimal number of a text, and one bounded line builder
+// for every text writer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvune {
+
+// Copies at most maxChars characters of src (stopping at its NUL) into the
+// field dst of width bytes. The copy is cut so that it never leaves the
+// field; when room remains a NUL follows it. Returns the characters copied.
+std::size_t CopyField(char* dst, std::size_t width, const char* src, std::size_t maxChars);
+
+// As CopyField, always leaving room for a terminator (at most width-1 characters).
+inline std::size_t CopyText(char* dst, std::size_t width, const char* src,
+                            std::size_t maxChars = static_cast<std::size_t>(-1)) {
+  if (width == 0) return 0;
+  return CopyField(dst, width, src, maxChars < width - 1 ? maxChars : width - 1);
+}
+
+template <std::size_t N>
+inline std::size_t CopyText(char (&dst)[N], const char* src,
+                            std::size_t maxChars = static_cast<std::size_t>(-1)) {
+  return CopyText(dst, N, src, maxChars);
+}
+
+// Length of a text held in a field of width bytes that need not hold a NUL.
+std::size_t FieldLength(const char* field, std::size_t width);
+
+// The text's leading decimal number: white space skipped, an optional sign,
+// then digits up to the first non-digit; 0 when there are none. Saturates
+// instead of overflowing.
+long LeadingNumber(const char* text);
+long LeadingNumber(std::string_view text);
+
+// ASCII upper case of one character.
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+
+// A line under construction. Appendf is printf-style and bounded: it can
+// never write past what it has reserved, whatever the arguments hold.
+class TextLine {
+ public:
+  TextLine() { text_.reserve(256); }
+  void Clear() { text_.clear(); }
+  TextLine& Append(std::string_view s) {
+    text_.append(s);
+    return *this;
+  }
+  TextLine& Append(char c) {
+    text_.push_back(c);
+    return *this;
+  }
+  // Appends s cut or padded with blanks to exactly width characters.
+  TextLine& AppendPadded(std::string_view s, std::size_t width, bool rightAlign = false);
+  TextLine& Appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  TextLine& AppendNumber(long value);
+  const char* data() const { return text_.data(); }
+  std::size_t size() const { return text_.size(); }
+  const std::string& str() const { return text_; }
+  std::string& str() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Formats into a fixed buffer, always NUL-terminated, never past size bytes.
+int FormatTo(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+}  // namespace tarvune
