@@ -27,6 +27,11 @@ struct Ct8Header {
   uint8_t fdClass = 0;
   std::string section;
   std::string ctText;
+  uint8_t portCodes[3] = {0, 0, 0};
+  uint8_t fdFlags[9] = {};
+  uint8_t fdValue = 0;
+  uint8_t settings[40] = {};  // the CT settings block as the header carries it
+  bool writerConstants = true;  // the constant bytes the CT 8 writer stores
 };
 
 struct Ct8Record {
@@ -83,6 +88,20 @@ inline std::vector<uint8_t> BuildCt8Header(const Ct8Header& h) {
   PutStr(b, 734, 8, h.section);
   PutStr(b, 742, 32, h.extraText);
   PutStr(b, 806, 19, h.ctText);
+  for (int i = 0; i < 3; ++i) b[259 + i] = h.portCodes[i];
+  for (int i = 0; i < 9; ++i) b[710 + i] = h.fdFlags[i];
+  b[722] = h.fdValue;
+  for (int i = 0; i < 8; ++i) b[248 + i] = h.settings[i];
+  for (int i = 0; i < 8; ++i) b[774 + i] = h.settings[8 + i];
+  for (int i = 0; i < 8; ++i) b[782 + i] = h.settings[16 + i];
+  for (int i = 0; i < 14; ++i) b[264 + i] = h.settings[26 + i];
+  if (h.writerConstants) {
+    b[719] = 1;
+    b[825] = 0x20;
+    b[826] = 0xF4;
+    b[827] = 0x01;
+    b[828] = 0x04;
+  }
   return b;
 }
 

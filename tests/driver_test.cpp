@@ -1,0 +1,155 @@
+// The program end to end: banner, usage and help, every failure message with
+// its exit status, and what is left on disk.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ct8_builder.h"
+#include "test_util.h"
+
+using namespace testutil;
+
+namespace {
+
+const std::string kUsage =
+    "usage: dtarvune infile outfile [options]\n\r"
+    "\n\rFor a complete list of options type in 'dtarvune -h'\n\r";
+
+const std::string kHelp =
+    "usage: dtarvune infile outfile [options]\n\r\n\r"
+    "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
+    "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
+    "               information (ARRL .log).  See readme.txt for the list of values.\n\r"
+    "  -freq        Add new output field which contains the exact frequency, in MHz\n\r"
+    "               (dBase output only).\n\r"
+    "  -h           Displays this list of options (Command Line only).\n\r"
+    "  -n \"Comment\" Indicate string to be placed in notes field, if applicable.\n\r"
+    "  -qsonum      Add field which sequentially numbers QSO's (dBase output only).\n\r"
+    "  -tApproach   Append 'TM9' to TIME field for Approach support\n\r"
+    "               (dBase output only).\n\r"
+    "  -v           Verbose output.  Will indicate the QSO number being converted\n\r"
+    "               (Command Line only).\n\r"
+    "\n\r";
+
+std::vector<uint8_t> TwoQsoLog() {
+  Ct8Header h;
+  Ct8Record a, b;
+  a.call = "DL1AAA";
+  a.exchange = "14";
+  a.band = 4;
+  a.word28 = 57;
+  b.call = "JA1BBB";
+  b.exchange = "25";
+  b.band = 5;
+  b.word28 = 59;
+  return BuildCt8Log(h, {a, b});
+}
+
+std::string Complete(int count) {
+  return "Conversion Complete!\n\rProcessed " + std::to_string(count) + " QSO's\n\r";
+}
+
+}  // namespace
+
+TEST(CommandLine, UsageAndHelp) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{}, kUsage},
+      {{"only.bin"}, kUsage},
+      {{"-x"}, kUsage},
+      {{"-h"}, kHelp},
+      {{"-H"}, kHelp},
+  };
+  for (const Case& c : cases) {
+    auto r = RunTarvune(dir, c.args);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.output.substr(0, std::string(kBanner).size()), kBanner);
+    std::string rest = r.output.substr(std::string(kBanner).size());
+    if (c.text == kHelp) {
+      // The last line (where updates are published) is the program's own.
+      ASSERT_GE(rest.size(), kHelp.size());
+      EXPECT_EQ(rest.substr(0, kHelp.size()), kHelp);
+      EXPECT_EQ(rest.substr(rest.size() - 2), "\n\r");
+      EXPECT_EQ(rest.find('\n', kHelp.size()), rest.size() - 2);
+    } else {
+      EXPECT_EQ(rest, c.text);
+    }
+  }
+}
+
+TEST(ConversionRun, FailureMessagesAndExitStatus) {
+  TempDir dir;
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  WriteFile(dir / "log.cab", "START-OF-LOG: 3.0\r\n");
+  WriteFile(dir / "existing.bin", "keep me");
+  Ct8Header badContest;
+  badContest.contestCode = 15;
+  WriteFile(dir / "bad.bin", BuildCt8Log(badContest, {}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
+      {{"log.cab", "out.bin"}, "File type or contest not implemented!\n\r"},
+      {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
+      {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},
+      {{"log.bin", "out.qdf"}, "File type not implemented!\n\r"},
+      {{"log.bin", "existing.bin"}, "Output file could not be opened\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    auto r = RunTarvune(dir, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, kBanner + c.text);
+  }
+  EXPECT_EQ(ReadFile(dir / "existing.bin"), "keep me");
+  EXPECT_FALSE(Exists(dir / "out.bin"));
+}
+
+TEST(ConversionRun, RefusedHeaderLeavesNoOutputBehind) {
+  TempDir dir;
+  // An input whose contest is chosen by -c as one the CT 8 log cannot hold.
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  auto r = RunTarvune(dir, {"log.bin", "out.bin", "-cNAQP"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, kBanner + std::string("Contest not supported by output file\n\r"));
+  EXPECT_FALSE(Exists(dir / "out.bin"));
+  // The same name can be used straight away.
+  r = RunTarvune(dir, {"log.bin", "out.bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Exists(dir / "out.bin"));
+}
+
+TEST(ConversionRun, SuccessVerboseAndEmpty) {
+  TempDir dir;
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  WriteFile(dir / "empty.bin", BuildCt8Log(Ct8Header{}, {}));
+  auto r = RunTarvune(dir, {"log.bin", "a.bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kBanner + Complete(2));
+
+  // "-v" anywhere in the option text, even inside a comment, turns verbose on.
+  r = RunTarvune(dir, {"log.bin", "b.bin", "-n", "\"a-vb\""});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kBanner + std::string("Converting QSO #1\r\nConverting QSO #2\r\n") + Complete(2));
+
+  r = RunTarvune(dir, {"empty.bin", "c.bin"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, kBanner + Complete(0));
+  EXPECT_EQ(ReadFile(dir / "c.bin").size(), 1024u);
+}
+
+TEST(ConversionRun, VeryLongArgumentsAreKeptWhole) {
+  TempDir dir;
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  std::string longOption(5000, 'x');
+  auto r = RunTarvune(dir, {"log.bin", "a.bin", longOption, "-cCQWW", "-n", "\"" + std::string(3000, 'y') + "\""});
+  EXPECT_EQ(r.status, 0);
+  std::string longName = std::string(200, 'n') + ".bin";
+  r = RunTarvune(dir, {"log.bin", longName});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Exists(dir / longName));
+}
