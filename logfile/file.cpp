@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace tarvune {
 
@@ -50,7 +51,10 @@ int File::Open(const char* name, unsigned mode) {
   clear();
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
-  if (!buf_.open(name, ToStreamMode(mode))) {
+  // A directory opens for reading like a file, and every read of it then
+  // fails: it is refused here, as a file that is not there would be.
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec) || !buf_.open(name, ToStreamMode(mode))) {
     setstate(std::ios::failbit);
     return 0;
   }
@@ -70,7 +74,15 @@ int File::Read(void* buffer, int n) {
     if (!bad()) endOfInput = 1;
     return 0;
   }
-  std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), n);
+  std::streamsize got = 0;
+  try {
+    got = buf_.sgetn(static_cast<char*>(buffer), n);
+  } catch (const std::ios_base::failure&) {
+    // The system's read failed (the name is a directory, or an I/O error):
+    // the stream is bad, which is not the end of the input.
+    setstate(std::ios::badbit);
+    return 0;
+  }
   if (got == n) return 1;
   setstate(std::ios::eofbit | std::ios::failbit);
   endOfInput = 1;
@@ -104,7 +116,15 @@ int File::GetLine(char* buffer, int n) {
     char* g = buf_.gptr();
     char* e = buf_.egptr();
     if (g == e) {
-      if (buf_.underflow() == std::char_traits<char>::eof()) break;
+      int next;
+      try {
+        next = buf_.underflow();
+      } catch (const std::ios_base::failure&) {
+        setstate(std::ios::badbit);
+        buffer[0] = '\0';
+        return 0;
+      }
+      if (next == std::char_traits<char>::eof()) break;
       g = buf_.gptr();
       e = buf_.egptr();
     }
@@ -159,7 +179,12 @@ int File::DetectType() {
   if (buf_.is_open() && !fail() && !bad()) {
     std::streampos here = buf_.pubseekoff(0, std::ios::cur);
     if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
-      got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+      try {
+        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+      } catch (const std::ios_base::failure&) {
+        setstate(std::ios::badbit);  // unreadable: no bytes to test
+        got = 0;
+      }
       if (got < 0) got = 0;
     }
     if (here != std::streampos(std::streamoff(-1))) buf_.pubseekpos(here);

@@ -37,16 +37,20 @@ class File : public std::iostream {
   File& operator=(const File&) = delete;
 
   // Stores a private copy of name, opens it with mode; 1 when the stream is
-  // then usable, else 0. A null name gives 0 and leaves the stream alone.
+  // then usable, else 0. A null name gives 0 and leaves the stream alone; a
+  // name that is a directory gives 0.
   int Open(const char* name, unsigned mode);
   virtual int Close();
 
-  // Reads exactly n bytes; a short read sets endOfInput and returns 0.
+  // Reads exactly n bytes; a short read sets endOfInput and returns 0. A
+  // read the system refuses (the name is a directory, an I/O error) makes
+  // the stream bad and returns 0 without endOfInput: not the end, an error.
   int Read(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
   int Write(const void* buffer, int n);
   // Reads one line of at most n-1 characters (line feed consumed, not
-  // stored) as NUL-terminated text. 0 at the end of the input.
+  // stored) as NUL-terminated text. 0 at the end of the input, and 0 with
+  // the stream bad when the system's read fails.
   int GetLine(char* buffer, int n);
   // Non-zero once the end of the input has been reached.
   int AtEnd() const;
