@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   target = FindReaderTarget(TARVUNE_FUZZ_READER);
   if (target == nullptr) std::abort();
   EnterWorkDir();
-  if (!tarvune::NewInputFormat(target->type))
+  if (!tarvune::NewInputFormat(target->type)) {
     std::fprintf(stderr, "fuzz_read_%s: no reading class for input type %d yet; nothing to fuzz\n",
                  target->name.data(), target->type);
+    std::exit(0);
+  }
   return 0;
 }
 
