@@ -53,17 +53,25 @@ done
 wait
 
 failed=0
+passed_count=0
+failed_count=0
+skipped_count=0
 printf '%-18s %12s %8s  %s\n' target executions faults note
 for t in "${targets[@]}"; do
   dir="$run/$t"
   execs=$(grep -h 'stat::number_of_executed_units' "$dir/log" | awk '{s += $2} END {print s + 0}')
   faults=$(find "$dir" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   note=""
-  grep -q 'nothing to fuzz' "$dir/log" && note="no class yet"
   status=$(cat "$dir/status")
   if [[ "$status" != 0 || "$faults" != 0 ]]; then
     failed=1
+    failed_count=$((failed_count + 1))
     note="FAILED (status $status), see $dir/log"
+  elif grep -q 'nothing to fuzz' "$dir/log"; then
+    skipped_count=$((skipped_count + 1))
+    note="no class yet"
+  else
+    passed_count=$((passed_count + 1))
   fi
   printf '%-18s %12s %8s  %s\n' "$t" "$execs" "$faults" "$note"
 done
@@ -75,4 +83,5 @@ if ((failed)); then
     fi
   done
 fi
+echo "fuzz: $passed_count passed, $failed_count failed, $skipped_count skipped"
 exit $failed
