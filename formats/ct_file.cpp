@@ -1,5 +1,6 @@
 #include "formats/ct_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 

@@ -54,7 +54,9 @@ void SplitFieldDay(char* text, std::size_t length, uint8_t& transmitters, uint8_
 
 }  // namespace
 
-std::size_t NaFile::CopyTrimmed(const uint8_t* from, std::size_t n, char* text) {
+std::size_t NaFile::CopyTrimmed(const uint8_t* from, std::size_t n, char* text, std::size_t size) {
+  if (size == 0) return 0;
+  if (n > size - 1) n = size - 1;
   std::memcpy(text, from, n);
   text[n] = '\0';
   std::size_t length = std::strlen(text);

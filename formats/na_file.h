@@ -28,10 +28,14 @@ class NaFile : public LogFile {
   int WriteQso(const QsoRecord&) override { return 1; }
 
  protected:
-  // Copies n bytes (at most 32) into text (n + 1 bytes) and removes the
+  // Copies n bytes into text (cut to what it holds) and removes the
   // trailing blanks, but never the first character: a field of blanks gives
   // one blank. Returns the text's length.
-  static std::size_t CopyTrimmed(const uint8_t* from, std::size_t n, char* text);
+  static std::size_t CopyTrimmed(const uint8_t* from, std::size_t n, char* text, std::size_t size);
+  template <std::size_t N>
+  static std::size_t CopyTrimmed(const uint8_t* from, std::size_t n, char (&text)[N]) {
+    return CopyTrimmed(from, n, text, N);
+  }
 
   // Opens the file and, for input, reads the header into block. 0 when the
   // file cannot be opened.
