@@ -4,6 +4,7 @@
 
 #include "driver/format_selection.h"
 #include "formats/ct8_file.h"
+#include "formats/tr_file.h"
 
 namespace tarvune {
 
@@ -24,11 +25,13 @@ struct Row {
 // Input type -> reading class.
 constexpr std::array kInputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeTr, &Make<TrFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeTr, &Make<TrFile>},
 };
 
 template <std::size_t N>
