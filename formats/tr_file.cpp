@@ -164,11 +164,11 @@ int TrFile::ReadLine() {
   return static_cast<int>(raw);
 }
 
-void TrFile::ReadTitle() {
+bool TrFile::ReadTitle() {
   const std::string_view line = Line();
   CopyText(header.year, line.data(), 4);
   const std::size_t lastSpace = line.size() > 5 ? line.rfind(' ') : std::string_view::npos;
-  if (lastSpace == std::string_view::npos || lastSpace < 5) return;
+  if (lastSpace == std::string_view::npos || lastSpace < 5) return false;
   const std::string_view name = line.substr(5, lastSpace - 5);
   const std::string_view call = Words(line, lastSpace + 1, line.size()).Next();
   CopyText(header.call, call.data(), call.size());
@@ -184,6 +184,7 @@ void TrFile::ReadTitle() {
   }
   // A general QSO log as this program writes it: reports before the exchange.
   if (header.contest == kQSO) reportColumns_ = true;
+  return true;
 }
 
 int TrFile::Open(const char* name, unsigned mode) {
@@ -196,8 +197,7 @@ int TrFile::Open(const char* name, unsigned mode) {
     if (lineLength_ == 0 || !IsDigit(line_[0])) {
       CopyText(header.call, "NOCALL");
     } else {
-      ReadTitle();
-      if (header.contest == kNoContest) {
+      if (ReadTitle() && header.contest == kNoContest) {
         // A contest the title does not name: the heading tells whether
         // the lines carry a sent report.
         header.contest = kQSO;

@@ -40,7 +40,9 @@ class TrFile : public LogFile {
   // line could be read.
   int ReadLine();
   std::string_view Line() const { return {line_, lineLength_}; }
-  void ReadTitle();
+  // Takes the year, the station's call and the contest from the title;
+  // false when the title has no contest name.
+  bool ReadTitle();
   void ReadExchange(QsoRecord& q) const;
   void AppendPageHeader(const QsoRecord& q);
   void AppendExchange(const QsoRecord& q);
