@@ -5,6 +5,7 @@
 
 #include "logfile/calendar.h"
 #include "logfile/text.h"
+#include "refdata/cty_file.h"
 
 namespace tarvune {
 
@@ -176,8 +177,12 @@ bool TrFile::ReadTitle() {
   for (ContestId id = 1; id <= kContestCount; ++id) {
     if (!name.starts_with(ContestName(id))) continue;
     if (id == kARDXDX) {
-      // The same title for both sides of the ARRL DX contest; the
-      // station's country tells them apart (not yet known here).
+      // Both sides of the ARRL DX contest share the title: a station whose
+      // country is known and is not the USA works the DX side. A call the
+      // country file does not know (or a missing file) keeps the USA side.
+      const CtyFile cty("cqww.cty");
+      const CountryEntry* country = cty.Find(header.call);
+      if (country != nullptr && country->designator != "W") header.contest = kARDXDX;
       continue;
     }
     header.contest = id;

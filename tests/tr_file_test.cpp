@@ -494,6 +494,33 @@ TEST(TrListingReading, Titles) {
   }
 }
 
+TEST(TrListingReading, ArrlDxSideFromTheStationsCountry) {
+  // Both sides share the title; the heading of the listing written again
+  // shows which one was read (a power column for the USA side).
+  struct Case {
+    const char* call;
+    bool countryFile;
+    const char* heading;
+  } const cases[] = {
+      {"K1AR", true, "   Sent Rcvd Power          Mults   Pts"},
+      {"DL1XYZ", true, "   Sent Rcvd  Qth           Mults   Pts"},
+      {"VE3XN", true, "   Sent Rcvd  Qth           Mults   Pts"},
+      // A call the file does not know, or no file: the USA side.
+      {"QQ1ABC", true, "   Sent Rcvd Power          Mults   Pts"},
+      {"DL1XYZ", false, "   Sent Rcvd Power          Mults   Pts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    TempDir dir;
+    if (c.countryFile) CopyTestData(dir, "cqww.cty", "cqww.cty");
+    const std::string title = std::string("2024 ARRL DX Test ") + c.call;
+    WriteFile(dir / "log.dat", PageHeader(title, "", "") + Lines({QsoLine({{44, "599"}, {49, "599"}, {53, "KW"}})}));
+    const std::string out = Convert(dir, {"log.dat", "out.dat"});
+    EXPECT_EQ(out.substr(0, out.find("\r\n ----")),
+              title + "\r\n\r\n\r\n Band    Date    Time  QSO#  Call worked" + c.heading);
+  }
+}
+
 TEST(TrListingReading, UnknownContestWithoutAHeadingLine) {
   TempDir dir;
   // Short heading lines and no line of 50 characters: refused.
