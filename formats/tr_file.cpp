@@ -80,8 +80,10 @@ constexpr std::size_t kGeneralExchangeEnd = 67;
 // title does not name.
 constexpr int kHeadingMinLength = 50;
 
-// The contest's name in a title; empty for ids without one.
+// The contest's name in a title and its exchange columns; empty for ids
+// without them.
 std::string_view ContestName(ContestId id) { return id >= 1 && id <= kContestCount ? kContests[id].trTitle : ""; }
+const ColumnTexts& ColumnsOf(ContestId id) { return kColumns[id <= kContestCount ? id : 0]; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -159,6 +161,13 @@ int TrFile::ReadLine() {
     return -1;
   }
   const std::size_t raw = std::strlen(line_);
+  if (raw == kLineSize - 1) {
+    // Longer than any listing line: drop the rest of it, so that its
+    // pieces are not taken for lines of their own.
+    char rest[kLineSize];
+    while (GetLine(rest, kLineSize) && std::strlen(rest) == kLineSize - 1) {
+    }
+  }
   const void* cr = std::memchr(line_, '\r', raw);
   lineLength_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - line_) : raw;
   line_[lineLength_] = '\0';
@@ -209,7 +218,7 @@ int TrFile::Open(const char* name, unsigned mode) {
         int length;
         do {
           length = ReadLine();
-          if (length < 0 && AtEnd()) {
+          if (length < 0) {
             File::Close();
             return 0;
           }
@@ -487,8 +496,8 @@ void TrFile::AppendPageHeader(const QsoRecord& q) {
   out_.Append(' ').Append(ContestName(header.contest)).Append(' ');
   out_.Append(std::string_view(header.call, FieldLength(header.call, sizeof header.call)));
   out_.Append("\r\n\r\n\r\n");
-  out_.Append(kHeadingStart).Append(kColumns[header.contest].heading);
-  out_.Append(kUnderlineStart).Append(kColumns[header.contest].underline).Append("\r\n");
+  out_.Append(kHeadingStart).Append(ColumnsOf(header.contest).heading);
+  out_.Append(kUnderlineStart).Append(ColumnsOf(header.contest).underline).Append("\r\n");
 }
 
 int TrFile::WriteQso(const QsoRecord& q) {

@@ -562,8 +562,10 @@ TEST(TrListingReading, PageBreaksAndHeadersBetweenQsos) {
   const std::string page =
       PageHeader("2005 CQ WW Contest K3LR", "   Sent Rcvd Zone           Mults   Pts",
                  "   ---- ---- ----           -----   ---");
-  // The last line has no line feed.
-  std::string listing = page + Lines({qso("W1AW", "   1"), "", qso("W2AW", "   2")}) + "\f" + page +
+  // The last line has no line feed. A line longer than any listing line
+  // is skipped whole, even where its rest looks like a QSO line.
+  const std::string overlong = std::string(TrFile::kLineSize - 1, '=') + qso("W9XX", "   9");
+  std::string listing = page + Lines({qso("W1AW", "   1"), "", overlong, qso("W2AW", "   2")}) + "\f" + page +
                         Lines({qso("W3AW", "   3")}) + "\f" + page + qso("W4AW", "   4");
   WriteFile(dir / "log.dat", listing);
   TrFile in;
