@@ -155,19 +155,20 @@ int Char(uint8_t c) { return c == 0 ? ' ' : c; }
 }  // namespace
 
 int TrFile::ReadLine() {
+  // The rest of a line longer than any listing line is dropped, so that
+  // its pieces are not taken for lines of their own.
+  while (droppingRest_) {
+    if (!GetLine(line_, kLineSize)) break;
+    droppingRest_ = std::strlen(line_) == kLineSize - 1;
+  }
+  droppingRest_ = false;
   if (!GetLine(line_, kLineSize)) {
     lineLength_ = 0;
     line_[0] = '\0';
     return -1;
   }
   const std::size_t raw = std::strlen(line_);
-  if (raw == kLineSize - 1) {
-    // Longer than any listing line: drop the rest of it, so that its
-    // pieces are not taken for lines of their own.
-    char rest[kLineSize];
-    while (GetLine(rest, kLineSize) && std::strlen(rest) == kLineSize - 1) {
-    }
-  }
+  droppingRest_ = raw == kLineSize - 1;
   const void* cr = std::memchr(line_, '\r', raw);
   lineLength_ = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - line_) : raw;
   line_[lineLength_] = '\0';
@@ -206,6 +207,7 @@ int TrFile::Open(const char* name, unsigned mode) {
   sentColumn = 0;
   pendingQso_ = false;
   reportColumns_ = false;
+  droppingRest_ = false;
   if (!IsOutput(mode)) {
     ReadLine();
     if (lineLength_ == 0 || !IsDigit(line_[0])) {
@@ -227,7 +229,8 @@ int TrFile::Open(const char* name, unsigned mode) {
           // No heading before the first QSO: keep that QSO for ReadQso.
           pendingQso_ = true;
         } else {
-          sentColumn = EqualsNoCase(WordAt(Line(), kExchangeColumn), "Sent") ? 1 : 0;
+          const std::string_view word = Words(Line(), kExchangeColumn, std::string_view::npos).Next();
+          sentColumn = EqualsNoCase(word, "Sent") ? 1 : 0;
           reportColumns_ = sentColumn != 0;
         }
       }

@@ -49,6 +49,8 @@ class TrFile : public LogFile {
 
   char line_[kLineSize] = {};
   std::size_t lineLength_ = 0;
+  // The line last read was cut at kLineSize - 1 characters.
+  bool droppingRest_ = false;
   // line_ holds a QSO line that Open read while looking for the heading.
   bool pendingQso_ = false;
   // General-QSO lines carry the sent and received reports before the
