@@ -4,6 +4,10 @@
 
 #include "driver/format_selection.h"
 #include "formats/ct8_file.h"
+#include "formats/dxclus_file.h"
+#include "formats/dxi_file.h"
+#include "formats/sdf_file.h"
+#include "formats/wrtc_file.h"
 
 namespace tarvune {
 
@@ -24,11 +28,15 @@ struct Row {
 // Input type -> reading class.
 constexpr std::array kInputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeWrtc, &Make<WrtcFile>},
+    Row{kTypeDxi, &Make<DxiFile>},
+    Row{kTypeDxClus, &Make<DxClusFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeSdf, &Make<SdfFile>},
 };
 
 template <std::size_t N>
