@@ -220,6 +220,35 @@ TEST(SdfFile, BandsWithoutCodeAreRefusedAndNothingIsWritten) {
   }
 }
 
+// Every field full to its limit, in every contest: the record keeps its 127
+// columns, its fixed flags and its line end.
+TEST(SdfFile, FullFieldsStayWithinTheirColumns) {
+  QsoRecord q = BaseQso(kCW);
+  q.SetCallText("ABCDEFGHIJKLMNOP");
+  q.SetExchange(std::string(399, 'X').c_str());
+  q.SetName(std::string(15, 'N').c_str());
+  q.SetQth(std::string(30, 'Q').c_str());
+  q.SetSection("SSSS");
+  q.serialRcvd = -32768;
+  q.tenTenNumber = -32768;
+  q.arciNumber = 32767;
+  q.rstRcvd = -32768;
+  q.cqZone = 255;
+  q.precedence = 0;
+  q.check = 0;
+  const std::string options = "-cSS -n \"" + std::string(39, 'C') + "\" ";
+  for (int contest = 0; contest <= kContestCount; ++contest) {
+    const std::string r = WriteSd(static_cast<ContestId>(contest), q, options.c_str()).bytes;
+    ASSERT_EQ(r.size(), 129u) << contest;
+    EXPECT_EQ(r.substr(0, 15), "ABCDEFGHIJKLM  ") << contest;
+    EXPECT_EQ(r.substr(38, 30), std::string(30, 'C')) << contest;
+    EXPECT_EQ(r.substr(68, 2), "YY") << contest;
+    EXPECT_EQ(r.substr(72, 4), "NNNN") << contest;
+    EXPECT_EQ(r.substr(127), "\r\n") << contest;
+    EXPECT_EQ(r.find('\0'), std::string::npos) << contest;
+  }
+}
+
 // Sweepstakes from a CT 8 log, with the "-n" comment and the area codes
 // from stsec.dat, compared as whole files.
 TEST(SdfFileRun, ConvertsACt8SweepstakesLog) {
