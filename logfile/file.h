@@ -43,6 +43,10 @@ class File : public std::iostream {
 
   // Reads exactly n bytes; a short read sets endOfInput and returns 0.
   int Read(void* buffer, int n);
+  // Reads up to n bytes and returns how many it got, so that a last record
+  // shorter than the others is seen. Only when no byte at all is left does
+  // it set endOfInput (as Read does) and return 0.
+  int ReadUpTo(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
   int Write(const void* buffer, int n);
   // Reads one line of at most n-1 characters (line feed consumed, not
