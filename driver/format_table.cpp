@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/adif_file.h"
 #include "formats/ct8_file.h"
 
 namespace tarvune {
@@ -24,11 +25,13 @@ struct Row {
 // Input type -> reading class.
 constexpr std::array kInputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 template <std::size_t N>
