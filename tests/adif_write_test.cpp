@@ -273,3 +273,58 @@ TEST(AdifWrite, TagLengthsMatchTheDataForUnusualNumbers) {
             "<contest_id:3>WPX<srx:2>-7\r\n"
             "<eor>\r\n");
 }
+
+// The exchange line of every other contest, from one ADIF record that holds
+// all the fields those lines draw on. W1AW is a station in the USA.
+TEST(AdifWrite, ContestLineOfEachContest) {
+  struct {
+    const char* option;
+    const char* contestLine;
+    const char* comment = "EMA";
+  } const cases[] = {
+      {"-cARRLDX", "<contest_id:6>ARRLDX<rx_pwr:3>EMA"},
+      {"-cWPX", "<contest_id:3>WPX<srx:2>12"},
+      {"-cARRL10", "<contest_id:6>ARRL10<state:3>EMA"},
+      {"-cARRL10", "<contest_id:6>ARRL10<srx:3>123", "123"},
+      {"-cARRL160", "<contest_id:7>ARRL160<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cCQ160", "<contest_id:5>CQ160<state:3>EMA"},
+      {"-cCQP", "<contest_id:3>CQP<srx:2>12<qth:3>EMA"},
+      {"-cARDXDX", "<contest_id:6>ARRLDX<state:3>EMA"},
+      {"-cWAE", "<contest_id:3>WAE<rx_pwr:3>EMA"},
+      {"-cVHFQSO", "<contest_id:6>VHFQSO<gridsquare:3>EMA"},
+      {"-cDXPED", "<contest_id:5>DXPED<name:3>BOB<qth:3>EMA"},
+      {"-cAA", "<contest_id:2>AA<age:2>45"},
+      {"-cNAQP", "<contest_id:4>NAQP<name:3>BOB<state:3>EMA"},
+      {"-cGRIDLOC", "<contest_id:7>GRIDLOC<name:3>BOB<gridsquare:3>EMA"},
+      {"-cYODX", "<contest_id:4>YODX<cqz:2>05<qth:3>EMA"},
+      {"-cKCJ", "<contest_id:3>KCJ<qth:3>EMA"},
+      {"-c1010", "<contest_id:4>1010"},
+      {"-cSPRINT", "<contest_id:6>SPRINT<srx:2>12<name:3>BOB<qth:3>EMA"},
+      {"-cSAC", "<contest_id:3>SAC<rx_pwr:3>EMA"},
+      {"-cTOEC", "<contest_id:4>TOEC<gridsquare:3>EMA"},
+      {"-cJADX", "<contest_id:4>JADX<prefecture:3>EMA"},
+      {"-cARCI", "<contest_id:4>ARCI<arci_num:3>777<qth:3>EMA"},
+      {"-cIOTA", "<contest_id:4>IOTA<srx:2>12<iota:3>EMA"},
+      {"-cINTSPR", "<contest_id:6>SprINT<srx:2>12<name:3>BOB<qth:3>EMA"},
+      {"-cSTEWP", "<contest_id:5>STEWP<gridsquare:3>EMA"},
+      {"-cHELV", "<contest_id:4>HELV<srx:2>12<qth:6>BOSTON"},
+      {"-cWAG", "<contest_id:3>WAG<srx:2>12<qth:6>BOSTON"},
+      {"-cARI", "<contest_id:3>ARI<srx:2>12<qth:6>BOSTON"},
+      {"-cRAC", "<contest_id:3>RAC<srx:2>12<qth:6>BOSTON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    TempDir dir;
+    CopyTestData(dir, "cqww.cty", "cqww.cty");
+    CopyTestData(dir, "stsec.dat", "stsec.dat");
+    WriteFile(dir / "in.adi",
+              "<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<srx:2>12<name:3>BOB<qth:6>BOSTON"
+              "<comment:3>" + std::string(c.comment) + "<cqz:1>5<age:2>45<arci_num:3>777<eor>\n");
+    RunResult run = RunTarvune(dir, {"in.adi", "out.adi", c.option});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n\r\n") +
+                               c.contestLine + "\r\n<eor>\r\n";
+    const std::string out = ReadFile(dir / "out.adi");
+    EXPECT_TRUE(out.ends_with(record)) << out;
+  }
+}
