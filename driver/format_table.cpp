@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/adif_file.h"
 #include "formats/ct8_file.h"
 #include "formats/ct9_file.h"
 #include "formats/ct_file.h"
@@ -40,6 +41,7 @@ constexpr std::array kInputFormats{
     Row{kTypeWrtc, &Make<WrtcFile>},
     Row{kTypeDxi, &Make<DxiFile>},
     Row{kTypeDxClus, &Make<DxClusFile>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 // Output type -> writing class.
@@ -47,6 +49,7 @@ constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
     Row{kTypeTr, &Make<TrFile>},
     Row{kTypeSdf, &Make<SdfFile>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 template <std::size_t N>
