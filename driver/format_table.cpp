@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/cab_file.h"
 #include "formats/ct8_file.h"
 
 namespace tarvune {
@@ -29,6 +30,7 @@ constexpr std::array kInputFormats{
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeCabrillo, &Make<CabFile>},
 };
 
 template <std::size_t N>
