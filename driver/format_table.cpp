@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/arrl_file.h"
 #include "formats/cab_file.h"
 #include "formats/ct8_file.h"
 
@@ -25,11 +26,13 @@ struct Row {
 // Input type -> reading class.
 constexpr std::array kInputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeArrl, &Make<ArrlFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeArrl, &Make<ArrlFile>},
     Row{kTypeCabrillo, &Make<CabFile>},
 };
 
