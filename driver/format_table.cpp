@@ -6,6 +6,7 @@
 #include "formats/arrl_file.h"
 #include "formats/cab_file.h"
 #include "formats/ct8_file.h"
+#include "formats/db_file.h"
 
 namespace tarvune {
 
@@ -32,6 +33,7 @@ constexpr std::array kInputFormats{
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeDbase, &Make<DbFile>},
     Row{kTypeArrl, &Make<ArrlFile>},
     Row{kTypeCabrillo, &Make<CabFile>},
 };
