@@ -72,7 +72,7 @@ class Words {
 
  private:
   static constexpr int kMax = ArrlFile::kLineSize / 2;
-  std::array<Word, kMax> words_{};
+  std::array<Word, kMax> words_;  // the first count_ are set
   int count_ = 0;
   int next_ = 0;
 };

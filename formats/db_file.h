@@ -41,9 +41,6 @@ class DbFile : public LogFile {
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 
-  // The table header as it stands: record count, header and record lengths.
-  const std::array<uint8_t, kTableHeaderSize>& TableHeader() const { return tableHeader; }
-
  private:
   static constexpr int kMaxFields = 16;
 
@@ -57,6 +54,7 @@ class DbFile : public LogFile {
   void WriteNumber(long value, int width, bool zeroPad = false);
   void WriteContent(const Field& field, const QsoRecord& q);
 
+  // Built by WriteHeader, counted up by WriteQso, written again by Close.
   std::array<uint8_t, kTableHeaderSize> tableHeader{};
   std::array<Field, kMaxFields> fields_{};
   int fieldCount_ = 0;

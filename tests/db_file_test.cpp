@@ -334,7 +334,7 @@ TEST(DbFile, FieldsOfEveryContest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     DbTable t;
-    ConvertCt8(Station(0), {}, {std::string("-c") + c.code}, &t);
+    const std::string out = ConvertCt8(Station(0), {}, {std::string("-c") + c.code}, &t);
     std::vector<DbField> expected{kCall, kDate, kTimeOn};
     if (std::string(c.code) == "QSO") expected.push_back({"time_off", 'C', 8, 0});
     expected.push_back(kBand);
@@ -342,6 +342,7 @@ TEST(DbFile, FieldsOfEveryContest) {
     expected.insert(expected.end(), c.fields.begin(), c.fields.end());
     EXPECT_EQ(t.fields, expected);
     EXPECT_EQ(t.count, 0u);
+    EXPECT_EQ(WithoutDate(out), Table(expected, {}));
   }
 }
 
