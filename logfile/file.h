@@ -46,6 +46,10 @@ class File : public std::iostream {
   // read the system refuses (the name is a directory, an I/O error) makes
   // the stream bad and returns 0 without endOfInput: not the end, an error.
   int Read(void* buffer, int n);
+  // Reads up to n bytes and returns how many it got, so that a last record
+  // shorter than the others is seen. Only when no byte at all is left does
+  // it set endOfInput (as Read does) and return 0.
+  int ReadUpTo(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
   int Write(const void* buffer, int n);
   // Reads one line of at most n-1 characters (line feed consumed, not
