@@ -36,8 +36,10 @@ RunResult RunLimited(const TempDir& dir, int blocks, const std::string& input, c
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
 }
 
-std::vector<uint8_t> CqwwLog(int records) {
+// A CT 8 log of the given CT contest code (0 CQ WW, 3 ARRL DX).
+std::vector<uint8_t> ContestLog(int records, uint8_t contestCode = 0) {
   Ct8Header h;
+  h.contestCode = contestCode;
   std::vector<Ct8Record> rs(static_cast<std::size_t>(records));
   for (int i = 0; i < records; ++i) {
     Ct8Record& r = rs[static_cast<std::size_t>(i)];
@@ -65,12 +67,18 @@ TEST(WriteFailure, FileSizeLimitIsReportedByEveryWriter) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(writer.extension) + " with " + std::to_string(c.records) + " QSOs");
       TempDir dir;
-      WriteFile(dir / "in.bin", CqwwLog(c.records));
       const std::string name = "out." + std::string(writer.extension);
 
       // Without the limit the same conversion succeeds and writes more than
       // the limit lets through, so the limit is what fails the run below.
-      RunResult free = RunLimited(dir, 0, "in.bin", "free-" + name);
+      // A writer without a layout for CQ WW (the ARRL text log) gets ARRL DX.
+      RunResult free;
+      for (uint8_t code : {0, 3}) {
+        WriteFile(dir / "in.bin", ContestLog(c.records, code));
+        std::filesystem::remove(dir / ("free-" + name));
+        free = RunLimited(dir, 0, "in.bin", "free-" + name);
+        if (free.output.find("Contest not supported by output file") == std::string::npos) break;
+      }
       ASSERT_EQ(free.status, 0) << free.output;
       ASSERT_EQ(free.output.find("Error writing"), std::string::npos) << free.output;
       ASSERT_GT(std::filesystem::file_size(dir / ("free-" + name)), 1024u * c.blocks);
@@ -91,7 +99,7 @@ TEST(WriteFailure, OutputWithinTheLimitSucceeds) {
   TempDir dir;
   // A CT 8 log of 1024 + 50 x 82 bytes = 5124 bytes is copied to the same
   // size; 11 blocks of at least 512 bytes hold it.
-  WriteFile(dir / "in.bin", CqwwLog(82));
+  WriteFile(dir / "in.bin", ContestLog(82));
   RunResult run = RunLimited(dir, 11, "in.bin", "out.bin");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 82 QSO's\n\r");
