@@ -255,6 +255,12 @@ void TrSeeds() {
   tenTen += " Band    Date    Time  QSO#  Call worked    Name    Number Exch   Mults      Pts\r\n";
   tenTen += TrLine(" 10", "SSB", 1, "W1AW", "JOE         12345 CT", "", 1);
   SaveReader("tr", "tenten", 0, 0, FromText(tenTen));
+
+  std::string longLines = "2003 CQ WW Contest " + std::string(120, 'K') + "\r\n\r\n";
+  longLines += TrLine(" 20", "CW ", 1, "DL1XYZ", " 599  599  14", "14 DL", 3);
+  longLines.insert(longLines.size() - 2, std::string(300, '9'));
+  longLines += TrLine(" 20", "CW ", 2, "DL1XYZ", " 599  599  14", "14 DL", 3);
+  SaveReader("tr", "long-lines", 0, 0, FromText(longLines));
 }
 
 // --- NA logs: 800-byte header, 40-byte records -----------------------------
@@ -357,6 +363,13 @@ void AdifSeeds() {
   misc += " <age:2>42 <ten_ten:5>12345 <arci_num:4>1234 <iota:6>NA-001 <prefecture:2>10 <rx_pwr:2>5W";
   misc += " <comment:30>a value that runs over\r\nthe line<unknown_field:5>12345 <eor>\r\n";
   SaveReader("adif", "misc-fields", kDXPED, kOptComment, FromText(misc));
+
+  // Lines longer than the reader's line buffer, and a value longer than any
+  // field: they arrive in pieces and are cut.
+  std::string longLines = head;
+  longLines += "<call:5>W1ABC <comment:5000>" + std::string(5000, 'x') + " <qso_date:8>20030312 <eor>\r\n";
+  longLines += "<name:20>" + std::string(4200, ' ') + "<call:4>K6XX <eor>\r\n";
+  SaveReader("adif", "long-lines", kCQWW, 0, FromText(longLines));
 }
 
 // --- ARRL text log ---------------------------------------------------------
@@ -390,6 +403,8 @@ void ArrlSeeds() {
   SaveReader("arrl", "naqp", kNAQP, 0, FromText(naqp));
   std::string sprint = "20  CW  12/01/103 1800 1     W1AW            123  JOE         CT     *        1\r\n";
   SaveReader("arrl", "sprint", kSPRINT, 0, FromText(sprint));
+  std::string longLine = "20  CW  12/03/103 1234 1     DL1XYZ" + std::string(150, ' ') + "599 100 * 3\r\n" + dx;
+  SaveReader("arrl", "long-line", kARRLDX, 0, FromText(longLine));
 }
 
 // --- Reference files and the command line ----------------------------------
@@ -404,7 +419,12 @@ void ReferenceSeeds(const fs::path& dataDir) {
   Save("fuzz_cty", "edge-lines",
        FromText("Own Land:  5:  OL:  OL,OM; OX comment\r\n&   ON OO;OP\n\tTAB,1X\nlower OQ\n"
                 "No Zone\nAnother: x: AN: AN OL\n9 ZZ\n&\n"));
+  Save("fuzz_cty", "long-lines",
+       FromText(std::string(150, 'L') + ": 5: " + std::string(120, 'D') + ": LA,LB\r\n&   " +
+                std::string(1100, 'P') + ",LC;\r\nShort: 6: SH: SH\r\n"));
   Save("fuzz_area", "stsec", ReadWhole(dataDir / "stsec.dat"));
+  Save("fuzz_area", "long-lines",
+       FromText(std::string(320, 'A') + ": K1 K2\r\nCT: CT " + std::string(400, 'K') + " CON\r\n"));
   Save("fuzz_area", "edge-lines", FromText("::CT: CT,CON ; CT comment\r\nNO KEYS\n\nMA: ma EMA;WMA\nXX:\tTAB\n"));
 }
 
