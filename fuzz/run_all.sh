@@ -7,8 +7,10 @@
 # JOBS (targets run at once, default the number of cores), FUZZ_ARGS (more
 # libFuzzer flags, for example "-fork=4 -ignore_crashes=1" for a long hunt).
 # Each target fuzzes a scratch corpus seeded from fuzz/corpus/<target>/ (the
-# kept seeds are never written); crash inputs and logs are left under
-# $BUILD_DIR/run/<target>/. Exits 1 when any target found a fault.
+# kept seeds are never written) and kept in $BUILD_DIR/run/<target>/corpus,
+# so that a later run goes on from there; fuzz/dict/<target>.dict is used
+# when it exists. Crash inputs and logs are left under $BUILD_DIR/run/<target>/.
+# Exits 1 when any target found a fault.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,8 +31,9 @@ cmake --build "$build" --target tarvune_fuzzers -j"$(nproc)" >/dev/null || {
 root="$(pwd)"
 run="$(realpath -m "$build/run")"
 exe_dir="$(realpath "$build/fuzz")"
-rm -rf "$run"
 mkdir -p "$run"
+find "$run" -mindepth 2 -maxdepth 2 -type f -delete
+rm -rf "$run"/*/tmp
 targets=()
 for exe in "$exe_dir"/fuzz_*; do
   [[ -x "$exe" ]] && targets+=("$(basename "$exe")")
@@ -39,10 +42,12 @@ done
 run_one() {
   local t="$1" dir="$run/$1"
   mkdir -p "$dir/corpus" "$dir/tmp"
+  local dict=()
+  [[ -f "$root/fuzz/dict/$t.dict" ]] && dict=(-dict="$root/fuzz/dict/$t.dict")
   # TMPDIR keeps the target's private directory out of /tmp's way; a crash
   # leaves it behind there.
   TMPDIR="$dir/tmp" "$exe_dir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$dir/" $extra "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1
+    -max_len=12288 -print_final_stats=1 -artifact_prefix="$dir/" "${dict[@]}" $extra "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1
   echo $? >"$dir/status"
 }
 
