@@ -128,6 +128,12 @@ inline const char* OutcomeText(Outcome o) {
   return "?";
 }
 
+// What the readers delivered in one conversion into every writer.
+struct ConversionStats {
+  std::size_t records = 0;  // records written, over all writers
+  bool readError = false;   // a read failed before the end of the input
+};
+
 // Converts inputName, read as input type `type`, into each writer in turn,
 // with the conversion run's sequence of calls: input Open and ParseOptions,
 // output Open and ParseOptions, WriteHeader with a copy of the input's header,
@@ -135,7 +141,7 @@ inline const char* OutcomeText(Outcome o) {
 // outputs are "fuzz-out.<extension>", removed again. inputSize bounds the
 // records a reader may deliver: every record takes at least one byte.
 inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
-                                      std::size_t inputSize) {
+                                      std::size_t inputSize, ConversionStats* stats = nullptr) {
   bool anyInput = false;
   auto record = std::make_unique<QsoRecord>();
   for (const WriterTarget& writer : kWriterTargets) {
@@ -175,7 +181,11 @@ inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, co
         break;
       }
       output->WriteQso(*record);
-      if (!input->ReadQso(*record) && !input->AtEnd()) break;
+      if (stats) ++stats->records;
+      if (!input->ReadQso(*record) && !input->AtEnd()) {
+        if (stats) stats->readError = true;
+        break;
+      }
     }
     input->Close();
     output->Close();
@@ -189,7 +199,8 @@ inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, co
 
 // Runs one reader input (selector bytes, then the file) through the target's
 // reading class: writes the file as "fuzz-in.<extension>" and converts it.
-inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size) {
+inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size,
+                              ConversionStats* stats = nullptr) {
   const uint8_t contest = size > 0 ? data[0] : 0;
   const uint8_t bits = size > 1 ? data[1] : 0;
   const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
@@ -199,7 +210,7 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
     file.write(reinterpret_cast<const char*>(data + skip), static_cast<std::streamsize>(size - skip));
     if (!file) return Outcome::kNoInput;
   }
-  Outcome outcome = ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip);
+  Outcome outcome = ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip, stats);
   std::remove(inputName.c_str());
   return outcome;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/format_table.h"
 #include "fuzz/conversion_harness.h"
 #include "test_util.h"
 
@@ -75,6 +76,33 @@ TEST(FuzzRegression, ReaderInputsConvertIntoEveryWriter) {
       InDirectory in(dir.path());
       Outcome outcome = RunReaderInput(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       EXPECT_TRUE(outcome == Outcome::kConverted || outcome == Outcome::kNoInput) << OutcomeText(outcome);
+    }
+  }
+}
+
+// The seeds of the reader targets are valid logs built from the layouts:
+// each reader takes every seed of its own, with no read error, and delivers
+// its QSOs (all but the empty log have some) to the writers.
+TEST(FuzzRegression, EveryReaderSeedConvertsIntoEveryWriter) {
+  const fs::path corpus = fs::path(TEST_DATA_DIR) / ".." / ".." / "fuzz" / "corpus";
+  for (const ReaderTarget& target : kReaderTargets) {
+    if (!tarvune::NewInputFormat(target.type)) continue;
+    const fs::path dir = corpus / ("fuzz_read_" + std::string(target.name));
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      SCOPED_TRACE(e.path().string());
+      const std::string bytes = ReadFile(e.path().string());
+      TempDir work;
+      CopyReferenceFiles(work);
+      InDirectory in(work.path());
+      ConversionStats stats;
+      Outcome outcome =
+          RunReaderInput(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &stats);
+      EXPECT_EQ(outcome, Outcome::kConverted) << OutcomeText(outcome);
+      EXPECT_FALSE(stats.readError);
+      if (e.path().filename() != "empty") {
+        EXPECT_GT(stats.records, 0u);
+      }
     }
   }
 }
