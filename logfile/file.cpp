@@ -64,7 +64,7 @@ int File::Close() {
   return 1;
 }
 
-int File::Read(void* buffer, int n) {
+int File::ReadSlow(void* buffer, int n) {
   if (n <= 0) return fail() || bad() ? 0 : 1;
   if (fail() || bad()) {
     if (!bad()) endOfInput = 1;
@@ -77,7 +77,7 @@ int File::Read(void* buffer, int n) {
   return 0;
 }
 
-int File::Write(const void* buffer, int n) {
+int File::WriteSlow(const void* buffer, int n) {
   if (fail() || bad()) {
     writeFailed_ = true;
     return 0;
@@ -137,7 +137,6 @@ int File::GetLine(char* buffer, int n) {
   return 1;
 }
 
-int File::AtEnd() const { return endOfInput != 0 || eof(); }
 
 const char* File::Extension() const {
   if (!fileName) return nullptr;

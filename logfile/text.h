@@ -60,7 +60,9 @@ class TextLine {
   // Appends s cut or padded with blanks to exactly width characters.
   TextLine& AppendPadded(std::string_view s, std::size_t width, bool rightAlign = false);
   TextLine& Appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  TextLine& AppendNumber(long value);
+  // The value in decimal ("%ld"), or zero-padded to a zeroPadWidth above 0
+  // ("%0*ld").
+  TextLine& AppendNumber(long value, int zeroPadWidth = 0);
   const char* data() const { return text_.data(); }
   std::size_t size() const { return text_.size(); }
   const std::string& str() const { return text_; }
@@ -71,6 +73,13 @@ class TextLine {
 };
 
 // Formats into a fixed buffer, always NUL-terminated, never past size bytes.
+// The integer, character and string conversions are done without the C
+// library's printf machinery (the same characters, much faster); other
+// conversions go to vsnprintf. Appendf works the same way.
 int FormatTo(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// value as "%ld", or as "%0*ld" with a zeroPadWidth above 0, into a fixed
+// buffer like FormatTo; returns the characters stored.
+int FormatNumber(char* buffer, std::size_t size, long value, int zeroPadWidth = 0);
 
 }  // namespace tarvune
