@@ -4,6 +4,10 @@
 
 #include "driver/format_selection.h"
 #include "formats/ct8_file.h"
+#include "formats/ct9_file.h"
+#include "formats/ct_file.h"
+#include "formats/na_file.h"
+#include "formats/tr_file.h"
 
 namespace tarvune {
 
@@ -23,12 +27,18 @@ struct Row {
 
 // Input type -> reading class.
 constexpr std::array kInputFormats{
+    Row{kTypeCt, &Make<CtFile>},
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeCt9, &Make<Ct9File>},
+    Row{kTypeNa, &Make<NaFile>},
+    Row{kTypeNa9, &Make<Na9File>},
+    Row{kTypeTr, &Make<TrFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
+    Row{kTypeTr, &Make<TrFile>},
 };
 
 template <std::size_t N>

@@ -10,37 +10,8 @@ namespace tarvune {
 
 namespace {
 
-// CT contest code -> ContestId (reading).
-constexpr std::array<ContestId, 16> kContestForCode{3, 8, 4, 2, 11, 6, 7, 1, 13, 9, 12, 14, 10, 5, 15, 0};
 // ContestId -> CT contest code (writing), ids 0 to 15.
 constexpr std::array<uint8_t, 16> kCodeForContest{0, 7, 3, 0, 2, 13, 5, 6, 1, 9, 12, 4, 10, 8, 11, 14};
-
-// Every plain text field of the header: where it sits and which LogHeader
-// field it belongs to.
-void ForEachText(LogHeader& h, auto&& visit) {
-  visit(48, 32, h.call, sizeof h.call);
-  visit(80, 32, h.name, sizeof h.name);
-  visit(112, 64, h.address, sizeof h.address);
-  visit(176, 32, h.city, sizeof h.city);
-  visit(208, 8, h.state, sizeof h.state);
-  visit(486, 16, h.zip, sizeof h.zip);
-  visit(726, 8, h.grid, sizeof h.grid);
-  visit(638, 64, h.club, sizeof h.club);
-  visit(0, 32, h.contestName, sizeof h.contestName);
-  visit(294, 64, h.textLines[0], sizeof h.textLines[0]);
-  visit(358, 64, h.textLines[1], sizeof h.textLines[1]);
-  visit(422, 64, h.textLines[2], sizeof h.textLines[2]);
-  visit(510, 64, h.extraLines[0], sizeof h.extraLines[0]);
-  visit(574, 64, h.extraLines[1], sizeof h.extraLines[1]);
-  visit(742, 32, h.extraText, sizeof h.extraText);
-}
-
-// Decimal value of a text field of width bytes.
-long FieldNumber(const uint8_t* field, std::size_t width) {
-  char text[32];
-  GetText(field, width, text, sizeof text);
-  return LeadingNumber(text);
-}
 
 void PutNumber(uint8_t* field, std::size_t width, long value) {
   char text[24];
@@ -73,36 +44,9 @@ int Ct8File::Open(const char* name, unsigned mode) {
   if (!IsOutput(mode)) {
     headerBlock_.fill(0);
     Read(headerBlock_.data(), kHeaderSize);  // a short header reads as zeros past its end
-    const uint8_t* b = headerBlock_.data();
-    ForEachText(header, [&](int offset, int width, char* field, std::size_t size) {
-      GetText(b + offset, static_cast<std::size_t>(width), field, size);
-    });
-    header.ctValue = static_cast<uint8_t>(b[262] + 1);
-    GetText(b + 806, 19, header.ctText);
-    CopyText(header.rig, ct::RadioName(b[263]).data(), ct::RadioName(b[263]).size());
-    std::memcpy(header.portCodes, b + 259, 3);
-    header.zone = static_cast<uint8_t>(FieldNumber(b + 502, 8));
-    header.contest = b[256] < kContestForCode.size() ? kContestForCode[b[256]] : 0;
-    if (header.contest == 0) {
+    if (ct::ReadHeader(headerBlock_.data(), ct::Version::k8, header) == 0) {
       File::Close();
       return 0;
-    }
-    header.category = b[258];
-    header.mode = static_cast<uint8_t>(b[257] + 1);
-    std::memcpy(header.ctSettings + 0, b + 248, 8);
-    std::memcpy(header.ctSettings + 8, b + 774, 8);
-    std::memcpy(header.ctSettings + 16, b + 782, 8);
-    std::memcpy(header.ctSettings + 26, b + 264, 14);
-    if (header.contest == kSS) {
-      header.ownPrecedence = b[702];
-      header.ownCheck = static_cast<uint8_t>(FieldNumber(b + 706, 4));
-      GetText(b + 734, 8, header.ownSection);
-    } else if (header.contest == kFD) {
-      header.ownCheck = b[721];
-      header.ownPrecedence = b[720];
-      GetText(b + 734, 8, header.ownSection);
-      std::memcpy(header.fdFlags, b + 710, 9);
-      header.fdValue = b[722];
     }
   }
   qsoCount = 0;
@@ -114,11 +58,11 @@ int Ct8File::WriteHeader(LogHeader h) {
   std::array<uint8_t, kHeaderSize> block{};
   uint8_t* b = block.data();
   PutText(b + 32, 16, "CT 8.19");
-  ForEachText(header, [&](int offset, int width, char* field, std::size_t size) {
+  ct::ForEachHeaderText(header, 32, [&](std::size_t offset, std::size_t width, char* field, std::size_t size) {
     // The header's own texts are terminated within their field.
     char text[65];
     CopyText(text, sizeof text, field, size - 1);
-    PutText(b + offset, static_cast<std::size_t>(width), text);
+    PutText(b + offset, width, text);
   });
   b[262] = static_cast<uint8_t>(header.ctValue - 1);
   {
@@ -182,64 +126,28 @@ int Ct8File::ReadQso(QsoRecord& q) {
   const char* call = reinterpret_cast<const char*>(rec);
   q.SetCall(call, static_cast<int>(FieldLength(call, 16)));
   q.timeOn = GetU32(rec + 42) - kTimeOffset;
-  q.band = ct::BandForCode(header.contest, rec[24]);
+  q.band = ct::BandForCode(ct::kBands8, header.contest, rec[24]);
   q.mode = rec[25];
-  const int16_t r = ct::ReceivedReport(q.mode, GetI16(rec + 28));
-  const int16_t s = ct::SentReport(q.mode);
   q.ctDigit = static_cast<uint8_t>(rec[27] - '0');
   q.qslSent = static_cast<char>(rec[48]);
 
   char exchange[9];
   ExchangeText(rec, exchange);
-  switch (header.contest) {
-    case kSS:
-      q.serialRcvd = GetI16(rec + 30) != 0 ? GetI16(rec + 30) : GetI16(rec + 28);
-      q.precedence = ct::PrecedenceFromBits(rec[26]);
-      q.check = rec[46];
-      q.SetSection(exchange);
-      break;
-    case kCQWW:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetCqZone(exchange);
-      break;
-    case kWPX:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetSerialRcvd(exchange);
-      break;
-    case kIARU:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      if (exchange[0] >= '0' && exchange[0] <= '9') q.SetItuZone(exchange);
-      else q.SetExchange(exchange, 8);
-      break;
-    case kFD:
-      if (rec[32] != 0) {
-        q.precedence = rec[32];
-        q.check = rec[33];
-      } else {
-        q.precedence = rec[28] & 0x0F;
-        q.check = rec[29];
-      }
-      q.SetSection(exchange, 5);
-      break;
-    case kCQP:
-      q.serialRcvd = GetI16(rec + 30) != 0 ? GetI16(rec + 30) : GetI16(rec + 28);
-      q.SetExchange(exchange, 8);
-      break;
-    case kWAE:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetExchange(exchange, 8);
-      q.waeCount = GetI16(rec + 46);
-      break;
-    default:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetExchange(exchange, 8);
-      break;
+  ct::ContestFields f;
+  f.exchange = exchange;
+  f.number = GetI16(rec + 28);
+  f.serial = GetI16(rec + 30) != 0 ? GetI16(rec + 30) : GetI16(rec + 28);
+  f.precedenceBits = rec[26];
+  f.check = rec[46];
+  if (rec[32] != 0) {
+    f.fdTransmitters = rec[32];
+    f.fdClass = rec[33];
+  } else {
+    f.fdTransmitters = rec[28] & 0x0F;
+    f.fdClass = rec[29];
   }
+  f.waeCount = GetI16(rec + 46);
+  ct::SetContestFields(header.contest, ct::kRules8, f, q);
   ++qsoCount;
   return 1;
 }

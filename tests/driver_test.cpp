@@ -94,6 +94,7 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
   } cases[] = {
       {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
       {{"log.cab", "out.bin"}, "File type or contest not implemented!\n\r"},
+      {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
       {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
       {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},
       {{"log.bin", "out.qdf"}, "File type not implemented!\n\r"},

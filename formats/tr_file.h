@@ -1,0 +1,62 @@
+// The TR printed contest listing: a paginated text report with a title line,
+// a column heading and one fixed-column line per QSO, 50 QSOs to a page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+class TrFile : public LogFile {
+ public:
+  static constexpr int kQsosPerPage = 50;
+  static constexpr int kQsosPerBlock = 10;
+  // Longest listing line read whole; longer lines are read in pieces.
+  static constexpr int kLineSize = 512;
+
+  TrFile() = default;
+  explicit TrFile(const char* name) { Open(name, kInputMode); }
+
+  // For reading: parses the title, finds the contest and, for a contest
+  // the title does not name, looks at the column heading.
+  int Open(const char* name, unsigned mode) override;
+  // Keeps the header when the listing can title its contest; writes nothing.
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  // Writes the page header when a page begins, then the QSO line.
+  int WriteQso(const QsoRecord& q) override;
+  virtual LogHeader GetHeader() const { return header; }
+
+  // Set when the contest was found from a column heading with a "Sent" column.
+  uint8_t sentColumn = 0;
+
+ private:
+  // Reads the next line into line_ without its line end; returns the
+  // length of the line as read (with its carriage return), or -1 when no
+  // line could be read.
+  int ReadLine();
+  std::string_view Line() const { return {line_, lineLength_}; }
+  // Takes the year, the station's call and the contest from the title;
+  // false when the title has no contest name.
+  bool ReadTitle();
+  void ReadExchange(QsoRecord& q) const;
+  void AppendPageHeader(const QsoRecord& q);
+  void AppendExchange(const QsoRecord& q);
+
+  char line_[kLineSize] = {};
+  std::size_t lineLength_ = 0;
+  // The line last read was cut at kLineSize - 1 characters.
+  bool droppingRest_ = false;
+  // line_ holds a QSO line that Open read while looking for the heading.
+  bool pendingQso_ = false;
+  // General-QSO lines carry the sent and received reports before the
+  // exchange (from a "Sent" heading, or the listing this program writes).
+  bool reportColumns_ = false;
+  TextLine out_;
+};
+
+}  // namespace tarvune
