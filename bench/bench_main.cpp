@@ -320,26 +320,36 @@ PairResult MeasurePair(const ContestSet& set, const Reader& reader, const Writer
   r.inBytes = FileSize(in);
   r.convert = r.copyIn = r.copyOut = 1e30;
   const std::string options = OptionFor(set, reader);
+  auto fail = [&](const RunOutcome& run) {
+    r.failure = "status " + std::to_string(run.status) + ", processed " + std::to_string(run.processed);
+    const std::size_t banner = run.messages.rfind("\n\r\n\r");
+    std::string text = run.messages.substr(banner == std::string::npos ? 0 : banner + 4);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '|', '/');
+    r.failure += ": " + text.substr(0, 80);
+    ::unlink(out.c_str());
+  };
+  // A first conversion, not timed, warms the caches and leaves an output
+  // to copy. Each repetition then copies the input and that output (one
+  // after the other, under the same conditions) and converts again.
+  RunOutcome warm = TimeConversion(in, out, options, "messages.txt");
+  if (warm.status != tarvune::kExitSuccess || warm.processed != static_cast<long>(qsos)) {
+    fail(warm);
+    return r;
+  }
   for (int i = 0; i < reps; ++i) {
     r.copyIn = std::min(r.copyIn, TimeCopy(in, "copy.tmp"));
+    r.outBytes = FileSize(out);
+    r.copyOut = std::min(r.copyOut, TimeCopy(out, "copy.tmp"));
     RunOutcome run = TimeConversion(in, out, options, "messages.txt");
     if (run.status != tarvune::kExitSuccess || run.processed != static_cast<long>(qsos)) {
-      r.failure = "status " + std::to_string(run.status) + ", processed " + std::to_string(run.processed);
-      std::string first = run.messages.substr(run.messages.rfind("\n\r\n\r") == std::string::npos
-                                                  ? 0
-                                                  : run.messages.rfind("\n\r\n\r") + 4);
-      std::replace(first.begin(), first.end(), '\n', ' ');
-      std::replace(first.begin(), first.end(), '\r', ' ');
-      std::replace(first.begin(), first.end(), '|', '/');
-      r.failure += ": " + first.substr(0, 80);
-      ::unlink(out.c_str());
+      fail(run);
       return r;
     }
     r.convert = std::min(r.convert, run.seconds);
-    r.outBytes = FileSize(out);
-    r.copyOut = std::min(r.copyOut, TimeCopy(out, "copy.tmp"));
-    if (!(keepOutput && i == reps - 1)) ::unlink(out.c_str());
   }
+  if (!keepOutput) ::unlink(out.c_str());
   r.ok = true;
   return r;
 }
@@ -425,11 +435,7 @@ void RunLookups(const Options& o, const bench::SynthData& data) {
       best = std::min(best, Seconds(start, end));
     }
     tarvune::CtyFile cty;
-    const auto loadStart = Clock::now();
     const int loaded = cty.Load("cqww.cty", tarvune::kInputMode);
-    const auto loadEnd = Clock::now();
-    (void)loadStart;
-    (void)loadEnd;
     char name[100], designator[100];
     int16_t zone = 0;
     long found = 0;

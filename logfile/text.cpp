@@ -108,131 +108,153 @@ TextLine& TextLine::AppendPadded(std::string_view s, std::size_t width, bool rig
 
 namespace {
 
-// Where the formatter puts its characters.
-struct StringSink {
-  std::string& out;
-  void Put(const char* p, std::size_t n) { out.append(p, n); }
-  void Fill(char c, std::size_t n) { out.append(n, c); }
+// A bounded output area the formatter writes into; a write that does not
+// fit makes the whole formatting fall back to vsnprintf. When kScratch is
+// set, the bytes after what has been written up to end are the
+// formatter's own (spare room of a line), so short runs of padding are
+// stored 16 bytes at a time whatever their length.
+template <bool kScratch>
+struct Output {
+  char* p;
+  char* end;
+  bool Put(const char* s, std::size_t n) {
+    if (n > static_cast<std::size_t>(end - p)) return false;
+    std::memcpy(p, s, n);
+    p += n;
+    return true;
+  }
+  bool Fill(char c, std::size_t n) {
+    if (n > static_cast<std::size_t>(end - p)) return false;
+    if (kScratch && n <= 16 && end - p >= 16) {
+      std::memset(p, c, 16);
+    } else {
+      std::memset(p, c, n);
+    }
+    p += n;
+    return true;
+  }
 };
 
-// A fixed buffer of room characters (the terminator is added by the
-// caller); what does not fit is counted but dropped, as vsnprintf does.
-struct BufferSink {
-  char* buffer;
-  std::size_t room;
-  std::size_t length = 0;
-  void Put(const char* p, std::size_t n) {
-    if (length < room) std::memcpy(buffer + length, p, n < room - length ? n : room - length);
-    length += n;
+// Digits of magnitude, written backwards so that they end at end.
+char* Digits(char* end, unsigned long long magnitude, bool hex, bool upper) {
+  char* d = end;
+  if (hex) {
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    for (; magnitude != 0; magnitude >>= 4) *--d = set[magnitude & 15];
+  } else if (magnitude <= 0xFFFFFFFFull) {
+    // Most numbers fit 32 bits, whose division by ten is cheaper.
+    for (uint32_t m = static_cast<uint32_t>(magnitude); m != 0; m /= 10) *--d = static_cast<char>('0' + m % 10);
+  } else {
+    for (; magnitude != 0; magnitude /= 10) *--d = static_cast<char>('0' + magnitude % 10);
   }
-  void Fill(char c, std::size_t n) {
-    if (length < room) std::memset(buffer + length, c, n < room - length ? n : room - length);
-    length += n;
-  }
-};
+  return d;
+}
 
 // The printf conversions text writers use, done directly: %d %i %u %x %X
 // %c %s %% with the flags '-', '0', '+' and ' ', a width and a precision
-// (digits or '*'), and the length modifiers hh, h, l, ll and z. It gives
-// exactly what vsnprintf gives for them. Returns false, leaving the sink's
-// contents to be discarded, for anything else (floating point, '#', %s of
-// a null pointer, ...); the caller then formats with vsnprintf.
-template <class Sink>
-bool FormatDirect(Sink& sink, const char* format, va_list args) {
-  const char* p = format;
+// (digits or '*'), and the length modifiers hh, h, l, ll and z. It writes
+// exactly what vsnprintf writes for them, into [out, outEnd), and returns
+// the length written. It returns -1 for anything else (floating point, '#',
+// %s of a null pointer, ...) and for output that does not fit; the caller
+// then formats with vsnprintf.
+template <bool kScratch>
+long FormatDirect(char* out, char* outEnd, const char* format, va_list args) {
+  Output<kScratch> o{out, outEnd};
+  const char* f = format;
   for (;;) {
-    const char* literal = p;
-    while (*p != '\0' && *p != '%') ++p;
-    if (p != literal) sink.Put(literal, static_cast<std::size_t>(p - literal));
-    if (*p == '\0') return true;
-    ++p;  // '%'
+    while (*f != '%') {
+      if (*f == '\0') return o.p - out;
+      if (o.p == o.end) return -1;
+      *o.p++ = *f++;
+    }
+    ++f;  // '%'
     bool left = false, zero = false, plus = false, space = false;
-    for (;; ++p) {
-      if (*p == '-') left = true;
-      else if (*p == '0') zero = true;
-      else if (*p == '+') plus = true;
-      else if (*p == ' ') space = true;
+    for (;; ++f) {
+      if (*f == '-') left = true;
+      else if (*f == '0') zero = true;
+      else if (*f == '+') plus = true;
+      else if (*f == ' ') space = true;
       else break;
     }
     long width = 0;
-    if (*p == '*') {
-      int w = va_arg(args, int);
+    if (*f == '*') {
+      const int w = va_arg(args, int);
       if (w < 0) {
         left = true;
         width = -static_cast<long>(w);
       } else {
         width = w;
       }
-      ++p;
+      ++f;
     } else {
-      while (*p >= '0' && *p <= '9') {
-        width = width * 10 + (*p++ - '0');
-        if (width > 4096) return false;
+      while (*f >= '0' && *f <= '9') {
+        width = width * 10 + (*f++ - '0');
+        if (width > 4096) return -1;
       }
     }
     long precision = -1;
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        int pr = va_arg(args, int);
+    if (*f == '.') {
+      ++f;
+      if (*f == '*') {
+        const int pr = va_arg(args, int);
         precision = pr < 0 ? -1 : pr;
-        ++p;
+        ++f;
       } else {
         precision = 0;
-        while (*p >= '0' && *p <= '9') {
-          precision = precision * 10 + (*p++ - '0');
-          if (precision > 4096) return false;
+        while (*f >= '0' && *f <= '9') {
+          precision = precision * 10 + (*f++ - '0');
+          if (precision > 4096) return -1;
         }
       }
     }
-    if (width > 4096 || precision > 4096) return false;
+    if (width > 4096 || precision > 4096) return -1;
     int length = 0;  // -2 hh, -1 h, 0 none, 1 l, 2 ll, 3 z
-    if (*p == 'h') {
+    if (*f == 'h') {
       length = -1;
-      if (*++p == 'h') {
+      if (*++f == 'h') {
         length = -2;
-        ++p;
+        ++f;
       }
-    } else if (*p == 'l') {
+    } else if (*f == 'l') {
       length = 1;
-      if (*++p == 'l') {
+      if (*++f == 'l') {
         length = 2;
-        ++p;
+        ++f;
       }
-    } else if (*p == 'z') {
+    } else if (*f == 'z') {
       length = 3;
-      ++p;
+      ++f;
     }
-    const char conversion = *p++;
-    auto pad = [&](std::size_t bodyLength, auto&& body) {
-      const std::size_t w = static_cast<std::size_t>(width);
-      if (!left && w > bodyLength) sink.Fill(' ', w - bodyLength);
-      body();
-      if (left && w > bodyLength) sink.Fill(' ', w - bodyLength);
-    };
+    const char conversion = *f++;
+    const std::size_t w = static_cast<std::size_t>(width);
     switch (conversion) {
       case '%':
-        if (left || zero || plus || space || width != 0 || precision >= 0 || length != 0) return false;
-        sink.Put("%", 1);
+        if (left || zero || plus || space || width != 0 || precision >= 0 || length != 0) return -1;
+        if (!o.Put("%", 1)) return -1;
         break;
       case 'c': {
-        if (zero || plus || space || precision >= 0 || length != 0) return false;
+        if (zero || plus || space || precision >= 0 || length != 0) return -1;
         const char c = static_cast<char>(va_arg(args, int));
-        pad(1, [&] { sink.Put(&c, 1); });
+        if (!left && w > 1 && !o.Fill(' ', w - 1)) return -1;
+        if (!o.Put(&c, 1)) return -1;
+        if (left && w > 1 && !o.Fill(' ', w - 1)) return -1;
         break;
       }
       case 's': {
-        if (zero || plus || space || length != 0) return false;
+        if (zero || plus || space || length != 0) return -1;
         const char* text = va_arg(args, const char*);
-        if (text == nullptr) return false;
+        if (text == nullptr) return -1;
         std::size_t n;
         if (precision >= 0) {
-          const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(precision));
-          n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : static_cast<std::size_t>(precision);
+          // The precision bounds the read: the text need not be terminated.
+          n = 0;
+          while (n < static_cast<std::size_t>(precision) && text[n] != '\0') ++n;
         } else {
           n = std::strlen(text);
         }
-        pad(n, [&] { sink.Put(text, n); });
+        if (!left && w > n && !o.Fill(' ', w - n)) return -1;
+        if (!o.Put(text, n)) return -1;
+        if (left && w > n && !o.Fill(' ', w - n)) return -1;
         break;
       }
       case 'd':
@@ -241,7 +263,7 @@ bool FormatDirect(Sink& sink, const char* format, va_list args) {
       case 'x':
       case 'X': {
         const bool isSigned = conversion == 'd' || conversion == 'i';
-        if (!isSigned && (plus || space)) return false;
+        if (!isSigned && (plus || space)) return -1;
         bool negative = false;
         unsigned long long magnitude = 0;
         if (isSigned) {
@@ -267,34 +289,28 @@ bool FormatDirect(Sink& sink, const char* format, va_list args) {
           }
         }
         char digits[24];
-        char* end = digits + sizeof digits;
-        char* d = end;
-        if (conversion == 'x' || conversion == 'X') {
-          const char* hex = conversion == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
-          for (unsigned long long m = magnitude; m != 0; m >>= 4) *--d = hex[m & 15];
-        } else {
-          for (unsigned long long m = magnitude; m != 0; m /= 10) *--d = static_cast<char>('0' + m % 10);
-        }
-        std::size_t digitCount = static_cast<std::size_t>(end - d);
+        char* const end = digits + sizeof digits;
+        const char* d = Digits(end, magnitude, conversion == 'x' || conversion == 'X', conversion == 'X');
+        const std::size_t digitCount = static_cast<std::size_t>(end - d);
         // A precision is the least number of digits ("%.0d" of 0 prints
         // none); without one, 0 prints as one digit.
         const std::size_t minDigits = precision >= 0 ? static_cast<std::size_t>(precision) : 1;
         const char sign = negative ? '-' : plus ? '+' : space ? ' ' : '\0';
         std::size_t zeros = minDigits > digitCount ? minDigits - digitCount : 0;
         std::size_t body = (sign ? 1 : 0) + zeros + digitCount;
-        if (zero && !left && precision < 0 && static_cast<std::size_t>(width) > body) {
-          zeros += static_cast<std::size_t>(width) - body;
-          body = static_cast<std::size_t>(width);
+        if (zero && !left && precision < 0 && w > body) {
+          zeros += w - body;
+          body = w;
         }
-        pad(body, [&] {
-          if (sign) sink.Put(&sign, 1);
-          if (zeros) sink.Fill('0', zeros);
-          sink.Put(d, digitCount);
-        });
+        if (!left && w > body && !o.Fill(' ', w - body)) return -1;
+        if (sign && !o.Put(&sign, 1)) return -1;
+        if (zeros && !o.Fill('0', zeros)) return -1;
+        if (!o.Put(d, digitCount)) return -1;
+        if (left && w > body && !o.Fill(' ', w - body)) return -1;
         break;
       }
       default:
-        return false;
+        return -1;
     }
   }
 }
@@ -302,24 +318,28 @@ bool FormatDirect(Sink& sink, const char* format, va_list args) {
 }  // namespace
 
 TextLine& TextLine::Appendf(const char* format, ...) {
+  // Formatted straight into the line's own storage (a copy through a local
+  // buffer would make the processor wait for the character stores before
+  // it could copy them). va_start is repeated for the fallback rather than
+  // va_copy'd, for the same reason.
   const std::size_t old = text_.size();
+  constexpr std::size_t kRoom = 512;
+  bool done = false;
+  // Room is reserved ahead, with some to spare, so that the line's storage
+  // is not reallocated as the line grows.
+  if (text_.capacity() < old + kRoom) text_.reserve(2 * (old + kRoom));
   va_list args;
   va_start(args, format);
-  {
-    va_list direct;
-    va_copy(direct, args);
-    StringSink sink{text_};
-    const bool done = FormatDirect(sink, format, direct);
-    va_end(direct);
-    if (done) {
-      va_end(args);
-      return *this;
-    }
-    text_.resize(old);
-  }
+  text_.resize_and_overwrite(old + kRoom, [&](char* p, std::size_t) {
+    const long n = FormatDirect<true>(p + old, p + old + kRoom, format, args);
+    done = n >= 0;
+    return done ? old + static_cast<std::size_t>(n) : old;
+  });
+  va_end(args);
+  if (done) return *this;
+
   char small[256];
-  va_list again;
-  va_copy(again, args);
+  va_start(args, format);
   int n = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
   if (n > 0) {
@@ -327,11 +347,12 @@ TextLine& TextLine::Appendf(const char* format, ...) {
       text_.append(small, static_cast<std::size_t>(n));
     } else {
       text_.resize(old + static_cast<std::size_t>(n) + 1);
-      std::vsnprintf(text_.data() + old, static_cast<std::size_t>(n) + 1, format, again);
+      va_start(args, format);
+      std::vsnprintf(text_.data() + old, static_cast<std::size_t>(n) + 1, format, args);
+      va_end(args);
       text_.resize(old + static_cast<std::size_t>(n));
     }
   }
-  va_end(again);
   return *this;
 }
 
@@ -341,6 +362,12 @@ TextLine& TextLine::AppendNumber(long value, int zeroPadWidth) {
   const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
   text_.append(digits, static_cast<std::size_t>(n));
   return *this;
+}
+
+TextLine& TextLine::AppendNumberPadded(long value, std::size_t width, bool leftAlign) {
+  char digits[24];
+  const int n = FormatNumber(digits, sizeof digits, value);
+  return AppendAtLeast(std::string_view(digits, static_cast<std::size_t>(n)), width, !leftAlign);
 }
 
 int FormatNumber(char* buffer, std::size_t size, long value, int zeroPadWidth) {
@@ -368,17 +395,15 @@ int FormatTo(char* buffer, std::size_t size, const char* format, ...) {
   if (size == 0) return 0;
   va_list args;
   va_start(args, format);
-  va_list direct;
-  va_copy(direct, args);
-  BufferSink sink{buffer, size - 1};
-  const bool done = FormatDirect(sink, format, direct);
-  va_end(direct);
-  if (done) {
-    va_end(args);
-    const std::size_t stored = sink.length < size - 1 ? sink.length : size - 1;
+  const long stored = FormatDirect<false>(buffer, buffer + size - 1, format, args);
+  va_end(args);
+  if (stored >= 0) {
     buffer[stored] = '\0';
     return static_cast<int>(stored);
   }
+  // Conversions the direct formatter leaves alone, and output that has to
+  // be cut, go to the library.
+  va_start(args, format);
   int n = std::vsnprintf(buffer, size, format, args);
   va_end(args);
   if (n < 0) {

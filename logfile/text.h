@@ -59,6 +59,18 @@ class TextLine {
   }
   // Appends s cut or padded with blanks to exactly width characters.
   TextLine& AppendPadded(std::string_view s, std::size_t width, bool rightAlign = false);
+  // Appends s padded with blanks to at least width characters, never cut
+  // (what "%-*s", or "%*s" with rightAlign, prints).
+  TextLine& AppendAtLeast(std::string_view s, std::size_t width, bool rightAlign = false) {
+    const std::size_t pad = s.size() < width ? width - s.size() : 0;
+    if (rightAlign) text_.append(pad, ' ');
+    text_.append(s);
+    if (!rightAlign) text_.append(pad, ' ');
+    return *this;
+  }
+  // Appends the value in decimal padded with blanks to at least width
+  // characters (what "%*ld", or "%-*ld" with leftAlign, prints).
+  TextLine& AppendNumberPadded(long value, std::size_t width, bool leftAlign = false);
   TextLine& Appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The value in decimal ("%ld"), or zero-padded to a zeroPadWidth above 0
   // ("%0*ld").
