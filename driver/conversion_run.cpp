@@ -49,8 +49,13 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   unsigned long skipped = 0;
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
-  input->ReadQso(*record);
-  while (!input->AtEnd()) {
+  // The first read is checked like every other: a first record the input
+  // refuses must stop the run, not reach the output half filled.
+  if (!input->ReadQso(*record) && !input->AtEnd()) {
+    std::fputs("Error reading input file\n\r", stdout);
+    readError = true;
+  }
+  while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
     if (!output->WriteQso(*record)) ++skipped;
     if (!input->ReadQso(*record) && !input->AtEnd()) {

@@ -3,11 +3,16 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/adif_file.h"
 #include "formats/ct8_file.h"
 #include "formats/ct9_file.h"
 #include "formats/ct_file.h"
 #include "formats/na_file.h"
 #include "formats/tr_file.h"
+#include "formats/dxclus_file.h"
+#include "formats/dxi_file.h"
+#include "formats/sdf_file.h"
+#include "formats/wrtc_file.h"
 
 namespace tarvune {
 
@@ -33,12 +38,18 @@ constexpr std::array kInputFormats{
     Row{kTypeNa, &Make<NaFile>},
     Row{kTypeNa9, &Make<Na9File>},
     Row{kTypeTr, &Make<TrFile>},
+    Row{kTypeWrtc, &Make<WrtcFile>},
+    Row{kTypeDxi, &Make<DxiFile>},
+    Row{kTypeDxClus, &Make<DxClusFile>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
     Row{kTypeTr, &Make<TrFile>},
+    Row{kTypeSdf, &Make<SdfFile>},
+    Row{kTypeAdif, &Make<AdifFile>},
 };
 
 template <std::size_t N>

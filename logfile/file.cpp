@@ -77,6 +77,19 @@ int File::ReadSlow(void* buffer, int n) {
   return 0;
 }
 
+int File::ReadUpTo(void* buffer, int n) {
+  if (n <= 0) return 0;
+  if (fail() || bad()) {
+    if (!bad()) endOfInput = 1;
+    return 0;
+  }
+  std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), n);
+  if (got > 0) return static_cast<int>(got);
+  setstate(std::ios::eofbit | std::ios::failbit);
+  endOfInput = 1;
+  return 0;
+}
+
 int File::WriteSlow(const void* buffer, int n) {
   if (fail() || bad()) {
     writeFailed_ = true;
@@ -136,7 +149,6 @@ int File::GetLine(char* buffer, int n) {
   }
   return 1;
 }
-
 
 const char* File::Extension() const {
   if (!fileName) return nullptr;

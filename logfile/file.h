@@ -57,6 +57,10 @@ class File : public std::iostream {
     }
     return ReadSlow(buffer, n);
   }
+  // Reads up to n bytes and returns how many it got, so that a last record
+  // shorter than the others is seen. Only when no byte at all is left does
+  // it set endOfInput (as Read does) and return 0.
+  int ReadUpTo(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
   int Write(const void* buffer, int n) {
     // A record that fits the write buffer is copied straight in.

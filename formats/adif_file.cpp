@@ -1,0 +1,708 @@
+#include "formats/adif_file.h"
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+
+#include "logfile/calendar.h"
+
+namespace tarvune {
+
+namespace {
+
+// Field names the converter knows, in table order; a field's index is its
+// position here (0 is the end-of-record tag).
+constexpr std::array<std::string_view, 38> kFieldNames{
+    "eor",        "call",     "qso_date", "time_on",  "time_off",   "freq",     "band",      "mode",
+    "tx_pwr",     "rst_sent", "rst_rcvd", "qsl_sent", "qsl_rcvd",   "name",     "qth",       "state",
+    "comment",    "contest_id", "stx",    "srx",      "prec",       "check",    "arrl_sect", "rx_pwr",
+    "cqz",        "ituz",     "gridsquare", "iota",   "tx_count",   "category", "age",       "ten_ten",
+    "arci_num",   "prefecture", "rcv",    "address",  "club",       "power_cat"};
+
+enum Field : int {
+  kEor, kCall, kQsoDate, kTimeOn, kTimeOff, kFreq, kBand, kMode, kTxPwr, kRstSent, kRstRcvd,
+  kQslSent, kQslRcvd, kName, kQth, kState, kComment, kContestIdField, kStx, kSrx, kPrec, kCheck,
+  kArrlSect, kRxPwr, kCqz, kItuz, kGridsquare, kIota, kTxCount, kCategoryField, kAge, kTenTen,
+  kArciNum, kPrefecture, kRcv, kAddress, kClub, kPowerCat,
+};
+
+// BandNumber -> ADIF band name; 0 has none.
+constexpr std::array<std::string_view, kBandCount + 1> kBandNames{
+    "",     "160M", "80M",  "40M",  "30M",    "20M", "17M",   "15M", "12M", "10M", "6M",
+    "??M",  "2M",   "1.25M", "70cm", "35cm",  "23cm", "13cm", "9cm", "6cm", "3cm", "2cm",
+    "1.25cm", "6mm", "2.5mm", "2mm", "1mm",   "SAT", "PACK", "NOV", "LIGHT"};
+
+// ModeNumber -> ADIF mode name; 0 has none.
+constexpr std::array<std::string_view, kModeCount + 1> kModeNames{
+    "", "CW", "SSB", "RTTY", "AM", "FM", "TOR", "PKT", "PACTOR", "GTOR"};
+
+// ContestId -> ADIF contest name; 2 and 11 share one; 0 has none.
+constexpr std::array<std::string_view, kContestCount + 1> kContestNames{
+    "",     "SS",    "ARRLDX", "CQWW", "WPX",    "IARU", "ARRL10", "ARRL160", "CQ160", "FD",   "CQP",   "ARRLDX",
+    "WAE",  "VHFQSO", "DXPED", "AA",   "NAQP",   "GRIDLOC", "YODX", "KCJ",   "1010",    "SPRINT", "SAC", "TOEC",
+    "JADX", "ARCI",  "IOTA",   "SprINT", "GENQSO", "STEWP", "HELV", "WAG",  "ARI",     "RAC"};
+
+// LogHeader.category -> entry category name ("" where ADIF has none).
+constexpr std::array<std::string_view, 11> kCategoryNames{
+    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
+    "Limited Multi", "Single Op Single Band"};
+
+// LogHeader.power -> power category name.
+constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<std::string_view, N>& names, unsigned code) {
+  return code < N ? names[code] : std::string_view();
+}
+
+std::string_view FieldText(const char* field, std::size_t width) {
+  return std::string_view(field, FieldLength(field, width));
+}
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return FieldText(field, N);
+}
+
+// "<name:length>text".
+void TextField(TextLine& line, std::string_view name, std::string_view text) {
+  line.Append('<').Append(name).Append(':').AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
+}
+
+// A number field; its length is that of the number's decimal text, so the
+// tag always announces exactly what follows.
+void NumberField(TextLine& line, std::string_view name, long value) {
+  char digits[24];
+  const int n = FormatTo(digits, sizeof digits, "%ld", value);
+  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+// A zone: two digits with a leading zero.
+void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
+  char digits[24];
+  const int n = FormatTo(digits, sizeof digits, "%02u", zone);
+  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+// A field of one character, whatever the character is.
+void CharField(TextLine& line, std::string_view name, char c) {
+  line.Append('<').Append(name).Append(":1>").Append(c);
+}
+
+bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string_view> designators) {
+  if (country == nullptr) return false;
+  for (std::string_view d : designators)
+    if (country->designator == d) return true;
+  return false;
+}
+
+int FieldIndex(std::string_view name) {
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i)
+    if (EqualsNoCase(name, kFieldNames[i])) return static_cast<int>(i);
+  return -1;
+}
+
+// The number in count characters of value from position pos (1-based
+// positions in the field's description: characters 5-6 are pos 4, count 2).
+int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
+  if (pos >= value.size()) return 0;
+  return static_cast<int>(LeadingNumber(value.substr(pos, count)));
+}
+
+// Megahertz text -> units of 100 Hz: the whole megahertz and the first three
+// decimals (missing ones counted as 0, further ones dropped).
+uint32_t FrequencyOf(std::string_view value) {
+  long whole = LeadingNumber(value);
+  if (whole < 0) whole = 0;
+  long thousandths = 0;
+  std::size_t dot = value.find('.');
+  bool digits = dot != std::string_view::npos;
+  for (std::size_t k = 0; k < 3; ++k) {
+    thousandths *= 10;
+    std::size_t at = dot + 1 + k;
+    if (digits && at < value.size() && value[at] >= '0' && value[at] <= '9') thousandths += value[at] - '0';
+    else digits = false;
+  }
+  const unsigned long long units = static_cast<unsigned long long>(whole) * 10000ULL + static_cast<unsigned long long>(thousandths) * 10ULL;
+  return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
+}
+
+uint32_t ClampTime(int64_t seconds) {
+  if (seconds < 0) return 0;
+  if (seconds > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
+  return static_cast<uint32_t>(seconds);
+}
+
+}  // namespace
+
+AdifFile::AdifFile() {
+  qsoCount = 0;
+  lineBuffer[0] = '\0';
+  value_[0] = '\0';
+  countryFile.Load("cqww.cty", kInputMode);
+}
+
+int AdifFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  if (!IsOutput(mode)) {
+    // The header is not interpreted: the log's contest comes from "-c".
+    // Records may follow the end-of-header tag on its own line.
+    for (;;) {
+      if (!NextLine()) return 0;
+      const char* tag = nullptr;
+      for (const char* p = lineBuffer; (p = static_cast<const char*>(std::memchr(p, '<', lineBuffer + lineLength - p)));
+           ++p) {
+        if (lineBuffer + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
+          tag = p;
+          break;
+        }
+      }
+      if (tag != nullptr) {
+        cursor = static_cast<std::size_t>(tag - lineBuffer) + 5;
+        break;
+      }
+    }
+  }
+  areaFile = std::make_unique<AreaFile>("stsec.dat");
+  return 1;
+}
+
+// ---------------------------------------------------------------- reading
+
+bool AdifFile::NextLine() {
+  if (!GetLine(lineBuffer, kLineSize)) {
+    lineLength = 0;
+    cursor = 0;
+    needLine = 1;
+    return false;
+  }
+  lineLength = std::strlen(lineBuffer);
+  cursor = 0;
+  needLine = 0;
+  // A line of kLineSize-1 characters was cut by GetLine: its line feed (if
+  // any) has not been read yet.
+  lineEndsWithFeed = lineLength < static_cast<std::size_t>(kLineSize - 1);
+  return true;
+}
+
+// Whether a well-formed tag ("<name:" or "<name>") starts at pos.
+bool AdifFile::TagStartsAt(std::size_t pos) const {
+  if (pos >= lineLength || lineBuffer[pos] != '<') return false;
+  std::size_t i = pos + 1;
+  while (i < lineLength && lineBuffer[i] != ':' && lineBuffer[i] != '>' && lineBuffer[i] != '<') ++i;
+  return i > pos + 1 && i < lineLength && lineBuffer[i] != '<';
+}
+
+// Takes exactly length characters, across line ends: a line feed that ends
+// a line is one of the value's characters and stays in the value.
+//
+// A file whose CR LF line breaks were turned into bare line feeds after it
+// was written still announces the old lengths: each such break is one
+// character short, so the value would reach into the field after it. When
+// the value has crossed bare line feeds and a tag starts within the last of
+// its characters (no more of them than the bare line feeds it crossed), the
+// value stops before that tag instead of swallowing it.
+void AdifFile::ReadValueWithLength(long length) {
+  long remaining = length;
+  long bareFeeds = 0;
+  auto keep = [&](const char* text, std::size_t n) {
+    const std::size_t room = static_cast<std::size_t>(kValueSize - 1) - valueLength_;
+    const std::size_t take = n < room ? n : room;
+    std::memcpy(value_ + valueLength_, text, take);
+    valueLength_ += take;
+  };
+  while (remaining > 0) {
+    if (cursor < lineLength) {
+      std::size_t n = lineLength - cursor;
+      if (static_cast<long>(n) > remaining) n = static_cast<std::size_t>(remaining);
+      if (bareFeeds > 0) {
+        // Stop before a tag the value would swallow.
+        std::size_t i = 0;
+        while (i < n && !(lineBuffer[cursor + i] == '<' && remaining - static_cast<long>(i) <= bareFeeds &&
+                          TagStartsAt(cursor + i)))
+          ++i;
+        keep(lineBuffer + cursor, i);
+        cursor += i;
+        remaining -= static_cast<long>(i);
+        if (i < n) return;
+        continue;
+      }
+      keep(lineBuffer + cursor, n);
+      cursor += n;
+      remaining -= static_cast<long>(n);
+      continue;
+    }
+    if (lineEndsWithFeed) {
+      keep("\n", 1);
+      --remaining;
+      if (lineLength == 0 || lineBuffer[lineLength - 1] != '\r') ++bareFeeds;
+      if (remaining == 0) {
+        needLine = 1;
+        return;
+      }
+    }
+    if (!NextLine()) return;  // the input ended inside the value
+  }
+}
+
+// Without a length the value runs to the next '<' or the end of the line
+// (the carriage return that ends a line is not part of it).
+void AdifFile::ReadValueToNextTag() {
+  std::size_t end = cursor;
+  while (end < lineLength && lineBuffer[end] != '<') ++end;
+  std::size_t stop = end;
+  if (stop == lineLength && stop > cursor && lineBuffer[stop - 1] == '\r') --stop;
+  std::size_t n = stop - cursor;
+  if (n > static_cast<std::size_t>(kValueSize - 1)) n = kValueSize - 1;
+  std::memcpy(value_, lineBuffer + cursor, n);
+  valueLength_ = n;
+  cursor = end;
+}
+
+AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
+  index = -1;
+  length = 0;
+  valueLength_ = 0;
+  value_[0] = '\0';
+
+  // Find the '<' of the next tag; a '<' inside a name starts the tag anew.
+  std::size_t nameStart = 0;
+  for (;;) {
+    if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    const void* lt = std::memchr(lineBuffer + cursor, '<', lineLength - cursor);
+    if (lt == nullptr) {
+      needLine = 1;
+      continue;
+    }
+    cursor = static_cast<std::size_t>(static_cast<const char*>(lt) - lineBuffer) + 1;
+    nameStart = cursor;
+    while (cursor < lineLength && lineBuffer[cursor] != ':' && lineBuffer[cursor] != '>' && lineBuffer[cursor] != '<')
+      ++cursor;
+    if (cursor < lineLength && lineBuffer[cursor] == '<') continue;
+    break;
+  }
+  std::string_view name(lineBuffer + nameStart, cursor - nameStart);
+  if (name.size() > 19) name = name.substr(0, 19);
+  index = FieldIndex(name);
+
+  if (index == kEor) {
+    // Reading goes on after the tag: another record may follow on this line.
+    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
+    if (cursor < lineLength) ++cursor;
+    return FieldResult::kEndOfRecord;
+  }
+
+  bool hasLength = false;
+  long tagLength = 0;
+  if (cursor < lineLength && lineBuffer[cursor] == ':') {
+    const std::size_t lengthStart = ++cursor;
+    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
+    std::size_t n = cursor - lengthStart;
+    if (n > 9) n = 9;
+    tagLength = LeadingNumber(std::string_view(lineBuffer + lengthStart, n));
+    if (tagLength < 0) tagLength = 0;
+    hasLength = true;
+  }
+  if (cursor >= lineLength) {
+    // A tag cut off by the end of its line carries nothing.
+    index = -1;
+    return FieldResult::kField;
+  }
+  ++cursor;  // the '>'
+  if (hasLength) {
+    ReadValueWithLength(tagLength);
+    length = tagLength > INT_MAX ? INT_MAX : static_cast<int>(tagLength);
+  } else {
+    ReadValueToNextTag();
+    length = static_cast<int>(valueLength_);
+  }
+  value_[valueLength_] = '\0';
+  return FieldResult::kField;
+}
+
+void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
+  const char* v = value_;
+  const std::string_view value(value_, valueLength_);
+  switch (index) {
+    case kCall: q.SetCall(v, length); break;
+    case kQsoDate:
+      start_.year = PartNumber(value, 0, 4);
+      start_.month = PartNumber(value, 4, 2);
+      start_.day = PartNumber(value, 6, 2);
+      haveDate_ = true;
+      break;
+    case kTimeOn:
+    case kTimeOff: {
+      WorkTime& t = index == kTimeOn ? start_ : end_;
+      t.hour = PartNumber(value, 0, 2);
+      t.minute = PartNumber(value, 2, 2);
+      t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+      if (index == kTimeOff) haveTimeOff_ = true;
+      break;
+    }
+    case kFreq: q.frequency = FrequencyOf(value); break;
+    case kBand:
+      q.band = 0;
+      for (std::size_t b = 1; b < kBandNames.size(); ++b)
+        if (EqualsNoCase(value, kBandNames[b])) {
+          q.band = static_cast<BandNumber>(b);
+          break;
+        }
+      // The ADIF name of the 902 MHz band, beside the converter's own.
+      if (q.band == 0 && EqualsNoCase(value, "33cm")) q.band = 15;
+      break;
+    case kMode:
+      q.mode = 0;
+      for (std::size_t m = 1; m < kModeNames.size(); ++m)
+        if (EqualsNoCase(value, kModeNames[m])) {
+          q.mode = static_cast<ModeNumber>(m);
+          break;
+        }
+      if (q.mode == 0 && EqualsNoCase(value, "FSK")) q.mode = kRTTY;
+      break;
+    case kTxPwr: q.SetTxPower(v); break;
+    case kRstSent: q.SetRstSent(v); break;
+    case kRstRcvd: q.SetRstRcvd(v); break;
+    case kQslSent: q.SetQslSent(v[0]); break;
+    case kQslRcvd: q.SetQslRcvd(v[0]); break;
+    case kName: q.SetName(v); break;
+    case kQth: q.SetQth(v, 30); break;
+    case kState: q.SetState(v, 3); break;
+    case kComment:
+    case kRxPwr:
+    case kGridsquare:
+    case kIota:
+    case kPrefecture: q.SetExchange(v); break;
+    case kContestIdField:
+      // The first contest whose name begins with the value; an empty value names none.
+      q.contest = 0;
+      if (!value.empty())
+        for (int id = 1; id <= kContestCount; ++id)
+          if (kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
+            q.contest = static_cast<ContestId>(id);
+            break;
+          }
+      break;
+    case kStx: q.SetSerialSent(v); break;
+    case kSrx: q.SetSerialRcvd(v); break;
+    case kPrec: q.precedence = static_cast<uint8_t>(v[0]); break;
+    case kCheck: q.SetCheck(v); break;
+    case kArrlSect: q.SetSection(v); break;
+    case kCqz: q.SetCqZone(v); break;
+    case kItuz: q.SetItuZone(v); break;
+    case kTxCount: q.SetPrecedence(v); break;
+    case kCategoryField: q.check = static_cast<uint8_t>(v[0]); break;
+    case kAge: q.SetAge(v); break;
+    case kTenTen: q.SetTenTenNumber(v); break;
+    case kArciNum: q.SetArciNumber(v); break;
+    case kRcv:
+      // Field Day: transmitters and class, as "3A".
+      if (header.contest == kFD && valueLength_ > 0) {
+        const char last = value_[valueLength_ - 1];
+        if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z')) q.check = static_cast<uint8_t>(last);
+        value_[valueLength_ - 1] = '\0';
+        q.SetPrecedence(v);
+      }
+      break;
+    default: break;  // address, club, power_cat and unknown names
+  }
+}
+
+int AdifFile::ReadQso(QsoRecord& q) {
+  q.Clear();
+  start_ = {};
+  end_ = {};
+  haveDate_ = false;
+  haveTimeOff_ = false;
+  bool ended = false;
+  for (;;) {
+    int index = -1;
+    int length = 0;
+    const FieldResult r = ReadField(index, length);
+    if (r == FieldResult::kField) {
+      ApplyField(q, index, length);
+      continue;
+    }
+    if (r == FieldResult::kEndOfRecord) {
+      ended = true;
+      break;
+    }
+    if (r == FieldResult::kEndOfInput) break;
+    return 0;
+  }
+  // A record without a date is placed on the first day of the time scale.
+  if (!haveDate_) {
+    start_.year = 1970;
+    start_.month = 1;
+    start_.day = 1;
+  }
+  const int64_t on = MakeUtc(start_.year, start_.month, start_.day, start_.hour, start_.minute, start_.second);
+  q.timeOn = ClampTime(on);
+  if (haveTimeOff_) {
+    int64_t off = MakeUtc(start_.year, start_.month, start_.day, end_.hour, end_.minute, end_.second);
+    if (off < on) off += 86400;  // the QSO ended the next day
+    q.timeOff = ClampTime(off);
+  }
+  if (ended) ++qsoCount;
+  return 1;
+}
+
+// ---------------------------------------------------------------- writing
+
+int AdifFile::WriteHeader(LogHeader h) {
+  header = h;
+  out_.Clear();
+  auto line = [&](std::string_view name, std::string_view text) {
+    TextField(out_, name, text);
+    out_.Append("\r\n");
+  };
+  if (header.call[0] != '\0') line("call", FieldText(header.call));
+  if (!NameOf(kContestNames, header.contest).empty()) line("contest_id", NameOf(kContestNames, header.contest));
+  if (header.year[0] != '\0') line("year", FieldText(header.year));
+  if (header.category != 0 && !NameOf(kCategoryNames, header.category).empty())
+    line("category", NameOf(kCategoryNames, header.category));
+  if (!NameOf(kPowerNames, header.power).empty()) line("power_cat", NameOf(kPowerNames, header.power));
+  if (!NameOf(kModeNames, header.mode).empty()) line("mode", NameOf(kModeNames, header.mode));
+  if (header.name[0] != '\0') line("name", FieldText(header.name));
+  if (header.address[0] != '\0') {
+    // Street, then "city, state zip" on a second line, as one value.
+    const std::string_view street = FieldText(header.address), city = FieldText(header.city),
+                           state = FieldText(header.state), zip = FieldText(header.zip);
+    out_.Append("<address:").AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
+    out_.Append('>').Append(street).Append("\r\n").Append(city).Append(", ").Append(state).Append(' ').Append(zip);
+    out_.Append("\r\n");
+  }
+  if (header.club[0] != '\0') line("club", FieldText(header.club));
+  if (header.zone != 0) {
+    NumberField(out_, "zone", header.zone);
+    out_.Append("\r\n");
+  }
+  if (header.grid[0] != '\0') line("gridsquare", FieldText(header.grid));
+  if (header.contest == kSS) {
+    if (header.ownPrecedence != 0) {
+      CharField(out_, "prec", static_cast<char>(header.ownPrecedence));
+      out_.Append("\r\n");
+    }
+    if (header.ownCheck != 0) {
+      NumberField(out_, "check", header.ownCheck);
+      out_.Append("\r\n");
+    }
+    line("arrl_sect", FieldText(header.ownSection));
+  } else if (header.contest == kFD) {
+    if (header.ownPrecedence != 0) {
+      NumberField(out_, "tx_count", header.ownPrecedence);
+      out_.Append("\r\n");
+    }
+    if (header.ownCheck != 0) {
+      CharField(out_, "category", static_cast<char>(header.ownCheck));
+      out_.Append("\r\n");
+    }
+    line("arrl_sect", FieldText(header.ownSection));
+  }
+  out_.Append("<eoh>\r\n");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  return 1;
+}
+
+void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* country) {
+  const std::string_view exchange = FieldText(q.exchange);
+  const std::string_view qth = FieldText(q.qth);
+  const std::string_view name = FieldText(q.name);
+  switch (header.contest) {
+    case kSS:
+      NumberField(out_, "stx", static_cast<long>(qsoCount) + 1);
+      NumberField(out_, "srx", q.serialRcvd);
+      CharField(out_, "prec", static_cast<char>(q.precedence));
+      ZoneField(out_, "check", q.check);
+      TextField(out_, "arrl_sect", FieldText(q.section));
+      break;
+    case kARRLDX:
+    case kWAE:
+    case kSAC: TextField(out_, "rx_pwr", exchange); break;
+    case kCQWW: ZoneField(out_, "cqz", q.cqZone); break;
+    case kWPX: NumberField(out_, "srx", q.serialRcvd); break;
+    case kIARU:
+      if (q.ituZone != 0) ZoneField(out_, "ituz", q.ituZone);
+      else TextField(out_, "comment", exchange);
+      break;
+    case kARRL10: TextField(out_, q.ExchangeStartsWithDigit() ? "srx" : "state", exchange); break;
+    case kARRL160:
+      if (IsDesignator(country, {"W", "KH6", "KL7", "VE"})) TextField(out_, "arrl_sect", exchange);
+      else TextField(out_, "qth", !qth.empty() ? qth : exchange);
+      break;
+    case kCQ160: TextField(out_, IsDesignator(country, {"W", "KH6", "KL7"}) ? "state" : "qth", exchange); break;
+    case kFD:
+      NumberField(out_, "tx_count", q.precedence);
+      CharField(out_, "category", static_cast<char>(q.check));
+      TextField(out_, "arrl_sect", FieldText(q.section));
+      break;
+    case kCQP:
+      NumberField(out_, "srx", q.serialRcvd);
+      TextField(out_, "qth", exchange);
+      break;
+    case kARDXDX: TextField(out_, IsDesignator(country, {"W"}) ? "state" : "qth", exchange); break;
+    case kVHFQSO:
+    case kTOEC:
+    case kSTEWP: TextField(out_, "gridsquare", exchange); break;
+    case kDXPED:
+      if (!name.empty()) TextField(out_, "name", name);
+      if (!exchange.empty()) TextField(out_, "qth", exchange);
+      break;
+    case kAA: NumberField(out_, "age", q.age); break;
+    case kNAQP:
+      TextField(out_, "name", name);
+      TextField(out_, IsDesignator(country, {"W", "KL7", "KH6"}) ? "state" : "qth", exchange);
+      break;
+    case kGRIDLOC:
+      TextField(out_, "name", name);
+      if (!exchange.empty()) TextField(out_, "gridsquare", exchange);
+      break;
+    case kYODX:
+      ZoneField(out_, "cqz", q.cqZone);
+      if (!exchange.empty()) TextField(out_, "qth", exchange);
+      break;
+    case kKCJ: TextField(out_, "qth", exchange); break;
+    case kSPRINT:
+    case kINTSPR:
+      NumberField(out_, "srx", q.serialRcvd);
+      TextField(out_, "name", name);
+      TextField(out_, "qth", exchange);
+      break;
+    case kJADX: TextField(out_, "prefecture", exchange); break;
+    case kARCI:
+      NumberField(out_, "arci_num", q.arciNumber);
+      if (!exchange.empty()) TextField(out_, "qth", exchange);
+      break;
+    case kIOTA:
+      NumberField(out_, "srx", q.serialRcvd);
+      if (!exchange.empty()) TextField(out_, "iota", exchange);
+      break;
+    case kHELV:
+      NumberField(out_, "srx", q.serialRcvd);
+      if (!qth.empty()) TextField(out_, "qth", qth);
+      break;
+    case kWAG:
+    case kARI:
+    case kRAC:
+      if (q.serialRcvd != 0) NumberField(out_, "srx", q.serialRcvd);
+      TextField(out_, "qth", qth);
+      break;
+    default: break;  // 1010 and contests without a name
+  }
+}
+
+// The general log's fields, each placed so that no line grows beyond 80
+// characters (a field longer than that stands on a line of its own).
+void AdifFile::WriteGeneralFields(const QsoRecord& q) {
+  std::size_t lineStart = out_.size();
+  auto place = [&]() {
+    if (out_.size() - lineStart + field_.size() > 80) {
+      out_.Append("\r\n");
+      lineStart = out_.size();
+    }
+    out_.Append(field_.str());
+    field_.Clear();
+  };
+  field_.Clear();
+  if (q.contest >= 1 && q.contest <= kContestCount) {
+    TextField(field_, "contest_id", kContestNames[q.contest]);
+    place();
+  }
+  if (q.txPower != 0) {
+    NumberField(field_, "tx_pwr", q.txPower);
+    place();
+  }
+  if (q.name[0] != '\0') {
+    TextField(field_, "name", FieldText(q.name));
+    place();
+  }
+  if (q.qth[0] != '\0') {
+    TextField(field_, "qth", FieldText(q.qth));
+    place();
+  }
+  if (q.state[0] != '\0') {
+    TextField(field_, "state", FieldText(q.state));
+    place();
+  }
+  if (q.cqZone != 0) {
+    ZoneField(field_, "cqz", q.cqZone);
+    place();
+  }
+  if (q.ituZone != 0) {
+    ZoneField(field_, "ituz", q.ituZone);
+    place();
+  }
+  if (q.qslSent != 0) {
+    CharField(field_, "qsl_sent", q.qslSent);
+    place();
+  }
+  if (q.qslRcvd != 0) {
+    CharField(field_, "qsl_rcvd", q.qslRcvd);
+    place();
+  }
+  if (q.exchange[0] != '\0') {
+    TextField(field_, "comment", FieldText(q.exchange));
+    place();
+  }
+}
+
+int AdifFile::WriteQso(const QsoRecord& q) {
+  const ContestId contest = header.contest;
+  const std::string_view call = FieldText(q.call);
+  out_.Clear();
+
+  // Line 1: call, date and time.
+  TextField(out_, "call", call);
+  out_.Append("<qso_date:8:d>");
+  AppendUtc(out_.str(), q.timeOn, "%Y%m%d");
+  out_.Append("<time_on:6>");
+  AppendUtc(out_.str(), q.timeOn, "%H%M%S");
+  if (contest == kQSO && q.timeOff != 0) {
+    out_.Append("<time_off:6>");
+    AppendUtc(out_.str(), q.timeOff, "%H%M%S");
+  }
+  out_.Append("\r\n");
+
+  // Line 2: band, frequency, mode and signal reports.
+  if (!NameOf(kBandNames, q.band).empty()) TextField(out_, "band", NameOf(kBandNames, q.band));
+  if (q.frequency != 0) {
+    char mhz[24];
+    const int n = FormatTo(mhz, sizeof mhz, "%u.%03u", static_cast<unsigned>(q.frequency / 10000),
+                           static_cast<unsigned>(q.frequency % 10000 / 10));
+    TextField(out_, "freq", std::string_view(mhz, static_cast<std::size_t>(n)));
+  }
+  if (!NameOf(kModeNames, q.mode).empty()) TextField(out_, "mode", NameOf(kModeNames, q.mode));
+  if (contest != kSS && contest != kFD && contest != kGRIDLOC) {
+    if (q.rstSent != 0) NumberField(out_, "rst_sent", q.rstSent);
+    if (q.rstRcvd != 0) NumberField(out_, "rst_rcvd", q.rstRcvd);
+  }
+  out_.Append("\r\n");
+
+  // Line 3: the contest's exchange.
+  const std::size_t line3 = out_.size();
+  const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
+                            contest == kARDXDX || contest == kNAQP;
+  const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;
+  if (contest == kQSO) {
+    WriteGeneralFields(q);
+  } else {
+    if (contest >= 1 && contest <= kContestCount) TextField(out_, "contest_id", kContestNames[contest]);
+    WriteContestFields(q, country);
+  }
+  // The state of a station in the USA, on a line of its own.
+  if ((contest == kSS || contest == kARRL160 || contest == kFD) && IsDesignator(country, {"W", "KL7", "KH6"}) &&
+      areaFile) {
+    const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
+    if (const char* area = areaFile->Find(key)) {
+      out_.Append("\r\n");
+      TextField(out_, "state", area);
+    }
+  }
+  if (out_.size() > line3) out_.Append("\r\n");
+  out_.Append("<eor>\r\n");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  ++qsoCount;
+  return 1;
+}
+
+}  // namespace tarvune

@@ -1,0 +1,74 @@
+// ADIF, the interchange format: tagged fields "<name:length>value", records
+// ended by "<eor>", a header ended by "<eoh>". Read and written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+#include "refdata/area_file.h"
+#include "refdata/cty_file.h"
+
+namespace tarvune {
+
+class AdifFile : public LogFile {
+ public:
+  static constexpr int kLineSize = 4096;   // a line holds at most 4095 characters
+  static constexpr int kValueSize = 4096;  // a value keeps at most 4095 characters
+
+  // Loads "cqww.cty" from the working directory; a missing file leaves the
+  // country table empty.
+  AdifFile();
+
+  // Reading: skips the header up to the end-of-header tag (0 when the file
+  // has none). Both directions load "stsec.dat" from the working directory.
+  int Open(const char* name, unsigned mode) override;
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord& q) override;
+
+  CtyFile countryFile;
+  std::unique_ptr<AreaFile> areaFile;
+
+ private:
+  enum class FieldResult { kField, kEndOfRecord, kEndOfInput, kReadError };
+
+  // Finds and parses the next field, reading further lines as needed.
+  // kField leaves the field's index in the name table (-1 for a name not in
+  // it), the value (NUL-terminated) and its length: the tag's length, or
+  // the length of the value when the tag gives none.
+  FieldResult ReadField(int& index, int& length);
+  bool NextLine();
+  void ReadValueWithLength(long length);
+  void ReadValueToNextTag();
+  bool TagStartsAt(std::size_t pos) const;
+  void ApplyField(QsoRecord& q, int index, int length);
+
+  void WriteContestFields(const QsoRecord& q, const CountryEntry* country);
+  void WriteGeneralFields(const QsoRecord& q);
+
+  int16_t needLine = 1;  // the next field search starts on a fresh line
+  char lineBuffer[kLineSize];
+  std::size_t lineLength = 0;
+  std::size_t cursor = 0;
+  bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters
+
+  char value_[kValueSize];
+  std::size_t valueLength_ = 0;
+
+  // Date and time parts of the record being read.
+  struct WorkTime {
+    int year, month, day, hour, minute, second;
+  };
+  WorkTime start_{}, end_{};
+  bool haveDate_ = false;
+  bool haveTimeOff_ = false;
+
+  TextLine out_;    // the header or one record, written with one Write
+  TextLine field_;  // one general field before it is placed on a line
+};
+
+}  // namespace tarvune

@@ -1,0 +1,29 @@
+// The DX-cluster spot log (read only): 86-byte text records with frequency,
+// call, date and time in fixed columns. Band and mode follow from the
+// frequency; the exchange comes from the contest's default rule.
+#pragma once
+
+#include <memory>
+
+#include "logfile/log_file.h"
+#include "refdata/cty_file.h"
+
+namespace tarvune {
+
+class DxClusFile : public LogFile {
+ public:
+  static constexpr int kRecordSize = 86;
+
+  DxClusFile() = default;
+  explicit DxClusFile(const char* name) { Open(name, kInputMode); }
+
+  int Open(const char* name, unsigned mode) override;
+  int WriteHeader(LogHeader) override { return 0; }
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord&) override { return 0; }
+  LogHeader GetHeader() const { return header; }
+
+  std::unique_ptr<CtyFile> countryFile;  // "cqww.cty", for the CQ WW zones
+};
+
+}  // namespace tarvune

@@ -1,0 +1,92 @@
+#include "formats/dxi_file.h"
+
+#include <string_view>
+
+#include "formats/dx_common.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+
+// Takes words off the front of a record's text, each ended by any of the
+// separators given for it; line ends separate words as well.
+class Words {
+ public:
+  explicit Words(std::string_view text) : rest_(text) {}
+  std::string_view Next(std::string_view separators) {
+    auto isSeparator = [&](char c) { return c == '\r' || c == '\n' || separators.find(c) != std::string_view::npos; };
+    std::size_t i = 0;
+    while (i < rest_.size() && isSeparator(rest_[i])) ++i;
+    std::size_t start = i;
+    while (i < rest_.size() && !isSeparator(rest_[i])) ++i;
+    std::string_view word = rest_.substr(start, i - start);
+    rest_.remove_prefix(i);
+    return word;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+// A two-digit year: 70 to 99 are 1970 to 1999, 00 to 69 are 2000 to 2069.
+// A year written with more digits is taken as it stands.
+long FullYear(long year) {
+  if (year < 70) return 2000 + year;
+  if (year < 100) return 1900 + year;
+  return year;
+}
+
+}  // namespace
+
+int DxiFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  header.contest = kCQWW;
+  countryFile = std::make_unique<CtyFile>("cqww.cty");
+  qsoCount = 0;
+  return 1;
+}
+
+int DxiFile::ReadQso(QsoRecord& q) {
+  q.Clear();
+  char record[kRecordSize];
+  int got;
+  do {  // a last, shorter record of blanks and line ends is no record
+    got = ReadUpTo(record, kRecordSize);
+    if (got == 0) return 0;
+  } while (got < kRecordSize && dx::IsFiller(std::string_view(record, static_cast<std::size_t>(got))));
+
+  std::string_view text(record, static_cast<std::size_t>(got));
+  text = text.substr(0, text.find('\0'));
+  Words words(text);
+  const std::string_view tag = words.Next(" ");
+  if (tag.empty() || tag[0] != 'O') return 0;
+  const std::string_view frequency = words.Next(" ");
+  const std::string_view call = words.Next(" ");
+  const std::string_view day = words.Next(" -");
+  const std::string_view month = words.Next(" -");
+  const std::string_view year = words.Next(" -");
+  const std::string_view time = words.Next(" ");
+  // Every word must be there, and the time must have its four digits hhmm.
+  if (time.size() < 4 || !AllDigits(time.substr(0, 4))) return 0;
+
+  dx::SetBandAndMode(q, LeadingNumber(frequency));
+  q.SetCall(call.data(), static_cast<int>(call.size()));
+  const int month0 = dx::MonthIndex(month);
+  if (month0 < 0) return 0;
+  if (!dx::SetTime(q, FullYear(LeadingNumber(year)), month0, LeadingNumber(day), LeadingNumber(time.substr(0, 2)),
+                   LeadingNumber(time.substr(2, 2))))
+    return 0;
+  q.rstRcvd = dx::ReceivedReport(q.mode);
+  if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return 0;
+  ++qsoCount;
+  return 1;
+}
+
+}  // namespace tarvune

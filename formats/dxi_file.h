@@ -1,0 +1,29 @@
+// The DXI QSO file (read only): 80-byte text records, each a QSO with its
+// frequency, call, date and time. Band and mode follow from the frequency;
+// the exchange comes from the contest's default rule.
+#pragma once
+
+#include <memory>
+
+#include "logfile/log_file.h"
+#include "refdata/cty_file.h"
+
+namespace tarvune {
+
+class DxiFile : public LogFile {
+ public:
+  static constexpr int kRecordSize = 80;
+
+  DxiFile() = default;
+  explicit DxiFile(const char* name) { Open(name, kInputMode); }
+
+  int Open(const char* name, unsigned mode) override;
+  int WriteHeader(LogHeader) override { return 0; }
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord&) override { return 0; }
+  LogHeader GetHeader() const { return header; }
+
+  std::unique_ptr<CtyFile> countryFile;  // "cqww.cty", for the CQ WW zones
+};
+
+}  // namespace tarvune

@@ -1,0 +1,114 @@
+#include "formats/wrtc_file.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "logfile/calendar.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+
+// Band word -> band number (1 to 9 in list order); any other word is band 0.
+constexpr std::array<std::string_view, 10> kBandWords{"", "160", "80", "40", "30", "20", "18", "15", "12", "10"};
+
+constexpr int kWordCount = 9;
+
+// The words of a line: runs of spaces separate them, a CR ends the line.
+// Returns how many were found (at most max).
+int SplitWords(std::string_view line, std::string_view* words, int max) {
+  std::size_t cr = line.find('\r');
+  if (cr != std::string_view::npos) line = line.substr(0, cr);
+  int n = 0;
+  std::size_t i = 0;
+  while (n < max) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i == line.size()) break;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    words[n++] = line.substr(start, i - start);
+  }
+  return n;
+}
+
+// Splits a word such as 2000/07/08 or 12:34:56 into its three numbers;
+// false unless it has exactly three parts.
+bool ThreeNumbers(std::string_view word, char separator, long (&parts)[3]) {
+  for (int k = 0; k < 3; ++k) {
+    std::size_t end = word.find(separator);
+    if ((k < 2) != (end != std::string_view::npos)) return false;
+    parts[k] = LeadingNumber(word.substr(0, end));
+    if (k < 2) word.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+bool IsBlank(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  return true;
+}
+
+}  // namespace
+
+int WrtcFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  if (!IsOutput(mode)) {
+    char line[kLineSize];
+    GetLine(line, sizeof line);
+    const std::string_view text(line);
+    // The station's call: the first word at or after column 5.
+    if (text.size() > 5) {
+      std::string_view word;
+      if (SplitWords(text.substr(5), &word, 1) == 1) CopyText(header.call, word.data(), word.size());
+    }
+    // The year: the text from column 18 up to the next '/', its first four characters.
+    if (text.size() > 18) {
+      std::string_view rest = text.substr(18);
+      CopyText(header.year, rest.data(), rest.substr(0, rest.find('/')).size());
+    }
+    // The first line is a QSO as well: start again from the first byte.
+    SeekTo(0);
+    header.contest = kIARU;
+    CopyText(header.contestName, "IARU HF Championships");
+  }
+  qsoCount = 0;
+  return 1;
+}
+
+int WrtcFile::ReadQso(QsoRecord& q) {
+  q.Clear();
+  char line[kLineSize];
+  do {  // blank lines hold no QSO and are passed over
+    if (!GetLine(line, sizeof line)) return 0;
+  } while (IsBlank(line));
+  // A line that lacks any of the nine words is not a QSO line.
+  std::string_view words[kWordCount];
+  if (SplitWords(line, words, kWordCount) < kWordCount) return 0;
+
+  q.serialRcvd = static_cast<int16_t>(LeadingNumber(words[0]));
+  for (std::size_t b = 1; b < kBandWords.size(); ++b)
+    if (words[2] == kBandWords[b]) q.band = static_cast<BandNumber>(b);
+  if (words[3] == "CW") q.mode = kCW;
+  else if (words[3] == "SSB") q.mode = kSSB;
+  else return 0;
+
+  long date[3], time[3];
+  if (!ThreeNumbers(words[4], '/', date) || !ThreeNumbers(words[5], ':', time)) return 0;
+  for (long v : {date[0], date[1], date[2], time[0], time[1], time[2]})
+    if (v < 0 || v > 9999) return 0;
+  const int64_t t = MakeUtc(date[0], date[1], date[2], time[0], time[1], time[2]);
+  if (t < 0 || t > UINT32_MAX) return 0;  // outside what a time value can hold
+  q.timeOn = static_cast<uint32_t>(t);
+
+  q.SetCall(words[6].data(), static_cast<int>(words[6].size()));
+  q.rstRcvd = static_cast<int16_t>(LeadingNumber(words[7]));
+  q.SetExchange(words[8].data(), static_cast<int>(words[8].size()));
+  ++qsoCount;
+  return 1;
+}
+
+}  // namespace tarvune

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/adif_file.h"
+#include "logfile/calendar.h"
+#include "test_util.h"
+
+using namespace testutil;
+using tarvune::AdifFile;
+using tarvune::QsoRecord;
+
+namespace {
+
+struct ReadResult {
+  bool opened = false;
+  std::vector<QsoRecord> records;  // what the conversion loop would write
+  uint32_t count = 0;              // the reader's QSO count
+  bool readError = false;
+};
+
+// Reads an ADIF text the way the conversion run does: a record is taken
+// only while the input is not at its end.
+ReadResult ReadAdif(const std::string& text, const char* options = "-cQSO") {
+  TempDir dir;
+  WriteFile(dir / "in.adi", text);
+  auto adif = std::make_unique<AdifFile>();
+  ReadResult r;
+  r.opened = adif->Open((dir / "in.adi").c_str(), tarvune::kInputMode) && adif->ParseOptions(options);
+  if (!r.opened) return r;
+  auto q = std::make_unique<QsoRecord>();
+  q->Clear();
+  adif->ReadQso(*q);
+  while (!adif->AtEnd() && r.records.size() < 100000) {
+    r.records.push_back(*q);
+    if (!adif->ReadQso(*q) && !adif->AtEnd()) {
+      r.readError = true;
+      break;
+    }
+  }
+  r.count = adif->qsoCount;
+  return r;
+}
+
+std::vector<std::string> Calls(const ReadResult& r) {
+  std::vector<std::string> calls;
+  for (const auto& q : r.records) calls.emplace_back(q.call);
+  return calls;
+}
+
+uint32_t Utc(int y, int mo, int d, int h, int mi, int s = 0) {
+  return static_cast<uint32_t>(tarvune::MakeUtc(y, mo, d, h, mi, s));
+}
+
+}  // namespace
+
+TEST(AdifRead, TagFormsOfTheSameField) {
+  const char* const forms[] = {
+      "<CALL:4>W1AW<EOR>",    "<call:4:s>W1AW<eor>",   "<Call:4>W1AW<Eor>",
+      "<call>W1AW\r\n<eor>",  "<call>W1AW<eor>",       "junk <call:4>W1AW junk<eor:0>",
+      "a < b <call:4>W1AW<eor>",  // a stray '<' does not eat the tag after it
+  };
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    ReadResult r = ReadAdif(std::string("<eoh>\r\n") + form + "\r\n");
+    ASSERT_TRUE(r.opened);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_STREQ(r.records[0].call, "W1AW");
+    EXPECT_EQ(r.count, 1u);
+  }
+}
+
+TEST(AdifRead, EndOfHeaderInAnyCaseAndRequired) {
+  for (const char* tag : {"<eoh>", "<EOH>", "<Eoh>", "<eOH>"}) {
+    SCOPED_TRACE(tag);
+    ReadResult r = ReadAdif(std::string("Log\r\n<adif_ver:5>3.1.6 ") + tag + "\r\n<call:4>W1AW<eor>\r\n");
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(Calls(r), std::vector<std::string>{"W1AW"});
+  }
+  EXPECT_FALSE(ReadAdif("<call:4>W1AW<eor>\r\n").opened);
+  EXPECT_FALSE(ReadAdif("").opened);
+  // Without "-c" the log has no contest.
+  EXPECT_FALSE(ReadAdif("<eoh>\r\n<call:4>W1AW<eor>\r\n", "").opened);
+}
+
+TEST(AdifRead, NoRecordIsLostWhateverTheLineLayout) {
+  ReadResult r = ReadAdif(
+      "<programid:4>TEST<eoh><call:4>K1AA<eor>\r\n"         // first record on the header's line
+      "<call:4>K1AB<eor><call:4>K1AC<eor><call:4>K1AD\r\n"  // two records, then one across lines
+      "<eor>\r\n"
+      "<call:4>K1AE<qso_date:8>20240101\n"
+      "<time_on:4>1200<eor>\n"
+      "\n");
+  EXPECT_EQ(Calls(r), (std::vector<std::string>{"K1AA", "K1AB", "K1AC", "K1AD", "K1AE"}));
+  EXPECT_EQ(r.count, 5u);
+  EXPECT_EQ(r.records[4].timeOn, Utc(2024, 1, 1, 12, 0));
+}
+
+TEST(AdifRead, RecordsEndAtTheLastEndOfRecordTag) {
+  // A line feed after the last record, and a record left without its end.
+  ReadResult r = ReadAdif("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB<eor>\n<call:4>K1AC<eor>\n");
+  EXPECT_EQ(r.count, 3u);
+  EXPECT_EQ(r.records.size(), 3u);
+  r = ReadAdif("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB");
+  EXPECT_EQ(Calls(r), std::vector<std::string>{"K1AA"});
+  EXPECT_EQ(r.count, 1u);
+}
+
+TEST(AdifRead, MultiLineValuesKeepTheirLineBreaksAndTheNextTag) {
+  struct {
+    const char* what;
+    std::string text;
+    const char* exchange;
+  } const cases[] = {
+      // CR LF inside the value: exactly its length.
+      {"crlf", "<eoh>\r\n<comment:12>line1\r\nline2<call:4>W1AW<eor>\r\n", "line1\r\nline2"},
+      // A bare line feed counts as one character.
+      {"lf", "<eoh>\n<comment:11>line1\nline2\n<call:4>W1AW<eor>\n", "line1\nline2"},
+      // The value ends with the line: the line feed is its last character.
+      {"lf at end", "<eoh>\n<comment:6>line1\n<call:4>W1AW<eor>\n", "line1\n"},
+      // Written with CR LF breaks, stored with bare line feeds: the announced
+      // length runs two characters past the value, into the call's tag.
+      {"lost cr", "<eoh>\n<comment:10>ab\ncd\nef\n<call:4>W1AW<eor>\n", "ab\ncd\nef\n"},
+      // A '<' well inside a multi-line value is data.
+      {"tag-like data", "<eoh>\n<comment:17>x\n<call:4>K9ZZ ok<call:4>W1AW<eor>\n", "x\n<call:4>K9ZZ ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadResult r = ReadAdif(c.text);
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_STREQ(r.records[0].call, "W1AW");
+    EXPECT_STREQ(r.records[0].exchange, c.exchange);
+  }
+}
+
+TEST(AdifRead, FieldOrderDoesNotMatter) {
+  ReadResult r = ReadAdif(
+      "<eoh>\n"
+      "<time_off:4>0005<call:5>K1ABC\n<time_on:4>2359<mode:2>CW\n<qso_date:8>20240131<eor>\n"
+      "<qso_date:8>20240131<time_on:6>120000<time_off:6>123015<call:4>W1AW<eor>\n");
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(r.records[0].timeOn, Utc(2024, 1, 31, 23, 59));
+  EXPECT_EQ(r.records[0].timeOff, r.records[0].timeOn + 360);  // ended the next day
+  EXPECT_EQ(r.records[0].mode, tarvune::kCW);
+  EXPECT_EQ(r.records[1].timeOn, Utc(2024, 1, 31, 12, 0));
+  EXPECT_EQ(r.records[1].timeOff, Utc(2024, 1, 31, 12, 30, 15));
+}
+
+// One field (or a few) per case and what it must leave in the record.
+struct FieldCase {
+  const char* fields;
+  void (*check)(const QsoRecord&);
+  const char* options = "-cQSO";
+};
+
+const FieldCase kFieldCases[] = {
+    {"<call:8>W1AW 599", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "W1AW"); }},
+    {"<call:20>ABCDEFGHIJKLMNOPQRST", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLM"); }},
+    {"<qso_date:8:d>20240229<time_on:6>235958",
+     [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59, 58)); }},
+    {"<qso_date:8>20240229<time_on:4>2359", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59)); }},
+    // A record without a date stands on the first day of the time scale.
+    {"<time_on:4>1230", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, 12u * 3600 + 30 * 60); }},
+    {"<freq:6>14.025", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140250u); }},
+    {"<freq:4>14.2", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 142000u); }},
+    {"<freq:1>7", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 70000u); }},
+    {"<freq:7>14.0255", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140250u); }},
+    {"<freq:9>10368.100", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 103681000u); }},
+    {"<band:3>20m", [](const QsoRecord& q) { EXPECT_EQ(q.band, 5); }},
+    {"<band:4>70CM", [](const QsoRecord& q) { EXPECT_EQ(q.band, 14); }},
+    {"<band:4>33cm", [](const QsoRecord& q) { EXPECT_EQ(q.band, 15); }},
+    {"<band:4>35cm", [](const QsoRecord& q) { EXPECT_EQ(q.band, 15); }},
+    {"<band:5>2190m", [](const QsoRecord& q) { EXPECT_EQ(q.band, 0); }},
+    {"<mode:3>fsk", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kRTTY); }},
+    {"<mode:6>Pactor", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kPACTOR); }},
+    {"<mode:3>FT8", [](const QsoRecord& q) { EXPECT_EQ(q.mode, 0); }},
+    {"<contest_id:4>CQWW", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kCQWW); }},
+    {"<contest_id:2>CQ", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kCQWW); }},
+    {"<contest_id:6>ARRLDX", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kARRLDX); }},
+    {"<contest_id:6>GENQSO", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kQSO); }},
+    {"<contest_id:4>cqww", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
+    {"<contest_id:0>", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
+    {"<contest_id:8>CQ-WW-CW", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
+    {"<cqz:2>05<arrl_sect:3>STX",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.cqZone, 5);
+       EXPECT_STREQ(q.section, "STX");
+     }},
+    {"<tx_pwr:3>100<rst_sent:3>599<rst_rcvd:2>57<ituz:2>08<age:2>45<ten_ten:4>1234<arci_num:3>777",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.txPower, 100);
+       EXPECT_EQ(q.rstSent, 599);
+       EXPECT_EQ(q.rstRcvd, 57);
+       EXPECT_EQ(q.ituZone, 8);
+       EXPECT_EQ(q.age, 45);
+       EXPECT_EQ(q.tenTenNumber, 1234);
+       EXPECT_EQ(q.arciNumber, 777);
+     }},
+    {"<qsl_sent:1>Y<qsl_rcvd:3>Nxx<stx:3>123<srx:3>456<prec:1>A<check:2>99",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.qslSent, 'Y');
+       EXPECT_EQ(q.qslRcvd, 'N');
+       EXPECT_EQ(q.serialSent, 123);
+       EXPECT_EQ(q.serialRcvd, 456);
+       EXPECT_EQ(q.precedence, 'A');
+       EXPECT_EQ(q.check, 99);
+     }},
+    {"<name:20>ABCDEFGHIJKLMNOPQRST<qth:35>12345678901234567890123456789012345<state:4>ONTX",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.name, "ABCDEFGHIJKLMNO");
+       EXPECT_EQ(std::string(q.qth, q.QthLength()), "123456789012345678901234567890");
+       EXPECT_EQ(std::string(q.state, q.StateLength()), "ONT");
+     }},
+    // comment and the four exchange-like fields share exchange: the last wins.
+    {"<comment:5>hello<rx_pwr:4>100W", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "100W"); }},
+    {"<rx_pwr:4>100W<gridsquare:4>FN42", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "FN42"); }},
+    {"<iota:6>EU-005<prefecture:2>10", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "10"); }},
+    {"<prefecture:2>10<comment:4>note", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "note"); }},
+    {"<tx_count:1>3<category:1>A",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.precedence, 3);
+       EXPECT_EQ(q.check, 'A');
+     }},
+    // Read and ignored: address, club, power_cat, names not in the table.
+    {"<foo:5>12345<address:5>a<b>c<club:3>XYZ<power_cat:3>LOW<rcv:2>3A",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.call, "W1AW");
+       EXPECT_EQ(q.precedence, ' ');
+       EXPECT_EQ(q.check, ' ');
+       EXPECT_STREQ(q.exchange, "");
+     }},
+    {"<rcv:2>3A",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.precedence, 3);
+       EXPECT_EQ(q.check, 'A');
+     },
+     "-cFD"},
+    {"<rcv:2>12",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.precedence, 1);
+       EXPECT_EQ(q.check, ' ');
+     },
+     "-cFD"},
+};
+
+TEST(AdifRead, FieldsTable) {
+  for (const FieldCase& c : kFieldCases) {
+    SCOPED_TRACE(c.fields);
+    // The call goes last unless the case sets it, so that every case also
+    // shows that its fields did not swallow what follows them.
+    const std::string fields = c.fields;
+    const std::string record = fields.starts_with("<call") ? fields : fields + "<call:4>W1AW";
+    ReadResult r = ReadAdif("<eoh>\r\n" + record + "<eor>\r\n", c.options);
+    ASSERT_EQ(r.records.size(), 1u);
+    c.check(r.records[0]);
+    if (!fields.starts_with("<call")) {
+      EXPECT_STREQ(r.records[0].call, "W1AW");
+    }
+  }
+}
+
+TEST(AdifRead, MalformedInputStaysBounded) {
+  const std::string longName(1000, 'n');
+  const std::string longValue(5000, 'v');
+  const std::string longLine(9000, ' ');
+  struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}},
+      {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}},
+      {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {"", "K1AB"}},
+      {"long name", "<eoh>\n<" + longName + ":3>abc<call:4>K1AA<eor>\n", {"K1AA"}},
+      {"long value", "<eoh>\n<comment:5000>" + longValue + "<call:4>K1AA<eor>\n", {"K1AA"}},
+      {"long line", "<eoh>\n" + longLine + "<call:4>K1AA<eor>" + longLine + "<call:4>K1AB<eor>\n", {"K1AA", "K1AB"}},
+      {"value across a cut line", "<eoh>\n<comment:5000>" + longValue + longLine + "<call:4>K1AA<eor>\n", {"K1AA"}},
+      {"tag cut by the line end", "<eoh>\n<call:4>K1AA<call:4\n>W1AW<eor>\n<call:4>K1AB<eor\n", {"K1AA", "K1AB"}},
+      {"lone '<' at the end", "<eoh>\n<call:4>K1AA<eor><", {"K1AA"}},
+      {"binary bytes", std::string("<eoh>\n<call:4>K1\x01\xff<eor>\n<\xfe\x80:2>\r\n<call:4>K1AB<eor>\n"),
+       {"K1\x01\xff", "K1AB"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadResult r = ReadAdif(c.text);
+    ASSERT_TRUE(r.opened);
+    EXPECT_FALSE(r.readError);
+    EXPECT_EQ(Calls(r), c.calls);
+  }
+  // A file that never ends its header does not open.
+  EXPECT_FALSE(ReadAdif(longLine + "<call:4>K1AA<eor>\n<eo h>\n").opened);
+}
+
+TEST(AdifRead, LongValueIsCutToTheRecordField) {
+  ReadResult r = ReadAdif("<eoh>\n<comment:5000>" + std::string(5000, 'v') + "<call:4>K1AA<eor>\n");
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_EQ(std::string(r.records[0].exchange), std::string(399, 'v'));
+}

@@ -1,0 +1,330 @@
+// ADIF written by the converter, compared as whole files: CT 8 logs built
+// from their layout (and one ADIF log) converted in a fresh directory that
+// holds the reference files the writer looks calls and sections up in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ct8_builder.h"
+#include "test_util.h"
+
+using namespace testutil;
+
+namespace {
+
+// Converts a CT 8 log to ADIF and returns the ADIF file.
+std::string Ct8ToAdif(const Ct8Header& h, const std::vector<Ct8Record>& records, bool withReferenceFiles = true,
+                      const std::string& option = "") {
+  TempDir dir;
+  if (withReferenceFiles) {
+    CopyTestData(dir, "cqww.cty", "cqww.cty");
+    CopyTestData(dir, "stsec.dat", "stsec.dat");
+  }
+  WriteFile(dir / "log.bin", BuildCt8Log(h, records));
+  std::vector<std::string> args{"log.bin", "log.adi"};
+  if (!option.empty()) args.push_back(option);
+  RunResult run = RunTarvune(dir, args);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(records.size()) +
+                            " QSO's\n\r");
+  return ReadFile(dir / "log.adi");
+}
+
+Ct8Record Record(const std::string& call, const std::string& exchange, uint8_t band, uint8_t mode, uint32_t time) {
+  Ct8Record r;
+  r.call = call;
+  r.exchange = exchange;
+  r.band = band;
+  r.mode = mode;
+  r.time = time;
+  return r;
+}
+
+}  // namespace
+
+TEST(AdifWrite, SweepstakesWithStateLines) {
+  Ct8Header h;
+  h.contestCode = 7;
+  h.call = "K1ABC";
+  h.name = "JOHN";
+  h.address = "12 MAIN ST";
+  h.city = "TOWN";
+  h.state = "CT";
+  h.zip = "06001";
+  h.grid = "FN31";
+  h.zone = "5";
+  h.ssPrecedence = 'A';
+  h.ssCheck = "72";
+  h.section = "CT";
+  std::vector<Ct8Record> records;
+  records.push_back(Record("W1AW", "CT", 2, 1, Ct8Time(2024, 11, 2, 21, 5, 30)));
+  records.back().precedenceBits = 0x04;
+  records.back().word28 = 123;
+  records.back().byte46 = 5;
+  records.push_back(Record("VE3XYZ", "ON", 4, 2, Ct8Time(2024, 11, 2, 21, 10)));
+  records.back().precedenceBits = 0x40;
+  records.back().word28 = 45;
+  records.back().byte46 = 99;
+  records.push_back(Record("KH7AA", "PAC", 4, 2, Ct8Time(2024, 11, 3, 2, 0)));
+  records.back().word28 = 7;
+  records.back().byte46 = 61;
+  records.push_back(Record("N5XX", "QQ", 4, 2, Ct8Time(2024, 11, 3, 2, 1)));
+  records.back().word28 = 1000;
+
+  const std::string header =
+      "<call:5>K1ABC\r\n"
+      "<contest_id:2>SS\r\n"
+      "<mode:2>CW\r\n"
+      "<name:4>JOHN\r\n"
+      "<address:26>12 MAIN ST\r\nTOWN, CT 06001\r\n"
+      "<zone:1>5\r\n"
+      "<gridsquare:4>FN31\r\n"
+      "<prec:1>A\r\n"
+      "<check:2>72\r\n"
+      "<arrl_sect:2>CT\r\n"
+      "<eoh>\r\n";
+  auto body = [](bool states) {
+    return std::string(
+               "<call:4>W1AW<qso_date:8:d>20241102<time_on:6>210530\r\n"
+               "<band:3>80M<mode:2>CW\r\n"
+               "<contest_id:2>SS<stx:1>1<srx:3>123<prec:1>A<check:2>05<arrl_sect:2>CT\r\n") +
+           (states ? "<state:2>CT\r\n" : "") +
+           "<eor>\r\n"
+           "<call:6>VE3XYZ<qso_date:8:d>20241102<time_on:6>211000\r\n"
+           "<band:3>20M<mode:3>SSB\r\n"
+           "<contest_id:2>SS<stx:1>2<srx:2>45<prec:1>B<check:2>99<arrl_sect:2>ON\r\n"
+           "<eor>\r\n"
+           "<call:5>KH7AA<qso_date:8:d>20241103<time_on:6>020000\r\n"
+           "<band:3>20M<mode:3>SSB\r\n"
+           "<contest_id:2>SS<stx:1>3<srx:1>7<prec:1>Q<check:2>61<arrl_sect:3>PAC\r\n" +
+           (states ? "<state:2>HI\r\n" : "") +
+           "<eor>\r\n"
+           "<call:4>N5XX<qso_date:8:d>20241103<time_on:6>020100\r\n"
+           "<band:3>20M<mode:3>SSB\r\n"
+           "<contest_id:2>SS<stx:1>4<srx:4>1000<prec:1>Q<check:2>00<arrl_sect:2>QQ\r\n"
+           "<eor>\r\n";
+  };
+  EXPECT_EQ(Ct8ToAdif(h, records), header + body(true));
+  // Without the reference files no call has a country, so no state is added.
+  EXPECT_EQ(Ct8ToAdif(h, records, false), header + body(false));
+}
+
+TEST(AdifWrite, CqWorldWide) {
+  Ct8Header h;
+  h.contestCode = 0;
+  h.call = "DL1ABC";
+  h.zone = "14";
+  h.modeCode = 1;
+  h.category = 4;  // multi-operator, multi-transmitter
+  std::vector<Ct8Record> records;
+  records.push_back(Record("JA1XYZ", "25", 4, 2, Ct8Time(2024, 11, 30, 0, 0)));
+  records.back().word28 = 59;
+  records.push_back(Record("W1AW", "5", 1, 1, Ct8Time(2024, 11, 30, 23, 59, 59)));
+  records.back().word28 = 57;
+  records.push_back(Record("4X4AA", "20", 0, 0, Ct8Time(2024, 12, 1, 1, 2, 3)));
+  EXPECT_EQ(Ct8ToAdif(h, records),
+            "<call:6>DL1ABC\r\n"
+            "<contest_id:4>CQWW\r\n"
+            "<category:11>Multi Multi\r\n"
+            "<mode:3>SSB\r\n"
+            "<zone:2>14\r\n"
+            "<eoh>\r\n"
+            "<call:6>JA1XYZ<qso_date:8:d>20241130<time_on:6>000000\r\n"
+            "<band:3>20M<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59\r\n"
+            "<contest_id:4>CQWW<cqz:2>25\r\n"
+            "<eor>\r\n"
+            "<call:4>W1AW<qso_date:8:d>20241130<time_on:6>235959\r\n"
+            "<band:4>160M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
+            "<contest_id:4>CQWW<cqz:2>05\r\n"
+            "<eor>\r\n"
+            // No band, no mode: line 2 holds only the sent report.
+            "<call:5>4X4AA<qso_date:8:d>20241201<time_on:6>010203\r\n"
+            "<rst_sent:2>59\r\n"
+            "<contest_id:4>CQWW<cqz:2>20\r\n"
+            "<eor>\r\n");
+}
+
+TEST(AdifWrite, FieldDayWithStateLine) {
+  Ct8Header h;
+  h.contestCode = 9;
+  h.call = "W1XX";
+  h.zone = "";
+  h.fdTransmitters = 3;
+  h.fdClass = 'A';
+  h.section = "CT";
+  std::vector<Ct8Record> records;
+  records.push_back(Record("K1TTT", "EMA", 3, 1, Ct8Time(2024, 6, 22, 18, 0)));
+  records.back().byte32 = 2;
+  records.back().byte33 = 'B';
+  records.push_back(Record("VE3ABC", "ON", 4, 2, Ct8Time(2024, 6, 22, 18, 30)));
+  records.back().word28 = ('C' << 8) | 12;
+  EXPECT_EQ(Ct8ToAdif(h, records),
+            "<call:4>W1XX\r\n"
+            "<contest_id:2>FD\r\n"
+            "<mode:2>CW\r\n"
+            "<tx_count:1>3\r\n"
+            "<category:1>A\r\n"
+            "<arrl_sect:2>CT\r\n"
+            "<eoh>\r\n"
+            "<call:5>K1TTT<qso_date:8:d>20240622<time_on:6>180000\r\n"
+            "<band:3>40M<mode:2>CW\r\n"
+            "<contest_id:2>FD<tx_count:1>2<category:1>B<arrl_sect:3>EMA\r\n"
+            "<state:2>MA\r\n"
+            "<eor>\r\n"
+            "<call:6>VE3ABC<qso_date:8:d>20240622<time_on:6>183000\r\n"
+            "<band:3>20M<mode:3>SSB\r\n"
+            "<contest_id:2>FD<tx_count:2>12<category:1>C<arrl_sect:2>ON\r\n"
+            "<eor>\r\n");
+}
+
+TEST(AdifWrite, IaruZoneOrSociety) {
+  Ct8Header h;
+  h.contestCode = 13;
+  h.call = "W1AW";
+  h.zone = "8";
+  std::vector<Ct8Record> records;
+  records.push_back(Record("DL0HQ", "DARC", 4, 1, Ct8Time(2024, 7, 13, 12, 0)));
+  records.back().word28 = 59;
+  records.push_back(Record("K1ABC", "08", 5, 2, Ct8Time(2024, 7, 13, 12, 5)));
+  records.back().word28 = 57;
+  EXPECT_EQ(Ct8ToAdif(h, records),
+            "<call:4>W1AW\r\n"
+            "<contest_id:4>IARU\r\n"
+            "<mode:2>CW\r\n"
+            "<zone:1>8\r\n"
+            "<eoh>\r\n"
+            "<call:5>DL0HQ<qso_date:8:d>20240713<time_on:6>120000\r\n"
+            "<band:3>20M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
+            "<contest_id:4>IARU<comment:4>DARC\r\n"
+            "<eor>\r\n"
+            "<call:5>K1ABC<qso_date:8:d>20240713<time_on:6>120500\r\n"
+            "<band:3>15M<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>57\r\n"
+            "<contest_id:4>IARU<ituz:2>08\r\n"
+            "<eor>\r\n");
+}
+
+TEST(AdifWrite, Arrl160ByCountry) {
+  Ct8Header h;
+  h.contestCode = 6;
+  h.call = "K1ABC";
+  h.zone = "";
+  std::vector<Ct8Record> records;
+  for (const auto& [call, exchange] : std::vector<std::pair<std::string, std::string>>{
+           {"W1AW", "WMA"}, {"VE3XYZ", "ON"}, {"DL1ABC", "DL"}}) {
+    records.push_back(Record(call, exchange, 1, 1, Ct8Time(2024, 12, 6, 22, 0)));
+    records.back().word28 = 59;
+  }
+  const std::string lines12 = "<qso_date:8:d>20241206<time_on:6>220000\r\n<band:4>160M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n";
+  EXPECT_EQ(Ct8ToAdif(h, records),
+            "<call:5>K1ABC\r\n"
+            "<contest_id:7>ARRL160\r\n"
+            "<mode:2>CW\r\n"
+            "<eoh>\r\n"
+            "<call:4>W1AW" + lines12 + "<contest_id:7>ARRL160<arrl_sect:3>WMA\r\n<state:2>MA\r\n<eor>\r\n"
+            "<call:6>VE3XYZ" + lines12 + "<contest_id:7>ARRL160<arrl_sect:2>ON\r\n<eor>\r\n"
+            "<call:6>DL1ABC" + lines12 + "<contest_id:7>ARRL160<qth:2>DL\r\n<eor>\r\n");
+}
+
+TEST(AdifWrite, GeneralLogKeepsLinesTo80Columns) {
+  TempDir dir;
+  const std::string comment80(80, 'c');
+  WriteFile(dir / "in.adi",
+            "<eoh>\n"
+            "<call:5>K1ABC<qso_date:8>20240101<time_on:4>2359<time_off:4>0005<band:3>40m<freq:5>7.025<mode:2>cw"
+            "<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA<state:2>VT<cqz:1>5<ituz:1>8"
+            "<qsl_sent:1>Y<qsl_rcvd:1>N<comment:17>THANKS FOR THE QS<contest_id:6>GENQSO"
+            "<rst_sent:3>599<rst_rcvd:3>579<eor>\n"
+            "<call:4>W1AW<qso_date:8>20240102<time_on:6>010203<mode:3>SSB<comment:80>" +
+                comment80 + "<eor>\n");
+  RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
+  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 2 QSO's\n\r");
+  EXPECT_EQ(ReadFile(dir / "out.adi"),
+            "<contest_id:6>GENQSO\r\n"
+            "<eoh>\r\n"
+            "<call:5>K1ABC<qso_date:8:d>20240101<time_on:6>235900<time_off:6>000500\r\n"
+            "<band:3>40M<freq:5>7.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
+            // Exactly 80 characters, then fields that would pass column 80 start a new line.
+            "<contest_id:6>GENQSO<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA\r\n"
+            "<state:2>VT<cqz:2>05<ituz:2>08<qsl_sent:1>Y<qsl_rcvd:1>N\r\n"
+            "<comment:17>THANKS FOR THE QS\r\n"
+            "<eor>\r\n"
+            // A first field longer than 80 characters: an empty line, then the field.
+            "<call:4>W1AW<qso_date:8:d>20240102<time_on:6>010203\r\n"
+            "<mode:3>SSB\r\n"
+            "\r\n"
+            "<comment:80>" + comment80 + "\r\n"
+            "<eor>\r\n");
+}
+
+TEST(AdifWrite, TagLengthsMatchTheDataForUnusualNumbers) {
+  // Reports of one digit, 100 and negative serials: each tag announces
+  // exactly the characters that follow it, so the file reads back whole.
+  TempDir dir;
+  WriteFile(dir / "in.adi",
+            "<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<rst_sent:1>5<rst_rcvd:3>100<srx:2>-7<eor>\n");
+  RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cWPX"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadFile(dir / "out.adi"),
+            "<contest_id:3>WPX\r\n"
+            "<eoh>\r\n"
+            "<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
+            "<rst_sent:1>5<rst_rcvd:3>100\r\n"
+            "<contest_id:3>WPX<srx:2>-7\r\n"
+            "<eor>\r\n");
+}
+
+// The exchange line of every other contest, from one ADIF record that holds
+// all the fields those lines draw on. W1AW is a station in the USA.
+TEST(AdifWrite, ContestLineOfEachContest) {
+  struct {
+    const char* option;
+    const char* contestLine;
+    const char* comment = "EMA";
+  } const cases[] = {
+      {"-cARRLDX", "<contest_id:6>ARRLDX<rx_pwr:3>EMA"},
+      {"-cWPX", "<contest_id:3>WPX<srx:2>12"},
+      {"-cARRL10", "<contest_id:6>ARRL10<state:3>EMA"},
+      {"-cARRL10", "<contest_id:6>ARRL10<srx:3>123", "123"},
+      {"-cARRL160", "<contest_id:7>ARRL160<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cCQ160", "<contest_id:5>CQ160<state:3>EMA"},
+      {"-cCQP", "<contest_id:3>CQP<srx:2>12<qth:3>EMA"},
+      {"-cARDXDX", "<contest_id:6>ARRLDX<state:3>EMA"},
+      {"-cWAE", "<contest_id:3>WAE<rx_pwr:3>EMA"},
+      {"-cVHFQSO", "<contest_id:6>VHFQSO<gridsquare:3>EMA"},
+      {"-cDXPED", "<contest_id:5>DXPED<name:3>BOB<qth:3>EMA"},
+      {"-cAA", "<contest_id:2>AA<age:2>45"},
+      {"-cNAQP", "<contest_id:4>NAQP<name:3>BOB<state:3>EMA"},
+      {"-cGRIDLOC", "<contest_id:7>GRIDLOC<name:3>BOB<gridsquare:3>EMA"},
+      {"-cYODX", "<contest_id:4>YODX<cqz:2>05<qth:3>EMA"},
+      {"-cKCJ", "<contest_id:3>KCJ<qth:3>EMA"},
+      {"-c1010", "<contest_id:4>1010"},
+      {"-cSPRINT", "<contest_id:6>SPRINT<srx:2>12<name:3>BOB<qth:3>EMA"},
+      {"-cSAC", "<contest_id:3>SAC<rx_pwr:3>EMA"},
+      {"-cTOEC", "<contest_id:4>TOEC<gridsquare:3>EMA"},
+      {"-cJADX", "<contest_id:4>JADX<prefecture:3>EMA"},
+      {"-cARCI", "<contest_id:4>ARCI<arci_num:3>777<qth:3>EMA"},
+      {"-cIOTA", "<contest_id:4>IOTA<srx:2>12<iota:3>EMA"},
+      {"-cINTSPR", "<contest_id:6>SprINT<srx:2>12<name:3>BOB<qth:3>EMA"},
+      {"-cSTEWP", "<contest_id:5>STEWP<gridsquare:3>EMA"},
+      {"-cHELV", "<contest_id:4>HELV<srx:2>12<qth:6>BOSTON"},
+      {"-cWAG", "<contest_id:3>WAG<srx:2>12<qth:6>BOSTON"},
+      {"-cARI", "<contest_id:3>ARI<srx:2>12<qth:6>BOSTON"},
+      {"-cRAC", "<contest_id:3>RAC<srx:2>12<qth:6>BOSTON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    TempDir dir;
+    CopyTestData(dir, "cqww.cty", "cqww.cty");
+    CopyTestData(dir, "stsec.dat", "stsec.dat");
+    WriteFile(dir / "in.adi",
+              "<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<srx:2>12<name:3>BOB<qth:6>BOSTON"
+              "<comment:3>" + std::string(c.comment) + "<cqz:1>5<age:2>45<arci_num:3>777<eor>\n");
+    RunResult run = RunTarvune(dir, {"in.adi", "out.adi", c.option});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n\r\n") +
+                               c.contestLine + "\r\n<eor>\r\n";
+    const std::string out = ReadFile(dir / "out.adi");
+    EXPECT_TRUE(out.ends_with(record)) << out;
+  }
+}

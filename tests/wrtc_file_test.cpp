@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ct8_builder.h"
+#include "formats/wrtc_file.h"
+#include "test_util.h"
+#include "text_log_fixtures.h"
+
+using namespace testutil;
+using namespace tarvune;
+
+namespace {
+
+std::string Padded(std::string_view s, std::size_t width) {
+  std::string r(s);
+  if (r.size() < width) r.resize(width, ' ');
+  return r;
+}
+
+// A WRTC line: number, station, band, mode, yyyy/mm/dd, hh:mm:ss, worked
+// call, report and exchange. With a station call of four characters
+// the date starts in column 18, so a first line puts '/' in column 22 and
+// ':' in column 34.
+std::string WrtcLine(int number, std::string_view band, std::string_view mode, std::string_view date,
+                     std::string_view time, std::string_view call, std::string_view rst, std::string_view exchange) {
+  std::string n = std::to_string(number);
+  return std::string(4 - n.size(), ' ') + n + " " + Padded("N5TJ", 4) + " " + Padded(band, 3) + " " + Padded(mode, 3) +
+         " " + std::string(date) + " " + std::string(time) + " " + std::string(call) + " " + std::string(rst) + " " +
+         std::string(exchange) + "\r\n";
+}
+
+TEST(WrtcFile, TakesStationAndYearFromTheFirstLineAndReadsItAsAQso) {
+  TempDir dir;
+  WriteFile(dir / "wrtc.log", WrtcLine(1, "20", "SSB", "2000/07/08", "12:34:56", "DL1ABC", "59", "28") +
+                                  WrtcLine(2, "15", "CW", "2000/07/09", "00:00:01", "OH2BH", "599", "IARU"));
+  WrtcFile log;
+  ASSERT_EQ(log.Open((dir / "wrtc.log").c_str(), kInputMode), 1);
+  ASSERT_EQ(log.ParseOptions(""), 1);
+  EXPECT_STREQ(log.header.call, "N5TJ");
+  EXPECT_STREQ(log.header.year, "2000");
+  EXPECT_EQ(log.header.contest, kIARU);
+  EXPECT_STREQ(log.header.contestName, "IARU HF Championships");
+
+  QsoRecord q;
+  ASSERT_EQ(log.ReadQso(q), 1);
+  EXPECT_STREQ(q.call, "DL1ABC");
+  EXPECT_EQ(q.serialRcvd, 1);
+  EXPECT_EQ(q.band, 5);
+  EXPECT_EQ(q.mode, kSSB);
+  EXPECT_EQ(q.timeOn, 963059696u);  // 2000-07-08 12:34:56 UTC, seconds kept
+  EXPECT_EQ(q.rstRcvd, 59);
+  EXPECT_STREQ(q.exchange, "28");
+  EXPECT_EQ(q.ituZone, 0);
+  ASSERT_EQ(log.ReadQso(q), 1);
+  EXPECT_STREQ(q.call, "OH2BH");
+  EXPECT_EQ(q.mode, kCW);
+  EXPECT_STREQ(q.exchange, "IARU");
+  EXPECT_EQ(log.ReadQso(q), 0);
+  EXPECT_TRUE(log.AtEnd());
+  EXPECT_EQ(log.qsoCount, 2u);
+}
+
+TEST(WrtcFile, BandWordsAreComparedExactly) {
+  struct Case {
+    const char* word;
+    BandNumber band;
+  } const cases[] = {{"160", 1}, {"80", 2}, {"40", 3}, {"30", 4}, {"20", 5}, {"18", 6}, {"17", 0},
+                     {"15", 7},  {"12", 8}, {"10", 9}, {"6", 0},  {"020", 0}};
+  TempDir dir;
+  std::string text;
+  int n = 0;
+  for (const Case& c : cases) text += WrtcLine(++n, c.word, "CW", "2000/07/08", "12:00:00", "K1ABC", "599", "08");
+  WriteFile(dir / "wrtc.log", text);
+  WrtcFile log;
+  ASSERT_EQ(log.Open((dir / "wrtc.log").c_str(), kInputMode), 1);
+  QsoRecord q;
+  for (const Case& c : cases) {
+    ASSERT_EQ(log.ReadQso(q), 1) << c.word;
+    EXPECT_EQ(q.band, c.band) << c.word;
+  }
+}
+
+TEST(WrtcFileRun, ConvertsToCt8) {
+  TempDir dir;
+  WriteFile(dir / "wrtc.log", WrtcLine(1, "20", "SSB", "2000/07/08", "12:34:56", "DL1ABC", "59", "28") +
+                                  WrtcLine(2, "160", "CW", "2000/07/09", "11:59:59", "oh2bh", "579", "iaru"));
+  RunResult run = RunTarvune(dir, {"wrtc.log", "out.bin"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 2 QSO's\n\r");
+  Ct8Record a;
+  a.call = "DL1ABC";
+  a.exchange = "28";
+  a.band = 4;  // 20 m
+  a.mode = 2;
+  a.word28 = 59;
+  a.time = Ct8Time(2000, 7, 8, 12, 34, 56);
+  Ct8Record b;
+  b.call = "oh2bh";
+  b.exchange = "IARU";  // the CT 8 writer puts the society in capitals
+  b.band = 1;  // 160 m
+  b.mode = 1;
+  b.word28 = 579;
+  b.time = Ct8Time(2000, 7, 9, 11, 59, 59);
+  EXPECT_EQ(ReadFile(dir / "out.bin"), Bytes(WrittenCt8Header(13, "N5TJ", "IARU HF Championships")) +
+                                           Bytes(BuildCt8Record(a)) + Bytes(BuildCt8Record(b)));
+}
+
+TEST(WrtcFileRun, RefusedLinesStopTheConversionAndBlankLinesAreNoQsos) {
+  const std::string first = WrtcLine(1, "20", "SSB", "2000/07/08", "12:34:56", "DL1ABC", "59", "28");
+  const std::string noLineEnd = WrtcLine(2, "20", "CW", "2000/07/08", "12:35:00", "K1ABC", "599", "08");
+  struct Case {
+    const char* what;
+    std::string content;
+    int processed;
+    bool error;
+  } const cases[] = {
+      {"mode in lower case", first + WrtcLine(2, "20", "cw", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true},
+      {"mode of another kind", first + WrtcLine(2, "20", "RTTY", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true},
+      {"a line without its exchange", first + "   2 N5TJ  20  CW  2000/07/08 12:35:00 K1ABC 599\r\n", 1, true},
+      {"a date without its day", first + "   2 N5TJ  20  CW  2000/07 12:35:00 K1ABC 599 08\r\n", 1, true},
+      {"a time without its seconds", first + "   2 N5TJ  20  CW  2000/07/08 12:35 K1ABC 599 08\r\n", 1, true},
+      {"blank lines between and after the QSOs", first + "\r\n   \r\n" + noLineEnd + "\r\n\r\n", 2, false},
+      {"a last line without a line end", first + noLineEnd.substr(0, noLineEnd.size() - 2), 2, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "wrtc.log", c.content);
+    RunResult run = RunTarvune(dir, {"wrtc.log", "out.bin"});
+    EXPECT_EQ(run.output, std::string(kBanner) + (c.error ? "Error reading input file\n\r" : "") +
+                              "Conversion Complete!\n\rProcessed " + std::to_string(c.processed) + " QSO's\n\r")
+        << c.what;
+    EXPECT_EQ(run.status, c.error ? 2 : 0) << c.what;
+    EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 50u * static_cast<unsigned>(c.processed)) << c.what;
+  }
+}
+
+}  // namespace
