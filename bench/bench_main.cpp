@@ -8,7 +8,9 @@
 // Every conversion goes through the program's own RunConversion.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +49,35 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Processor time of this thread (user and system), in seconds. The ratios
+// are taken from it: other work on a shared machine stretches the wall
+// clock of a run but hardly its processor time.
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A measured span: wall clock and processor time.
+struct Span {
+  double wall = 1e30;
+  double cpu = 1e30;
+  void KeepBest(const Span& other) {
+    wall = std::min(wall, other.wall);
+    cpu = std::min(cpu, other.cpu);
+  }
+};
+
+template <class F>
+Span Measure(F&& work) {
+  const double cpu0 = ThreadSeconds();
+  const auto wall0 = Clock::now();
+  work();
+  const auto wall1 = Clock::now();
+  const double cpu1 = ThreadSeconds();
+  return {Seconds(wall0, wall1), cpu1 - cpu0};
+}
 
 // ---- Options ----------------------------------------------------------------
 
@@ -141,31 +172,31 @@ uint64_t FileSize(const std::string& path) {
 
 // A plain copy of a file through user space: 64 KiB reads and writes into a
 // new file, what any program pays to read and write the same bytes.
-double TimeCopy(const std::string& from, const std::string& to) {
+Span TimeCopy(const std::string& from, const std::string& to) {
   static std::vector<char> buffer(1 << 16);
-  const auto start = Clock::now();
-  int in = ::open(from.c_str(), O_RDONLY);
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (in < 0 || out < 0) throw std::runtime_error("copy of " + from + " failed");
-  for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0) throw std::runtime_error("read failed");
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-      if (w <= 0) throw std::runtime_error("write failed");
-      done += w;
+  const Span span = Measure([&] {
+    int in = ::open(from.c_str(), O_RDONLY);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (in < 0 || out < 0) throw std::runtime_error("copy of " + from + " failed");
+    for (;;) {
+      ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n < 0) throw std::runtime_error("read failed");
+      if (n == 0) break;
+      for (ssize_t done = 0; done < n;) {
+        ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+        if (w <= 0) throw std::runtime_error("write failed");
+        done += w;
+      }
     }
-  }
-  ::close(in);
-  ::close(out);
-  const auto end = Clock::now();
+    ::close(in);
+    ::close(out);
+  });
   ::unlink(to.c_str());
-  return Seconds(start, end);
+  return span;
 }
 
 struct RunOutcome {
-  double seconds = 0;
+  Span time;
   int status = -1;
   long processed = -1;
   std::string messages;
@@ -185,18 +216,15 @@ RunOutcome TimeConversion(const std::string& in, const std::string& out, const s
   ::unlink(out.c_str());
   RunOutcome r;
   CapturedOutput capture(capturePath);
-  const auto start = Clock::now();
-  r.status = tarvune::RunConversion(in, out, options);
-  const auto end = Clock::now();
+  r.time = Measure([&] { r.status = tarvune::RunConversion(in, out, options); });
   r.messages = capture.Finish();
-  r.seconds = Seconds(start, end);
   r.processed = ProcessedCount(r.messages);
   return r;
 }
 
 // The same conversion as a process of the built program, for the start-up
 // figures (a batch user runs one process per log).
-double TimeProcess(const std::string& program, const std::string& dir, const std::vector<std::string>& args) {
+Span TimeProcess(const std::string& program, const std::string& dir, const std::vector<std::string>& args) {
   const auto start = Clock::now();
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -212,10 +240,12 @@ double TimeProcess(const std::string& program, const std::string& dir, const std
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   const auto end = Clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) throw std::runtime_error("cannot run " + program);
-  return Seconds(start, end);
+  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return {Seconds(start, end), secs(usage.ru_utime) + secs(usage.ru_stime)};
 }
 
 // ---- Formats ----------------------------------------------------------------------
@@ -280,7 +310,7 @@ std::string OptionFor(const ContestSet& set, const Reader& reader) {
 struct PairResult {
   std::string contest, reader, writer;
   uint64_t qsos = 0, inBytes = 0, outBytes = 0;
-  double convert = 0, copyIn = 0, copyOut = 0;
+  Span convert, copyIn, copyOut;
   bool ok = false;
   std::string failure;
 };
@@ -288,22 +318,24 @@ struct PairResult {
 std::vector<PairResult> gResults;
 
 void PrintHeading() {
-  std::printf("\n| contest | reader -> writer | QSOs | in MB | out MB | ms | kQSO/s | MB/s in | MB/s out | x copy in | x copy out |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("\n| contest | reader -> writer | QSOs | in MB | out MB | ms | wall ms | kQSO/s | MB/s in | MB/s out | x copy in "
+              "| x copy out |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 }
 
 void PrintResult(const PairResult& r) {
   if (!r.ok) {
-    std::printf("| %s | %s -> %s | %llu | | | | | | | failed: %s | |\n", r.contest.c_str(), r.reader.c_str(),
+    std::printf("| %s | %s -> %s | %llu | | | | | | | | failed: %s | |\n", r.contest.c_str(), r.reader.c_str(),
                 r.writer.c_str(), static_cast<unsigned long long>(r.qsos), r.failure.c_str());
     std::fflush(stdout);
     return;
   }
   const double mb = 1e6;
-  std::printf("| %s | %s -> %s | %llu | %.1f | %.1f | %.1f | %.0f | %.0f | %.0f | %.1f | %.1f |\n", r.contest.c_str(),
-              r.reader.c_str(), r.writer.c_str(), static_cast<unsigned long long>(r.qsos), r.inBytes / mb,
-              r.outBytes / mb, r.convert * 1e3, r.qsos / r.convert / 1e3, r.inBytes / mb / r.convert,
-              r.outBytes / mb / r.convert, r.convert / r.copyIn, r.convert / r.copyOut);
+  const double t = r.convert.cpu;
+  std::printf("| %s | %s -> %s | %llu | %.1f | %.1f | %.1f | %.1f | %.0f | %.0f | %.0f | %.1f | %.1f |\n",
+              r.contest.c_str(), r.reader.c_str(), r.writer.c_str(), static_cast<unsigned long long>(r.qsos),
+              r.inBytes / mb, r.outBytes / mb, t * 1e3, r.convert.wall * 1e3, r.qsos / t / 1e3, r.inBytes / mb / t,
+              r.outBytes / mb / t, t / r.copyIn.cpu, t / r.copyOut.cpu);
   std::fflush(stdout);
 }
 
@@ -318,7 +350,6 @@ PairResult MeasurePair(const ContestSet& set, const Reader& reader, const Writer
   r.writer = writer.name;
   r.qsos = qsos;
   r.inBytes = FileSize(in);
-  r.convert = r.copyIn = r.copyOut = 1e30;
   const std::string options = OptionFor(set, reader);
   auto fail = [&](const RunOutcome& run) {
     r.failure = "status " + std::to_string(run.status) + ", processed " + std::to_string(run.processed);
@@ -339,15 +370,15 @@ PairResult MeasurePair(const ContestSet& set, const Reader& reader, const Writer
     return r;
   }
   for (int i = 0; i < reps; ++i) {
-    r.copyIn = std::min(r.copyIn, TimeCopy(in, "copy.tmp"));
+    r.copyIn.KeepBest(TimeCopy(in, "copy.tmp"));
     r.outBytes = FileSize(out);
-    r.copyOut = std::min(r.copyOut, TimeCopy(out, "copy.tmp"));
+    r.copyOut.KeepBest(TimeCopy(out, "copy.tmp"));
     RunOutcome run = TimeConversion(in, out, options, "messages.txt");
     if (run.status != tarvune::kExitSuccess || run.processed != static_cast<long>(qsos)) {
       fail(run);
       return r;
     }
-    r.convert = std::min(r.convert, run.seconds);
+    r.convert.KeepBest(run.time);
   }
   if (!keepOutput) ::unlink(out.c_str());
   r.ok = true;
@@ -485,7 +516,7 @@ void RunLookups(const Options& o, const bench::SynthData& data) {
 
 struct StartupResult {
   bool ok = false;
-  double inProcessWith = 0, inProcessWithout = 0, processWith = 0, processWithout = 0;
+  Span inProcessWith, inProcessWithout, processWith, processWithout;
 };
 std::optional<StartupResult> gStartup;
 
@@ -508,7 +539,6 @@ void RunStartup(const Options& o, const bench::SynthData& data) {
   const std::string bareDir = (fs::current_path() / bare).string();
 
   StartupResult s;
-  s.inProcessWith = s.inProcessWithout = s.processWith = s.processWithout = 1e30;
   // Interleaved, so that both cases see the same machine state.
   for (int i = 0; i < o.startupRuns; ++i) {
     RunOutcome with = TimeConversion("small.adi", "small-out.bin", "-cCQWW", "messages.txt");
@@ -519,25 +549,28 @@ void RunStartup(const Options& o, const bench::SynthData& data) {
       std::printf("- the 10-QSO conversion failed\n");
       return;
     }
-    s.inProcessWith = std::min(s.inProcessWith, with.seconds);
-    s.inProcessWithout = std::min(s.inProcessWithout, without.seconds);
+    s.inProcessWith.KeepBest(with.time);
+    s.inProcessWithout.KeepBest(without.time);
   }
   const int processRuns = std::max(1, o.startupRuns / 4);
   for (int i = 0; i < processRuns; ++i) {
     ::unlink("small-out.bin");
-    s.processWith = std::min(s.processWith, TimeProcess(o.dtarvune, here, {"small.adi", "small-out.bin", "-cCQWW"}));
+    s.processWith.KeepBest(TimeProcess(o.dtarvune, here, {"small.adi", "small-out.bin", "-cCQWW"}));
     ::unlink((bare / "small-out.bin").c_str());
-    s.processWithout =
-        std::min(s.processWithout, TimeProcess(o.dtarvune, bareDir, {"small.adi", "small-out.bin", "-cCQWW"}));
+    s.processWithout.KeepBest(TimeProcess(o.dtarvune, bareDir, {"small.adi", "small-out.bin", "-cCQWW"}));
   }
   ::unlink("small-out.bin");
   s.ok = true;
   gStartup = s;
   std::printf("| run | with cqww.cty and stsec.dat | without | ratio |\n|---|---:|---:|---:|\n");
-  std::printf("| RunConversion in this process (best of %d) | %.1f us | %.1f us | %.2f |\n", o.startupRuns,
-              s.inProcessWith * 1e6, s.inProcessWithout * 1e6, s.inProcessWith / s.inProcessWithout);
-  std::printf("| dtarvune as a process (best of %d) | %.1f us | %.1f us | %.2f |\n", processRuns,
-              s.processWith * 1e6, s.processWithout * 1e6, s.processWith / s.processWithout);
+  auto row = [](const char* what, int runs, const Span& with, const Span& without) {
+    std::printf("| %s, processor time (best of %d) | %.1f us | %.1f us | %.2f |\n", what, runs, with.cpu * 1e6,
+                without.cpu * 1e6, with.cpu / without.cpu);
+    std::printf("| %s, wall clock (best of %d) | %.1f us | %.1f us | %.2f |\n", what, runs, with.wall * 1e6,
+                without.wall * 1e6, with.wall / without.wall);
+  };
+  row("RunConversion in this process", o.startupRuns, s.inProcessWith, s.inProcessWithout);
+  row("dtarvune as a process", processRuns, s.processWith, s.processWithout);
 }
 
 // ---- Targets -------------------------------------------------------------------
@@ -551,15 +584,15 @@ void PrintTargets() {
     if (!r.ok || r.contest != "CQWW") continue;
     const std::string name = r.reader + " -> " + r.writer + ", " + std::to_string(r.qsos) + " QSOs";
     if ((r.reader == "adif" && r.writer == "ct8") || (r.reader == "ct8" && r.writer == "ct8"))
-      row(name + ", x copy of the input", r.convert / r.copyIn, 5.0);
+      row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 5.0);
     if (r.reader == "ct8" && (r.writer == "adif" || r.writer == "cab" || r.writer == "tr"))
-      row(name + ", x copy of the output", r.convert / r.copyOut, 10.0);
+      row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
   }
   if (gStartup) {
-    row("10-QSO adif -> ct8 with/without reference files, in process", gStartup->inProcessWith / gStartup->inProcessWithout,
-        1.5);
-    row("10-QSO adif -> ct8 with/without reference files, as processes",
-        gStartup->processWith / gStartup->processWithout, 1.5);
+    row("10-QSO adif -> ct8 with/without reference files, in process",
+        gStartup->inProcessWith.cpu / gStartup->inProcessWithout.cpu, 1.5);
+    row("10-QSO adif -> ct8 with/without reference files, as processes (wall clock)",
+        gStartup->processWith.wall / gStartup->processWithout.wall, 1.5);
   }
   std::printf("\nPeak memory: run bench/memory_check.sh.\n");
 }

@@ -96,9 +96,38 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
   return false;
 }
 
+// The field names hashed (letter case ignored) into a small open table, so
+// that a tag's name is found with one or two comparisons: every field of
+// every record is looked up.
+constexpr unsigned Folded(char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+constexpr uint32_t NameHash(std::string_view name) {
+  if (name.empty()) return 0;
+  return static_cast<uint32_t>(name.size() * 31 + Folded(name[0]) * 7 + Folded(name[name.size() - 1]) * 3 +
+                               Folded(name[name.size() / 2]));
+}
+constexpr std::size_t kFieldSlotCount = 128;
+constexpr std::array<int8_t, kFieldSlotCount> kFieldSlots = [] {
+  std::array<int8_t, kFieldSlotCount> slots{};
+  for (int8_t& s : slots) s = -1;
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    std::size_t h = NameHash(kFieldNames[i]) % kFieldSlotCount;
+    while (slots[h] != -1) h = (h + 1) % kFieldSlotCount;
+    slots[h] = static_cast<int8_t>(i);
+  }
+  return slots;
+}();
+
+// The characters that end a tag's name, and the NUL after the line.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  stops[static_cast<unsigned char>(':')] = stops[static_cast<unsigned char>('>')] = true;
+  stops[static_cast<unsigned char>('<')] = stops[0] = true;
+  return stops;
+}();
+
 int FieldIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kFieldNames.size(); ++i)
-    if (EqualsNoCase(name, kFieldNames[i])) return static_cast<int>(i);
+  for (std::size_t h = NameHash(name) % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount)
+    if (EqualsNoCase(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
   return -1;
 }
 
@@ -139,7 +168,6 @@ AdifFile::AdifFile() {
   qsoCount = 0;
   lineBuffer[0] = '\0';
   value_[0] = '\0';
-  countryFile.Load("cqww.cty", kInputMode);
 }
 
 int AdifFile::Open(const char* name, unsigned mode) {
@@ -276,8 +304,9 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     }
     cursor = static_cast<std::size_t>(static_cast<const char*>(lt) - lineBuffer) + 1;
     nameStart = cursor;
-    while (cursor < lineLength && lineBuffer[cursor] != ':' && lineBuffer[cursor] != '>' && lineBuffer[cursor] != '<')
-      ++cursor;
+    // The name ends at ':', '>' or '<', or at the NUL that ends the line
+    // (a line holds no NUL before its end: its length is its strlen).
+    while (!kNameStops[static_cast<unsigned char>(lineBuffer[cursor])]) ++cursor;
     if (cursor < lineLength && lineBuffer[cursor] == '<') continue;
     break;
   }
@@ -682,6 +711,12 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   const std::size_t line3 = out_.size();
   const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
                             contest == kARDXDX || contest == kNAQP;
+  if (needsCountry && !countryLoaded_) {
+    // "cqww.cty" is read when a record first needs it: reading an ADIF log,
+    // and writing the contests that never look a call up, do without it.
+    countryFile.Load("cqww.cty", kInputMode);
+    countryLoaded_ = true;
+  }
   const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;
   if (contest == kQSO) {
     WriteGeneralFields(q);

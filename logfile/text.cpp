@@ -51,9 +51,10 @@ long LeadingNumber(std::string_view text) {
     ++i;
   }
   long value = 0;
+  constexpr long kSafe = (LONG_MAX - 9) / 10;  // below this no digit can overflow
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     int d = text[i] - '0';
-    if (value > (LONG_MAX - d) / 10) {
+    if (value > kSafe && value > (LONG_MAX - d) / 10) {
       value = LONG_MAX;
       while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
       break;
@@ -80,13 +81,6 @@ long LeadingNumber(const char* text) {
     value = value * 10 + d;
   }
   return negative ? -value : value;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

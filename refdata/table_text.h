@@ -21,16 +21,24 @@ class WordScanner {
   // The next word, or false when only delimiters are left. start receives
   // the position in the line where the word begins.
   bool Next(std::string_view delimiters, std::string_view& word, std::size_t& start) {
-    while (pos_ < line_.size() && delimiters.find(line_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < line_.size() && IsDelimiter(delimiters, line_[pos_])) ++pos_;
     if (pos_ >= line_.size()) return false;
     start = pos_;
-    while (pos_ < line_.size() && delimiters.find(line_[pos_]) == std::string_view::npos) ++pos_;
+    while (pos_ < line_.size() && !IsDelimiter(delimiters, line_[pos_])) ++pos_;
     word = line_.substr(start, pos_ - start);
     if (pos_ < line_.size()) ++pos_;  // the delimiter that ended the word
     return true;
   }
 
  private:
+  // The sets hold one to three characters: comparing with each is cheaper
+  // than a library search per character of the file.
+  static bool IsDelimiter(std::string_view delimiters, char c) {
+    for (char d : delimiters)
+      if (c == d) return true;
+    return false;
+  }
+
   std::string_view line_;
   std::size_t pos_ = 0;
 };
