@@ -99,7 +99,12 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
 // The field names hashed (letter case ignored) into a small open table, so
 // that a tag's name is found with one or two comparisons: every field of
 // every record is looked up.
-constexpr unsigned Folded(char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+constexpr std::array<unsigned char, 256> kFolded = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return t;
+}();
+constexpr unsigned Folded(char c) { return kFolded[static_cast<unsigned char>(c)]; }
 constexpr uint32_t NameHash(std::string_view name) {
   if (name.empty()) return 0;
   return static_cast<uint32_t>(name.size() * 31 + Folded(name[0]) * 7 + Folded(name[name.size() - 1]) * 3 +
@@ -125,9 +130,18 @@ constexpr std::array<bool, 256> kNameStops = [] {
   return stops;
 }();
 
+// The names in the table are in lower case, so only the name read from the
+// file needs folding.
+bool SameName(std::string_view name, std::string_view lowerName) {
+  if (name.size() != lowerName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (Folded(name[i]) != static_cast<unsigned char>(lowerName[i])) return false;
+  return true;
+}
+
 int FieldIndex(std::string_view name) {
   for (std::size_t h = NameHash(name) % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount)
-    if (EqualsNoCase(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
+    if (SameName(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
   return -1;
 }
 
@@ -198,13 +212,12 @@ int AdifFile::Open(const char* name, unsigned mode) {
 // ---------------------------------------------------------------- reading
 
 bool AdifFile::NextLine() {
-  if (!GetLine(lineBuffer, kLineSize)) {
+  if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
     lineLength = 0;
     cursor = 0;
     needLine = 1;
     return false;
   }
-  lineLength = std::strlen(lineBuffer);
   cursor = 0;
   needLine = 0;
   // A line of kLineSize-1 characters was cut by GetLine: its line feed (if
@@ -231,6 +244,14 @@ bool AdifFile::TagStartsAt(std::size_t pos) const {
 // its characters (no more of them than the bare line feeds it crossed), the
 // value stops before that tag instead of swallowing it.
 void AdifFile::ReadValueWithLength(long length) {
+  // The usual case: the whole value lies on the current line.
+  if (length > 0 && static_cast<std::size_t>(length) <= lineLength - cursor &&
+      static_cast<std::size_t>(length) <= static_cast<std::size_t>(kValueSize - 1) - valueLength_) {
+    std::memcpy(value_ + valueLength_, lineBuffer + cursor, static_cast<std::size_t>(length));
+    valueLength_ += static_cast<std::size_t>(length);
+    cursor += static_cast<std::size_t>(length);
+    return;
+  }
   long remaining = length;
   long bareFeeds = 0;
   auto keep = [&](const char* text, std::size_t n) {
@@ -293,53 +314,75 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   valueLength_ = 0;
   value_[0] = '\0';
 
+  // The line is scanned through local pointers (the value buffer shares the
+  // object with the cursor, so every character stored would otherwise
+  // make the compiler fetch the cursor again).
+  const char* const line = lineBuffer;
+  const char* end = line;
+  const char* p = line;
+  const char* nameStart = line;
   // Find the '<' of the next tag; a '<' inside a name starts the tag anew.
-  std::size_t nameStart = 0;
   for (;;) {
     if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
-    const void* lt = std::memchr(lineBuffer + cursor, '<', lineLength - cursor);
+    end = line + lineLength;
+    p = line + cursor;
+    // Fields mostly follow one another, so the next '<' is tried first.
+    const char* lt = p >= end    ? nullptr
+                     : *p == '<' ? p
+                                 : static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
     if (lt == nullptr) {
       needLine = 1;
       continue;
     }
-    cursor = static_cast<std::size_t>(static_cast<const char*>(lt) - lineBuffer) + 1;
-    nameStart = cursor;
+    nameStart = lt + 1;
+    p = nameStart;
     // The name ends at ':', '>' or '<', or at the NUL that ends the line
     // (a line holds no NUL before its end: its length is its strlen).
-    while (!kNameStops[static_cast<unsigned char>(lineBuffer[cursor])]) ++cursor;
-    if (cursor < lineLength && lineBuffer[cursor] == '<') continue;
+    while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
+    cursor = static_cast<std::size_t>(p - line);
+    if (p < end && *p == '<') continue;
     break;
   }
-  std::string_view name(lineBuffer + nameStart, cursor - nameStart);
+  std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
   if (name.size() > 19) name = name.substr(0, 19);
   index = FieldIndex(name);
 
   if (index == kEor) {
     // Reading goes on after the tag: another record may follow on this line.
-    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
-    if (cursor < lineLength) ++cursor;
+    while (p < end && *p != '>') ++p;
+    if (p < end) ++p;
+    cursor = static_cast<std::size_t>(p - line);
     return FieldResult::kEndOfRecord;
   }
 
   bool hasLength = false;
   long tagLength = 0;
-  if (cursor < lineLength && lineBuffer[cursor] == ':') {
-    const std::size_t lengthStart = ++cursor;
-    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
-    std::size_t n = cursor - lengthStart;
+  if (p < end && *p == ':') {
+    const char* lengthStart = ++p;
+    while (p < end && *p != '>') ++p;
+    std::size_t n = static_cast<std::size_t>(p - lengthStart);
     if (n > 9) n = 9;
-    tagLength = LeadingNumber(std::string_view(lineBuffer + lengthStart, n));
+    tagLength = LeadingNumber(std::string_view(lengthStart, n));
     if (tagLength < 0) tagLength = 0;
     hasLength = true;
   }
-  if (cursor >= lineLength) {
+  if (p >= end) {
     // A tag cut off by the end of its line carries nothing.
+    cursor = static_cast<std::size_t>(p - line);
     index = -1;
     return FieldResult::kField;
   }
-  ++cursor;  // the '>'
+  ++p;  // the '>'
+  cursor = static_cast<std::size_t>(p - line);
   if (hasLength) {
-    ReadValueWithLength(tagLength);
+    if (tagLength > 0 && tagLength <= end - p && tagLength < kValueSize) {
+      // The usual case: the whole value lies on this line.
+      std::memcpy(value_, p, static_cast<std::size_t>(tagLength));
+      valueLength_ = static_cast<std::size_t>(tagLength);
+      cursor += valueLength_;
+    } else {
+      ReadValueWithLength(tagLength);
+    }
     length = tagLength > INT_MAX ? INT_MAX : static_cast<int>(tagLength);
   } else {
     ReadValueToNextTag();
@@ -407,7 +450,8 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
       q.contest = 0;
       if (!value.empty())
         for (int id = 1; id <= kContestCount; ++id)
-          if (kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
+          if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
+              kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
             q.contest = static_cast<ContestId>(id);
             break;
           }

@@ -103,7 +103,10 @@ int File::WriteSlow(const void* buffer, int n) {
   return 1;
 }
 
-int File::GetLine(char* buffer, int n) {
+int File::GetLine(char* buffer, int n) { return GetLine(buffer, n, nullptr); }
+
+int File::GetLine(char* buffer, int n, std::size_t* textLength) {
+  if (textLength != nullptr) *textLength = 0;
   if (n <= 0) return 0;
   buffer[0] = '\0';
   if (fail() || bad() || eof()) {
@@ -113,6 +116,22 @@ int File::GetLine(char* buffer, int n) {
   int stored = 0;
   const int limit = n - 1;
   bool any = false;
+  // Where the first NUL of the line went, when the caller wants the length
+  // of the line as a C string: found in the stream's buffer as each piece
+  // is copied, rather than by reading the copy again.
+  std::size_t firstNul = static_cast<std::size_t>(-1);
+  auto copy = [&](const char* from, std::size_t count) {
+    if (textLength != nullptr && firstNul == static_cast<std::size_t>(-1)) {
+      if (const void* nul = std::memchr(from, '\0', count))
+        firstNul = static_cast<std::size_t>(stored) + static_cast<std::size_t>(static_cast<const char*>(nul) - from);
+    }
+    std::memcpy(buffer + stored, from, count);
+    stored += static_cast<int>(count);
+  };
+  auto finish = [&] {
+    buffer[stored] = '\0';
+    if (textLength != nullptr) *textLength = firstNul < static_cast<std::size_t>(stored) ? firstNul : static_cast<std::size_t>(stored);
+  };
   for (;;) {
     char* g = buf_.gptr();
     char* e = buf_.egptr();
@@ -128,21 +147,19 @@ int File::GetLine(char* buffer, int n) {
     const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
     if (lf != nullptr) {
       std::size_t take = static_cast<std::size_t>(lf - g);
-      std::memcpy(buffer + stored, g, take);
-      stored += static_cast<int>(take);
+      copy(g, take);
       buf_.gbump(static_cast<int>(take + 1));
-      buffer[stored] = '\0';
+      finish();
       return 1;
     }
-    std::memcpy(buffer + stored, g, span);
-    stored += static_cast<int>(span);
+    copy(g, span);
     buf_.gbump(static_cast<int>(span));
     if (stored == limit) {
-      buffer[stored] = '\0';
+      finish();
       return 1;
     }
   }
-  buffer[stored] = '\0';
+  finish();
   if (!any) {
     setstate(std::ios::eofbit | std::ios::failbit);
     return 0;

@@ -75,6 +75,10 @@ class File : public std::iostream {
   // Reads one line of at most n-1 characters (line feed consumed, not
   // stored) as NUL-terminated text. 0 at the end of the input.
   int GetLine(char* buffer, int n);
+  // The same, also giving the length of the stored text as a C string (up
+  // to its first NUL, what strlen of the buffer gives) without another pass
+  // over it.
+  int GetLine(char* buffer, int n, std::size_t* textLength);
   // Non-zero once the end of the input has been reached.
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.

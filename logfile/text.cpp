@@ -42,7 +42,7 @@ std::size_t FieldLength(const char* field, std::size_t width) {
   return n;
 }
 
-long LeadingNumber(std::string_view text) {
+long LeadingNumberFull(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
@@ -64,7 +64,7 @@ long LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-long LeadingNumber(const char* text) {
+long LeadingNumberFull(const char* text) {
   if (text == nullptr) return 0;
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;

@@ -34,8 +34,27 @@ std::size_t FieldLength(const char* field, std::size_t width);
 // The text's leading decimal number: white space skipped, an optional sign,
 // then digits up to the first non-digit; 0 when there are none. Saturates
 // instead of overflowing.
-long LeadingNumber(const char* text);
-long LeadingNumber(std::string_view text);
+long LeadingNumberFull(const char* text);
+long LeadingNumberFull(std::string_view text);
+// Most numbers in logs are a few plain digits; those are read inline (up
+// to 18 digits cannot overflow), everything else by the full rules.
+inline long LeadingNumber(std::string_view text) {
+  if (!text.empty() && text.size() <= 18 && text[0] >= '0' && text[0] <= '9') {
+    long value = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  }
+  return LeadingNumberFull(text);
+}
+inline long LeadingNumber(const char* text) {
+  if (text == nullptr || text[0] < '0' || text[0] > '9') return LeadingNumberFull(text);
+  long value = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+    if (p - text == 18) return LeadingNumberFull(text);
+    value = value * 10 + (*p - '0');
+  }
+  return value;
+}
 
 // ASCII upper case of one character.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
