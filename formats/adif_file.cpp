@@ -73,14 +73,14 @@ void TextField(TextLine& line, std::string_view name, std::string_view text) {
 // tag always announces exactly what follows.
 void NumberField(TextLine& line, std::string_view name, long value) {
   char digits[24];
-  const int n = FormatTo(digits, sizeof digits, "%ld", value);
+  const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
 // A zone: two digits with a leading zero.
 void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
   char digits[24];
-  const int n = FormatTo(digits, sizeof digits, "%02u", zone);
+  const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
@@ -739,9 +739,11 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   // Line 2: band, frequency, mode and signal reports.
   if (!NameOf(kBandNames, q.band).empty()) TextField(out_, "band", NameOf(kBandNames, q.band));
   if (q.frequency != 0) {
-    char mhz[24];
-    const int n = FormatTo(mhz, sizeof mhz, "%u.%03u", static_cast<unsigned>(q.frequency / 10000),
-                           static_cast<unsigned>(q.frequency % 10000 / 10));
+    // "%u.%03u" of the megahertz and the thousandths.
+    char mhz[32];
+    int n = FormatNumber(mhz, sizeof mhz, static_cast<long>(q.frequency / 10000));
+    mhz[n++] = '.';
+    n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(q.frequency % 10000 / 10), 3);
     TextField(out_, "freq", std::string_view(mhz, static_cast<std::size_t>(n)));
   }
   if (!NameOf(kModeNames, q.mode).empty()) TextField(out_, "mode", NameOf(kModeNames, q.mode));

@@ -100,6 +100,14 @@ void AppendUtc(std::string& out, int64_t seconds, const char* format) {
     }
     switch (*++p) {
       case 'Y': {
+        if (t.year >= 1000 && t.year <= 9999) {
+          room(4);
+          buffer[n++] = static_cast<char>('0' + t.year / 1000);
+          buffer[n++] = static_cast<char>('0' + t.year / 100 % 10);
+          buffer[n++] = static_cast<char>('0' + t.year / 10 % 10);
+          buffer[n++] = static_cast<char>('0' + t.year % 10);
+          break;
+        }
         const std::string year = std::to_string(t.year);
         room(year.size());
         if (year.size() > sizeof buffer) {

@@ -113,7 +113,12 @@ struct Output {
   char* end;
   bool Put(const char* s, std::size_t n) {
     if (n > static_cast<std::size_t>(end - p)) return false;
-    std::memcpy(p, s, n);
+    if (n <= 16) {
+      // Short pieces (most fields) are copied here rather than by a call.
+      for (std::size_t i = 0; i < n; ++i) p[i] = s[i];
+    } else {
+      std::memcpy(p, s, n);
+    }
     p += n;
     return true;
   }
@@ -135,6 +140,14 @@ char* Digits(char* end, unsigned long long magnitude, bool hex, bool upper) {
   if (hex) {
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     for (; magnitude != 0; magnitude >>= 4) *--d = set[magnitude & 15];
+  } else if (magnitude < 100) {
+    // Zones, reports' tens, hours and minutes: one or two digits.
+    if (magnitude >= 10) {
+      *--d = static_cast<char>('0' + magnitude % 10);
+      *--d = static_cast<char>('0' + magnitude / 10);
+    } else if (magnitude != 0) {
+      *--d = static_cast<char>('0' + magnitude);
+    }
   } else if (magnitude <= 0xFFFFFFFFull) {
     // Most numbers fit 32 bits, whose division by ten is cheaper.
     for (uint32_t m = static_cast<uint32_t>(magnitude); m != 0; m /= 10) *--d = static_cast<char>('0' + m % 10);
