@@ -1,6 +1,7 @@
 #include "formats/adif_file.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -127,6 +128,8 @@ constexpr std::array<bool, 256> kNameStops = [] {
   std::array<bool, 256> stops{};
   stops[static_cast<unsigned char>(':')] = stops[static_cast<unsigned char>('>')] = true;
   stops[static_cast<unsigned char>('<')] = stops[0] = true;
+  // A line read in place ends at its line feed rather than a NUL.
+  stops[static_cast<unsigned char>('\n')] = true;
   return stops;
 }();
 
@@ -142,6 +145,71 @@ bool SameName(std::string_view name, std::string_view lowerName) {
 int FieldIndex(std::string_view name) {
   for (std::size_t h = NameHash(name) % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount)
     if (SameName(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
+  return -1;
+}
+
+// Tag names up to 16 characters are also handled eight bytes at a time: the
+// end of the name is found without a test per character, and the name is
+// folded to lower case and looked up as two words. A name is packed little
+// end first and padded with zero bytes (a name holds no NUL).
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// High bit set in each byte of x that is zero (exact for the lowest such
+// byte, which is all that is used).
+constexpr uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// Bytes that end a name: ':', '>', '<', and the NUL or line feed after the line.
+constexpr uint64_t NameStops(uint64_t w) {
+  return ZeroBytes(w) | ZeroBytes(w ^ (kOnes * ':')) | ZeroBytes(w ^ (kOnes * '>')) | ZeroBytes(w ^ (kOnes * '<')) |
+         ZeroBytes(w ^ (kOnes * '\n'));
+}
+
+// ASCII capitals to small letters, every other byte as it is.
+constexpr uint64_t FoldWord(uint64_t w) {
+  const uint64_t heptets = w & ~kHighs;
+  const uint64_t fromA = heptets + kOnes * (0x80 - 'A');
+  const uint64_t pastZ = heptets + kOnes * (0x80 - 'Z' - 1);
+  return w | (((fromA & ~pastZ) & ~w & kHighs) >> 2);
+}
+
+// The first n bytes (0 to 8) of w.
+constexpr uint64_t LowBytes(uint64_t w, std::size_t n) { return n >= 8 ? w : w & ((uint64_t{1} << (8 * n)) - 1); }
+
+struct PackedName {
+  uint64_t lo = 0, hi = 0;
+};
+
+constexpr PackedName Pack(std::string_view name) {
+  PackedName p;
+  for (std::size_t i = 0; i < name.size() && i < 16; ++i)
+    (i < 8 ? p.lo : p.hi) |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+  return p;
+}
+
+constexpr std::size_t PackedSlot(const PackedName& p) {
+  return static_cast<std::size_t>(((p.lo * 0x9E3779B97F4A7C15ull) ^ (p.hi * 0xC2B2AE3D27D4EB4Full)) >> 57);
+}
+
+struct PackedEntry {
+  PackedName name;
+  int8_t index = -1;
+};
+constexpr std::array<PackedEntry, 128> kPackedFields = [] {
+  std::array<PackedEntry, 128> slots{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    const PackedName p = Pack(kFieldNames[i]);
+    std::size_t h = PackedSlot(p);
+    while (slots[h].index != -1) h = (h + 1) % slots.size();
+    slots[h].name = p;
+    slots[h].index = static_cast<int8_t>(i);
+  }
+  return slots;
+}();
+
+int PackedFieldIndex(const PackedName& folded) {
+  for (std::size_t h = PackedSlot(folded); kPackedFields[h].index != -1; h = (h + 1) % kPackedFields.size())
+    if (kPackedFields[h].name.lo == folded.lo && kPackedFields[h].name.hi == folded.hi) return kPackedFields[h].index;
   return -1;
 }
 
@@ -180,7 +248,7 @@ uint32_t ClampTime(int64_t seconds) {
 
 AdifFile::AdifFile() {
   qsoCount = 0;
-  lineBuffer[0] = '\0';
+  std::memset(lineBuffer, 0, sizeof lineBuffer);
   value_[0] = '\0';
 }
 
@@ -192,15 +260,15 @@ int AdifFile::Open(const char* name, unsigned mode) {
     for (;;) {
       if (!NextLine()) return 0;
       const char* tag = nullptr;
-      for (const char* p = lineBuffer; (p = static_cast<const char*>(std::memchr(p, '<', lineBuffer + lineLength - p)));
+      for (const char* p = line_; (p = static_cast<const char*>(std::memchr(p, '<', line_ + lineLength - p)));
            ++p) {
-        if (lineBuffer + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
+        if (line_ + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
           tag = p;
           break;
         }
       }
       if (tag != nullptr) {
-        cursor = static_cast<std::size_t>(tag - lineBuffer) + 5;
+        cursor = static_cast<std::size_t>(tag - line_) + 5;
         break;
       }
     }
@@ -212,11 +280,23 @@ int AdifFile::Open(const char* name, unsigned mode) {
 // ---------------------------------------------------------------- reading
 
 bool AdifFile::NextLine() {
-  if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
-    lineLength = 0;
-    cursor = 0;
-    needLine = 1;
-    return false;
+  std::size_t n = 0;
+  if (const char* text = PeekLine(static_cast<std::size_t>(kLineSize - 1), &n)) {
+    // A line that lies whole in the stream's buffer is read where it is;
+    // as for a copied line, its text ends at a NUL it may hold.
+    line_ = text;
+    lineLimit_ = ReadBufferEnd();
+    const void* nul = std::memchr(text, '\0', n);
+    lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+  } else {
+    line_ = lineBuffer;
+    lineLimit_ = lineBuffer + kLineSize;
+    if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
+      lineLength = 0;
+      cursor = 0;
+      needLine = 1;
+      return false;
+    }
   }
   cursor = 0;
   needLine = 0;
@@ -228,10 +308,10 @@ bool AdifFile::NextLine() {
 
 // Whether a well-formed tag ("<name:" or "<name>") starts at pos.
 bool AdifFile::TagStartsAt(std::size_t pos) const {
-  if (pos >= lineLength || lineBuffer[pos] != '<') return false;
+  if (pos >= lineLength || line_[pos] != '<') return false;
   std::size_t i = pos + 1;
-  while (i < lineLength && lineBuffer[i] != ':' && lineBuffer[i] != '>' && lineBuffer[i] != '<') ++i;
-  return i > pos + 1 && i < lineLength && lineBuffer[i] != '<';
+  while (i < lineLength && line_[i] != ':' && line_[i] != '>' && line_[i] != '<') ++i;
+  return i > pos + 1 && i < lineLength && line_[i] != '<';
 }
 
 // Takes exactly length characters, across line ends: a line feed that ends
@@ -247,7 +327,7 @@ void AdifFile::ReadValueWithLength(long length) {
   // The usual case: the whole value lies on the current line.
   if (length > 0 && static_cast<std::size_t>(length) <= lineLength - cursor &&
       static_cast<std::size_t>(length) <= static_cast<std::size_t>(kValueSize - 1) - valueLength_) {
-    std::memcpy(value_ + valueLength_, lineBuffer + cursor, static_cast<std::size_t>(length));
+    std::memcpy(value_ + valueLength_, line_ + cursor, static_cast<std::size_t>(length));
     valueLength_ += static_cast<std::size_t>(length);
     cursor += static_cast<std::size_t>(length);
     return;
@@ -267,16 +347,16 @@ void AdifFile::ReadValueWithLength(long length) {
       if (bareFeeds > 0) {
         // Stop before a tag the value would swallow.
         std::size_t i = 0;
-        while (i < n && !(lineBuffer[cursor + i] == '<' && remaining - static_cast<long>(i) <= bareFeeds &&
+        while (i < n && !(line_[cursor + i] == '<' && remaining - static_cast<long>(i) <= bareFeeds &&
                           TagStartsAt(cursor + i)))
           ++i;
-        keep(lineBuffer + cursor, i);
+        keep(line_ + cursor, i);
         cursor += i;
         remaining -= static_cast<long>(i);
         if (i < n) return;
         continue;
       }
-      keep(lineBuffer + cursor, n);
+      keep(line_ + cursor, n);
       cursor += n;
       remaining -= static_cast<long>(n);
       continue;
@@ -284,7 +364,7 @@ void AdifFile::ReadValueWithLength(long length) {
     if (lineEndsWithFeed) {
       keep("\n", 1);
       --remaining;
-      if (lineLength == 0 || lineBuffer[lineLength - 1] != '\r') ++bareFeeds;
+      if (lineLength == 0 || line_[lineLength - 1] != '\r') ++bareFeeds;
       if (remaining == 0) {
         needLine = 1;
         return;
@@ -298,12 +378,12 @@ void AdifFile::ReadValueWithLength(long length) {
 // (the carriage return that ends a line is not part of it).
 void AdifFile::ReadValueToNextTag() {
   std::size_t end = cursor;
-  while (end < lineLength && lineBuffer[end] != '<') ++end;
+  while (end < lineLength && line_[end] != '<') ++end;
   std::size_t stop = end;
-  if (stop == lineLength && stop > cursor && lineBuffer[stop - 1] == '\r') --stop;
+  if (stop == lineLength && stop > cursor && line_[stop - 1] == '\r') --stop;
   std::size_t n = stop - cursor;
   if (n > static_cast<std::size_t>(kValueSize - 1)) n = kValueSize - 1;
-  std::memcpy(value_, lineBuffer + cursor, n);
+  std::memcpy(value_, line_ + cursor, n);
   valueLength_ = n;
   cursor = end;
 }
@@ -317,13 +397,18 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   // The line is scanned through local pointers (the value buffer shares the
   // object with the cursor, so every character stored would otherwise
   // make the compiler fetch the cursor again).
-  const char* const line = lineBuffer;
+  const char* line = line_;
+  const char* limit = lineLimit_;
   const char* end = line;
   const char* p = line;
   const char* nameStart = line;
+  bool packed = false;  // the name (16 characters at most) is in folded
+  PackedName folded;
   // Find the '<' of the next tag; a '<' inside a name starts the tag anew.
   for (;;) {
     if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    line = line_;
+    limit = lineLimit_;
     end = line + lineLength;
     p = line + cursor;
     // Fields mostly follow one another, so the next '<' is tried first.
@@ -338,14 +423,40 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     p = nameStart;
     // The name ends at ':', '>' or '<', or at the NUL that ends the line
     // (a line holds no NUL before its end: its length is its strlen).
-    while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
+    packed = false;
+    if (nameStart + 16 <= limit) {
+      // The bytes past the line are stale but readable (the buffers are
+      // cleared when they are made); the line's end stops the search first.
+      uint64_t w0, w1;
+      std::memcpy(&w0, nameStart, 8);
+      std::memcpy(&w1, nameStart + 8, 8);
+      if (const uint64_t stops = NameStops(w0)) {
+        const std::size_t n = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        p = nameStart + n;
+        folded = {FoldWord(LowBytes(w0, n)), 0};
+        packed = true;
+      } else if (const uint64_t stops1 = NameStops(w1)) {
+        const std::size_t n = static_cast<std::size_t>(std::countr_zero(stops1)) / 8;
+        p = nameStart + 8 + n;
+        folded = {FoldWord(w0), FoldWord(LowBytes(w1, n))};
+        packed = true;
+      } else {
+        p = nameStart + 16;
+      }
+    }
+    if (!packed)
+      while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
     cursor = static_cast<std::size_t>(p - line);
     if (p < end && *p == '<') continue;
     break;
   }
-  std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-  if (name.size() > 19) name = name.substr(0, 19);
-  index = FieldIndex(name);
+  if (packed) {
+    index = PackedFieldIndex(folded);
+  } else {
+    std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+    if (name.size() > 19) name = name.substr(0, 19);
+    index = FieldIndex(name);
+  }
 
   if (index == kEor) {
     // Reading goes on after the tag: another record may follow on this line.

@@ -7,8 +7,6 @@ namespace tarvune {
 
 namespace {
 
-constexpr std::size_t kStreamBufferSize = 1 << 16;
-
 std::ios::openmode ToStreamMode(unsigned mode) {
   std::ios::openmode m{};
   if (mode & kModeIn) m |= std::ios::in;
@@ -101,6 +99,23 @@ int File::WriteSlow(const void* buffer, int n) {
     return 0;
   }
   return 1;
+}
+
+const char* File::PeekLine(std::size_t maxChars, std::size_t* length) {
+  if (fail() || bad() || eof()) return nullptr;
+  char* g = buf_.gptr();
+  char* e = buf_.egptr();
+  if (g == e) {
+    if (buf_.underflow() == std::char_traits<char>::eof()) return nullptr;
+    g = buf_.gptr();
+    e = buf_.egptr();
+  }
+  const std::size_t span = std::min(maxChars, static_cast<std::size_t>(e - g));
+  const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
+  if (lf == nullptr) return nullptr;
+  *length = static_cast<std::size_t>(lf - g);
+  buf_.gbump(static_cast<int>(*length + 1));
+  return g;
 }
 
 int File::GetLine(char* buffer, int n) { return GetLine(buffer, n, nullptr); }

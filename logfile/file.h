@@ -79,6 +79,16 @@ class File : public std::iostream {
   // to its first NUL, what strlen of the buffer gives) without another pass
   // over it.
   int GetLine(char* buffer, int n, std::size_t* textLength);
+  // For line parsers that work in place: the next line (up to, not
+  // including, its line feed) where it lies in the read buffer, when it is
+  // there whole and holds fewer than maxChars characters; the line and its
+  // line feed are consumed and *length is its length. Otherwise nullptr,
+  // consuming nothing: GetLine then reads the line as usual. The text stays
+  // valid until the next read from the file.
+  const char* PeekLine(std::size_t maxChars, std::size_t* length);
+  // The end of the read buffer's storage: a scanner may read whole words up
+  // to here (past the data the bytes are stale, or zero).
+  const char* ReadBufferEnd() const { return ioBuffer_.get() + kStreamBufferSize; }
   // Non-zero once the end of the input has been reached.
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
@@ -117,6 +127,7 @@ class File : public std::iostream {
   std::unique_ptr<char[]> fileName;
 
  private:
+  static constexpr std::size_t kStreamBufferSize = 1 << 16;
   int ReadSlow(void* buffer, int n);
   int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;
