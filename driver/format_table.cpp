@@ -4,14 +4,17 @@
 
 #include "driver/format_selection.h"
 #include "formats/adif_file.h"
+#include "formats/arrl_file.h"
+#include "formats/cab_file.h"
 #include "formats/ct8_file.h"
 #include "formats/ct9_file.h"
 #include "formats/ct_file.h"
-#include "formats/na_file.h"
-#include "formats/tr_file.h"
+#include "formats/db_file.h"
 #include "formats/dxclus_file.h"
 #include "formats/dxi_file.h"
+#include "formats/na_file.h"
 #include "formats/sdf_file.h"
+#include "formats/tr_file.h"
 #include "formats/wrtc_file.h"
 
 namespace tarvune {
@@ -35,21 +38,25 @@ constexpr std::array kInputFormats{
     Row{kTypeCt, &Make<CtFile>},
     Row{kTypeCt8, &Make<Ct8File>},
     Row{kTypeCt9, &Make<Ct9File>},
-    Row{kTypeNa, &Make<NaFile>},
-    Row{kTypeNa9, &Make<Na9File>},
     Row{kTypeTr, &Make<TrFile>},
+    Row{kTypeNa, &Make<NaFile>},
     Row{kTypeWrtc, &Make<WrtcFile>},
     Row{kTypeDxi, &Make<DxiFile>},
+    Row{kTypeNa9, &Make<Na9File>},
     Row{kTypeDxClus, &Make<DxClusFile>},
     Row{kTypeAdif, &Make<AdifFile>},
+    Row{kTypeArrl, &Make<ArrlFile>},
 };
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
     Row{kTypeCt8, &Make<Ct8File>},
     Row{kTypeTr, &Make<TrFile>},
+    Row{kTypeDbase, &Make<DbFile>},
     Row{kTypeSdf, &Make<SdfFile>},
     Row{kTypeAdif, &Make<AdifFile>},
+    Row{kTypeArrl, &Make<ArrlFile>},
+    Row{kTypeCabrillo, &Make<CabFile>},
 };
 
 template <std::size_t N>

@@ -1,0 +1,356 @@
+#include "formats/arrl_file.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "logfile/calendar.h"
+
+namespace tarvune {
+
+namespace {
+
+// Band word, indexed by BandNumber; used for reading and writing.
+constexpr std::array<std::string_view, 31> kBandWords{
+    "",    "160", "80",  "40",  "30",  "20",  "17",  "15", "12", "10", "50",
+    "76",  "144", "222", "432", "903", "1.2", "2.3", "3.4", "5.7", "10G", "24G",
+    "",    "",    "",    "",    "",    "SAT", "PKT", "NOV", "LHT"};
+
+// Mode word, indexed by ModeNumber; RTTY, AM and the modes beyond FM have none.
+constexpr std::array<std::string_view, 6> kModeWords{"", "CW", "SSB", "", "", "FM"};
+
+std::string_view BandWord(BandNumber b) { return b < kBandWords.size() ? kBandWords[b] : ""; }
+std::string_view ModeWord(ModeNumber m) { return m < kModeWords.size() ? kModeWords[m] : ""; }
+
+bool HasLayout(ContestId id) {
+  switch (id) {
+    case kSS: case kARRLDX: case kIARU: case kARRL10: case kARRL160: case kFD:
+    case kARDXDX: case kVHFQSO: case kNAQP: case kSPRINT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <std::size_t N>
+int Len(const char (&field)[N]) {
+  return static_cast<int>(FieldLength(field, N));
+}
+
+// A number read from the file, kept within a range every calendar field and
+// record field can take without overflow.
+int Small(long v) { return v > 1000000 ? 1000000 : v < -1000000 ? -1000000 : static_cast<int>(v); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The blank-separated words of one line, split in place.
+class Words {
+ public:
+  struct Word {
+    char* text;  // NUL-terminated within the line
+    int column;  // 0-based position in the line
+  };
+
+  explicit Words(char* line) {
+    char* p = line;
+    while (*p != '\0' && count_ < kMax) {
+      while (*p == ' ') ++p;
+      if (*p == '\0') break;
+      words_[count_++] = {p, static_cast<int>(p - line)};
+      while (*p != '\0' && *p != ' ') ++p;
+      if (*p == ' ') *p++ = '\0';
+    }
+  }
+
+  bool Empty() const { return count_ == 0; }
+  // The next word, or nullptr when the line has ended.
+  const Word* Peek() const { return next_ < count_ ? &words_[next_] : nullptr; }
+  const char* Take() { return next_ < count_ ? words_[next_++].text : nullptr; }
+  void Skip(int n) { next_ = next_ + n < count_ ? next_ + n : count_; }
+  int Remaining() const { return count_ - next_; }
+
+ private:
+  static constexpr int kMax = ArrlFile::kLineSize / 2;
+  std::array<Word, kMax> words_;  // the first count_ are set
+  int count_ = 0;
+  int next_ = 0;
+};
+
+// The date word "dd/mm/yy": day, month and years since 1900.
+void ReadDate(std::string_view word, int& day, int& month, int& years) {
+  const std::size_t a = word.find('/');
+  day = Small(LeadingNumber(word.substr(0, a)));
+  if (a == std::string_view::npos) return;
+  const std::size_t b = word.find('/', a + 1);
+  month = Small(LeadingNumber(word.substr(a + 1, b == std::string_view::npos ? b : b - a - 1)));
+  if (b == std::string_view::npos) return;
+  years = Small(LeadingNumber(word.substr(b + 1)));
+}
+
+}  // namespace
+
+int ArrlFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  CopyText(header.call, "NOCALL");
+  qsoCount = 0;
+  return 1;
+}
+
+int ArrlFile::WriteHeader(LogHeader h) {
+  if (!HasLayout(h.contest)) return 0;
+  header = h;
+  return 1;
+}
+
+int ArrlFile::WriteQso(const QsoRecord& q) {
+  if (!HasLayout(header.contest)) return 0;
+  ++qsoCount;
+
+  const UtcTime t = BreakUtc(q.timeOn);
+  const std::string_view band = BandWord(q.band);
+  const std::string_view mode = ModeWord(q.mode);
+  line_.Clear();
+  line_.Appendf("%-3.*s %-3.*s %02d/%02d/%2d %02d%02d ", static_cast<int>(band.size()), band.data(),
+                static_cast<int>(mode.size()), mode.data(), t.day, t.month, t.year - 1900, t.hour, t.minute);
+
+  // An empty own section would leave no word where the reader expects one:
+  // it is written as a placeholder, as the other sent-exchange gaps are.
+  const bool noSection = Len(header.ownSection) == 0;
+  const int sectionLen = noSection ? 3 : Len(header.ownSection);
+  const char* section = noSection ? "???" : header.ownSection;
+
+  if (header.contest == kSS) {
+    const int ownPrecedence = header.ownPrecedence != 0 ? header.ownPrecedence : '?';
+    line_.Appendf("%-4u %c ", static_cast<unsigned>(qsoCount), ownPrecedence);
+  } else {
+    line_.Appendf("%-5u ", static_cast<unsigned>(qsoCount));
+  }
+
+  const int mark = q.multCount != 0 ? '*' : ' ';
+  const int callLen = Len(q.call);
+  switch (header.contest) {
+    case kSS:
+      line_.Appendf("%-10.*s %02d %3.*s ", Len(header.call), header.call, header.ownCheck, sectionLen, section);
+      line_.Appendf("%-4d %c %-10.*s %02d %-5.*s %c %1d", q.serialRcvd, q.precedence, callLen, q.call, q.check,
+                    Len(q.section), q.section, mark, q.points);
+      break;
+    case kARRLDX:
+      line_.Appendf("%-14.*s %-9d %-3d %-5.*s %c %1d  0", callLen, q.call, q.rstSent, q.rstRcvd, Len(q.exchange),
+                    q.exchange, mark, q.points);
+      break;
+    case kIARU:
+      if (q.ituZone != 0)
+        line_.Appendf("%-13.*s %-3d %5d %-3d %-2d    %c %1d  0", callLen, q.call, q.rstSent, header.zone,
+                      q.rstRcvd, q.ituZone, mark, q.points);
+      else
+        line_.Appendf("%-13.*s %-3d %5d %-3d %-5.*s %c %1d  0", callLen, q.call, q.rstSent, header.zone, q.rstRcvd,
+                      Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    case kARRL10:
+      line_.Appendf(" %-13.*s %-3d %-5s %-3d %-5.*s %c %1d  0", callLen, q.call, q.rstSent, "  ", q.rstRcvd,
+                    Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    case kARRL160:
+      line_.Appendf(" %-12.*s %-3d %-5s %-3d %-5.*s %c %1d  0", callLen, q.call, q.rstSent, "  ", q.rstRcvd,
+                    Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    case kFD: {
+      const int transmitters = header.ownPrecedence != 0 ? header.ownPrecedence : 1;
+      // The own class is kept either as its letter or as a number counted
+      // from class A, depending on the log it came from.
+      const int ownClass = header.ownCheck < 26 ? 'A' + header.ownCheck : header.ownCheck;
+      line_.Appendf("%-14.*s %2d%c %-4.*s %2d%c %-4.*s %1d", callLen, q.call, transmitters, ownClass, sectionLen,
+                    section, q.precedence, q.check, Len(q.section), q.section, q.points);
+      break;
+    }
+    case kARDXDX:
+      line_.Appendf("%-14.*s %-3d      %-3d %-5.*s %c %1d  0", callLen, q.call, q.rstSent, q.rstRcvd,
+                    Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    case kVHFQSO:
+      line_.Appendf("%-14.*s %4.*s %4.*s  %c %1d  0", callLen, q.call, Len(header.grid), header.grid,
+                    Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    case kNAQP:
+      line_.Appendf("%-14.*s %-11.*s %-12.*s %c        %1d", callLen, q.call, Len(q.name), q.name, Len(q.exchange),
+                    q.exchange, mark, q.points);
+      break;
+    case kSPRINT:
+      line_.Appendf("%-13.*s %4d  %-11.*s %-6.*s %c        %1d", callLen, q.call, q.serialRcvd, Len(q.name), q.name,
+                    Len(q.exchange), q.exchange, mark, q.points);
+      break;
+    default:
+      return 0;
+  }
+  // A control character taken from a field (a line break inside a comment, a
+  // NUL character code) would split or corrupt the line: it goes out as a blank.
+  for (char& c : line_.str())
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  line_.Append("\r\n");
+  Write(line_.data(), static_cast<int>(line_.size()));
+  return 1;
+}
+
+int ArrlFile::ReadQso(QsoRecord& q) {
+  q.Clear();
+  char line[kLineSize];
+  std::size_t length = 0;
+  for (;;) {
+    if (!GetLine(line, kLineSize)) return 0;
+    length = std::strlen(line);
+    if (length == static_cast<std::size_t>(kLineSize - 1)) {
+      // Pass over the rest of an over-long line rather than reading it as a
+      // contact of its own. The stream's state is left for the next GetLine
+      // to find the end, so this line still counts.
+      std::streambuf* in = rdbuf();
+      for (int c = in->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = in->sbumpc()) {
+      }
+    }
+    if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
+    // A line without any word (a blank line, the empty line at the end of
+    // some files) is no contact.
+    if (std::strspn(line, " \t") < length) break;
+  }
+  for (std::size_t i = 0; i < length; ++i)
+    if (line[i] == '\t') line[i] = ' ';
+
+  Words words(line);
+
+  // Band and mode.
+  if (const char* w = words.Take()) {
+    for (std::size_t b = 1; b < kBandWords.size(); ++b)
+      if (!kBandWords[b].empty() && kBandWords[b] == w) {
+        q.band = static_cast<BandNumber>(b);
+        break;
+      }
+  }
+  // RTTY and AM are written without a mode word: a date in the mode's place
+  // is the date.
+  if (const Words::Word* w = words.Peek(); w != nullptr && std::strchr(w->text, '/') == nullptr) {
+    const std::string_view mode = words.Take();
+    if (mode == "CW") q.mode = kCW;
+    else if (mode == "SSB" || mode == "PH") q.mode = kSSB;
+    else if (mode == "FM") q.mode = kFM;
+  }
+
+  // Date and time.
+  if (const char* date = words.Take()) {
+    int day = 0, month = 0, years = 0, hour = 0, minute = 0;
+    ReadDate(date, day, month, years);
+    if (const char* time = words.Take()) {
+      const std::string_view t = time;
+      hour = Small(LeadingNumber(t.substr(0, 2)));
+      if (t.size() > 2) minute = Small(LeadingNumber(t.substr(2)));
+    }
+    q.SetTimeOn(years, month - 1, day, hour, minute);
+  }
+
+  // The QSO number (in Sweepstakes the sent serial number, then the own
+  // precedence and the own call).
+  words.Skip(1);
+  int callColumn = -1;
+  if (header.contest == kSS) {
+    words.Skip(2);
+  } else if (const Words::Word* w = words.Peek()) {
+    callColumn = w->column;
+    q.SetCallText(words.Take());
+  }
+
+  switch (header.contest) {
+    case kSS:
+      words.Skip(2);  // own check and own section
+      if (const char* w = words.Take()) q.SetSerialRcvd(w);
+      if (const char* w = words.Take()) q.precedence = static_cast<uint8_t>(w[0]);
+      if (const char* w = words.Take()) q.SetCallText(w);
+      if (const char* w = words.Take()) q.SetCheck(w);
+      if (const char* w = words.Take()) q.SetSection(w);
+      break;
+    case kARRLDX:
+    case kARRL160:
+      if (const char* w = words.Take()) q.SetRstSent(w);
+      if (const char* w = words.Take()) q.SetRstRcvd(w);
+      if (const char* w = words.Take()) q.SetExchange(w);
+      break;
+    case kARRL10:
+    case kARDXDX: {
+      const Words::Word* sent = words.Peek();
+      if (sent == nullptr) break;
+      q.SetRstSent(words.Take());
+      // A written line leaves the sent exchange blank, so the received report
+      // follows the sent one in its own column; any other word between them
+      // is the sent exchange.
+      const int sentColumn = callColumn + (header.contest == kARRL10 ? 14 : 15);
+      const Words::Word* after = words.Peek();
+      const bool blankSentExchange =
+          callColumn >= 0 && sent->column == sentColumn && after != nullptr && after->column == callColumn + 24;
+      if (!blankSentExchange) words.Skip(1);
+      if (const char* w = words.Take()) q.SetRstRcvd(w);
+      if (const char* w = words.Take()) q.SetExchange(w);
+      break;
+    }
+    case kIARU:
+      if (const char* w = words.Take()) q.SetRstSent(w);
+      words.Skip(1);  // own zone
+      if (const char* w = words.Take()) q.SetRstRcvd(w);
+      if (const char* w = words.Take()) {
+        if (IsDigit(w[0])) q.SetItuZone(w);
+        else q.SetExchange(w);
+      }
+      break;
+    case kFD:
+      words.Skip(2);  // own transmitters with class, own section
+      if (const char* w = words.Take()) {
+        const std::size_t n = std::strlen(w);
+        if (IsDigit(w[n - 1])) {
+          q.SetPrecedence(w);  // a count without a class letter
+        } else {
+          q.check = static_cast<uint8_t>(w[n - 1]);
+          q.precedence = static_cast<uint8_t>(LeadingNumber(std::string_view(w, n - 1)));
+        }
+      }
+      if (const char* w = words.Take()) q.SetSection(w);
+      break;
+    case kVHFQSO: {
+      // The own grid, then the received one; either may be blank. Grids
+      // begin with a letter, the mark and the points do not.
+      const Words::Word* grids[2] = {};
+      int n = 0;
+      while (n < 2 && words.Peek() != nullptr && IsLetter(words.Peek()->text[0])) {
+        grids[n++] = words.Peek();
+        words.Skip(1);
+      }
+      // A single grid is the received one when it stands in the received
+      // grid's column or beyond.
+      const Words::Word* received = n == 2 ? grids[1] : n == 1 && grids[0]->column >= callColumn + 20 ? grids[0] : nullptr;
+      if (received != nullptr) q.SetExchange(received->text);
+      break;
+    }
+    case kNAQP:
+      if (const char* w = words.Take()) q.SetName(w);
+      if (const char* w = words.Take()) q.SetExchange(w);
+      break;
+    case kSPRINT:
+      if (const char* w = words.Take()) q.SetSerialRcvd(w);
+      if (const char* w = words.Take()) q.SetName(w);
+      if (const char* w = words.Take()) q.SetExchange(w);
+      break;
+    default:
+      break;
+  }
+
+  // The multiplier mark, when present, then the points: the points are a
+  // number, or the last word of the line.
+  if (const char* w = words.Take()) {
+    const bool points = words.Remaining() == 0 || std::strspn(w, "0123456789") == std::strlen(w);
+    if (!points) {
+      q.multCount = 1;
+      w = words.Take();
+    }
+    if (w != nullptr) q.SetPoints(w);
+  }
+  ++qsoCount;
+  return 1;
+}
+
+}  // namespace tarvune

@@ -1,0 +1,28 @@
+// The ARRL text log (read and written): one contact per line, blank-separated
+// columns, no header. The file names neither the station nor the contest, so
+// a log read from it needs "-c".
+#pragma once
+
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+class ArrlFile : public LogFile {
+ public:
+  // Longest line read as one contact; the rest of a longer line is passed over.
+  static constexpr int kLineSize = 512;
+
+  ArrlFile() = default;
+
+  int Open(const char* name, unsigned mode) override;
+  // 0 for a contest without a line layout; nothing is ever written here.
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  TextLine line_;
+};
+
+}  // namespace tarvune

@@ -1,0 +1,230 @@
+#include "formats/cab_file.h"
+
+#include <array>
+#include <string_view>
+
+#include "logfile/calendar.h"
+
+namespace tarvune {
+
+namespace {
+
+// Contest name, indexed by ContestId; a name ending in '-' is completed with
+// the mode (or the month placeholder for the VHF party). Empty: no Cabrillo
+// name, the contest cannot be written.
+constexpr std::array<std::string_view, 30> kContestNames{
+    "",           "ARRL-SS-",   "ARRL-DX-", "CQ-WW-",    "CQ-WPX-",      "IARU-HF",
+    "ARRL-10",    "ARRL-160",   "CQ-160-",  "",          "CA-QSO-PARTY", "ARRL-DX-",
+    "",           "ARRL-VHF-",  "",         "",          "NAQP-",        "",
+    "",           "",           "",         "NA-SPRINT-", "",            "",
+    "",           "",           "",         "",          "",             "STEW-PERRY"};
+
+// Mode code, indexed by ModeNumber; modes beyond the table have no code.
+constexpr std::array<std::string_view, 6> kModeCodes{"?MODE?", "CW", "PH", "RY", "PH", "FM"};
+constexpr std::string_view kNoModeCode = "?MODE?";
+
+// Category word, indexed by the header's category code.
+constexpr std::array<std::string_view, 11> kCategories{
+    "SINGLE-OP",   "SINGLE-OP-ASSISTED",     "MULTI-ONE", "MULTI-TWO", "MULTI-MULTI",
+    "SINGLE-OP-QRP-PORTABLE", "SINGLE-OP", "SINGLE-OP", "ROVER",     "MULTI-LIMITED",
+    "SINGLE-OP"};
+constexpr std::string_view kNoCategory = "?CAT?";
+
+// Power word, indexed by the header's power code.
+constexpr std::array<std::string_view, 4> kPowers{"?PWR?", "QRP", "LOW", "HIGH"};
+
+// Frequency-field text of a band, used when no frequency is printed.
+constexpr std::array<std::string_view, 31> kBandTexts{
+    "",  "1800", "3500", "7000", "10000", "14000", "18068", "21000", "24890", "28000", "A",
+    "76", "B",   "C",    "D",    "9",     "E",     "F",     "G",     "H",     "I",     "J",
+    "K", "M",    "N",    "P",    "R",     "",      "",      "",      "L"};
+
+std::string_view ContestName(ContestId id) { return id < kContestNames.size() ? kContestNames[id] : ""; }
+std::string_view ModeCode(ModeNumber m) { return m < kModeCodes.size() ? kModeCodes[m] : kNoModeCode; }
+std::string_view CategoryWord(uint8_t c) { return c < kCategories.size() ? kCategories[c] : kNoCategory; }
+std::string_view PowerWord(uint8_t p) { return p < kPowers.size() ? kPowers[p] : kPowers[0]; }
+std::string_view BandText(BandNumber b) { return b < kBandTexts.size() ? kBandTexts[b] : ""; }
+
+// Length of a text field for a "%.*s" print: never beyond the field, even
+// when the field holds no terminator.
+template <std::size_t N>
+int Len(const char (&field)[N]) {
+  return static_cast<int>(FieldLength(field, N));
+}
+int Len(std::string_view s) { return static_cast<int>(s.size()); }
+
+}  // namespace
+
+int CabFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  qsoCount = 0;
+  return 1;
+}
+
+void CabFile::WriteLine() {
+  // A control character taken from a field (a line break inside a comment, a
+  // NUL character code) would split or corrupt the line: it goes out as a blank.
+  for (char& c : line_.str())
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  line_.Append("\r\n");
+  Write(line_.data(), static_cast<int>(line_.size()));
+}
+
+int CabFile::WriteHeader(LogHeader h) {
+  const std::string_view contestName = ContestName(h.contest);
+  if (contestName.empty()) return 0;
+  header = h;
+
+  auto keyword = [&](const char* word, std::string_view value) {
+    line_.Clear();
+    line_.Appendf("%s %.*s", word, Len(value), value.data());
+    WriteLine();
+  };
+  auto text = [](const auto& field) { return std::string_view(field, FieldLength(field, sizeof field)); };
+
+  keyword("START-OF-LOG:", "2.0");
+  if (header.contest == kARDXDX) keyword("ARRL-SECTION:", "DX");
+  else keyword("ARRL-SECTION:", text(header.ownSection));
+
+  line_.Clear();
+  line_.Appendf("CONTEST: %.*s", Len(contestName), contestName.data());
+  if (contestName.back() == '-') {
+    const std::string_view tail = header.contest == kVHFQSO ? std::string_view("?MON?") : ModeCode(header.mode);
+    line_.Append(tail);
+  }
+  WriteLine();
+
+  keyword("CALLSIGN:", text(header.call));
+
+  const std::string_view category = CategoryWord(header.category);
+  const std::string_view band = header.contest == kARRL10 ? "10M" : header.contest == kARRL160 ? "160M" : "ALL";
+  const std::string_view power = PowerWord(header.power);
+  line_.Clear();
+  line_.Appendf("CATEGORY: %.*s %.*s %.*s", Len(category), category.data(), Len(band), band.data(), Len(power),
+                power.data());
+  WriteLine();
+
+  keyword("CLAIMED-SCORE:", "");
+  keyword("OPERATORS:", "");
+  keyword("CLUB:", text(header.club));
+  keyword("NAME:", text(header.name));
+  keyword("ADDRESS:", text(header.address));
+  line_.Clear();
+  line_.Appendf("ADDRESS: %.*s, %.*s %.*s", Len(header.city), header.city, Len(header.state), header.state,
+                Len(header.zip), header.zip);
+  WriteLine();
+  line_.Clear();
+  line_.Append("SOAPBOX:");
+  WriteLine();
+  return 1;
+}
+
+int CabFile::WriteQso(const QsoRecord& q) {
+  ++qsoCount;
+  const unsigned serialSent = qsoCount;
+
+  char frequency[16];
+  if (q.band < 10 && q.frequency != 0) {
+    FormatTo(frequency, sizeof frequency, "%u", static_cast<unsigned>(q.frequency / 10));
+  } else {
+    const std::string_view b = BandText(q.band);
+    FormatTo(frequency, sizeof frequency, "%.*s", Len(b), b.data());
+  }
+  const std::string_view mode = ModeCode(q.mode);
+  const UtcTime t = BreakUtc(q.timeOn);
+
+  line_.Clear();
+  line_.Appendf("QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", frequency, Len(mode), mode.data(), t.year, t.month, t.day,
+                t.hour, t.minute);
+
+  const int callLen = Len(header.call);
+  char number[16];
+  switch (header.contest) {
+    case kSS: {
+      char ownCheck[8];
+      if (header.ownCheck != 0) FormatTo(ownCheck, sizeof ownCheck, "%02d", header.ownCheck);
+      else FormatTo(ownCheck, sizeof ownCheck, "??");
+      const int ownPrecedence = header.ownPrecedence != 0 ? header.ownPrecedence : '?';
+      const bool noSection = Len(header.ownSection) == 0;
+      line_.Appendf("%-10.*s %4u %c %2s %3.*s %-10.*s %4d %c %2d %-3.*s", callLen, header.call, serialSent,
+                    ownPrecedence, ownCheck, noSection ? 3 : Len(header.ownSection),
+                    noSection ? "???" : header.ownSection, Len(q.call), q.call, q.serialRcvd,
+                    q.precedence, q.check, Len(q.section), q.section);
+      break;
+    }
+    case kARRLDX:
+    case kARRL10:
+    case kARRL160:
+    case kCQ160:
+    case kSTEWP:
+      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, "???",
+                    Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+      break;
+    case kCQWW:
+      FormatTo(number, sizeof number, "%02d", q.cqZone);
+      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
+                    q.call, q.rstRcvd, number);
+      break;
+    case kWPX:
+      FormatTo(number, sizeof number, "%5d", q.serialRcvd);
+      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
+                    q.call, q.rstRcvd, number);
+      break;
+    case kIARU: {
+      char ownZone[8];
+      if (header.zone != 0) FormatTo(ownZone, sizeof ownZone, "%02d", header.zone);
+      else FormatTo(ownZone, sizeof ownZone, "??");
+      if (q.ituZone != 0) {
+        FormatTo(number, sizeof number, "%02d", q.ituZone);
+        line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, ownZone,
+                      Len(q.call), q.call, q.rstRcvd, number);
+      } else {
+        line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, ownZone,
+                      Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+      }
+      break;
+    }
+    case kCQP:
+    case kSPRINT:
+      line_.Appendf("%-10.*s %-4u %-10s %-3s %-10.*s %-4d %-10.*s %-3.*s  ", callLen, header.call, serialSent,
+                    "????", "????", Len(q.call), q.call, q.serialRcvd, Len(q.name), q.name, Len(q.exchange),
+                    q.exchange);
+      break;
+    case kARDXDX:
+      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, "????",
+                    Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+      break;
+    case kVHFQSO: {
+      char sent[8] = "   ";
+      char rcvd[8] = "   ";
+      if (q.rstSent != 0) FormatTo(sent, sizeof sent, "%-3d", q.rstSent);
+      if (q.rstRcvd != 0) FormatTo(rcvd, sizeof rcvd, "%-3d", q.rstRcvd);
+      line_.Appendf("%-13.*s %-3s %-6.*s %-13.*s %-3s %-6.*s  ", callLen, header.call, sent, Len(header.grid),
+                    header.grid, Len(q.call), q.call, rcvd, Len(q.exchange), q.exchange);
+      break;
+    }
+    case kNAQP:
+      line_.Appendf("%-10.*s %-4s %-10s %-3s %-10.*s %-4s %-10.*s %-3.*s  ", callLen, header.call, "", "????",
+                    "????", Len(q.call), q.call, "", Len(q.name), q.name, Len(q.exchange), q.exchange);
+      break;
+    default:
+      return 0;
+  }
+  WriteLine();
+  return 1;
+}
+
+int CabFile::Close() {
+  // The closing line belongs to a log whose header was written; a refused
+  // log gets nothing.
+  if (!ContestName(header.contest).empty()) {
+    line_.Clear();
+    line_.Append("END-OF-LOG:");
+    WriteLine();
+  }
+  return File::Close();
+}
+
+int CabFile::ReadQso(QsoRecord&) { return 0; }
+
+}  // namespace tarvune

@@ -1,0 +1,27 @@
+// Cabrillo 2.0 contest log (written only): header lines from the log's
+// header, one "QSO:" line per contact and a closing "END-OF-LOG:" line.
+#pragma once
+
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+class CabFile : public LogFile {
+ public:
+  CabFile() = default;
+
+  int Close() override;
+  int Open(const char* name, unsigned mode) override;
+  // 0 for a contest without a Cabrillo name; nothing is written then.
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  void WriteLine();
+
+  TextLine line_;
+};
+
+}  // namespace tarvune
