@@ -64,8 +64,7 @@ int CabFile::Open(const char* name, unsigned mode) {
 void CabFile::WriteLine() {
   // A control character taken from a field (a line break inside a comment, a
   // NUL character code) would split or corrupt the line: it goes out as a blank.
-  for (char& c : line_.str())
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  BlankControlCharacters(line_.str());
   line_.Append("\r\n");
   Write(line_.data(), static_cast<int>(line_.size()));
 }
@@ -125,17 +124,20 @@ int CabFile::WriteQso(const QsoRecord& q) {
 
   char frequency[16];
   if (q.band < 10 && q.frequency != 0) {
-    FormatTo(frequency, sizeof frequency, "%u", static_cast<unsigned>(q.frequency / 10));
+    FormatNumber(frequency, sizeof frequency, static_cast<long>(q.frequency / 10));  // "%u"
   } else {
     const std::string_view b = BandText(q.band);
-    FormatTo(frequency, sizeof frequency, "%.*s", Len(b), b.data());
+    CopyText(frequency, b.data(), b.size());  // "%.*s"
   }
   const std::string_view mode = ModeCode(q.mode);
   const UtcTime t = BreakUtc(q.timeOn);
 
   line_.Clear();
-  line_.Appendf("QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", frequency, Len(mode), mode.data(), t.year, t.month, t.day,
-                t.hour, t.minute);
+  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", appended directly: every QSO
+  // line starts with it.
+  line_.Append("QSO: ").AppendAtLeast(frequency, 5, true).Append(' ').AppendAtLeast(mode, 2, true).Append(' ');
+  line_.AppendNumberPadded(t.year, 4).Append('-').AppendNumber(t.month, 2).Append('-').AppendNumber(t.day, 2);
+  line_.Append(' ').AppendNumber(t.hour, 2).AppendNumber(t.minute, 2).Append(' ');
 
   const int callLen = Len(header.call);
   char number[16];
@@ -161,7 +163,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
                     Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
       break;
     case kCQWW:
-      FormatTo(number, sizeof number, "%02d", q.cqZone);
+      FormatNumber(number, sizeof number, q.cqZone, 2);  // "%02d"
       line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
                     q.call, q.rstRcvd, number);
       break;
@@ -175,7 +177,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
       if (header.zone != 0) FormatTo(ownZone, sizeof ownZone, "%02d", header.zone);
       else FormatTo(ownZone, sizeof ownZone, "??");
       if (q.ituZone != 0) {
-        FormatTo(number, sizeof number, "%02d", q.ituZone);
+        FormatNumber(number, sizeof number, q.ituZone, 2);  // "%02d"
         line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, ownZone,
                       Len(q.call), q.call, q.rstRcvd, number);
       } else {

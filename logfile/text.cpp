@@ -1,5 +1,6 @@
 #include "logfile/text.h"
 
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdarg>
@@ -87,6 +88,26 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+void BlankControlCharacters(std::string& text) {
+  char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      // Non-zero exactly when some byte of the word is below 0x20.
+      if (((word - kOnes * 0x20) & ~word & kHighs) == 0) continue;
+      for (std::size_t k = i; k < i + 8; ++k)
+        if (static_cast<unsigned char>(p[k]) < 0x20) p[k] = ' ';
+    }
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) < 0x20) p[i] = ' ';
+}
+
 TextLine& TextLine::AppendPadded(std::string_view s, std::size_t width, bool rightAlign) {
   if (s.size() >= width) {
     text_.append(s.substr(0, width));
@@ -157,6 +178,17 @@ char* Digits(char* end, unsigned long long magnitude, bool hex, bool upper) {
   return d;
 }
 
+// The flag characters of a conversion, as bits.
+constexpr unsigned kFlagLeft = 1, kFlagZero = 2, kFlagPlus = 4, kFlagSpace = 8;
+constexpr std::array<uint8_t, 256> kFlagBits = [] {
+  std::array<uint8_t, 256> bits{};
+  bits[static_cast<unsigned char>('-')] = kFlagLeft;
+  bits[static_cast<unsigned char>('0')] = kFlagZero;
+  bits[static_cast<unsigned char>('+')] = kFlagPlus;
+  bits[static_cast<unsigned char>(' ')] = kFlagSpace;
+  return bits;
+}();
+
 // The printf conversions text writers use, done directly: %d %i %u %x %X
 // %c %s %% with the flags '-', '0', '+' and ' ', a width and a precision
 // (digits or '*'), and the length modifiers hh, h, l, ll and z. It writes
@@ -175,14 +207,13 @@ long FormatDirect(char* out, char* outEnd, const char* format, va_list args) {
       *o.p++ = *f++;
     }
     ++f;  // '%'
-    bool left = false, zero = false, plus = false, space = false;
-    for (;; ++f) {
-      if (*f == '-') left = true;
-      else if (*f == '0') zero = true;
-      else if (*f == '+') plus = true;
-      else if (*f == ' ') space = true;
-      else break;
+    unsigned flags = 0;
+    while (const unsigned bit = kFlagBits[static_cast<unsigned char>(*f)]) {
+      flags |= bit;
+      ++f;
     }
+    bool left = (flags & kFlagLeft) != 0;
+    const bool zero = (flags & kFlagZero) != 0, plus = (flags & kFlagPlus) != 0, space = (flags & kFlagSpace) != 0;
     long width = 0;
     if (*f == '*') {
       const int w = va_arg(args, int);
@@ -363,37 +394,65 @@ TextLine& TextLine::Appendf(const char* format, ...) {
   return *this;
 }
 
+namespace {
+
+// The decimal text of value ("%ld", or "%0*ld" with a zeroPadWidth from 1
+// to 46), written backwards so that it ends at end; returns where it starts.
+// end must have 48 bytes before it.
+char* DecimalText(char* end, long value, int zeroPadWidth) {
+  char* d = end;
+  unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (v < 100) {
+    if (v >= 10) *--d = static_cast<char>('0' + v % 10), v /= 10;
+    *--d = static_cast<char>('0' + v);
+  } else {
+    do {
+      *--d = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+  }
+  const long width = zeroPadWidth - (value < 0 ? 1 : 0);
+  while (end - d < width) *--d = '0';
+  if (value < 0) *--d = '-';
+  return d;
+}
+
+}  // namespace
+
 TextLine& TextLine::AppendNumber(long value, int zeroPadWidth) {
   if (zeroPadWidth > 46) return Appendf("%0*ld", zeroPadWidth, value);
-  char digits[48];
-  const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
-  text_.append(digits, static_cast<std::size_t>(n));
+  char text[48];
+  const char* d = DecimalText(text + sizeof text, value, zeroPadWidth);
+  text_.append(d, static_cast<std::size_t>(text + sizeof text - d));
   return *this;
 }
 
 TextLine& TextLine::AppendNumberPadded(long value, std::size_t width, bool leftAlign) {
-  char digits[24];
-  const int n = FormatNumber(digits, sizeof digits, value);
-  return AppendAtLeast(std::string_view(digits, static_cast<std::size_t>(n)), width, !leftAlign);
+  // The padding is put beside the digits in one buffer, for one append.
+  char text[96];
+  char* const digitsEnd = text + 48;
+  char* d = DecimalText(digitsEnd, value, 0);
+  const std::size_t n = static_cast<std::size_t>(digitsEnd - d);
+  if (width > 40 || width <= n) return AppendAtLeast(std::string_view(d, n), width, !leftAlign);
+  const std::size_t pad = width - n;
+  if (leftAlign) {
+    std::memset(digitsEnd, ' ', pad);
+  } else {
+    d -= pad;
+    std::memset(d, ' ', pad);
+  }
+  text_.append(d, width);
+  return *this;
 }
 
 int FormatNumber(char* buffer, std::size_t size, long value, int zeroPadWidth) {
   if (size == 0) return 0;
-  char text[48];
-  char* end = text + sizeof text;
-  char* d = end;
-  unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    *--d = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
   if (zeroPadWidth > 46) return FormatTo(buffer, size, "%0*ld", zeroPadWidth, value);
-  const long width = zeroPadWidth - (value < 0 ? 1 : 0);
-  while (end - d < width) *--d = '0';
-  if (value < 0) *--d = '-';
-  std::size_t n = static_cast<std::size_t>(end - d);
+  char text[48];
+  const char* d = DecimalText(text + sizeof text, value, zeroPadWidth);
+  std::size_t n = static_cast<std::size_t>(text + sizeof text - d);
   if (n > size - 1) n = size - 1;
-  std::memcpy(buffer, d, n);
+  for (std::size_t i = 0; i < n; ++i) buffer[i] = d[i];
   buffer[n] = '\0';
   return static_cast<int>(n);
 }

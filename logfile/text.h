@@ -108,6 +108,10 @@ class TextLine {
   std::string text_;
 };
 
+// Replaces every character below 0x20 (control characters, NUL) with a
+// blank; a word at a time, since such characters are rare.
+void BlankControlCharacters(std::string& text);
+
 // Formats into a fixed buffer, always NUL-terminated, never past size bytes.
 // The integer, character and string conversions are done without the C
 // library's printf machinery (the same characters, much faster); other

@@ -130,3 +130,42 @@ TEST(Format, NumbersLikePrintf) {
   EXPECT_EQ(FormatNumber(tight, sizeof tight, 12345), 2);
   EXPECT_STREQ(tight, "12");
 }
+
+TEST(Format, PaddedAppendsLikePrintf) {
+  struct Case {
+    long value;
+    std::size_t width;
+    bool left;
+  } numbers[] = {{0, 0, false}, {5, 4, false}, {5, 4, true}, {-42, 5, false}, {-42, 5, true}, {123456, 3, false},
+                 {LONG_MIN, 4, true}, {7, 41, false}, {599, 3, true}};
+  for (const Case& c : numbers) {
+    char expected[128];
+    LibraryFormat(expected, sizeof expected, c.left ? "%-*ld" : "%*ld", static_cast<int>(c.width), c.value);
+    TextLine line;
+    line.Append("|").AppendNumberPadded(c.value, c.width, c.left);
+    EXPECT_EQ(line.str(), std::string("|") + expected) << c.value << " " << c.width;
+  }
+  for (const char* text : {"", "CW", "DL1ABCDEFGHIJK"}) {
+    for (bool right : {false, true}) {
+      char expected[64];
+      LibraryFormat(expected, sizeof expected, right ? "%*s" : "%-*s", 5, text);
+      TextLine line;
+      line.AppendAtLeast(text, 5, right);
+      EXPECT_EQ(line.str(), expected);
+    }
+  }
+}
+
+TEST(Format, ControlCharactersBecomeBlanks) {
+  std::string text = "QSO: 14025 CW\t1999-11-27";
+  text += std::string(1, '\0') + "abc\r\ndefghijklmnop\x1f\x7f\x80\xff" + "0123456789";
+  std::string expected = text;
+  for (char& c : expected)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  BlankControlCharacters(text);
+  EXPECT_EQ(text, expected);
+  std::string clean = "no control characters in this line at all";
+  const std::string before = clean;
+  BlankControlCharacters(clean);
+  EXPECT_EQ(clean, before);
+}
