@@ -312,6 +312,7 @@ struct PairResult {
   uint64_t qsos = 0, inBytes = 0, outBytes = 0;
   Span convert, copyIn, copyOut;
   bool ok = false;
+  bool unsupported = false;  // the writer does not hold the log's contest
   std::string failure;
 };
 
@@ -324,6 +325,12 @@ void PrintHeading() {
 }
 
 void PrintResult(const PairResult& r) {
+  if (r.unsupported) {
+    std::printf("| %s | %s -> %s | %llu | | | | | | | | the writer does not hold this contest | |\n",
+                r.contest.c_str(), r.reader.c_str(), r.writer.c_str(), static_cast<unsigned long long>(r.qsos));
+    std::fflush(stdout);
+    return;
+  }
   if (!r.ok) {
     std::printf("| %s | %s -> %s | %llu | | | | | | | | failed: %s | |\n", r.contest.c_str(), r.reader.c_str(),
                 r.writer.c_str(), static_cast<unsigned long long>(r.qsos), r.failure.c_str());
@@ -365,6 +372,10 @@ PairResult MeasurePair(const ContestSet& set, const Reader& reader, const Writer
   // to copy. Each repetition then copies the input and that output (one
   // after the other, under the same conditions) and converts again.
   RunOutcome warm = TimeConversion(in, out, options, "messages.txt");
+  if (warm.messages.find("Contest not supported by output file") != std::string::npos) {
+    r.unsupported = true;
+    return r;
+  }
   if (warm.status != tarvune::kExitSuccess || warm.processed != static_cast<long>(qsos)) {
     fail(warm);
     return r;

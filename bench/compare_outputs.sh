@@ -36,11 +36,17 @@ for contest in cqww ss; do
   for input in $(cd "$dir" && ls in-* | sort); do
     opts=$option
     [[ $input == in-wrtc.log ]] && opts=""
-    for ext in "${outputs[@]}"; do
-      out=${input%.*}-to.$ext
+    # The dBase table once more with every option it has, the SD file with a comment.
+    for ext in "${outputs[@]}" dbf-options sdf-comment; do
+      extra=""
+      case $ext in
+        dbf-options) ext=dbf; extra="-qsonum -freq -bNumeric -tApproach"; out=${input%.*}-options.$ext ;;
+        sdf-comment) ext=sdf; extra='-n "Bench comment"'; out=${input%.*}-comment.$ext ;;
+        *) out=${input%.*}-to.$ext ;;
+      esac
       rm -f "$dir/a/$out" "$dir/b/$out"
-      (cd "$dir" && "$reference" "$input" "a/$out" $opts >"a/$out.txt" 2>&1) || true
-      (cd "$dir" && "$candidate" "$input" "b/$out" $opts >"b/$out.txt" 2>&1) || true
+      (cd "$dir" && eval "\"\$reference\" \"\$input\" \"a/\$out\" $opts $extra" >"$dir/a/$out.txt" 2>&1) || true
+      (cd "$dir" && eval "\"\$candidate\" \"\$input\" \"b/\$out\" $opts $extra" >"$dir/b/$out.txt" 2>&1) || true
       sed -i "s#a/$out#OUT#g" "$dir/a/$out.txt"
       sed -i "s#b/$out#OUT#g" "$dir/b/$out.txt"
       if [[ ! -e $dir/a/$out && ! -e $dir/b/$out ]] && cmp -s "$dir/a/$out.txt" "$dir/b/$out.txt"; then
