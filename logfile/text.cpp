@@ -282,6 +282,21 @@ long FormatDirect(char* out, char* outEnd, const char* format, va_list args) {
         if (zero || plus || space || length != 0) return -1;
         const char* text = va_arg(args, const char*);
         if (text == nullptr) return -1;
+        if (kScratch && (left || w == 0)) {
+          // Text first, blanks after: copied as it is scanned, in one pass.
+          const std::size_t room = static_cast<std::size_t>(o.end - o.p);
+          const std::size_t bound = precision >= 0 ? static_cast<std::size_t>(precision) : static_cast<std::size_t>(-1);
+          const std::size_t limit = bound < room ? bound : room;
+          std::size_t n = 0;
+          while (n < limit && text[n] != '\0') {
+            o.p[n] = text[n];
+            ++n;
+          }
+          if (n == room && n < bound && text[n] != '\0') return -1;  // more than the room
+          o.p += n;
+          if (w > n && !o.Fill(' ', w - n)) return -1;
+          break;
+        }
         std::size_t n;
         if (precision >= 0) {
           // The precision bounds the read: the text need not be terminated.
