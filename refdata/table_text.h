@@ -72,6 +72,23 @@ class FirstWinsIndex {
     used_ = 0;
   }
 
+  // Makes room for n entries at once (no growing while they are added).
+  void Reserve(std::size_t n) {
+    std::size_t size = 64;
+    while (size < 2 * (used_ + n)) size *= 2;
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.entry == 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].entry != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
   // The entry whose text equals the probe (equal(entry) tells), or -1.
   template <class Equal>
   long Find(uint32_t hash, Equal&& equal) const {
