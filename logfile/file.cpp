@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace tarvune {
 
@@ -48,7 +49,10 @@ int File::Open(const char* name, unsigned mode) {
   clear();
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
-  if (!buf_.open(name, ToStreamMode(mode))) {
+  // A directory opens for reading like a file, and every read of it then
+  // fails: it is refused here, as a file that is not there would be.
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec) || !buf_.open(name, ToStreamMode(mode))) {
     setstate(std::ios::failbit);
     return 0;
   }
@@ -68,7 +72,15 @@ int File::ReadSlow(void* buffer, int n) {
     if (!bad()) endOfInput = 1;
     return 0;
   }
-  std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), n);
+  std::streamsize got = 0;
+  try {
+    got = buf_.sgetn(static_cast<char*>(buffer), n);
+  } catch (const std::ios_base::failure&) {
+    // The system's read failed (the name is a directory, or an I/O error):
+    // the stream is bad, which is not the end of the input.
+    setstate(std::ios::badbit);
+    return 0;
+  }
   if (got == n) return 1;
   setstate(std::ios::eofbit | std::ios::failbit);
   endOfInput = 1;
@@ -103,13 +115,10 @@ int File::WriteSlow(const void* buffer, int n) {
 
 const char* File::PeekLine(std::size_t maxChars, std::size_t* length) {
   if (fail() || bad() || eof()) return nullptr;
+  // Only what the buffer already holds: refilling it (and every way that
+  // can fail) is left to GetLine, once a buffer.
   char* g = buf_.gptr();
   char* e = buf_.egptr();
-  if (g == e) {
-    if (buf_.underflow() == std::char_traits<char>::eof()) return nullptr;
-    g = buf_.gptr();
-    e = buf_.egptr();
-  }
   const std::size_t span = std::min(maxChars, static_cast<std::size_t>(e - g));
   const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
   if (lf == nullptr) return nullptr;
@@ -151,7 +160,15 @@ int File::GetLine(char* buffer, int n, std::size_t* textLength) {
     char* g = buf_.gptr();
     char* e = buf_.egptr();
     if (g == e) {
-      if (buf_.underflow() == std::char_traits<char>::eof()) break;
+      int next;
+      try {
+        next = buf_.underflow();
+      } catch (const std::ios_base::failure&) {
+        setstate(std::ios::badbit);
+        buffer[0] = '\0';
+        return 0;
+      }
+      if (next == std::char_traits<char>::eof()) break;
       g = buf_.gptr();
       e = buf_.egptr();
     }
@@ -202,7 +219,12 @@ int File::DetectType() {
   if (buf_.is_open() && !fail() && !bad()) {
     std::streampos here = buf_.pubseekoff(0, std::ios::cur);
     if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
-      got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+      try {
+        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+      } catch (const std::ios_base::failure&) {
+        setstate(std::ios::badbit);  // unreadable: no bytes to test
+        got = 0;
+      }
       if (got < 0) got = 0;
     }
     if (here != std::streampos(std::streamoff(-1))) buf_.pubseekpos(here);

@@ -42,11 +42,14 @@ class File : public std::iostream {
   File& operator=(const File&) = delete;
 
   // Stores a private copy of name, opens it with mode; 1 when the stream is
-  // then usable, else 0. A null name gives 0 and leaves the stream alone.
+  // then usable, else 0. A null name gives 0 and leaves the stream alone; a
+  // name that is a directory gives 0.
   int Open(const char* name, unsigned mode);
   virtual int Close();
 
-  // Reads exactly n bytes; a short read sets endOfInput and returns 0.
+  // Reads exactly n bytes; a short read sets endOfInput and returns 0. A
+  // read the system refuses (the name is a directory, an I/O error) makes
+  // the stream bad and returns 0 without endOfInput: not the end, an error.
   int Read(void* buffer, int n) {
     // A record that lies wholly in the read buffer is copied straight out.
     char* g = buf_.gptr();
@@ -73,7 +76,8 @@ class File : public std::iostream {
     return WriteSlow(buffer, n);
   }
   // Reads one line of at most n-1 characters (line feed consumed, not
-  // stored) as NUL-terminated text. 0 at the end of the input.
+  // stored) as NUL-terminated text. 0 at the end of the input, and 0 with
+  // the stream bad when the system's read fails.
   int GetLine(char* buffer, int n);
   // The same, also giving the length of the stored text as a C string (up
   // to its first NUL, what strlen of the buffer gives) without another pass
@@ -83,8 +87,9 @@ class File : public std::iostream {
   // including, its line feed) where it lies in the read buffer, when it is
   // there whole and holds fewer than maxChars characters; the line and its
   // line feed are consumed and *length is its length. Otherwise nullptr,
-  // consuming nothing: GetLine then reads the line as usual. The text stays
-  // valid until the next read from the file.
+  // consuming nothing (also when the buffer must be refilled first): GetLine
+  // then reads the line as usual. The text stays valid until the next read
+  // from the file.
   const char* PeekLine(std::size_t maxChars, std::size_t* length);
   // The end of the read buffer's storage: a scanner may read whole words up
   // to here (past the data the bytes are stale, or zero).

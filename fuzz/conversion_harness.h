@@ -1,0 +1,207 @@
+// The conversion as the fuzz targets and the fuzz regression tests run it:
+// one input class chosen by its type number reads a file, and every writer
+// that exists gets the whole conversion of it, step for step as the program's
+// conversion run does it. Header only, so that the test suite and the fuzz
+// build share it without a library of their own.
+//
+// A reader input is two selector bytes followed by the file's bytes: the
+// first byte chooses the "-c" contest code, the second the option words
+// (OptionText). Files are made and removed in the current directory, where
+// the reference files "cqww.cty" and "stsec.dat" are expected.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/format_selection.h"
+#include "driver/format_table.h"
+#include "logfile/contests.h"
+#include "logfile/file.h"
+#include "logfile/log_file.h"
+#include "logfile/qso_record.h"
+
+namespace tarvune::fuzzing {
+
+struct ReaderTarget {
+  int type;               // input type number
+  std::string_view name;  // target name: fuzz_read_<name>
+  std::string_view extension;
+};
+
+// Every input type that the conversion run knows, with the extension its
+// files carry. A type whose class is not built yet reads nothing.
+inline constexpr std::array<ReaderTarget, 11> kReaderTargets{{
+    {kTypeCt, "ct", "bin"},
+    {kTypeCt8, "ct8", "bin"},
+    {kTypeCt9, "ct9", "bin"},
+    {kTypeTr, "tr", "dat"},
+    {kTypeNa, "na", "qdf"},
+    {kTypeWrtc, "wrtc", "log"},
+    {kTypeDxi, "dxi", "dat"},
+    {kTypeNa9, "na9", "qdf"},
+    {kTypeDxClus, "dxclus", "dat"},
+    {kTypeAdif, "adif", "adi"},
+    {kTypeArrl, "arrl", "log"},
+}};
+
+struct WriterTarget {
+  int type;
+  std::string_view extension;
+};
+
+// Every output type that the conversion run knows.
+inline constexpr std::array<WriterTarget, 7> kWriterTargets{{
+    {kTypeCt8, "bin"},
+    {kTypeTr, "dat"},
+    {kTypeDbase, "dbf"},
+    {kTypeSdf, "sdf"},
+    {kTypeAdif, "adi"},
+    {kTypeArrl, "log"},
+    {kTypeCabrillo, "cab"},
+}};
+
+inline const ReaderTarget* FindReaderTarget(std::string_view name) {
+  for (const ReaderTarget& t : kReaderTargets)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+inline const ReaderTarget* FindReaderTarget(int type) {
+  for (const ReaderTarget& t : kReaderTargets)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+// Number of leading bytes of a reader input that select the options.
+constexpr std::size_t kSelectorBytes = 2;
+
+// Option bits of the second selector byte.
+enum OptionBit : uint8_t {
+  kOptApproach = 0x01,
+  kOptNumeric = 0x02,
+  kOptFrequency = 0x04,
+  kOptQsoNumber = 0x08,
+  kOptComment = 0x10,
+  kOptVerbose = 0x20,
+};
+
+// The option text of a reader input. Contest selector values 1 to 33 give
+// that contest's "-c" code; every other value gives none, so the contest is
+// the one the input's header names.
+inline std::string OptionText(uint8_t contest, uint8_t bits) {
+  std::string text;
+  if (contest >= 1 && contest <= kContestCount) {
+    text += "-c";
+    text += kContests[contest].code;
+    text += ' ';
+  }
+  if (bits & kOptApproach) text += "-tApproach ";
+  if (bits & kOptNumeric) text += "-bNumeric ";
+  if (bits & kOptFrequency) text += "-freq ";
+  if (bits & kOptQsoNumber) text += "-qsonum ";
+  // Longer than the comment field, so that every writer meets the cut text.
+  if (bits & kOptComment) text += "-n \"Worked from the club station on the hill, all bands\" ";
+  if (bits & kOptVerbose) text += "-v ";
+  return text;
+}
+
+enum class Outcome {
+  kConverted,    // every writer got the whole conversion (or refused the header)
+  kNoInput,      // no reading class for the type, or the input refused to open
+  kNoProgress,   // the reader delivered more records than its file has bytes
+  kWriteFailed,  // a writer's output failed although the disk did not
+};
+
+inline const char* OutcomeText(Outcome o) {
+  switch (o) {
+    case Outcome::kConverted: return "converted";
+    case Outcome::kNoInput: return "no input";
+    case Outcome::kNoProgress: return "reader makes no progress";
+    case Outcome::kWriteFailed: return "write failed";
+  }
+  return "?";
+}
+
+// Converts inputName, read as input type `type`, into each writer in turn,
+// with the conversion run's sequence of calls: input Open and ParseOptions,
+// output Open and ParseOptions, WriteHeader with a copy of the input's header,
+// then ReadQso / WriteQso until the input is at its end, and both Closes. The
+// outputs are "fuzz-out.<extension>", removed again. inputSize bounds the
+// records a reader may deliver: every record takes at least one byte.
+inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
+                                      std::size_t inputSize) {
+  bool anyInput = false;
+  auto record = std::make_unique<QsoRecord>();
+  for (const WriterTarget& writer : kWriterTargets) {
+    std::unique_ptr<LogFile> input = NewInputFormat(type);
+    if (!input) return Outcome::kNoInput;
+    if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str()))
+      return Outcome::kNoInput;
+    anyInput = true;
+
+    std::unique_ptr<LogFile> output = NewOutputFormat(writer.type);
+    if (!output) {
+      input->Close();
+      continue;
+    }
+    const std::string outputName = "fuzz-out." + std::string(writer.extension);
+    std::remove(outputName.c_str());
+    if (!output->Open(outputName.c_str(), kOutputMode)) {
+      input->Close();
+      return Outcome::kWriteFailed;
+    }
+    output->ParseOptions(options.c_str());
+    LogHeader headerCopy = input->header;
+    if (!output->WriteHeader(headerCopy)) {
+      output->Close();
+      input->Close();
+      std::remove(outputName.c_str());
+      continue;
+    }
+
+    std::size_t delivered = 0;
+    bool progress = true;
+    record->Clear();
+    input->ReadQso(*record);
+    while (!input->AtEnd()) {
+      if (++delivered > inputSize + 1) {
+        progress = false;
+        break;
+      }
+      output->WriteQso(*record);
+      if (!input->ReadQso(*record) && !input->AtEnd()) break;
+    }
+    input->Close();
+    output->Close();
+    const bool failed = output->WriteFailed();
+    std::remove(outputName.c_str());
+    if (!progress) return Outcome::kNoProgress;
+    if (failed) return Outcome::kWriteFailed;
+  }
+  return anyInput ? Outcome::kConverted : Outcome::kNoInput;
+}
+
+// Runs one reader input (selector bytes, then the file) through the target's
+// reading class: writes the file as "fuzz-in.<extension>" and converts it.
+inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size) {
+  const uint8_t contest = size > 0 ? data[0] : 0;
+  const uint8_t bits = size > 1 ? data[1] : 0;
+  const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
+  const std::string inputName = "fuzz-in." + std::string(target.extension);
+  {
+    std::ofstream file(inputName, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data + skip), static_cast<std::streamsize>(size - skip));
+    if (!file) return Outcome::kNoInput;
+  }
+  Outcome outcome = ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip);
+  std::remove(inputName.c_str());
+  return outcome;
+}
+
+}  // namespace tarvune::fuzzing

@@ -1,0 +1,453 @@
+// Writes the seed corpora of the fuzz targets: small, valid files of every
+// format, built from their layouts, one directory per target.
+//
+//   tarvune_make_seeds <corpus dir>
+//
+// A reader seed is two option selector bytes (fuzz/conversion_harness.h)
+// followed by the file. The seeds are kept in the repository; run this again
+// after changing it and commit what it wrote.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/ct8_builder.h"
+#include "fuzz/conversion_harness.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using namespace tarvune;
+using namespace tarvune::fuzzing;
+using testutil::Put16;
+using testutil::Put32;
+using testutil::PutStr;
+
+namespace {
+
+fs::path corpus;
+
+void Save(const std::string& target, const std::string& seed, const Bytes& bytes) {
+  fs::create_directories(corpus / target);
+  std::ofstream out(corpus / target / seed, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes FromText(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A reader seed: selectors, then the file.
+void SaveReader(const std::string& reader, const std::string& seed, uint8_t contest, uint8_t bits,
+                const Bytes& file) {
+  Bytes bytes{contest, bits};
+  bytes.insert(bytes.end(), file.begin(), file.end());
+  Save("fuzz_read_" + reader, seed, bytes);
+}
+
+std::string Pad(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+constexpr uint32_t k2003Mar12 = 1047427200;  // 2003-03-12 00:00:00 UTC
+
+// --- CT version 8 --------------------------------------------------------
+
+void Ct8Seeds() {
+  using namespace testutil;
+  Ct8Header h;
+  h.name = "Ann Operator";
+  h.city = "Hartford";
+  h.state = "CT";
+  h.grid = "FN31";
+  h.textLines[0] = "Line one";
+  std::vector<Ct8Record> rs(3);
+  const char* calls[] = {"DL1XYZ", "JA1ABC", "VE3XYZ/P"};
+  for (int i = 0; i < 3; ++i) {
+    rs[i].call = calls[i];
+    rs[i].exchange = i == 1 ? "25" : "14";
+    rs[i].band = static_cast<uint8_t>(3 + i);
+    rs[i].mode = static_cast<uint8_t>(1 + i % 2);
+    rs[i].word28 = 57;
+    rs[i].time = Ct8Time(2003, 3, 12, 12, 30 + i);
+  }
+  SaveReader("ct8", "cqww", 0, 0, BuildCt8Log(h, rs));
+  SaveReader("ct8", "cqww-options", 0, kOptApproach | kOptNumeric | kOptFrequency | kOptQsoNumber | kOptComment,
+             BuildCt8Log(h, rs));
+
+  Ct8Header ss = h;
+  ss.contestCode = 7;
+  ss.ssPrecedence = 'A';
+  ss.ssCheck = "72";
+  ss.section = "CT";
+  for (auto& r : rs) {
+    r.exchange = "EMA";
+    r.precedenceBits = 0x04;
+    r.byte46 = 65;
+    r.word28 = 123;
+  }
+  SaveReader("ct8", "ss", 0, 0, BuildCt8Log(ss, rs));
+
+  Ct8Header fd = h;
+  fd.contestCode = 9;
+  fd.fdTransmitters = 2;
+  fd.fdClass = 1;
+  fd.section = "CT";
+  for (auto& r : rs) {
+    r.exchange = "WMA";
+    r.byte32 = 3;
+    r.byte33 = 'A';
+  }
+  SaveReader("ct8", "fd", 0, 0, BuildCt8Log(fd, rs));
+
+  Ct8Header wae = h;
+  wae.contestCode = 10;
+  for (auto& r : rs) {
+    r.exchange = "001";
+    r.byte46 = 2;
+  }
+  SaveReader("ct8", "wae", 0, 0, BuildCt8Log(wae, rs));
+  // The same log read as another contest, which the writers must take too.
+  SaveReader("ct8", "as-iaru", kIARU, 0, BuildCt8Log(h, rs));
+  SaveReader("ct8", "as-naqp", kNAQP, 0, BuildCt8Log(h, rs));
+}
+
+// --- CT version 9: 4096-byte header, 50-byte records -------------------------
+
+Bytes Ct9Log(uint8_t contestCode, uint8_t timeFlag, int count) {
+  Bytes b(4096, 0);
+  PutStr(b, 0, 32, "CQ WW DX");
+  PutStr(b, 32, 16, "CT 9.27");
+  PutStr(b, 48, 16, "K1ABC");
+  PutStr(b, 80, 32, "Ann Operator");
+  b[256] = contestCode;
+  b[262] = 1;
+  b[263] = 2;
+  PutStr(b, 502, 8, "5");
+  PutStr(b, 734, 8, "CT");
+  b[720] = 2;
+  b[721] = 1;
+  b[858] = timeFlag;
+  const char* calls[] = {"DL1XYZ", "JA1ABC", "W1AW"};
+  for (int i = 0; i < count; ++i) {
+    Bytes r(50, 0);
+    PutStr(r, 0, 16, calls[i % 3]);
+    PutStr(r, 16, 8, i % 2 ? "25" : "14");
+    r[24] = static_cast<uint8_t>(1 + i % 13);
+    r[25] = static_cast<uint8_t>(1 + i % 4);
+    Put16(r, 28, 57);
+    Put32(r, 34, 14025000 + 1000u * i);
+    Put32(r, 42, k2003Mar12 + 3600 * 12 + 60 * i + (timeFlag ? 0 : 25200));
+    r[46] = 65;
+    Append(b, r);
+  }
+  return b;
+}
+
+void Ct9Seeds() {
+  SaveReader("ct9", "cqww", 0, 0, Ct9Log(0, 0, 3));
+  SaveReader("ct9", "cqww-time-flag", 0, 0, Ct9Log(0, 1, 3));
+  SaveReader("ct9", "ss", 0, 0, Ct9Log(7, 0, 3));
+  SaveReader("ct9", "fd", 0, 0, Ct9Log(9, 0, 3));
+  SaveReader("ct9", "iaru", 0, 0, Ct9Log(13, 0, 3));
+  SaveReader("ct9", "empty", 0, 0, Ct9Log(0, 0, 0));
+}
+
+// --- Earlier CT logs: 398-byte header, 37-byte records -------------------
+
+Bytes CtLog(const char* contest, const char* mode, int count) {
+  Bytes b(398, 0);
+  PutStr(b, 0, 9, "CQWW");
+  PutStr(b, 20, 14, "K1ABC");
+  PutStr(b, 34, 30, "Ann Operator");
+  PutStr(b, 104, 27, "Hartford");
+  PutStr(b, 131, 3, "CT");
+  PutStr(b, 162, 5, contest);
+  PutStr(b, 167, 4, mode);
+  PutStr(b, 171, 3, "SO");
+  b[174] = 'L';
+  PutStr(b, 178, 6, "TS850");
+  PutStr(b, 184, 3, "UTC");
+  PutStr(b, 198, 5, "COM1");
+  PutStr(b, 203, 40, "Line one");
+  PutStr(b, 290, 5, "1");
+  PutStr(b, 295, 5, "5");
+  if (std::strcmp(contest, "SS") == 0) {
+    b[363] = 'A';
+    PutStr(b, 365, 3, "72");
+    PutStr(b, 368, 5, "CT");
+  } else if (std::strcmp(contest, "FD") == 0) {
+    b[363] = 0x05;
+    b[364] = 2 << 3;
+    b[365] = 0x21;
+  } else {
+    PutStr(b, 363, 5, "FN31");
+  }
+  PutStr(b, 373, 5, "LPT1");
+  const char* calls[] = {"DL1XYZ", "JA1ABC", "W1AW"};
+  for (int i = 0; i < count; ++i) {
+    Bytes r(37, 0);
+    Put16(r, 0, 57);
+    Put32(r, 10, k2003Mar12 + 3600 * 12 + 60 * i);
+    r[14] = 0x40;
+    r[15] = static_cast<uint8_t>((1 + i % 13) | ((i % 3) << 4));
+    PutStr(r, 16, 14, calls[i % 3]);
+    PutStr(r, 30, 5, i % 2 ? "EMA" : "14");
+    r[35] = 65;
+    r[36] = 0xC0;
+    Append(b, r);
+  }
+  return b;
+}
+
+void CtSeeds() {
+  SaveReader("ct", "cqww", 0, 0, CtLog("CQWW", "CW", 3));
+  SaveReader("ct", "ss", 0, 0, CtLog("SS", "SSB", 3));
+  SaveReader("ct", "fd", 0, 0, CtLog("FD", "CW", 3));
+  SaveReader("ct", "wae", 0, 0, CtLog("WAE", "CW", 3));
+  SaveReader("ct", "vhf", 0, 0, CtLog("VHF", "SSB", 3));
+}
+
+// --- TR listing ------------------------------------------------------------
+
+// One QSO line: band, mode, date and time, number, call, exchange area
+// (columns 43-67), multipliers (68-75), points.
+std::string TrLine(const char* band, const char* mode, int n, const char* call, const std::string& exchange,
+                   const char* mults, int points) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%-3s%-3s 12-Mar-03 12:%02d%7d", band, mode, n % 60, n);
+  std::string line = Pad(head, 29) + Pad(call, 14) + Pad(exchange, 25) + Pad(mults, 8) + std::to_string(points);
+  return line + "\r\n";
+}
+
+void TrSeeds() {
+  std::string cqww = "2003 CQ WW Contest K1ABC\r\n\r\n";
+  cqww += " Band    Date    Time  QSO#  Call worked    Sent Rcvd Zone  Mults      Pts\r\n";
+  cqww += " ----    ----    ----  ----  -----------    ---- ---- ----  -----      ---\r\n";
+  cqww += TrLine(" 20", "CW ", 1, "DL1XYZ", " 599  599  14", "14 DL", 3);
+  cqww += TrLine(" 15", "SSB", 2, "JA1ABC", " 59   59   25", "25 JA", 3);
+  cqww += TrLine("  6", "   ", 3, "VE3XYZ", " 599  599  04", "*", 2);
+  cqww += "\f2003 CQ WW Contest K1ABC\r\n";
+  cqww += TrLine("160", "FM ", 4, "W1AW", " 599  599  05", "", 0);
+  SaveReader("tr", "cqww", 0, 0, FromText(cqww));
+
+  std::string ss = "2003 ARRL Sweepstakes K1ABC\r\n\r\n";
+  ss += " Band    Date    Time  QSO#  Call worked    Exchange                 Mults    Pts\r\n";
+  ss += TrLine(" 20", "CW ", 1, "W1AW", "123 A 72 CT", "CT", 2);
+  ss += TrLine(" 40", "SSB", 2, "K6XX", "45 B 88 SCV", "SCV", 2);
+  SaveReader("tr", "ss", 0, 0, FromText(ss));
+
+  std::string fd = "2003 Field Day K1ABC\r\n\r\n";
+  fd += " Band    Date    Time  QSO#  Call worked    Exchange                 Mults    Pts\r\n";
+  fd += TrLine(" 20", "CW ", 1, "W1AW", "2A  CT", "", 2);
+  fd += TrLine(" 80", "SSB", 2, "K6XX", "12F SCV", "", 1);
+  SaveReader("tr", "fd", 0, 0, FromText(fd));
+
+  std::string other = "2003 My Own Contest K1ABC\r\n\r\n";
+  other += " Band    Date    Time  QSO#  Call worked    Sent Rcvd Exchange     Mults      Pts\r\n";
+  other += TrLine(" 20", "CW ", 1, "DL1XYZ", " 599  599  ABC DEF", "", 1);
+  SaveReader("tr", "unknown-contest", 0, 0, FromText(other));
+
+  std::string tenTen = "2003 Ten Ten QSO Party K1ABC\r\n\r\n";
+  tenTen += " Band    Date    Time  QSO#  Call worked    Name    Number Exch   Mults      Pts\r\n";
+  tenTen += TrLine(" 10", "SSB", 1, "W1AW", "JOE         12345 CT", "", 1);
+  SaveReader("tr", "tenten", 0, 0, FromText(tenTen));
+}
+
+// --- NA logs: 800-byte header, 40-byte records -----------------------------
+
+Bytes NaLog(uint8_t version, int16_t contestCode, const char* contestName, int16_t category,
+            const char* exchange, const char* ownExchange) {
+  Bytes b(800, ' ');
+  b[0] = version;
+  PutStr(b, 1, 12, "K1ABC");
+  PutStr(b, 13, 8, ownExchange);
+  PutStr(b, 25, 30, "Ann Operator");
+  PutStr(b, 91, 30, "Hartford");
+  PutStr(b, 121, 2, "CT");
+  Put16(b, 158, contestCode);
+  Put16(b, 160, category);
+  b[186] = 1;
+  PutStr(b, 191, 32, "Line one");
+  PutStr(b, 394, 20, contestName);
+  const char* calls[] = {"DL1XYZ", "JA1ABC", "W1AW"};
+  for (int i = 0; i < 3; ++i) {
+    Bytes r(40, ' ');
+    Put32(r, 0, k2003Mar12 - 315532800 + 3600 * 12 + 60 * i);
+    const uint32_t freq = 140250u + 70000u * i;  // units of 100 Hz
+    Put32(r, 4, (freq << 2) | static_cast<uint32_t>(i % 2));
+    PutStr(r, 9, 12, calls[i]);
+    PutStr(r, 21, 15, exchange);
+    Append(b, r);
+  }
+  return b;
+}
+
+void NaSeeds() {
+  SaveReader("na", "cqww", 0, 0, NaLog(85, 15, "", 0, "599        14", "    05"));
+  SaveReader("na", "ss", 0, 0, NaLog(85, 3, "", 0, "123 A    72CT  ", "A     72CT  "));
+  SaveReader("na", "fd", 0, 0, NaLog(85, 7, "", 0, "2A         CT  ", "3F"));
+  SaveReader("na", "sprint", 0, 0, NaLog(85, 0, "", 0, "12 JOE     CT  ", ""));
+  SaveReader("na", "naqp", 0, 0, NaLog(85, 1, "", 0, "JOE        CT  ", ""));
+  SaveReader("na9", "cqww", 0, 0, NaLog(95, 0, "CQWW", 1, "599        14", "    05"));
+  SaveReader("na9", "arrldx", 0, 0, NaLog(95, 0, "ARRLDX1", 8, "599        100", ""));
+  SaveReader("na9", "iaru", 0, 0, NaLog(95, 0, "IARU", 12, "599        08", ""));
+}
+
+// --- WRTC log ------------------------------------------------------------
+
+void WrtcSeeds() {
+  std::string log;
+  log += "    1 K1ABC 20 CW 2000/07/08 12:34:56 DL1XYZ 599 28\r\n";
+  log += "    2 K1ABC 15 SSB 2000/07/08 12:40:01 JA1ABC 59 JARL\r\n";
+  log += "    3 K1ABC 160 CW 2000/07/09 00:00:00 W1AW 599 08\r\n";
+  SaveReader("wrtc", "iaru", 0, 0, FromText(log));
+}
+
+// --- DXI and DX-cluster logs ---------------------------------------------
+
+void SpotSeeds() {
+  std::string dxi;
+  const char* words[] = {"O 14025.0 DL1XYZ 12-Mar-03 1234", "O 21200 JA1ABC 12-Mar-03 1301",
+                         "O 52000 W1AW 13-Apr-03 0005"};
+  for (const char* w : words) dxi += Pad(w, 78) + "\r\n";
+  SaveReader("dxi", "cqww", 0, 0, FromText(dxi));
+  SaveReader("dxi", "wpx", kWPX, 0, FromText(dxi));
+
+  std::string clus;
+  const char* lines[] = {"14025.0   DL1XYZ       12-Mar-2003 1234Z", "21200.5   JA1ABC       12-Mar-2003 1301Z",
+                         "3510.0    W1AW          2-Apr-2003 0005Z"};
+  for (const char* l : lines) clus += Pad(l, 84) + "\r\n";
+  SaveReader("dxclus", "cqww", 0, 0, FromText(clus));
+  SaveReader("dxclus", "aa", kAA, 0, FromText(clus));
+}
+
+// --- ADIF ----------------------------------------------------------------
+
+void AdifSeeds() {
+  std::string head = "Made for the fuzz corpus\r\n<adif_ver:5>3.1.4 <programid:4>TEST <eoh>\r\n";
+  std::string cqww = head;
+  cqww += "<call:6>DL1XYZ <qso_date:8>20030312 <time_on:4>1234 <band:3>20M <mode:2>CW\r\n";
+  cqww += "<rst_sent:3>599 <rst_rcvd:3>599 <cqz:2>14 <freq:6>14.025 <eor>\r\n";
+  cqww += "<CALL:6>JA1ABC<QSO_DATE:8:d>20030312<TIME_ON:6>130102<TIME_OFF:4>1305<BAND:3>15m<MODE:3>SSB";
+  cqww += "<RST_SENT:2>59<RST_RCVD:2>59<CQZ:2>25<NAME:4>Taro<QTH:5>Tokyo<COMMENT:7>Hi there<EOR>\r\n";
+  cqww += "<call:4>W1AW<qso_date:8>20030313<time_on:4>2359<time_off:4>0005<band:2>6M<mode:3>fsk";
+  cqww += "<contest_id:4>CQWW<tx_pwr:3>100<qsl_sent:1>Y<qsl_rcvd:1>N<ituz:1>8<state:2>CT<eor>\r\n";
+  SaveReader("adif", "cqww", kCQWW, 0, FromText(cqww));
+
+  std::string ss = head;
+  ss += "<call:4>W1AW <qso_date:8>20031108 <time_on:4>2100 <band:3>40M <mode:2>CW <srx:3>123 <stx:2>45";
+  ss += " <prec:1>A <check:2>72 <arrl_sect:2>CT <eor>\r\n";
+  ss += "<call:4>K6XX <qso_date:8>20031108 <time_on:4>2101 <band:3>20M <mode:3>SSB <srx:2>46\r\n";
+  ss += "<prec:1>B <check:2>88 <arrl_sect:3>SCV <name:3>Bob <eor>\r\n";
+  SaveReader("adif", "ss", kSS, 0, FromText(ss));
+
+  std::string fd = head;
+  fd += "<call:4>W1AW <qso_date:8>20030628 <time_on:4>1800 <band:3>20M <mode:2>CW <rcv:2>3A";
+  fd += " <arrl_sect:2>CT <eor>\r\n";
+  fd += "<call:4>K6XX <qso_date:8>20030628 <time_on:4>1801 <band:3>80M <mode:3>SSB <rcv:2>12";
+  fd += " <arrl_sect:3>SCV <tx_count:1>2 <category:1>F <eor>\r\n";
+  SaveReader("adif", "fd", kFD, 0, FromText(fd));
+
+  std::string misc = head;
+  misc += "<call:6>VE3XYZ <qso_date:8>20030312 <time_on:4>1234 <band:4>70cm <mode:2>FM <gridsquare:4>FN03";
+  misc += " <age:2>42 <ten_ten:5>12345 <arci_num:4>1234 <iota:6>NA-001 <prefecture:2>10 <rx_pwr:2>5W";
+  misc += " <comment:30>a value that runs over\r\nthe line<unknown_field:5>12345 <eor>\r\n";
+  SaveReader("adif", "misc-fields", kDXPED, kOptComment, FromText(misc));
+}
+
+// --- ARRL text log ---------------------------------------------------------
+
+void ArrlSeeds() {
+  std::string dx;
+  dx += "20  CW  12/03/103 1234 1     DL1XYZ         599       599 100   * 3  0\r\n";
+  dx += "15  SSB 12/03/103 1301 2     JA1ABC         59        59  KW    * 3  0\r\n";
+  dx += "10  PH  13/03/103 0005 3     VE3XYZ         59        59  ON      3  0\r\n";
+  SaveReader("arrl", "arrldx", kARRLDX, 0, FromText(dx));
+  SaveReader("arrl", "ardxdx", kARDXDX, 0, FromText(dx));
+
+  std::string ss;
+  ss += "40  CW  08/11/103 2100 45   A K1ABC      72 CT    123  A W1AW       72 CT    * 2\r\n";
+  ss += "20  SSB 08/11/103 2101 46   A K1ABC      72 CT    46   B K6XX       88 SCV     2\r\n";
+  SaveReader("arrl", "ss", kSS, 0, FromText(ss));
+
+  std::string fd;
+  fd += "20  CW  28/06/103 1800 1     W1AW            2B CT    3A CT   2\r\n";
+  fd += "80  SSB 28/06/103 1801 2     K6XX            2B CT   12F SCV  1\r\n";
+  SaveReader("arrl", "fd", kFD, 0, FromText(fd));
+
+  std::string iaru;
+  iaru += "20  CW  08/07/100 1234 1     DL1XYZ        599     5 599 28       2  0\r\n";
+  iaru += "15  SSB 08/07/100 1240 2     JA1ABC        59      5 59  JARL   * 2  0\r\n";
+  SaveReader("arrl", "iaru", kIARU, 0, FromText(iaru));
+
+  std::string vhf = "144 FM  12/06/103 1800 1     W1AW           FN31 FN42  * 1  0\r\n";
+  SaveReader("arrl", "vhf", kVHFQSO, 0, FromText(vhf));
+  std::string naqp = "20  CW  12/01/103 1800 1     W1AW           JOE         CT           *        1\r\n";
+  SaveReader("arrl", "naqp", kNAQP, 0, FromText(naqp));
+  std::string sprint = "20  CW  12/01/103 1800 1     W1AW            123  JOE         CT     *        1\r\n";
+  SaveReader("arrl", "sprint", kSPRINT, 0, FromText(sprint));
+}
+
+// --- Reference files and the command line ----------------------------------
+
+Bytes ReadWhole(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ReferenceSeeds(const fs::path& dataDir) {
+  Save("fuzz_cty", "small", ReadWhole(dataDir / "cqww.cty"));
+  Save("fuzz_cty", "edge-lines",
+       FromText("Own Land:  5:  OL:  OL,OM; OX comment\r\n&   ON OO;OP\n\tTAB,1X\nlower OQ\n"
+                "No Zone\nAnother: x: AN: AN OL\n9 ZZ\n&\n"));
+  Save("fuzz_area", "stsec", ReadWhole(dataDir / "stsec.dat"));
+  Save("fuzz_area", "edge-lines", FromText("::CT: CT,CON ; CT comment\r\nNO KEYS\n\nMA: ma EMA;WMA\nXX:\tTAB\n"));
+}
+
+void OptionSeeds() {
+  auto words = [](std::initializer_list<const char*> list) {
+    Bytes b;
+    bool first = true;
+    for (const char* w : list) {
+      if (!first) b.push_back(0);
+      first = false;
+      b.insert(b.end(), w, w + std::strlen(w));
+    }
+    return b;
+  };
+  Save("fuzz_options", "help", words({"-h"}));
+  Save("fuzz_options", "usage", words({"ct8.bin"}));
+  Save("fuzz_options", "ct8-to-adif", words({"ct8.bin", "out.adi", "-cCQWW", "-v"}));
+  Save("fuzz_options", "ct8-to-dbf", words({"ct8.bin", "out.dbf", "-bNumeric", "-freq", "-qsonum", "-tApproach"}));
+  Save("fuzz_options", "adif-to-sdf", words({"adif.adi", "out.sdf", "-cSS", "-n", "\"A comment\""}));
+  Save("fuzz_options", "arrl-to-cab", words({"arrl.log", "out.cab", "-cARRLDX"}));
+  Save("fuzz_options", "tr-to-tr", words({"tr.dat", "out.dat"}));
+  Save("fuzz_options", "onto-input", words({"ct8.bin", "ct8.bin"}));
+  Save("fuzz_options", "comment-unclosed", words({"ct8.bin", "out.bin", "-n", "\"no end", "-c"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus dir>\n", argv[0]);
+    return 1;
+  }
+  corpus = argv[1];
+  Ct8Seeds();
+  Ct9Seeds();
+  CtSeeds();
+  TrSeeds();
+  NaSeeds();
+  WrtcSeeds();
+  SpotSeeds();
+  AdifSeeds();
+  ArrlSeeds();
+  ReferenceSeeds(TARVUNE_FUZZ_DATA_DIR);
+  OptionSeeds();
+  return 0;
+}

@@ -1,0 +1,36 @@
+// One reader's fuzz target (the type comes from the build): the fuzzed bytes,
+// after their two option selector bytes, become a file of that format, which
+// is converted into every writer.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/conversion_harness.h"
+#include "fuzz/work_dir.h"
+
+namespace {
+const tarvune::fuzzing::ReaderTarget* target = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace tarvune::fuzzing;
+  target = FindReaderTarget(TARVUNE_FUZZ_READER);
+  if (target == nullptr) std::abort();
+  EnterWorkDir();
+  if (!tarvune::NewInputFormat(target->type)) {
+    std::fprintf(stderr, "fuzz_read_%s: no reading class for input type %d yet; nothing to fuzz\n",
+                 target->name.data(), target->type);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tarvune::fuzzing;
+  Outcome outcome = RunReaderInput(*target, data, size);
+  if (outcome == Outcome::kNoProgress || outcome == Outcome::kWriteFailed) {
+    std::fprintf(stderr, "fuzz_read_%s: %s\n", target->name.data(), OutcomeText(outcome));
+    std::abort();
+  }
+  return 0;
+}
