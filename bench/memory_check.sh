@@ -52,6 +52,7 @@ peak_kb() {
   set -e
   rm -f "$dir/$out"
   if grep -q 'not implemented' "$dir/messages.txt"; then echo "absent"; return; fi
+  if grep -q 'Contest not supported' "$dir/messages.txt"; then echo "unsupported"; return; fi
   if [[ $status -ne 0 ]]; then echo "failed"; return; fi
   tail -n 1 "$dir/time.txt"
 }
@@ -67,7 +68,7 @@ for input in $(cd "$work/large" && ls in-* | sort); do
   [[ $input == in-wrtc.log ]] && opts=""   # the WRTC log names its own contest
   for ext in "${outputs[@]}"; do
     a=$(peak_kb "$work/small" "$input" "out.$ext" "$opts")
-    [[ $a == absent ]] && continue
+    [[ $a == absent || $a == unsupported ]] && continue  # no such writer, or it does not hold the contest
     b=$(peak_kb "$work/large" "$input" "out.$ext" "$opts")
     if [[ ! $a =~ ^[0-9]+$ || ! $b =~ ^[0-9]+$ ]]; then
       printf '| %s | %s | %s | %s | | conversion %s |\n' "$input" "$ext" "$a" "$b" "failed"
