@@ -1,6 +1,7 @@
 #include "formats/cab_file.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/calendar.h"
@@ -133,11 +134,37 @@ int CabFile::WriteQso(const QsoRecord& q) {
   const UtcTime t = BreakUtc(q.timeOn);
 
   line_.Clear();
-  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", appended directly: every QSO
-  // line starts with it.
-  line_.Append("QSO: ").AppendAtLeast(frequency, 5, true).Append(' ').AppendAtLeast(mode, 2, true).Append(' ');
-  line_.AppendNumberPadded(t.year, 4).Append('-').AppendNumber(t.month, 2).Append('-').AppendNumber(t.day, 2);
-  line_.Append(' ').AppendNumber(t.hour, 2).AppendNumber(t.minute, 2).Append(' ');
+  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", built directly in one piece:
+  // every QSO line starts with it.
+  {
+    char text[128];
+    std::size_t n = 0;
+    auto right = [&](std::string_view s, std::size_t width) {
+      for (std::size_t k = s.size(); k < width; ++k) text[n++] = ' ';
+      std::memcpy(text + n, s.data(), s.size());
+      n += s.size();
+    };
+    auto number = [&](long value, int zeroPadWidth) {
+      n += static_cast<std::size_t>(FormatNumber(text + n, sizeof text - n, value, zeroPadWidth));
+    };
+    std::memcpy(text, "QSO: ", 5);
+    n = 5;
+    right(frequency, 5);
+    text[n++] = ' ';
+    right(mode, 2);
+    text[n++] = ' ';
+    char year[24];
+    right(std::string_view(year, static_cast<std::size_t>(FormatNumber(year, sizeof year, t.year))), 4);
+    text[n++] = '-';
+    number(t.month, 2);
+    text[n++] = '-';
+    number(t.day, 2);
+    text[n++] = ' ';
+    number(t.hour, 2);
+    number(t.minute, 2);
+    text[n++] = ' ';
+    line_.Append(std::string_view(text, n));
+  }
 
   const int callLen = Len(header.call);
   char number[16];
