@@ -1,7 +1,6 @@
 #include "formats/adif_file.h"
 
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -148,71 +147,6 @@ int FieldIndex(std::string_view name) {
   return -1;
 }
 
-// Tag names up to 16 characters are also handled eight bytes at a time: the
-// end of the name is found without a test per character, and the name is
-// folded to lower case and looked up as two words. A name is packed little
-// end first and padded with zero bytes (a name holds no NUL).
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
-
-// High bit set in each byte of x that is zero (exact for the lowest such
-// byte, which is all that is used).
-constexpr uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
-
-// Bytes that end a name: ':', '>', '<', and the NUL or line feed after the line.
-constexpr uint64_t NameStops(uint64_t w) {
-  return ZeroBytes(w) | ZeroBytes(w ^ (kOnes * ':')) | ZeroBytes(w ^ (kOnes * '>')) | ZeroBytes(w ^ (kOnes * '<')) |
-         ZeroBytes(w ^ (kOnes * '\n'));
-}
-
-// ASCII capitals to small letters, every other byte as it is.
-constexpr uint64_t FoldWord(uint64_t w) {
-  const uint64_t heptets = w & ~kHighs;
-  const uint64_t fromA = heptets + kOnes * (0x80 - 'A');
-  const uint64_t pastZ = heptets + kOnes * (0x80 - 'Z' - 1);
-  return w | (((fromA & ~pastZ) & ~w & kHighs) >> 2);
-}
-
-// The first n bytes (0 to 8) of w.
-constexpr uint64_t LowBytes(uint64_t w, std::size_t n) { return n >= 8 ? w : w & ((uint64_t{1} << (8 * n)) - 1); }
-
-struct PackedName {
-  uint64_t lo = 0, hi = 0;
-};
-
-constexpr PackedName Pack(std::string_view name) {
-  PackedName p;
-  for (std::size_t i = 0; i < name.size() && i < 16; ++i)
-    (i < 8 ? p.lo : p.hi) |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
-  return p;
-}
-
-constexpr std::size_t PackedSlot(const PackedName& p) {
-  return static_cast<std::size_t>(((p.lo * 0x9E3779B97F4A7C15ull) ^ (p.hi * 0xC2B2AE3D27D4EB4Full)) >> 57);
-}
-
-struct PackedEntry {
-  PackedName name;
-  int8_t index = -1;
-};
-constexpr std::array<PackedEntry, 128> kPackedFields = [] {
-  std::array<PackedEntry, 128> slots{};
-  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
-    const PackedName p = Pack(kFieldNames[i]);
-    std::size_t h = PackedSlot(p);
-    while (slots[h].index != -1) h = (h + 1) % slots.size();
-    slots[h].name = p;
-    slots[h].index = static_cast<int8_t>(i);
-  }
-  return slots;
-}();
-
-int PackedFieldIndex(const PackedName& folded) {
-  for (std::size_t h = PackedSlot(folded); kPackedFields[h].index != -1; h = (h + 1) % kPackedFields.size())
-    if (kPackedFields[h].name.lo == folded.lo && kPackedFields[h].name.hi == folded.hi) return kPackedFields[h].index;
-  return -1;
-}
-
 // The number in count characters of value from position pos (1-based
 // positions in the field's description: characters 5-6 are pos 4, count 2).
 int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
@@ -248,7 +182,7 @@ uint32_t ClampTime(int64_t seconds) {
 
 AdifFile::AdifFile() {
   qsoCount = 0;
-  std::memset(lineBuffer, 0, sizeof lineBuffer);
+  lineBuffer[0] = '\0';
   value_[0] = '\0';
 }
 
@@ -285,12 +219,10 @@ bool AdifFile::NextLine() {
     // A line that lies whole in the stream's buffer is read where it is;
     // as for a copied line, its text ends at a NUL it may hold.
     line_ = text;
-    lineLimit_ = ReadBufferEnd();
     const void* nul = std::memchr(text, '\0', n);
     lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
   } else {
     line_ = lineBuffer;
-    lineLimit_ = lineBuffer + kLineSize;
     if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
       lineLength = 0;
       cursor = 0;
@@ -324,14 +256,6 @@ bool AdifFile::TagStartsAt(std::size_t pos) const {
 // its characters (no more of them than the bare line feeds it crossed), the
 // value stops before that tag instead of swallowing it.
 void AdifFile::ReadValueWithLength(long length) {
-  // The usual case: the whole value lies on the current line.
-  if (length > 0 && static_cast<std::size_t>(length) <= lineLength - cursor &&
-      static_cast<std::size_t>(length) <= static_cast<std::size_t>(kValueSize - 1) - valueLength_) {
-    std::memcpy(value_ + valueLength_, line_ + cursor, static_cast<std::size_t>(length));
-    valueLength_ += static_cast<std::size_t>(length);
-    cursor += static_cast<std::size_t>(length);
-    return;
-  }
   long remaining = length;
   long bareFeeds = 0;
   auto keep = [&](const char* text, std::size_t n) {
@@ -398,17 +322,13 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   // object with the cursor, so every character stored would otherwise
   // make the compiler fetch the cursor again).
   const char* line = line_;
-  const char* limit = lineLimit_;
   const char* end = line;
   const char* p = line;
   const char* nameStart = line;
-  bool packed = false;  // the name (16 characters at most) is in folded
-  PackedName folded;
   // Find the '<' of the next tag; a '<' inside a name starts the tag anew.
   for (;;) {
     if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
     line = line_;
-    limit = lineLimit_;
     end = line + lineLength;
     p = line + cursor;
     // Fields mostly follow one another, so the next '<' is tried first.
@@ -423,40 +343,14 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     p = nameStart;
     // The name ends at ':', '>' or '<', or at the NUL that ends the line
     // (a line holds no NUL before its end: its length is its strlen).
-    packed = false;
-    if (nameStart + 16 <= limit) {
-      // The bytes past the line are stale but readable (the buffers are
-      // cleared when they are made); the line's end stops the search first.
-      uint64_t w0, w1;
-      std::memcpy(&w0, nameStart, 8);
-      std::memcpy(&w1, nameStart + 8, 8);
-      if (const uint64_t stops = NameStops(w0)) {
-        const std::size_t n = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        p = nameStart + n;
-        folded = {FoldWord(LowBytes(w0, n)), 0};
-        packed = true;
-      } else if (const uint64_t stops1 = NameStops(w1)) {
-        const std::size_t n = static_cast<std::size_t>(std::countr_zero(stops1)) / 8;
-        p = nameStart + 8 + n;
-        folded = {FoldWord(w0), FoldWord(LowBytes(w1, n))};
-        packed = true;
-      } else {
-        p = nameStart + 16;
-      }
-    }
-    if (!packed)
-      while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
+    while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
     cursor = static_cast<std::size_t>(p - line);
     if (p < end && *p == '<') continue;
     break;
   }
-  if (packed) {
-    index = PackedFieldIndex(folded);
-  } else {
-    std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-    if (name.size() > 19) name = name.substr(0, 19);
-    index = FieldIndex(name);
-  }
+  std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
+  if (name.size() > 19) name = name.substr(0, 19);
+  index = FieldIndex(name);
 
   if (index == kEor) {
     // Reading goes on after the tag: another record may follow on this line.

@@ -58,9 +58,8 @@ class AdifFile : public LogFile {
   int16_t needLine = 1;  // the next field search starts on a fresh line
   char lineBuffer[kLineSize];
   // The current line: where it lies in the stream's buffer, or copied into
-  // lineBuffer; lineLimit_ ends the bytes that may be read around it.
+  // lineBuffer.
   const char* line_ = lineBuffer;
-  const char* lineLimit_ = lineBuffer + kLineSize;
   std::size_t lineLength = 0;
   std::size_t cursor = 0;
   bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters

@@ -91,9 +91,6 @@ class File : public std::iostream {
   // then reads the line as usual. The text stays valid until the next read
   // from the file.
   const char* PeekLine(std::size_t maxChars, std::size_t* length);
-  // The end of the read buffer's storage: a scanner may read whole words up
-  // to here (past the data the bytes are stale, or zero).
-  const char* ReadBufferEnd() const { return ioBuffer_.get() + kStreamBufferSize; }
   // Non-zero once the end of the input has been reached.
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
