@@ -610,14 +610,14 @@ void PrintTargets() {
 
 // ---- Generation only (for the memory check) ------------------------------------------
 
-int GenerateAll(const Options& o, const bench::SynthData& data, const std::string& spec) {
+int GenerateAll(const Options& o, const bench::SynthData& data, const std::string& request) {
   // DIR:N[:ss]
-  std::size_t colon = spec.rfind(':');
+  std::size_t colon = request.rfind(':');
   bool ss = false;
-  std::string head = spec;
-  if (colon != std::string::npos && spec.substr(colon + 1) == "ss") {
+  std::string head = request;
+  if (colon != std::string::npos && request.substr(colon + 1) == "ss") {
     ss = true;
-    head = spec.substr(0, colon);
+    head = request.substr(0, colon);
     colon = head.rfind(':');
   }
   if (colon == std::string::npos) Usage();
