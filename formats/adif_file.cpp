@@ -73,14 +73,14 @@ void TextField(TextLine& line, std::string_view name, std::string_view text) {
 // tag always announces exactly what follows.
 void NumberField(TextLine& line, std::string_view name, long value) {
   char digits[24];
-  const int n = FormatTo(digits, sizeof digits, "%ld", value);
+  const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
 // A zone: two digits with a leading zero.
 void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
   char digits[24];
-  const int n = FormatTo(digits, sizeof digits, "%02u", zone);
+  const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
@@ -96,9 +96,54 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
   return false;
 }
 
+// The field names hashed (letter case ignored) into a small open table, so
+// that a tag's name is found with one or two comparisons: every field of
+// every record is looked up.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+  std::array<unsigned char, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return t;
+}();
+constexpr unsigned Folded(char c) { return kFolded[static_cast<unsigned char>(c)]; }
+constexpr uint32_t NameHash(std::string_view name) {
+  if (name.empty()) return 0;
+  return static_cast<uint32_t>(name.size() * 31 + Folded(name[0]) * 7 + Folded(name[name.size() - 1]) * 3 +
+                               Folded(name[name.size() / 2]));
+}
+constexpr std::size_t kFieldSlotCount = 128;
+constexpr std::array<int8_t, kFieldSlotCount> kFieldSlots = [] {
+  std::array<int8_t, kFieldSlotCount> slots{};
+  for (int8_t& s : slots) s = -1;
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    std::size_t h = NameHash(kFieldNames[i]) % kFieldSlotCount;
+    while (slots[h] != -1) h = (h + 1) % kFieldSlotCount;
+    slots[h] = static_cast<int8_t>(i);
+  }
+  return slots;
+}();
+
+// The characters that end a tag's name, and the NUL after the line.
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  stops[static_cast<unsigned char>(':')] = stops[static_cast<unsigned char>('>')] = true;
+  stops[static_cast<unsigned char>('<')] = stops[0] = true;
+  // A line read in place ends at its line feed rather than a NUL.
+  stops[static_cast<unsigned char>('\n')] = true;
+  return stops;
+}();
+
+// The names in the table are in lower case, so only the name read from the
+// file needs folding.
+bool SameName(std::string_view name, std::string_view lowerName) {
+  if (name.size() != lowerName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (Folded(name[i]) != static_cast<unsigned char>(lowerName[i])) return false;
+  return true;
+}
+
 int FieldIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kFieldNames.size(); ++i)
-    if (EqualsNoCase(name, kFieldNames[i])) return static_cast<int>(i);
+  for (std::size_t h = NameHash(name) % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount)
+    if (SameName(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
   return -1;
 }
 
@@ -139,7 +184,6 @@ AdifFile::AdifFile() {
   qsoCount = 0;
   lineBuffer[0] = '\0';
   value_[0] = '\0';
-  countryFile.Load("cqww.cty", kInputMode);
 }
 
 int AdifFile::Open(const char* name, unsigned mode) {
@@ -150,15 +194,15 @@ int AdifFile::Open(const char* name, unsigned mode) {
     for (;;) {
       if (!NextLine()) return 0;
       const char* tag = nullptr;
-      for (const char* p = lineBuffer; (p = static_cast<const char*>(std::memchr(p, '<', lineBuffer + lineLength - p)));
+      for (const char* p = line_; (p = static_cast<const char*>(std::memchr(p, '<', line_ + lineLength - p)));
            ++p) {
-        if (lineBuffer + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
+        if (line_ + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
           tag = p;
           break;
         }
       }
       if (tag != nullptr) {
-        cursor = static_cast<std::size_t>(tag - lineBuffer) + 5;
+        cursor = static_cast<std::size_t>(tag - line_) + 5;
         break;
       }
     }
@@ -170,13 +214,22 @@ int AdifFile::Open(const char* name, unsigned mode) {
 // ---------------------------------------------------------------- reading
 
 bool AdifFile::NextLine() {
-  if (!GetLine(lineBuffer, kLineSize)) {
-    lineLength = 0;
-    cursor = 0;
-    needLine = 1;
-    return false;
+  std::size_t n = 0;
+  if (const char* text = PeekLine(static_cast<std::size_t>(kLineSize - 1), &n)) {
+    // A line that lies whole in the stream's buffer is read where it is;
+    // as for a copied line, its text ends at a NUL it may hold.
+    line_ = text;
+    const void* nul = std::memchr(text, '\0', n);
+    lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+  } else {
+    line_ = lineBuffer;
+    if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
+      lineLength = 0;
+      cursor = 0;
+      needLine = 1;
+      return false;
+    }
   }
-  lineLength = std::strlen(lineBuffer);
   cursor = 0;
   needLine = 0;
   // A line of kLineSize-1 characters was cut by GetLine: its line feed (if
@@ -187,10 +240,10 @@ bool AdifFile::NextLine() {
 
 // Whether a well-formed tag ("<name:" or "<name>") starts at pos.
 bool AdifFile::TagStartsAt(std::size_t pos) const {
-  if (pos >= lineLength || lineBuffer[pos] != '<') return false;
+  if (pos >= lineLength || line_[pos] != '<') return false;
   std::size_t i = pos + 1;
-  while (i < lineLength && lineBuffer[i] != ':' && lineBuffer[i] != '>' && lineBuffer[i] != '<') ++i;
-  return i > pos + 1 && i < lineLength && lineBuffer[i] != '<';
+  while (i < lineLength && line_[i] != ':' && line_[i] != '>' && line_[i] != '<') ++i;
+  return i > pos + 1 && i < lineLength && line_[i] != '<';
 }
 
 // Takes exactly length characters, across line ends: a line feed that ends
@@ -218,16 +271,16 @@ void AdifFile::ReadValueWithLength(long length) {
       if (bareFeeds > 0) {
         // Stop before a tag the value would swallow.
         std::size_t i = 0;
-        while (i < n && !(lineBuffer[cursor + i] == '<' && remaining - static_cast<long>(i) <= bareFeeds &&
+        while (i < n && !(line_[cursor + i] == '<' && remaining - static_cast<long>(i) <= bareFeeds &&
                           TagStartsAt(cursor + i)))
           ++i;
-        keep(lineBuffer + cursor, i);
+        keep(line_ + cursor, i);
         cursor += i;
         remaining -= static_cast<long>(i);
         if (i < n) return;
         continue;
       }
-      keep(lineBuffer + cursor, n);
+      keep(line_ + cursor, n);
       cursor += n;
       remaining -= static_cast<long>(n);
       continue;
@@ -235,7 +288,7 @@ void AdifFile::ReadValueWithLength(long length) {
     if (lineEndsWithFeed) {
       keep("\n", 1);
       --remaining;
-      if (lineLength == 0 || lineBuffer[lineLength - 1] != '\r') ++bareFeeds;
+      if (lineLength == 0 || line_[lineLength - 1] != '\r') ++bareFeeds;
       if (remaining == 0) {
         needLine = 1;
         return;
@@ -249,12 +302,12 @@ void AdifFile::ReadValueWithLength(long length) {
 // (the carriage return that ends a line is not part of it).
 void AdifFile::ReadValueToNextTag() {
   std::size_t end = cursor;
-  while (end < lineLength && lineBuffer[end] != '<') ++end;
+  while (end < lineLength && line_[end] != '<') ++end;
   std::size_t stop = end;
-  if (stop == lineLength && stop > cursor && lineBuffer[stop - 1] == '\r') --stop;
+  if (stop == lineLength && stop > cursor && line_[stop - 1] == '\r') --stop;
   std::size_t n = stop - cursor;
   if (n > static_cast<std::size_t>(kValueSize - 1)) n = kValueSize - 1;
-  std::memcpy(value_, lineBuffer + cursor, n);
+  std::memcpy(value_, line_ + cursor, n);
   valueLength_ = n;
   cursor = end;
 }
@@ -265,52 +318,76 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   valueLength_ = 0;
   value_[0] = '\0';
 
+  // The line is scanned through local pointers (the value buffer shares the
+  // object with the cursor, so every character stored would otherwise
+  // make the compiler fetch the cursor again).
+  const char* line = line_;
+  const char* end = line;
+  const char* p = line;
+  const char* nameStart = line;
   // Find the '<' of the next tag; a '<' inside a name starts the tag anew.
-  std::size_t nameStart = 0;
   for (;;) {
     if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
-    const void* lt = std::memchr(lineBuffer + cursor, '<', lineLength - cursor);
+    line = line_;
+    end = line + lineLength;
+    p = line + cursor;
+    // Fields mostly follow one another, so the next '<' is tried first.
+    const char* lt = p >= end    ? nullptr
+                     : *p == '<' ? p
+                                 : static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
     if (lt == nullptr) {
       needLine = 1;
       continue;
     }
-    cursor = static_cast<std::size_t>(static_cast<const char*>(lt) - lineBuffer) + 1;
-    nameStart = cursor;
-    while (cursor < lineLength && lineBuffer[cursor] != ':' && lineBuffer[cursor] != '>' && lineBuffer[cursor] != '<')
-      ++cursor;
-    if (cursor < lineLength && lineBuffer[cursor] == '<') continue;
+    nameStart = lt + 1;
+    p = nameStart;
+    // The name ends at ':', '>' or '<', or at the NUL that ends the line
+    // (a line holds no NUL before its end: its length is its strlen).
+    while (!kNameStops[static_cast<unsigned char>(*p)]) ++p;
+    cursor = static_cast<std::size_t>(p - line);
+    if (p < end && *p == '<') continue;
     break;
   }
-  std::string_view name(lineBuffer + nameStart, cursor - nameStart);
+  std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
   if (name.size() > 19) name = name.substr(0, 19);
   index = FieldIndex(name);
 
   if (index == kEor) {
     // Reading goes on after the tag: another record may follow on this line.
-    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
-    if (cursor < lineLength) ++cursor;
+    while (p < end && *p != '>') ++p;
+    if (p < end) ++p;
+    cursor = static_cast<std::size_t>(p - line);
     return FieldResult::kEndOfRecord;
   }
 
   bool hasLength = false;
   long tagLength = 0;
-  if (cursor < lineLength && lineBuffer[cursor] == ':') {
-    const std::size_t lengthStart = ++cursor;
-    while (cursor < lineLength && lineBuffer[cursor] != '>') ++cursor;
-    std::size_t n = cursor - lengthStart;
+  if (p < end && *p == ':') {
+    const char* lengthStart = ++p;
+    while (p < end && *p != '>') ++p;
+    std::size_t n = static_cast<std::size_t>(p - lengthStart);
     if (n > 9) n = 9;
-    tagLength = LeadingNumber(std::string_view(lineBuffer + lengthStart, n));
+    tagLength = LeadingNumber(std::string_view(lengthStart, n));
     if (tagLength < 0) tagLength = 0;
     hasLength = true;
   }
-  if (cursor >= lineLength) {
+  if (p >= end) {
     // A tag cut off by the end of its line carries nothing.
+    cursor = static_cast<std::size_t>(p - line);
     index = -1;
     return FieldResult::kField;
   }
-  ++cursor;  // the '>'
+  ++p;  // the '>'
+  cursor = static_cast<std::size_t>(p - line);
   if (hasLength) {
-    ReadValueWithLength(tagLength);
+    if (tagLength > 0 && tagLength <= end - p && tagLength < kValueSize) {
+      // The usual case: the whole value lies on this line.
+      std::memcpy(value_, p, static_cast<std::size_t>(tagLength));
+      valueLength_ = static_cast<std::size_t>(tagLength);
+      cursor += valueLength_;
+    } else {
+      ReadValueWithLength(tagLength);
+    }
     length = tagLength > INT_MAX ? INT_MAX : static_cast<int>(tagLength);
   } else {
     ReadValueToNextTag();
@@ -378,7 +455,8 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
       q.contest = 0;
       if (!value.empty())
         for (int id = 1; id <= kContestCount; ++id)
-          if (kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
+          if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
+              kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
             q.contest = static_cast<ContestId>(id);
             break;
           }
@@ -666,9 +744,11 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   // Line 2: band, frequency, mode and signal reports.
   if (!NameOf(kBandNames, q.band).empty()) TextField(out_, "band", NameOf(kBandNames, q.band));
   if (q.frequency != 0) {
-    char mhz[24];
-    const int n = FormatTo(mhz, sizeof mhz, "%u.%03u", static_cast<unsigned>(q.frequency / 10000),
-                           static_cast<unsigned>(q.frequency % 10000 / 10));
+    // "%u.%03u" of the megahertz and the thousandths.
+    char mhz[32];
+    int n = FormatNumber(mhz, sizeof mhz, static_cast<long>(q.frequency / 10000));
+    mhz[n++] = '.';
+    n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(q.frequency % 10000 / 10), 3);
     TextField(out_, "freq", std::string_view(mhz, static_cast<std::size_t>(n)));
   }
   if (!NameOf(kModeNames, q.mode).empty()) TextField(out_, "mode", NameOf(kModeNames, q.mode));
@@ -682,6 +762,12 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   const std::size_t line3 = out_.size();
   const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
                             contest == kARDXDX || contest == kNAQP;
+  if (needsCountry && !countryLoaded_) {
+    // "cqww.cty" is read when a record first needs it: reading an ADIF log,
+    // and writing the contests that never look a call up, do without it.
+    countryFile.Load("cqww.cty", kInputMode);
+    countryLoaded_ = true;
+  }
   const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;
   if (contest == kQSO) {
     WriteGeneralFields(q);

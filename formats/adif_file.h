@@ -19,8 +19,8 @@ class AdifFile : public LogFile {
   static constexpr int kLineSize = 4096;   // a line holds at most 4095 characters
   static constexpr int kValueSize = 4096;  // a value keeps at most 4095 characters
 
-  // Loads "cqww.cty" from the working directory; a missing file leaves the
-  // country table empty.
+  // The country table is loaded from "cqww.cty" in the working directory
+  // when the writer first needs a country (a missing file leaves it empty).
   AdifFile();
 
   // Reading: skips the header up to the end-of-header tag (0 when the file
@@ -32,6 +32,11 @@ class AdifFile : public LogFile {
 
   CtyFile countryFile;
   std::unique_ptr<AreaFile> areaFile;
+
+ private:
+  bool countryLoaded_ = false;
+
+ public:
 
  private:
   enum class FieldResult { kField, kEndOfRecord, kEndOfInput, kReadError };
@@ -52,6 +57,9 @@ class AdifFile : public LogFile {
 
   int16_t needLine = 1;  // the next field search starts on a fresh line
   char lineBuffer[kLineSize];
+  // The current line: where it lies in the stream's buffer, or copied into
+  // lineBuffer.
+  const char* line_ = lineBuffer;
   std::size_t lineLength = 0;
   std::size_t cursor = 0;
   bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters

@@ -1,6 +1,7 @@
 #include "formats/cab_file.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/calendar.h"
@@ -64,8 +65,7 @@ int CabFile::Open(const char* name, unsigned mode) {
 void CabFile::WriteLine() {
   // A control character taken from a field (a line break inside a comment, a
   // NUL character code) would split or corrupt the line: it goes out as a blank.
-  for (char& c : line_.str())
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  BlankControlCharacters(line_.str());
   line_.Append("\r\n");
   Write(line_.data(), static_cast<int>(line_.size()));
 }
@@ -125,17 +125,46 @@ int CabFile::WriteQso(const QsoRecord& q) {
 
   char frequency[16];
   if (q.band < 10 && q.frequency != 0) {
-    FormatTo(frequency, sizeof frequency, "%u", static_cast<unsigned>(q.frequency / 10));
+    FormatNumber(frequency, sizeof frequency, static_cast<long>(q.frequency / 10));  // "%u"
   } else {
     const std::string_view b = BandText(q.band);
-    FormatTo(frequency, sizeof frequency, "%.*s", Len(b), b.data());
+    CopyText(frequency, b.data(), b.size());  // "%.*s"
   }
   const std::string_view mode = ModeCode(q.mode);
   const UtcTime t = BreakUtc(q.timeOn);
 
   line_.Clear();
-  line_.Appendf("QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", frequency, Len(mode), mode.data(), t.year, t.month, t.day,
-                t.hour, t.minute);
+  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", built directly in one piece:
+  // every QSO line starts with it.
+  {
+    char text[128];
+    std::size_t n = 0;
+    auto right = [&](std::string_view s, std::size_t width) {
+      for (std::size_t k = s.size(); k < width; ++k) text[n++] = ' ';
+      std::memcpy(text + n, s.data(), s.size());
+      n += s.size();
+    };
+    auto number = [&](long value, int zeroPadWidth) {
+      n += static_cast<std::size_t>(FormatNumber(text + n, sizeof text - n, value, zeroPadWidth));
+    };
+    std::memcpy(text, "QSO: ", 5);
+    n = 5;
+    right(frequency, 5);
+    text[n++] = ' ';
+    right(mode, 2);
+    text[n++] = ' ';
+    char year[24];
+    right(std::string_view(year, static_cast<std::size_t>(FormatNumber(year, sizeof year, t.year))), 4);
+    text[n++] = '-';
+    number(t.month, 2);
+    text[n++] = '-';
+    number(t.day, 2);
+    text[n++] = ' ';
+    number(t.hour, 2);
+    number(t.minute, 2);
+    text[n++] = ' ';
+    line_.Append(std::string_view(text, n));
+  }
 
   const int callLen = Len(header.call);
   char number[16];
@@ -161,7 +190,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
                     Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
       break;
     case kCQWW:
-      FormatTo(number, sizeof number, "%02d", q.cqZone);
+      FormatNumber(number, sizeof number, q.cqZone, 2);  // "%02d"
       line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
                     q.call, q.rstRcvd, number);
       break;
@@ -175,7 +204,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
       if (header.zone != 0) FormatTo(ownZone, sizeof ownZone, "%02d", header.zone);
       else FormatTo(ownZone, sizeof ownZone, "??");
       if (q.ituZone != 0) {
-        FormatTo(number, sizeof number, "%02d", q.ituZone);
+        FormatNumber(number, sizeof number, q.ituZone, 2);  // "%02d"
         line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, ownZone,
                       Len(q.call), q.call, q.rstRcvd, number);
       } else {

@@ -15,12 +15,18 @@ constexpr std::array<uint8_t, 16> kCodeForContest{0, 7, 3, 0, 2, 13, 5, 6, 1, 9,
 
 void PutNumber(uint8_t* field, std::size_t width, long value) {
   char text[24];
-  FormatTo(text, sizeof text, "%ld", value);
+  FormatNumber(text, sizeof text, value);
   PutText(field, width, text);
 }
 
 // The received exchange text of a record (8 bytes, not necessarily terminated).
 void ExchangeText(const uint8_t* rec, char (&text)[9]) { GetText(rec + 16, 8, text); }
+
+// Stores a record text of textWidth bytes (terminated or not) into a file
+// field, NUL-padded; the rest of the field is expected to be zero already.
+void PutField(uint8_t* field, std::size_t width, const char* text, std::size_t textWidth) {
+  for (std::size_t n = 0; n < width && n < textWidth && text[n] != '\0'; ++n) field[n] = static_cast<uint8_t>(text[n]);
+}
 
 void PutUpper(uint8_t* field, std::size_t width, const char* text, std::size_t textWidth) {
   std::size_t n = 0;
@@ -106,8 +112,16 @@ int Ct8File::WriteHeader(LogHeader h) {
 
 int Ct8File::ReadQso(QsoRecord& q) {
   q.Clear();
-  uint8_t rec[kRecordSize];
-  if (!Read(rec, kRecordSize)) return 0;
+  // The record is read where it lies in the read buffer when it is all
+  // there, else copied out.
+  uint8_t local[kRecordSize];
+  const uint8_t* rec = BeginRead(kRecordSize);
+  if (rec != nullptr) {
+    EndRead(kRecordSize);
+  } else {
+    if (!Read(local, kRecordSize)) return 0;
+    rec = local;
+  }
 
   const char* call = reinterpret_cast<const char*>(rec);
   q.SetCall(call, static_cast<int>(FieldLength(call, 16)));
@@ -139,10 +153,14 @@ int Ct8File::ReadQso(QsoRecord& q) {
 }
 
 int Ct8File::WriteQso(const QsoRecord& q) {
-  uint8_t rec[kRecordSize] = {};
-  char call[sizeof q.call + 1];
-  CopyText(call, sizeof call, q.call, sizeof q.call);
-  PutText(rec, 16, call);
+  // The record is built straight in the write buffer when it has room:
+  // building it on the stack and copying it over makes the processor wait
+  // for the small stores before it can load them as a block.
+  uint8_t local[kRecordSize];
+  uint8_t* rec = BeginWrite(kRecordSize);
+  if (rec == nullptr) rec = local;
+  std::memset(rec, 0, kRecordSize);
+  PutField(rec, 16, q.call, sizeof q.call);
   PutU32(rec + 42, q.timeOn + kTimeOffset);
   rec[25] = q.mode;
   rec[24] = ct::CodeForBand(q.band);
@@ -159,18 +177,18 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       break;
     case kCQWW:
       PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      FormatTo(number, sizeof number, "%02d", q.cqZone);
+      FormatNumber(number, sizeof number, q.cqZone, 2);
       PutText(rec + 16, 8, number);
       break;
     case kWPX:
       PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      FormatTo(number, sizeof number, "%d", q.serialRcvd);
+      FormatNumber(number, sizeof number, q.serialRcvd);
       PutText(rec + 16, 8, number);
       break;
     case kIARU:
       PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
       if (q.ituZone > 0) {
-        FormatTo(number, sizeof number, "%02d", q.ituZone);
+        FormatNumber(number, sizeof number, q.ituZone, 2);
         PutText(rec + 16, 8, number);
       } else {
         PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
@@ -198,7 +216,8 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       break;
   }
   ++qsoCount;
-  Write(rec, kRecordSize);
+  if (rec == local) Write(local, kRecordSize);
+  else EndWrite(kRecordSize);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/db_file.h"
 
 #include <chrono>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -193,8 +194,23 @@ void DbFile::WriteField(std::string_view text, int width) {
 }
 
 void DbFile::WriteNumber(long value, int width, bool zeroPad) {
-  char text[32];
-  const int n = FormatTo(text, sizeof text, zeroPad ? "%0*ld" : "%*ld", width, value);
+  // "%0*ld" or "%*ld", without the formatter: a number goes into every record.
+  char text[64];
+  int n;
+  if (zeroPad) {
+    n = FormatNumber(text, sizeof text, value, width);
+  } else {
+    char digits[24];
+    const int d = FormatNumber(digits, sizeof digits, value);
+    const int pad = width > d && width <= 32 ? width - d : 0;
+    if (width > 32 && width > d) {
+      n = FormatTo(text, sizeof text, "%*ld", width, value);
+    } else {
+      std::memset(text, ' ', static_cast<std::size_t>(pad));
+      std::memcpy(text + pad, digits, static_cast<std::size_t>(d));
+      n = pad + d;
+    }
+  }
   if (n > width) record_.append(static_cast<std::size_t>(width), '*');
   else WriteField({text, static_cast<std::size_t>(n)}, width);
 }
@@ -207,14 +223,21 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
     case Content::kQsoNumber: WriteNumber(static_cast<long>(qsoCount) + 1, width); break;
     case Content::kDate: {
       const UtcTime t = BreakUtc(q.timeOn);
-      const int n = FormatTo(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
+      // "%04d%02d%02d"
+      int n = FormatNumber(text, sizeof text, t.year, 4);
+      n += FormatNumber(text + n, sizeof text - static_cast<std::size_t>(n), t.month, 2);
+      n += FormatNumber(text + n, sizeof text - static_cast<std::size_t>(n), t.day, 2);
       WriteField({text, static_cast<std::size_t>(n)}, width);
       break;
     }
     case Content::kTimeOn:
     case Content::kTimeOff: {
       const UtcTime t = BreakUtc(field.content == Content::kTimeOn ? q.timeOn : q.timeOff);
-      const int n = FormatTo(text, sizeof text, "%02d%02d%02d00", t.hour, t.minute, t.second);
+      // "%02d%02d%02d00"
+      int n = FormatNumber(text, sizeof text, t.hour, 2);
+      n += FormatNumber(text + n, sizeof text - static_cast<std::size_t>(n), t.minute, 2);
+      n += FormatNumber(text + n, sizeof text - static_cast<std::size_t>(n), t.second, 2);
+      n += FormatNumber(text + n, sizeof text - static_cast<std::size_t>(n), 0, 2);
       WriteField({text, static_cast<std::size_t>(n)}, width);
       break;
     }
@@ -268,8 +291,7 @@ int DbFile::WriteQso(const QsoRecord& q) {
   record_.push_back(' ');  // not deleted
   for (int i = 0; i < fieldCount_; ++i) WriteContent(fields_[i], q);
   // A control character (a NUL character code, a line break) is stored as a blank.
-  for (char& c : record_)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  BlankControlCharacters(record_);
   Write(record_.data(), static_cast<int>(record_.size()));
   PutU32(tableHeader.data() + 4, GetU32(tableHeader.data() + 4) + 1);
   ++qsoCount;

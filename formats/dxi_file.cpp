@@ -15,7 +15,14 @@ class Words {
  public:
   explicit Words(std::string_view text) : rest_(text) {}
   std::string_view Next(std::string_view separators) {
-    auto isSeparator = [&](char c) { return c == '\r' || c == '\n' || separators.find(c) != std::string_view::npos; };
+    // The separator sets hold one or two characters: comparing with each is
+    // cheaper than a library search per character of the record.
+    auto isSeparator = [&](char c) {
+      if (c == '\r' || c == '\n') return true;
+      for (char s : separators)
+        if (c == s) return true;
+      return false;
+    };
     std::size_t i = 0;
     while (i < rest_.size() && isSeparator(rest_[i])) ++i;
     std::size_t start = i;

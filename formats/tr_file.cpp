@@ -520,16 +520,18 @@ int TrFile::WriteQso(const QsoRecord& q) {
   // The number ends in column 27 (28 from 100000 on), so the call always
   // starts in column 29.
   const unsigned long n = qsoCount;
-  if (n < 10000) out_.Appendf("%4lu  ", n);
-  else if (n < 100000) out_.Appendf("%5lu ", n);
-  else out_.Appendf("%6lu", n);
+  // The columns every line has are appended directly (the same text as
+  // "%4lu  ", "%-14.*s" and " %-3d "): they are written for every QSO.
+  if (n < 10000) out_.AppendNumberPadded(static_cast<long>(n), 4).Append("  ");
+  else if (n < 100000) out_.AppendNumberPadded(static_cast<long>(n), 5).Append(' ');
+  else out_.AppendNumberPadded(static_cast<long>(n), 6);
   const Text call = FieldText(q.call);
-  out_.Appendf("%-14.*s", call.length, call.text);
+  out_.AppendAtLeast(std::string_view(call.text, static_cast<std::size_t>(call.length)), 14);
   switch (header.contest) {
     case kSS: case kFD: case kCQP: case kNAQP: case kGRIDLOC: case k1010: case kSPRINT: case kINTSPR:
       break;
     default:
-      out_.Appendf(" %-3d ", q.rstSent);
+      out_.Append(' ').AppendNumberPadded(q.rstSent, 3, true).Append(' ');
   }
   AppendExchange(q);
   out_.Append("\r\n");
@@ -634,8 +636,10 @@ void TrFile::AppendExchange(const QsoRecord& q) {
       break;
   }
   if (tail) {
-    if (narrowPoints) out_.Appendf("%-8.*s%2d", mults.length, mults.text, q.points);
-    else out_.Appendf("%-8.*s %d", mults.length, mults.text, q.points);
+    // "%-8.*s%2d" or "%-8.*s %d"
+    out_.AppendAtLeast(std::string_view(mults.text, static_cast<std::size_t>(mults.length)), 8);
+    if (narrowPoints) out_.AppendNumberPadded(q.points, 2);
+    else out_.Append(' ').AppendNumber(q.points);
   }
 }
 

@@ -8,8 +8,6 @@ namespace tarvune {
 
 namespace {
 
-constexpr std::size_t kStreamBufferSize = 1 << 16;
-
 std::ios::openmode ToStreamMode(unsigned mode) {
   std::ios::openmode m{};
   if (mode & kModeIn) m |= std::ios::in;
@@ -68,7 +66,7 @@ int File::Close() {
   return 1;
 }
 
-int File::Read(void* buffer, int n) {
+int File::ReadSlow(void* buffer, int n) {
   if (n <= 0) return fail() || bad() ? 0 : 1;
   if (fail() || bad()) {
     if (!bad()) endOfInput = 1;
@@ -102,7 +100,7 @@ int File::ReadUpTo(void* buffer, int n) {
   return 0;
 }
 
-int File::Write(const void* buffer, int n) {
+int File::WriteSlow(const void* buffer, int n) {
   if (fail() || bad()) {
     writeFailed_ = true;
     return 0;
@@ -115,7 +113,24 @@ int File::Write(const void* buffer, int n) {
   return 1;
 }
 
-int File::GetLine(char* buffer, int n) {
+const char* File::PeekLine(std::size_t maxChars, std::size_t* length) {
+  if (fail() || bad() || eof()) return nullptr;
+  // Only what the buffer already holds: refilling it (and every way that
+  // can fail) is left to GetLine, once a buffer.
+  char* g = buf_.gptr();
+  char* e = buf_.egptr();
+  const std::size_t span = std::min(maxChars, static_cast<std::size_t>(e - g));
+  const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
+  if (lf == nullptr) return nullptr;
+  *length = static_cast<std::size_t>(lf - g);
+  buf_.gbump(static_cast<int>(*length + 1));
+  return g;
+}
+
+int File::GetLine(char* buffer, int n) { return GetLine(buffer, n, nullptr); }
+
+int File::GetLine(char* buffer, int n, std::size_t* textLength) {
+  if (textLength != nullptr) *textLength = 0;
   if (n <= 0) return 0;
   buffer[0] = '\0';
   if (fail() || bad() || eof()) {
@@ -125,6 +140,22 @@ int File::GetLine(char* buffer, int n) {
   int stored = 0;
   const int limit = n - 1;
   bool any = false;
+  // Where the first NUL of the line went, when the caller wants the length
+  // of the line as a C string: found in the stream's buffer as each piece
+  // is copied, rather than by reading the copy again.
+  std::size_t firstNul = static_cast<std::size_t>(-1);
+  auto copy = [&](const char* from, std::size_t count) {
+    if (textLength != nullptr && firstNul == static_cast<std::size_t>(-1)) {
+      if (const void* nul = std::memchr(from, '\0', count))
+        firstNul = static_cast<std::size_t>(stored) + static_cast<std::size_t>(static_cast<const char*>(nul) - from);
+    }
+    std::memcpy(buffer + stored, from, count);
+    stored += static_cast<int>(count);
+  };
+  auto finish = [&] {
+    buffer[stored] = '\0';
+    if (textLength != nullptr) *textLength = firstNul < static_cast<std::size_t>(stored) ? firstNul : static_cast<std::size_t>(stored);
+  };
   for (;;) {
     char* g = buf_.gptr();
     char* e = buf_.egptr();
@@ -148,29 +179,25 @@ int File::GetLine(char* buffer, int n) {
     const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
     if (lf != nullptr) {
       std::size_t take = static_cast<std::size_t>(lf - g);
-      std::memcpy(buffer + stored, g, take);
-      stored += static_cast<int>(take);
+      copy(g, take);
       buf_.gbump(static_cast<int>(take + 1));
-      buffer[stored] = '\0';
+      finish();
       return 1;
     }
-    std::memcpy(buffer + stored, g, span);
-    stored += static_cast<int>(span);
+    copy(g, span);
     buf_.gbump(static_cast<int>(span));
     if (stored == limit) {
-      buffer[stored] = '\0';
+      finish();
       return 1;
     }
   }
-  buffer[stored] = '\0';
+  finish();
   if (!any) {
     setstate(std::ios::eofbit | std::ios::failbit);
     return 0;
   }
   return 1;
 }
-
-int File::AtEnd() const { return endOfInput != 0 || eof(); }
 
 const char* File::Extension() const {
   if (!fileName) return nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -19,13 +20,17 @@ enum OpenMode : unsigned {
   kOutputMode = kModeOut | kModeNoReplace | kModeBinary, // 0x142
 };
 
-// A filebuf that lets File scan its read buffer directly, so that a line is
-// found with one memchr instead of a call per character.
+// A filebuf that lets File reach its buffers directly: a line is found with
+// one memchr instead of a call per character, and a record that fits the
+// buffer is copied in or out with one memcpy.
 class ScanFileBuf : public std::filebuf {
  public:
   using std::filebuf::egptr;
+  using std::filebuf::epptr;
   using std::filebuf::gbump;
   using std::filebuf::gptr;
+  using std::filebuf::pbump;
+  using std::filebuf::pptr;
   using std::filebuf::underflow;
 };
 
@@ -45,23 +50,73 @@ class File : public std::iostream {
   // Reads exactly n bytes; a short read sets endOfInput and returns 0. A
   // read the system refuses (the name is a directory, an I/O error) makes
   // the stream bad and returns 0 without endOfInput: not the end, an error.
-  int Read(void* buffer, int n);
+  int Read(void* buffer, int n) {
+    // A record that lies wholly in the read buffer is copied straight out.
+    char* g = buf_.gptr();
+    if (n > 0 && buf_.egptr() - g >= n && !fail() && !bad()) {
+      std::memcpy(buffer, g, static_cast<std::size_t>(n));
+      buf_.gbump(n);
+      return 1;
+    }
+    return ReadSlow(buffer, n);
+  }
   // Reads up to n bytes and returns how many it got, so that a last record
   // shorter than the others is seen. Only when no byte at all is left does
   // it set endOfInput (as Read does) and return 0.
   int ReadUpTo(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
-  int Write(const void* buffer, int n);
+  int Write(const void* buffer, int n) {
+    // A record that fits the write buffer is copied straight in.
+    char* p = buf_.pptr();
+    if (n > 0 && buf_.epptr() - p >= n && !fail() && !bad()) {
+      std::memcpy(p, buffer, static_cast<std::size_t>(n));
+      buf_.pbump(n);
+      return 1;
+    }
+    return WriteSlow(buffer, n);
+  }
   // Reads one line of at most n-1 characters (line feed consumed, not
   // stored) as NUL-terminated text. 0 at the end of the input, and 0 with
   // the stream bad when the system's read fails.
   int GetLine(char* buffer, int n);
+  // The same, also giving the length of the stored text as a C string (up
+  // to its first NUL, what strlen of the buffer gives) without another pass
+  // over it.
+  int GetLine(char* buffer, int n, std::size_t* textLength);
+  // For line parsers that work in place: the next line (up to, not
+  // including, its line feed) where it lies in the read buffer, when it is
+  // there whole and holds fewer than maxChars characters; the line and its
+  // line feed are consumed and *length is its length. Otherwise nullptr,
+  // consuming nothing (also when the buffer must be refilled first): GetLine
+  // then reads the line as usual. The text stays valid until the next read
+  // from the file.
+  const char* PeekLine(std::size_t maxChars, std::size_t* length);
   // Non-zero once the end of the input has been reached.
-  int AtEnd() const;
+  int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
   const char* Extension() const;
   // Input type number from the name's extension and the first 80 bytes.
   int DetectType();
+
+  // For binary writers that build a record in place: room for n bytes
+  // straight in the write buffer, or nullptr when the buffer cannot take
+  // them now (the record is then built elsewhere and given to Write).
+  // EndWrite(n) completes a record built in that room.
+  uint8_t* BeginWrite(int n) {
+    char* p = buf_.pptr();
+    if (n > 0 && buf_.epptr() - p >= n && !fail() && !bad()) return reinterpret_cast<uint8_t*>(p);
+    return nullptr;
+  }
+  void EndWrite(int n) { buf_.pbump(n); }
+  // For binary readers: the next n bytes straight in the read buffer, or
+  // nullptr when they are not all there yet (then Read them). EndRead(n)
+  // steps over them.
+  const uint8_t* BeginRead(int n) {
+    char* g = buf_.gptr();
+    if (n > 0 && buf_.egptr() - g >= n && !fail() && !bad()) return reinterpret_cast<const uint8_t*>(g);
+    return nullptr;
+  }
+  void EndRead(int n) { buf_.gbump(n); }
 
   // Seeks to an absolute position; no effect once the stream is at its end
   // or has failed (those states are never cleared).
@@ -74,6 +129,9 @@ class File : public std::iostream {
   std::unique_ptr<char[]> fileName;
 
  private:
+  static constexpr std::size_t kStreamBufferSize = 1 << 16;
+  int ReadSlow(void* buffer, int n);
+  int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;
   ScanFileBuf buf_;
   bool writeFailed_ = false;

@@ -13,7 +13,15 @@ std::size_t Count(int n) { return n < 0 ? 0 : static_cast<std::size_t>(n); }
 }  // namespace
 
 void QsoRecord::Clear() {
-  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  // Cleared in 64-byte pieces: compilers store those with a few vector
+  // moves, while one memset of the whole record becomes a string store
+  // whose start-up costs more than all the stores together. Clear runs once
+  // for every QSO read.
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(this);
+  constexpr std::size_t kPiece = 64;
+  std::size_t i = 0;
+  for (; i + kPiece <= sizeof *this; i += kPiece) std::memset(bytes + i, 0, kPiece);
+  std::memset(bytes + i, 0, sizeof *this - i);
   precedence = ' ';
   check = ' ';
 }
@@ -25,8 +33,14 @@ void QsoRecord::SetCall(const char* text, int n) {
     CopyField(call, sizeof call, text, 13);
     return;
   }
-  CopyField(call, sizeof call, text, Count(n));
-  if (char* space = static_cast<char*>(std::memchr(call, ' ', sizeof call))) *space = '\0';
+  // The first n characters (up to a NUL), cut at the first space.
+  const std::size_t limit = Count(n);
+  std::size_t space = sizeof call;
+  for (std::size_t i = 0; i < limit && text[i] != '\0'; ++i) {
+    call[i] = text[i];
+    if (text[i] == ' ' && space == sizeof call) space = i;
+  }
+  if (space < sizeof call) call[space] = '\0';
 }
 
 void QsoRecord::SetCallText(const char* text) { CopyField(call, sizeof call, text, 13); }

@@ -34,13 +34,37 @@ std::size_t FieldLength(const char* field, std::size_t width);
 // The text's leading decimal number: white space skipped, an optional sign,
 // then digits up to the first non-digit; 0 when there are none. Saturates
 // instead of overflowing.
-long LeadingNumber(const char* text);
-long LeadingNumber(std::string_view text);
+long LeadingNumberFull(const char* text);
+long LeadingNumberFull(std::string_view text);
+// Most numbers in logs are a few plain digits; those are read inline (up
+// to 18 digits cannot overflow), everything else by the full rules.
+inline long LeadingNumber(std::string_view text) {
+  if (!text.empty() && text.size() <= 18 && text[0] >= '0' && text[0] <= '9') {
+    long value = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  }
+  return LeadingNumberFull(text);
+}
+inline long LeadingNumber(const char* text) {
+  if (text == nullptr || text[0] < '0' || text[0] > '9') return LeadingNumberFull(text);
+  long value = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+    if (p - text == 18) return LeadingNumberFull(text);
+    value = value * 10 + (*p - '0');
+  }
+  return value;
+}
 
 // ASCII upper case of one character.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool EqualsNoCase(std::string_view a, std::string_view b);
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // A line under construction. Appendf is printf-style and bounded: it can
@@ -59,8 +83,22 @@ class TextLine {
   }
   // Appends s cut or padded with blanks to exactly width characters.
   TextLine& AppendPadded(std::string_view s, std::size_t width, bool rightAlign = false);
+  // Appends s padded with blanks to at least width characters, never cut
+  // (what "%-*s", or "%*s" with rightAlign, prints).
+  TextLine& AppendAtLeast(std::string_view s, std::size_t width, bool rightAlign = false) {
+    const std::size_t pad = s.size() < width ? width - s.size() : 0;
+    if (rightAlign) text_.append(pad, ' ');
+    text_.append(s);
+    if (!rightAlign) text_.append(pad, ' ');
+    return *this;
+  }
+  // Appends the value in decimal padded with blanks to at least width
+  // characters (what "%*ld", or "%-*ld" with leftAlign, prints).
+  TextLine& AppendNumberPadded(long value, std::size_t width, bool leftAlign = false);
   TextLine& Appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  TextLine& AppendNumber(long value);
+  // The value in decimal ("%ld"), or zero-padded to a zeroPadWidth above 0
+  // ("%0*ld").
+  TextLine& AppendNumber(long value, int zeroPadWidth = 0);
   const char* data() const { return text_.data(); }
   std::size_t size() const { return text_.size(); }
   const std::string& str() const { return text_; }
@@ -70,7 +108,18 @@ class TextLine {
   std::string text_;
 };
 
+// Replaces every character below 0x20 (control characters, NUL) with a
+// blank; a word at a time, since such characters are rare.
+void BlankControlCharacters(std::string& text);
+
 // Formats into a fixed buffer, always NUL-terminated, never past size bytes.
+// The integer, character and string conversions are done without the C
+// library's printf machinery (the same characters, much faster); other
+// conversions go to vsnprintf. Appendf works the same way.
 int FormatTo(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// value as "%ld", or as "%0*ld" with a zeroPadWidth above 0, into a fixed
+// buffer like FormatTo; returns the characters stored.
+int FormatNumber(char* buffer, std::size_t size, long value, int zeroPadWidth = 0);
 
 }  // namespace tarvune

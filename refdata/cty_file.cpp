@@ -49,6 +49,18 @@ int16_t CtyFile::ReadTable() {
       if (current >= 0) AddPrefix(word, current);
     }
   }
+  // The index is built once every prefix is known, in file order (the
+  // first listing of a text wins), into a table made big enough at once.
+  index_.Reserve(pendingHashes_.size());
+  for (std::size_t k = 0; k < pendingHashes_.size(); ++k) {
+    const uint32_t node = pendingNodes_[k];
+    const std::string_view prefix = PrefixText(prefixes[node]);
+    index_.AddFirst(pendingHashes_[k], node, [&](uint32_t other) { return PrefixText(prefixes[other]) == prefix; });
+  }
+  pendingHashes_.clear();
+  pendingHashes_.shrink_to_fit();
+  pendingNodes_.clear();
+  pendingNodes_.shrink_to_fit();
   return 1;
 }
 
@@ -70,8 +82,11 @@ int16_t CtyFile::AddPrefix(std::string_view prefix, int16_t country) {
   // prefixes can never be found and need no index entry.
   if (prefix.size() <= static_cast<std::size_t>(kMaxText)) {
     lengths_.set(prefix.size());
-    index_.AddFirst(refdata::HashText(prefix), node,
-                    [&](uint32_t other) { return PrefixText(prefixes[other]) == prefix; });
+    const uint32_t hash = refdata::HashText(prefix);
+    const uint32_t bit = hash & ((1u << kFilterBits) - 1);
+    filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+    pendingHashes_.push_back(hash);
+    pendingNodes_.push_back(node);
   }
   return 1;
 }
@@ -85,6 +100,8 @@ const CountryEntry* CtyFile::Find(std::string_view call) const {
   for (std::size_t k = 0; k < n; ++k) hash[k + 1] = refdata::HashStep(hash[k], static_cast<unsigned char>(call[k]));
   for (std::size_t len = n; len >= 1; --len) {
     if (!lengths_.test(len)) continue;
+    const uint32_t bit = hash[len] & ((1u << kFilterBits) - 1);
+    if ((filter_[bit / 64] & (uint64_t{1} << (bit % 64))) == 0) continue;
     const std::string_view candidate = call.substr(0, len);
     const long node =
         index_.Find(hash[len], [&](uint32_t other) { return PrefixText(prefixes[other]) == candidate; });

@@ -70,6 +70,14 @@ class CtyFile : public File {
 
   std::string text_;                 // every prefix text, one after the other
   refdata::FirstWinsIndex index_;    // prefix text -> first node with it
+  // One bit per hash value (its low bits) of every indexed prefix: a
+  // lookup tries a call's longer leading parts first, and most are listed
+  // nowhere, so this small map answers them without touching the index.
+  static constexpr unsigned kFilterBits = 18;
+  // Prefixes read but not yet in the index (it is built at the end of the table).
+  std::vector<uint32_t> pendingHashes_;
+  std::vector<uint32_t> pendingNodes_;
+  std::vector<uint64_t> filter_ = std::vector<uint64_t>((std::size_t{1} << kFilterBits) / 64);
   std::bitset<kMaxText + 1> lengths_;  // prefix lengths that occur (up to kMaxText)
 };
 

@@ -21,16 +21,24 @@ class WordScanner {
   // The next word, or false when only delimiters are left. start receives
   // the position in the line where the word begins.
   bool Next(std::string_view delimiters, std::string_view& word, std::size_t& start) {
-    while (pos_ < line_.size() && delimiters.find(line_[pos_]) != std::string_view::npos) ++pos_;
+    while (pos_ < line_.size() && IsDelimiter(delimiters, line_[pos_])) ++pos_;
     if (pos_ >= line_.size()) return false;
     start = pos_;
-    while (pos_ < line_.size() && delimiters.find(line_[pos_]) == std::string_view::npos) ++pos_;
+    while (pos_ < line_.size() && !IsDelimiter(delimiters, line_[pos_])) ++pos_;
     word = line_.substr(start, pos_ - start);
     if (pos_ < line_.size()) ++pos_;  // the delimiter that ended the word
     return true;
   }
 
  private:
+  // The sets hold one to three characters: comparing with each is cheaper
+  // than a library search per character of the file.
+  static bool IsDelimiter(std::string_view delimiters, char c) {
+    for (char d : delimiters)
+      if (c == d) return true;
+    return false;
+  }
+
   std::string_view line_;
   std::size_t pos_ = 0;
 };
@@ -62,6 +70,23 @@ class FirstWinsIndex {
   void Clear() {
     slots_.clear();
     used_ = 0;
+  }
+
+  // Makes room for n entries at once (no growing while they are added).
+  void Reserve(std::size_t n) {
+    std::size_t size = 64;
+    while (size < 2 * (used_ + n)) size *= 2;
+    if (size <= slots_.size()) return;
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(size, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.entry == 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].entry != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
   }
 
   // The entry whose text equals the probe (equal(entry) tells), or -1.
