@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ios>
 #include <new>
 
 #include "driver/command_line.h"
@@ -11,6 +12,12 @@ int main(int argc, char** argv) {
     return status;
   } catch (const std::bad_alloc&) {
     std::fputs("Out of memory\n\r", stdout);
+    return tarvune::kExitFailure;
+  } catch (const std::ios_base::failure&) {
+    // The file streams throw only when the system refuses a read (an I/O
+    // error); File turns that into a failed read, and this catches a read
+    // made around it.
+    std::fputs("Error reading input file\n\r", stdout);
     return tarvune::kExitFailure;
   }
 }

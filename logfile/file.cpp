@@ -93,7 +93,13 @@ int File::ReadUpTo(void* buffer, int n) {
     if (!bad()) endOfInput = 1;
     return 0;
   }
-  std::streamsize got = buf_.sgetn(static_cast<char*>(buffer), n);
+  std::streamsize got = 0;
+  try {
+    got = buf_.sgetn(static_cast<char*>(buffer), n);
+  } catch (const std::ios_base::failure&) {
+    setstate(std::ios::badbit);  // a failed system read, as in ReadSlow
+    return 0;
+  }
   if (got > 0) return static_cast<int>(got);
   setstate(std::ios::eofbit | std::ios::failbit);
   endOfInput = 1;

@@ -156,19 +156,32 @@ TEST(FuzzRegression, AreaFilesLoadAndLookUp) {
 
 // The first fault the command-line target found: an input name that is a
 // directory ended the program with an uncaught exception from the stream's
-// first read. Every extension is refused now, as a missing file would be.
-TEST(FuzzRegression, DirectoryAsInputIsRefused) {
-  for (const char* name : {"log.bin", "log.dat", "log.qdf", "log.log", "log.adi", "log.cab", "."}) {
-    SCOPED_TRACE(name);
-    TempDir dir;
-    fs::create_directory(dir.path() / "sub");
-    const std::string input = std::strcmp(name, ".") == 0 ? "." : "sub/" + std::string(name);
-    if (input != ".") fs::create_directory(dir.path() / input);
-    RunResult run = RunTarvune(dir, {input, "out.adi", "-cCQWW"});
-    EXPECT_EQ(run.status, 2) << run.output;
-    const bool refused = run.output.find("Error opening " + input + "\n\r") != std::string::npos ||
-                         run.output.find("File type or contest not implemented!\n\r") != std::string::npos;
-    EXPECT_TRUE(refused) << run.output;
-    EXPECT_FALSE(Exists(dir / "out.adi"));
+// first read. A directory is refused now, as a missing file would be, and an
+// input whose every read fails (here /proc/self/mem, whose first page is
+// never mapped, so reading it gives EIO) is refused the same way.
+TEST(FuzzRegression, DirectoryOrUnreadableInputIsRefused) {
+  const bool haveProcMem = fs::exists("/proc/self/mem");
+  for (const char* kind : {"directory", "unreadable"}) {
+    if (std::strcmp(kind, "unreadable") == 0 && !haveProcMem) continue;
+    for (const char* name : {"log.bin", "log.dat", "log.qdf", "log.log", "log.adi", "log.cab", "."}) {
+      SCOPED_TRACE(std::string(kind) + " " + name);
+      TempDir dir;
+      fs::create_directory(dir.path() / "sub");
+      std::string input = "sub/" + std::string(name);
+      if (std::strcmp(name, ".") == 0) {
+        if (std::strcmp(kind, "unreadable") == 0) continue;
+        input = ".";
+      } else if (std::strcmp(kind, "directory") == 0) {
+        fs::create_directory(dir.path() / input);
+      } else {
+        fs::create_symlink("/proc/self/mem", dir.path() / input);
+      }
+      RunResult run = RunTarvune(dir, {input, "out.adi", "-cCQWW"});
+      EXPECT_EQ(run.status, 2) << run.output;
+      const bool refused = run.output.find("Error opening " + input + "\n\r") != std::string::npos ||
+                           run.output.find("File type or contest not implemented!\n\r") != std::string::npos;
+      EXPECT_TRUE(refused) << run.output;
+      EXPECT_FALSE(Exists(dir / "out.adi"));
+    }
   }
 }
