@@ -21,18 +21,6 @@ Ct8Header Station(uint8_t contestCode) {
   return h;
 }
 
-Ct8Record Qso(const std::string& call, const std::string& exchange, uint8_t band, uint8_t mode, int16_t report,
-              uint32_t time) {
-  Ct8Record r;
-  r.call = call;
-  r.exchange = exchange;
-  r.band = band;
-  r.mode = mode;
-  r.word28 = report;
-  r.time = time;
-  return r;
-}
-
 // Seconds since 1970 of a UTC date and time, as the records hold them.
 uint32_t Utc(int y, int mo, int d, int h, int mi) { return Ct8Time(y, mo, d, h, mi) - 25200; }
 
@@ -56,11 +44,11 @@ TEST(ArrlFile, LinesOfEachLayout) {
   ss.ssPrecedence = 'A';
   ss.ssCheck = "5";
   ss.section = "CT";
-  Ct8Record ss1 = Qso("W1AW", "CT", 2, 1, 0, t99);
+  Ct8Record ss1 = Ct8Qso("W1AW", "CT", 2, 1, 0, t99);
   ss1.precedenceBits = 0x40;
   ss1.word30 = 17;
   ss1.byte46 = 5;
-  Ct8Record ss2 = Qso("N6XYZ", "SCV", 3, 1, 1234, t99 + 85 * 60);
+  Ct8Record ss2 = Ct8Qso("N6XYZ", "SCV", 3, 1, 1234, t99 + 85 * 60);
   ss2.precedenceBits = 0x04;
   ss2.byte46 = 72;
 
@@ -72,7 +60,7 @@ TEST(ArrlFile, LinesOfEachLayout) {
   fd.section = "CT";
   Ct8Header fdCounted = Station(9);  // no transmitter count, class kept as a number from A
   fdCounted.fdClass = 3;
-  Ct8Record fd1 = Qso("W1AW", "EMA", 4, 2, 0, t);
+  Ct8Record fd1 = Ct8Qso("W1AW", "EMA", 4, 2, 0, t);
   fd1.byte32 = 3;
   fd1.byte33 = 'B';
   Ct8Header vhf = Station(8);
@@ -89,27 +77,27 @@ TEST(ArrlFile, LinesOfEachLayout) {
       {"Sweepstakes", ss, {ss1, ss2}, "",
        "80  CW  06/11/99 2105 " "1    A " "K1ABC      05  CT " "17   B W1AW       05 CT   " "   " "0\r\n"
        "40  CW  06/11/99 2230 " "2    A " "K1ABC      05  CT " "1234 A N6XYZ      72 SCV  " "   " "0\r\n"},
-      {"ArrlDx", Station(3), {Qso("DL1XYZ", "100", 4, 1, 57, t)}, "",
+      {"ArrlDx", Station(3), {Ct8Qso("DL1XYZ", "100", 4, 1, 57, t)}, "",
        "20  CW  02/12/100 2201 " "1     " "DL1XYZ        " " 599      " " 579" " 100  " "   0" "  0\r\n"},
-      {"IaruZoneAndSociety", iaru, {Qso("DL1XYZ", "28", 4, 1, 59, t), Qso("W1AW", "ARRL", 5, 2, 59, t)}, "",
+      {"IaruZoneAndSociety", iaru, {Ct8Qso("DL1XYZ", "28", 4, 1, 59, t), Ct8Qso("W1AW", "ARRL", 5, 2, 59, t)}, "",
        "20  CW  02/12/100 2201 " "1     " "DL1XYZ       " " 599" "     8" " 599" " 28" "    " "  0" "  0\r\n"
        "15  SSB 02/12/100 2201 " "2     " "W1AW         " " 59 " "     8" " 59 " " ARRL " "   0" "  0\r\n"},
-      {"Arrl10", Station(5), {Qso("XE1ABC", "DF", 4, 1, 59, t)}, "",
+      {"Arrl10", Station(5), {Ct8Qso("XE1ABC", "DF", 4, 1, 59, t)}, "",
        "10  CW  02/12/100 2201 " "1     " " XE1ABC       " " 599" "      " " 599" " DF   " "   0" "  0\r\n"},
-      {"Arrl160", Station(6), {Qso("VE3ABC", "ON", 1, 1, 599, t)}, "",
+      {"Arrl160", Station(6), {Ct8Qso("VE3ABC", "ON", 1, 1, 599, t)}, "",
        "160 CW  02/12/100 2201 " "1     " " VE3ABC      " " 599" "      " " 599" " ON   " "   0" "  0\r\n"},
       {"FieldDay", fd, {fd1}, "",
        "20  SSB 02/12/100 2201 " "1     " "W1AW          " "  2A" " CT  " "  3B" " EMA " " 0\r\n"},
       {"FieldDayClassNumber", fdCounted, {fd1}, "",
        "20  SSB 02/12/100 2201 " "1     " "W1AW          " "  1D" " ??? " "  3B" " EMA " " 0\r\n"},
-      {"ArrlDxFromOutside", Station(4), {Qso("W1AW", "MA", 4, 1, 57, t)}, "",
+      {"ArrlDxFromOutside", Station(4), {Ct8Qso("W1AW", "MA", 4, 1, 57, t)}, "",
        "20  CW  02/12/100 2201 " "1     " "W1AW          " " 599" "      " "579" " MA   " "   0" "  0\r\n"},
-      {"VhfGrids", vhf, {Qso("W1XX", "FN42", 1, 2, 59, t), Qso("K2YY", "FN20", 2, 5, 59, t)}, "",
+      {"VhfGrids", vhf, {Ct8Qso("W1XX", "FN42", 1, 2, 59, t), Ct8Qso("K2YY", "FN20", 2, 5, 59, t)}, "",
        "50  SSB 02/12/100 2201 " "1     " "W1XX          " " FN31" " FN42" "  " "  0" "  0\r\n"
        "144 FM  02/12/100 2201 " "2     " "K2YY          " " FN31" " FN20" "  " "  0" "  0\r\n"},
-      {"NorthAmericanQsoParty", Station(0), {Qso("W1AW", "CT", 2, 1, 59, t)}, "-cNAQP",
+      {"NorthAmericanQsoParty", Station(0), {Ct8Qso("W1AW", "CT", 2, 1, 59, t)}, "-cNAQP",
        "80  CW  02/12/100 2201 " "1     " "W1AW          " "            " " CT          " "  " "        0\r\n"},
-      {"Sprint", Station(0), {Qso("W1AW", "CT", 3, 1, 59, t)}, "-cSPRINT",
+      {"Sprint", Station(0), {Ct8Qso("W1AW", "CT", 3, 1, 59, t)}, "-cSPRINT",
        "40  CW  02/12/100 2201 " "1     " "W1AW         " "    0" "  " "           " " CT    " "  " "        0\r\n"},
   };
   for (const Case& c : cases) {
@@ -127,7 +115,7 @@ TEST(ArrlFile, RefusesContestsWithoutLayout) {
   const Refused cases[] = {{0, ""}, {2, ""}, {12, ""}, {10, ""}, {11, ""}, {0, "-cQSO"}, {0, "-cSTEWP"}};
   for (const Refused& c : cases) {
     RunResult r;
-    ConvertCt8(Station(c.contestCode), {Qso("W1AW", "5", 2, 1, 59, 100000)}, c.options, &r);
+    ConvertCt8(Station(c.contestCode), {Ct8Qso("W1AW", "5", 2, 1, 59, 100000)}, c.options, &r);
     EXPECT_NE(r.output.find("Contest not supported by output file\n\r"), std::string::npos)
         << int(c.contestCode) << c.options << "\n" << r.output;
   }

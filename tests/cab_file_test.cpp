@@ -27,18 +27,6 @@ Ct8Header Station(uint8_t contestCode) {
   return h;
 }
 
-Ct8Record Qso(const std::string& call, const std::string& exchange, uint8_t band, uint8_t mode, int16_t report,
-              uint32_t time) {
-  Ct8Record r;
-  r.call = call;
-  r.exchange = exchange;
-  r.band = band;
-  r.mode = mode;
-  r.word28 = report;
-  r.time = time;
-  return r;
-}
-
 // The header block of the Station() log.
 std::string Header(const std::string& section, const std::string& contest, const std::string& category) {
   return "START-OF-LOG: 2.0\r\n"
@@ -81,11 +69,11 @@ TEST(CabFile, SweepstakesLog) {
   h.ssPrecedence = 'A';
   h.ssCheck = "5";
   h.section = "CT";
-  Ct8Record first = Qso("W1AW", "CT", 2, 1, 0, Ct8Time(1999, 11, 6, 21, 5));
+  Ct8Record first = Ct8Qso("W1AW", "CT", 2, 1, 0, Ct8Time(1999, 11, 6, 21, 5));
   first.precedenceBits = 0x40;
   first.word30 = 17;
   first.byte46 = 5;
-  Ct8Record second = Qso("N6XYZ", "SCV", 3, 1, 1234, Ct8Time(1999, 11, 6, 22, 30));
+  Ct8Record second = Ct8Qso("N6XYZ", "SCV", 3, 1, 1234, Ct8Time(1999, 11, 6, 22, 30));
   second.precedenceBits = 0x04;
   second.byte46 = 72;
 
@@ -116,7 +104,7 @@ TEST(CabFile, SweepstakesLog) {
 TEST(CabFile, SweepstakesPlaceholdersForMissingOwnExchange) {
   // No own precedence, check or section in the log: the user completes them.
   Ct8Header h = Station(7);
-  Ct8Record q = Qso("W1AW", "CT", 6, 1, 0, Ct8Time(2001, 11, 3, 21, 0));
+  Ct8Record q = Ct8Qso("W1AW", "CT", 6, 1, 0, Ct8Time(2001, 11, 3, 21, 0));
   q.word30 = 3;
   q.byte46 = 99;
   CabCase c{"ss", h, {q}, "", ""};
@@ -150,35 +138,35 @@ TEST(CabFile, EachExchangeLayout) {
   Ct8Header naqp = Station(0);
   naqp.category = 2;
 
-  Ct8Record cqp1 = Qso("W6XYZ", "SCLA", 5, 1, 0, t1);
+  Ct8Record cqp1 = Ct8Qso("W6XYZ", "SCLA", 5, 1, 0, t1);
   cqp1.word30 = 45;
-  Ct8Record cqp2 = Qso("N6ABC", "ORAN", 6, 1, 7, t2);
+  Ct8Record cqp2 = Ct8Qso("N6ABC", "ORAN", 6, 1, 7, t2);
 
   const std::vector<CabCase> cases{
       {"ArrlDxLayoutFor160",
        arrl160,
-       {Qso("W1AW", "CT", 1, 1, 57, t1), Qso("VE3ABC", "ON", 1, 1, 599, t2)},
+       {Ct8Qso("W1AW", "CT", 1, 1, 57, t1), Ct8Qso("VE3ABC", "ON", 1, 1, 599, t2)},
        "",
        Header("", "ARRL-160", "SINGLE-OP 160M ?PWR?") +
            "QSO:  1800 CW 2000-12-02 2201 K1ABC         599 ???    W1AW          579 CT      \r\n"
            "QSO:  1800 CW 2000-12-03 0059 K1ABC         599 ???    VE3ABC        599 ON      \r\n"},
       {"CqwwZones",
        cqww,
-       {Qso("DL1XYZ", "14", 4, 2, 59, t1), Qso("JA1ABC", "25", 6, 2, 579, t2)},
+       {Ct8Qso("DL1XYZ", "14", 4, 2, 59, t1), Ct8Qso("JA1ABC", "25", 6, 2, 579, t2)},
        "",
        Header("", "CQ-WW-PH", "MULTI-LIMITED ALL ?PWR?") +
            "QSO: 14000 PH 2000-12-02 2201 K1ABC         59  ???    DL1XYZ        59  14      \r\n"
            "QSO: 28000 PH 2000-12-03 0059 K1ABC         59  ???    JA1ABC        57  25      \r\n"},
       {"WpxSerials",
        wpx,
-       {Qso("OH2XX", "123", 3, 3, 599, t1), Qso("S50A", "4567", 5, 1, 59, t2)},
+       {Ct8Qso("OH2XX", "123", 3, 3, 599, t1), Ct8Qso("S50A", "4567", 5, 1, 59, t2)},
        "",
        Header("", "CQ-WPX-RY", "SINGLE-OP ALL ?PWR?") +
            "QSO:  7000 RY 2000-12-02 2201 K1ABC         599 ???    OH2XX         59    123   \r\n"
            "QSO: 21000 CW 2000-12-03 0059 K1ABC         599 ???    S50A          599  4567   \r\n"},
       {"IaruZoneOrSociety",
        iaru,
-       {Qso("DL1XYZ", "28", 4, 1, 59, t1), Qso("W1AW", "ARRL", 4, 1, 59, t2)},
+       {Ct8Qso("DL1XYZ", "28", 4, 1, 59, t1), Ct8Qso("W1AW", "ARRL", 4, 1, 59, t2)},
        "",
        Header("", "IARU-HF", "MULTI-MULTI ALL ?PWR?") +
            "QSO: 14000 CW 2000-12-02 2201 K1ABC         599 08     DL1XYZ        599 28      \r\n"
@@ -192,20 +180,20 @@ TEST(CabFile, EachExchangeLayout) {
            "QSO: 28000 CW 2000-12-03 0059 K1ABC      2    ????       ???? N6ABC      7               ORAN  \r\n"},
       {"ArrlDxFromOutsideIsSectionDx",
        ssWithSection,
-       {Qso("W1AW", "100", 4, 1, 59, t1)},
+       {Ct8Qso("W1AW", "100", 4, 1, 59, t1)},
        "-cARDXDX",
        Header("DX", "ARRL-DX-CW", "SINGLE-OP ALL ?PWR?") +
            "QSO: 14000 CW 2000-12-02 2201 K1ABC         599 ????   W1AW          599 100     \r\n"},
       {"VhfBandLettersAndBlankReports",
        vhf,
-       {Qso("W1XX", "FN42", 1, 2, 0, t1), Qso("K2YY", "FN20", 2, 1, 57, t2)},
+       {Ct8Qso("W1XX", "FN42", 1, 2, 0, t1), Ct8Qso("K2YY", "FN20", 2, 1, 57, t2)},
        "",
        Header("", "ARRL-VHF-?MON?", "ROVER ALL ?PWR?") +
            "QSO:     A PH 2000-12-02 2201 K1ABC         59  FN31   W1XX              FN42    \r\n"
            "QSO:     B CW 2000-12-03 0059 K1ABC         599 FN31   K2YY          579 FN20    \r\n"},
       {"NorthAmericanQsoParty",
        naqp,
-       {Qso("W1AW", "CT", 2, 1, 0, t1)},
+       {Ct8Qso("W1AW", "CT", 2, 1, 0, t1)},
        "-cNAQP",
        Header("", "NAQP-CW", "MULTI-ONE ALL ?PWR?") +
            "QSO:  3500 CW 2000-12-02 2201 K1ABC           ????       ???? W1AW                       CT   \r\n"},
@@ -227,7 +215,7 @@ TEST(CabFile, RefusesContestsWithoutCabrilloName) {
   const Refused cases[] = {{9, ""}, {10, ""}, {11, ""}, {14, ""}, {0, "-cQSO"}, {0, "-cRAC"}, {0, "-cKCJ"}};
   for (const Refused& c : cases) {
     TempDir dir;
-    WriteFile(dir / "in.bin", BuildCt8Log(Station(c.contestCode), {Qso("W1AW", "CT", 2, 1, 59, 100000)}));
+    WriteFile(dir / "in.bin", BuildCt8Log(Station(c.contestCode), {Ct8Qso("W1AW", "CT", 2, 1, 59, 100000)}));
     std::vector<std::string> args{"in.bin", "out.cab"};
     if (*c.options) args.push_back(c.options);
     RunResult r = RunTarvune(dir, args);

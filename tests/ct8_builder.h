@@ -124,6 +124,19 @@ inline std::vector<uint8_t> BuildCt8Record(const Ct8Record& r) {
   return b;
 }
 
+// One contact with the fields most tests vary.
+inline Ct8Record Ct8Qso(const std::string& call, const std::string& exchange, uint8_t band, uint8_t mode, int16_t report,
+                        uint32_t time) {
+  Ct8Record r;
+  r.call = call;
+  r.exchange = exchange;
+  r.band = band;
+  r.mode = mode;
+  r.word28 = report;
+  r.time = time;
+  return r;
+}
+
 inline std::vector<uint8_t> BuildCt8Log(const Ct8Header& h, const std::vector<Ct8Record>& records) {
   std::vector<uint8_t> out = BuildCt8Header(h);
   for (const auto& r : records) {

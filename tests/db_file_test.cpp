@@ -164,18 +164,6 @@ Ct8Header Station(uint8_t contestCode) {
   return h;
 }
 
-Ct8Record Qso(const std::string& call, const std::string& exchange, uint8_t band, uint8_t mode, int16_t report,
-              uint32_t time) {
-  Ct8Record r;
-  r.call = call;
-  r.exchange = exchange;
-  r.band = band;
-  r.mode = mode;
-  r.word28 = report;
-  r.time = time;
-  return r;
-}
-
 const uint32_t kT1 = Ct8Time(2000, 12, 2, 22, 1, 37);
 const uint32_t kT2 = Ct8Time(1999, 3, 31, 9, 5, 0);
 
@@ -183,7 +171,7 @@ const uint32_t kT2 = Ct8Time(1999, 3, 31, 9, 5, 0);
 
 TEST(DbFile, CqwwTableWithoutOptions) {
   DbTable t;
-  const std::string out = ConvertCt8(Station(0), {Qso("DL1XYZ", "14", 4, 1, 57, kT1), Qso("JA1ABC", "25", 1, 2, 59, kT2)},
+  const std::string out = ConvertCt8(Station(0), {Ct8Qso("DL1XYZ", "14", 4, 1, 57, kT1), Ct8Qso("JA1ABC", "25", 1, 2, 59, kT2)},
                                      {}, &t);
   EXPECT_EQ(t.headerLength, 289u);
   EXPECT_EQ(t.recordLength, 51u);
@@ -196,22 +184,22 @@ TEST(DbFile, CqwwTableWithoutOptions) {
 
 TEST(DbFile, OptionsAndContestLayouts) {
   Ct8Header ss = Station(7);
-  Ct8Record ss1 = Qso("W1AW", "CT", 2, 1, 0, kT1);
+  Ct8Record ss1 = Ct8Qso("W1AW", "CT", 2, 1, 0, kT1);
   ss1.precedenceBits = 0x40;
   ss1.word30 = 17;
   ss1.byte46 = 5;
-  Ct8Record ss2 = Qso("N6XYZ", "SCV", 3, 1, 0, kT2);
+  Ct8Record ss2 = Ct8Qso("N6XYZ", "SCV", 3, 1, 0, kT2);
   ss2.precedenceBits = 0x04;
   ss2.word30 = 12345;  // wider than its field
   ss2.byte46 = 72;
-  Ct8Record fd1 = Qso("W1AW", "EMA", 4, 2, 0, kT1);
+  Ct8Record fd1 = Ct8Qso("W1AW", "EMA", 4, 2, 0, kT1);
   fd1.byte32 = 3;
   fd1.byte33 = 'B';
-  Ct8Record fd2 = Qso("K1ABC", "CT", 5, 1, 0, kT2);
+  Ct8Record fd2 = Ct8Qso("K1ABC", "CT", 5, 1, 0, kT2);
   fd2.byte32 = 12;
   fd2.byte33 = 'A';
 
-  const std::vector<Ct8Record> cqww{Qso("DL1XYZ", "14", 4, 1, 57, kT1), Qso("VE3ABC", "4", 1, 2, 59, kT2)};
+  const std::vector<Ct8Record> cqww{Ct8Qso("DL1XYZ", "14", 4, 1, 57, kT1), Ct8Qso("VE3ABC", "4", 1, 2, 59, kT2)};
   const DbField cqz{"cqz", 'N', 2, 0};
   const std::string rec1 = " DL1XYZ          20001202";
   const std::string rec2 = " VE3ABC          19990331";
@@ -255,7 +243,7 @@ TEST(DbFile, OptionsAndContestLayouts) {
         {"SECTION", 'C', 4, 0}},
        {" W1AW            20001202" "22013700" "20M  " "SSB  " " 3" "B" "EMA ",
         " K1ABC           19990331" "09050000" "15M  " "CW   " "12" "A" "CT  "}},
-      {"IaruZoneOrSociety", Station(13), {Qso("DL1XYZ", "28", 4, 1, 59, kT1), Qso("W1AW", "ARRL", 6, 2, 59, kT2)},
+      {"IaruZoneOrSociety", Station(13), {Ct8Qso("DL1XYZ", "28", 4, 1, 59, kT1), Ct8Qso("W1AW", "ARRL", 6, 2, 59, kT2)},
        {},
        {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, {"ituz", 'N', 2, 0}, {"HQ_STATION", 'C', 6, 0}},
        {" DL1XYZ          20001202" "22013700" "20M  " "CW   " "599" "599" "28" "      ",
@@ -265,12 +253,12 @@ TEST(DbFile, OptionsAndContestLayouts) {
        {kCall, kDate, {"TIME_ONTM9", 'C', 8, 0}, {"TIME_OFFTM9", 'C', 8, 0}, kBand, kMode, kRstSent, kRstRcvd,
         {"INFO", 'C', 8, 0}},
        {rec1 + "22013700" "00000000" "20M  " "CW   " "599" "579" "14      "}},
-      {"WaeGeneric", Station(10), {Qso("OH2XX", "123", 5, 1, 57, kT1)}, {},
+      {"WaeGeneric", Station(10), {Ct8Qso("OH2XX", "123", 5, 1, 57, kT1)}, {},
        {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, {"INFO", 'C', 8, 0}},
        {" OH2XX           20001202" "22013700" "15M  " "CW   " "599" "579" "123     "}},
       // Mode and band words cut or missing; an exchange cut to its field.
       {"DxpeditionCutsAndBlanks", Station(11),
-       {Qso("A", "ABCDEFGH", 0, 7, 57, kT1), Qso("B", "1", 10, 8, 57, kT1), Qso("C", "", 4, 6, 57, kT1)}, {"-freq"},
+       {Ct8Qso("A", "ABCDEFGH", 0, 7, 57, kT1), Ct8Qso("B", "1", 10, 8, 57, kT1), Ct8Qso("C", "", 4, 6, 57, kT1)}, {"-freq"},
        {kCall, kDate, kTimeOn, kBand, {"freq", 'N', 9, 3}, kMode, kRstSent, kRstRcvd, cqz},
        {" A               20001202" "22013700" "     " "    0.000" "PACKE" "599" " 57" "AB",
         " B               20001202" "22013700" "SAT  " "    0.000" "     " " 59" " 57" "1 ",
