@@ -1,6 +1,7 @@
 #include "formats/adif_file.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -144,6 +145,45 @@ bool SameName(std::string_view name, std::string_view lowerName) {
 int FieldIndex(std::string_view name) {
   for (std::size_t h = NameHash(name) % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount)
     if (SameName(name, kFieldNames[static_cast<std::size_t>(kFieldSlots[h])])) return kFieldSlots[h];
+  return -1;
+}
+
+// The field names as two little-endian words of their (lower case) letters,
+// zero-padded: a name read from the file is folded into the same form and
+// found with the hash above and two word comparisons.
+struct NameWords {
+  uint64_t low, high;
+  std::size_t size;
+};
+constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
+  std::array<unsigned char, 8> bytes{};
+  for (std::size_t i = 0; i < 8 && from + i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(name[from + i]);
+  return std::bit_cast<uint64_t>(bytes);
+}
+constexpr std::array<NameWords, kFieldNames.size()> kNameWords = [] {
+  std::array<NameWords, kFieldNames.size()> t{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i)
+    t[i] = {WordOf(kFieldNames[i], 0), WordOf(kFieldNames[i], 8), kFieldNames[i].size()};
+  return t;
+}();
+constexpr std::size_t kLongestFieldName = 10;
+static_assert([] {
+  for (std::string_view n : kFieldNames)
+    if (n.size() > kLongestFieldName) return false;
+  return true;
+}());
+
+// name: the folded name, zero-padded to 16 bytes; size its length.
+int FieldIndexFolded(const unsigned char (&name)[16], std::size_t size) {
+  if (size == 0 || size > kLongestFieldName) return -1;
+  uint64_t low = 0, high = 0;
+  std::memcpy(&low, name, 8);
+  std::memcpy(&high, name + 8, 8);
+  const uint32_t hash = static_cast<uint32_t>(size * 31 + name[0] * 7u + name[size - 1] * 3u + name[size / 2]);
+  for (std::size_t h = hash % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount) {
+    const NameWords& w = kNameWords[static_cast<std::size_t>(kFieldSlots[h])];
+    if (w.low == low && w.high == high && w.size == size) return kFieldSlots[h];
+  }
   return -1;
 }
 
@@ -397,6 +437,83 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   return FieldResult::kField;
 }
 
+// The usual fields, "<name:length>value" (or "<name:length:type>value")
+// with the whole value on the current line, are read here straight from the
+// line, and so are the line ends between them and the end-of-record tag.
+// Reading stops at the first thing that needs the full rules (a value that
+// runs past its line, a tag without a length, a name with a '<' in it, the
+// end of the input...), with the cursor on the '<' of that tag or where the
+// line's search for the next tag would begin, for ReadField to go on from.
+// kField when ReadField is to go on, otherwise as ReadField.
+AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
+  for (;;) {
+    if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    const char* const line = line_;
+    const char* const end = line + lineLength;
+    const char* p = line + cursor;
+    for (;;) {
+      if (p >= end || (*p == '\r' && p + 1 == end)) {
+        // Nothing more on this line (a carriage return holds no tag).
+        needLine = 1;
+        break;
+      }
+      if (*p != '<') {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      // The name, folded, up to ':' or '>' (the line ends at a NUL or a line
+      // feed, both of which stop the scan too).
+      unsigned char name[16] = {};
+      const char* n = p + 1;
+      std::size_t size = 0;
+      while (!kNameStops[static_cast<unsigned char>(*n)]) {
+        if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
+        ++size;
+        ++n;
+      }
+      if (n >= end || *n == '<' || size == 0) {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      const int index = FieldIndexFolded(name, size);
+      if (index == kEor) {
+        if (*n != '>') {
+          cursor = static_cast<std::size_t>(p - line);
+          return FieldResult::kField;
+        }
+        cursor = static_cast<std::size_t>(n + 1 - line);
+        return FieldResult::kEndOfRecord;
+      }
+      if (*n != ':') {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      // One to four digits, then the '>' (or a type and the '>').
+      const char* d = n + 1;
+      long length = 0;
+      while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
+      if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      while (d < end && *d != '>') ++d;
+      if (d >= end || length > end - (d + 1)) {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      const char* value = d + 1;
+      const std::size_t count = static_cast<std::size_t>(length);
+      if (index >= 0) {
+        std::memcpy(value_, value, count);
+        value_[count] = '\0';
+        valueLength_ = count;
+        ApplyField(q, index, static_cast<int>(length));
+      }
+      p = value + count;
+    }
+  }
+}
+
 void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
   const char* v = value_;
   const std::string_view value(value_, valueLength_);
@@ -494,6 +611,13 @@ int AdifFile::ReadQso(QsoRecord& q) {
   haveTimeOff_ = false;
   bool ended = false;
   for (;;) {
+    const FieldResult plain = ReadPlainFields(q);
+    if (plain == FieldResult::kEndOfRecord) {
+      ended = true;
+      break;
+    }
+    if (plain == FieldResult::kEndOfInput) break;
+    if (plain == FieldResult::kReadError) return 0;
     int index = -1;
     int length = 0;
     const FieldResult r = ReadField(index, length);

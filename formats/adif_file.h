@@ -51,6 +51,7 @@ class AdifFile : public LogFile {
   void ReadValueToNextTag();
   bool TagStartsAt(std::size_t pos) const;
   void ApplyField(QsoRecord& q, int index, int length);
+  FieldResult ReadPlainFields(QsoRecord& q);
 
   void WriteContestFields(const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(const QsoRecord& q);
