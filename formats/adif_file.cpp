@@ -194,6 +194,13 @@ int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
   return static_cast<int>(LeadingNumber(value.substr(pos, count)));
 }
 
+bool AllDigits(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
+
 // Megahertz text -> units of 100 Hz: the whole megahertz and the first three
 // decimals (missing ones counted as 0, further ones dropped).
 uint32_t FrequencyOf(std::string_view value) {
@@ -520,17 +527,31 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
   switch (index) {
     case kCall: q.SetCall(v, length); break;
     case kQsoDate:
-      start_.year = PartNumber(value, 0, 4);
-      start_.month = PartNumber(value, 4, 2);
-      start_.day = PartNumber(value, 6, 2);
+      if (value.size() == 8 && AllDigits(v, 8)) {
+        // The usual "YYYYMMDD", converted in place.
+        start_.year = TwoDigits(v) * 100 + TwoDigits(v + 2);
+        start_.month = TwoDigits(v + 4);
+        start_.day = TwoDigits(v + 6);
+      } else {
+        start_.year = PartNumber(value, 0, 4);
+        start_.month = PartNumber(value, 4, 2);
+        start_.day = PartNumber(value, 6, 2);
+      }
       haveDate_ = true;
       break;
     case kTimeOn:
     case kTimeOff: {
       WorkTime& t = index == kTimeOn ? start_ : end_;
-      t.hour = PartNumber(value, 0, 2);
-      t.minute = PartNumber(value, 2, 2);
-      t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+      if (value.size() == 6 && length == 6 && AllDigits(v, 6)) {
+        // The usual "HHMMSS".
+        t.hour = TwoDigits(v);
+        t.minute = TwoDigits(v + 2);
+        t.second = TwoDigits(v + 4);
+      } else {
+        t.hour = PartNumber(value, 0, 2);
+        t.minute = PartNumber(value, 2, 2);
+        t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+      }
       if (index == kTimeOff) haveTimeOff_ = true;
       break;
     }
