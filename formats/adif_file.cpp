@@ -510,13 +510,54 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       }
       const char* value = d + 1;
       const std::size_t count = static_cast<std::size_t>(length);
+      p = value + count;
+      // The fields of nearly every record are taken from the line as they
+      // stand; the others (and unusual values of these) through ApplyField.
+      switch (index) {
+        case kCall:
+          // The line holds no NUL, so the value's first characters are what
+          // the copy would hold.
+          q.SetCall(value, static_cast<int>(length));
+          continue;
+        case kQsoDate:
+          if (count == 8 && AllDigits(value, 8)) {
+            start_.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
+            start_.month = TwoDigits(value + 4);
+            start_.day = TwoDigits(value + 6);
+            haveDate_ = true;
+            continue;
+          }
+          break;
+        case kTimeOn:
+          if (count == 6 && AllDigits(value, 6)) {
+            start_.hour = TwoDigits(value);
+            start_.minute = TwoDigits(value + 2);
+            start_.second = TwoDigits(value + 4);
+            continue;
+          }
+          break;
+        case kRstSent:
+        case kRstRcvd:
+        case kCqz:
+          if (count <= 4 && AllDigits(value, count)) {
+            int number = 0;
+            for (std::size_t i = 0; i < count; ++i) number = number * 10 + (value[i] - '0');
+            if (index == kRstSent) q.rstSent = static_cast<int16_t>(number);
+            else if (index == kRstRcvd) q.rstRcvd = static_cast<int16_t>(number);
+            else q.cqZone = static_cast<uint8_t>(number);
+            continue;
+          }
+          break;
+        default: break;
+      }
       if (index >= 0) {
-        std::memcpy(value_, value, count);
+        // Most values are short: copied as one block when the line holds it.
+        if (count <= 16 && end - value >= 16) std::memcpy(value_, value, 16);
+        else std::memcpy(value_, value, count);
         value_[count] = '\0';
         valueLength_ = count;
         ApplyField(q, index, static_cast<int>(length));
       }
-      p = value + count;
     }
   }
 }
