@@ -219,6 +219,31 @@ uint32_t FrequencyOf(std::string_view value) {
   return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
 }
 
+BandNumber BandOf(std::string_view value) {
+  for (std::size_t b = 1; b < kBandNames.size(); ++b)
+    if (EqualsNoCase(value, kBandNames[b])) return static_cast<BandNumber>(b);
+  // The ADIF name of the 902 MHz band, beside the converter's own.
+  if (EqualsNoCase(value, "33cm")) return 15;
+  return 0;
+}
+
+ModeNumber ModeOf(std::string_view value) {
+  for (std::size_t m = 1; m < kModeNames.size(); ++m)
+    if (EqualsNoCase(value, kModeNames[m])) return static_cast<ModeNumber>(m);
+  if (EqualsNoCase(value, "FSK")) return kRTTY;
+  return 0;
+}
+
+// The first contest whose name begins with the value; an empty value names none.
+ContestId ContestOf(std::string_view value) {
+  if (!value.empty())
+    for (int id = 1; id <= kContestCount; ++id)
+      if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
+          kContestNames[static_cast<std::size_t>(id)].starts_with(value))
+        return static_cast<ContestId>(id);
+  return 0;
+}
+
 uint32_t ClampTime(int64_t seconds) {
   if (seconds < 0) return 0;
   if (seconds > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
@@ -548,6 +573,9 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
             continue;
           }
           break;
+        case kBand: q.band = BandOf(std::string_view(value, count)); continue;
+        case kMode: q.mode = ModeOf(std::string_view(value, count)); continue;
+        case kContestIdField: q.contest = ContestOf(std::string_view(value, count)); continue;
         default: break;
       }
       if (index >= 0) {
@@ -597,25 +625,8 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
       break;
     }
     case kFreq: q.frequency = FrequencyOf(value); break;
-    case kBand:
-      q.band = 0;
-      for (std::size_t b = 1; b < kBandNames.size(); ++b)
-        if (EqualsNoCase(value, kBandNames[b])) {
-          q.band = static_cast<BandNumber>(b);
-          break;
-        }
-      // The ADIF name of the 902 MHz band, beside the converter's own.
-      if (q.band == 0 && EqualsNoCase(value, "33cm")) q.band = 15;
-      break;
-    case kMode:
-      q.mode = 0;
-      for (std::size_t m = 1; m < kModeNames.size(); ++m)
-        if (EqualsNoCase(value, kModeNames[m])) {
-          q.mode = static_cast<ModeNumber>(m);
-          break;
-        }
-      if (q.mode == 0 && EqualsNoCase(value, "FSK")) q.mode = kRTTY;
-      break;
+    case kBand: q.band = BandOf(value); break;
+    case kMode: q.mode = ModeOf(value); break;
     case kTxPwr: q.SetTxPower(v); break;
     case kRstSent: q.SetRstSent(v); break;
     case kRstRcvd: q.SetRstRcvd(v); break;
@@ -629,17 +640,7 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
     case kGridsquare:
     case kIota:
     case kPrefecture: q.SetExchange(v); break;
-    case kContestIdField:
-      // The first contest whose name begins with the value; an empty value names none.
-      q.contest = 0;
-      if (!value.empty())
-        for (int id = 1; id <= kContestCount; ++id)
-          if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
-              kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
-            q.contest = static_cast<ContestId>(id);
-            break;
-          }
-      break;
+    case kContestIdField: q.contest = ContestOf(value); break;
     case kStx: q.SetSerialSent(v); break;
     case kSrx: q.SetSerialRcvd(v); break;
     case kPrec: q.precedence = static_cast<uint8_t>(v[0]); break;
@@ -700,10 +701,18 @@ int AdifFile::ReadQso(QsoRecord& q) {
     start_.month = 1;
     start_.day = 1;
   }
-  const int64_t on = MakeUtc(start_.year, start_.month, start_.day, start_.hour, start_.minute, start_.second);
+  // Records of one day follow one another: the day's start is computed once.
+  if (start_.year != dayYear_ || start_.month != dayMonth_ || start_.day != dayDay_ || !dayKnown_) {
+    dayStart_ = MakeUtc(start_.year, start_.month, start_.day, 0, 0, 0);
+    dayYear_ = start_.year;
+    dayMonth_ = start_.month;
+    dayDay_ = start_.day;
+    dayKnown_ = true;
+  }
+  const int64_t on = dayStart_ + int64_t{start_.hour} * 3600 + int64_t{start_.minute} * 60 + start_.second;
   q.timeOn = ClampTime(on);
   if (haveTimeOff_) {
-    int64_t off = MakeUtc(start_.year, start_.month, start_.day, end_.hour, end_.minute, end_.second);
+    int64_t off = dayStart_ + int64_t{end_.hour} * 3600 + int64_t{end_.minute} * 60 + end_.second;
     if (off < on) off += 86400;  // the QSO ended the next day
     q.timeOff = ClampTime(off);
   }

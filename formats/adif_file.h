@@ -75,6 +75,10 @@ class AdifFile : public LogFile {
   WorkTime start_{}, end_{};
   bool haveDate_ = false;
   bool haveTimeOff_ = false;
+  // The start of the last record's day (MakeUtc of its date at 00:00:00).
+  bool dayKnown_ = false;
+  int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;
+  int64_t dayStart_ = 0;
 
   TextLine out_;    // the header or one record, written with one Write
   TextLine field_;  // one general field before it is placed on a line
