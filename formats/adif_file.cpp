@@ -187,6 +187,55 @@ int FieldIndexFolded(const unsigned char (&name)[16], std::size_t size) {
   return -1;
 }
 
+// A field name compared where it stands on the line: its first and its
+// last characters as two (overlapping) words of 8, 4 or 2 bytes.
+struct NameProbe {
+  uint64_t first, last;
+  std::size_t size, width;
+};
+template <std::size_t W>
+constexpr uint64_t ProbeWord(std::string_view name, std::size_t from) {
+  std::array<unsigned char, W> bytes{};
+  for (std::size_t i = 0; i < W; ++i) bytes[i] = static_cast<unsigned char>(name[from + i]);
+  if constexpr (W == 8) return std::bit_cast<uint64_t>(bytes);
+  else if constexpr (W == 4) return std::bit_cast<uint32_t>(bytes);
+  else return std::bit_cast<uint16_t>(bytes);
+}
+constexpr std::array<NameProbe, kFieldNames.size()> kNameProbes = [] {
+  std::array<NameProbe, kFieldNames.size()> t{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    const std::string_view n = kFieldNames[i];
+    if (n.size() >= 8) t[i] = {ProbeWord<8>(n, 0), ProbeWord<8>(n, n.size() - 8), n.size(), 8};
+    else if (n.size() >= 4) t[i] = {ProbeWord<4>(n, 0), ProbeWord<4>(n, n.size() - 4), n.size(), 4};
+    else t[i] = {ProbeWord<2>(n, 0), ProbeWord<2>(n, n.size() - 2), n.size(), 2};
+  }
+  return t;
+}();
+static_assert([] {
+  for (std::string_view n : kFieldNames)
+    if (n.size() < 2) return false;
+  return true;
+}());
+// Whether the probe's name stands at text (size characters readable).
+bool NameIsAt(const char* text, const NameProbe& probe) {
+  if (probe.width == 8) {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, text, 8);
+    std::memcpy(&b, text + probe.size - 8, 8);
+    return a == probe.first && b == probe.last;
+  }
+  if (probe.width == 4) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + probe.size - 4, 4);
+    return a == probe.first && b == probe.last;
+  }
+  uint16_t a = 0, b = 0;
+  std::memcpy(&a, text, 2);
+  std::memcpy(&b, text + probe.size - 2, 2);
+  return a == probe.first && b == probe.last;
+}
+
 // The number in count characters of value from position pos (1-based
 // positions in the field's description: characters 5-6 are pos 4, count 2).
 int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
@@ -256,6 +305,8 @@ AdifFile::AdifFile() {
   qsoCount = 0;
   lineBuffer[0] = '\0';
   value_[0] = '\0';
+  static_assert(sizeof nextField_ >= kFieldNames.size());
+  for (int8_t& f : nextField_) f = -1;
 }
 
 int AdifFile::Open(const char* name, unsigned mode) {
@@ -493,21 +544,39 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;
       }
-      // The name, folded, up to ':' or '>' (the line ends at a NUL or a line
-      // feed, both of which stop the scan too).
-      unsigned char name[16] = {};
       const char* n = p + 1;
-      std::size_t size = 0;
-      while (!kNameStops[static_cast<unsigned char>(*n)]) {
-        if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
-        ++size;
-        ++n;
+      int index = -1;
+      // Records repeat one order of fields: the name that followed the last
+      // field the previous time is tried first. It is the name when the
+      // line holds exactly its (lower case) letters followed by ':' or '>',
+      // as none of its letters ends a name.
+      const int guess = nextField_[static_cast<std::size_t>(previousField_)];
+      if (guess >= 0 && kNameProbes[static_cast<std::size_t>(guess)].size < static_cast<std::size_t>(end - n) &&
+          NameIsAt(n, kNameProbes[static_cast<std::size_t>(guess)])) {
+        const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
+        if (stop == ':' || stop == '>') {
+          index = guess;
+          n += kNameProbes[static_cast<std::size_t>(guess)].size;
+        }
       }
-      if (n >= end || *n == '<' || size == 0) {
-        cursor = static_cast<std::size_t>(p - line);
-        return FieldResult::kField;
+      if (index < 0) {
+        // The name, folded, up to ':' or '>' (the line ends at a NUL or a
+        // line feed, both of which stop the scan too).
+        unsigned char name[16] = {};
+        std::size_t size = 0;
+        while (!kNameStops[static_cast<unsigned char>(*n)]) {
+          if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
+          ++size;
+          ++n;
+        }
+        if (n >= end || *n == '<' || size == 0) {
+          cursor = static_cast<std::size_t>(p - line);
+          return FieldResult::kField;
+        }
+        index = FieldIndexFolded(name, size);
+        if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
       }
-      const int index = FieldIndexFolded(name, size);
+      if (index >= 0) previousField_ = static_cast<int8_t>(index);
       if (index == kEor) {
         if (*n != '>') {
           cursor = static_cast<std::size_t>(p - line);
@@ -523,7 +592,9 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       // One to four digits, then the '>' (or a type and the '>').
       const char* d = n + 1;
       long length = 0;
-      while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
+      if (end - d > 1 && d[0] >= '1' && d[0] <= '9' && d[1] == '>') length = *d++ - '0';  // most lengths
+      else
+        while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
       if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;

@@ -75,6 +75,10 @@ class AdifFile : public LogFile {
   WorkTime start_{}, end_{};
   bool haveDate_ = false;
   bool haveTimeOff_ = false;
+  // The field (index in the name table) read last in the fast path, and for
+  // each field the one that followed it last time; -1 for none yet.
+  int8_t previousField_ = 0;
+  int8_t nextField_[40];
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;
