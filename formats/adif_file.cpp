@@ -644,9 +644,9 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
             continue;
           }
           break;
-        case kBand: q.band = BandOf(std::string_view(value, count)); continue;
-        case kMode: q.mode = ModeOf(std::string_view(value, count)); continue;
-        case kContestIdField: q.contest = ContestOf(std::string_view(value, count)); continue;
+        case kBand: q.band = bandCache_.Find(value, count, end, BandOf); continue;
+        case kMode: q.mode = modeCache_.Find(value, count, end, ModeOf); continue;
+        case kContestIdField: q.contest = contestCache_.Find(value, count, end, ContestOf); continue;
         default: break;
       }
       if (index >= 0) {
