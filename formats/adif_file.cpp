@@ -1,6 +1,7 @@
 #include "formats/adif_file.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -147,12 +148,107 @@ int FieldIndex(std::string_view name) {
   return -1;
 }
 
+// The field names as two little-endian words of their (lower case) letters,
+// zero-padded: a name read from the file is folded into the same form and
+// found with the hash above and two word comparisons.
+struct NameWords {
+  uint64_t low, high;
+  std::size_t size;
+};
+constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
+  std::array<unsigned char, 8> bytes{};
+  for (std::size_t i = 0; i < 8 && from + i < name.size(); ++i) bytes[i] = static_cast<unsigned char>(name[from + i]);
+  return std::bit_cast<uint64_t>(bytes);
+}
+constexpr std::array<NameWords, kFieldNames.size()> kNameWords = [] {
+  std::array<NameWords, kFieldNames.size()> t{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i)
+    t[i] = {WordOf(kFieldNames[i], 0), WordOf(kFieldNames[i], 8), kFieldNames[i].size()};
+  return t;
+}();
+constexpr std::size_t kLongestFieldName = 10;
+static_assert([] {
+  for (std::string_view n : kFieldNames)
+    if (n.size() > kLongestFieldName) return false;
+  return true;
+}());
+
+// name: the folded name, zero-padded to 16 bytes; size its length.
+int FieldIndexFolded(const unsigned char (&name)[16], std::size_t size) {
+  if (size == 0 || size > kLongestFieldName) return -1;
+  uint64_t low = 0, high = 0;
+  std::memcpy(&low, name, 8);
+  std::memcpy(&high, name + 8, 8);
+  const uint32_t hash = static_cast<uint32_t>(size * 31 + name[0] * 7u + name[size - 1] * 3u + name[size / 2]);
+  for (std::size_t h = hash % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount) {
+    const NameWords& w = kNameWords[static_cast<std::size_t>(kFieldSlots[h])];
+    if (w.low == low && w.high == high && w.size == size) return kFieldSlots[h];
+  }
+  return -1;
+}
+
+// A field name compared where it stands on the line: its first and its
+// last characters as two (overlapping) words of 8, 4 or 2 bytes.
+struct NameProbe {
+  uint64_t first, last;
+  std::size_t size, width;
+};
+template <std::size_t W>
+constexpr uint64_t ProbeWord(std::string_view name, std::size_t from) {
+  std::array<unsigned char, W> bytes{};
+  for (std::size_t i = 0; i < W; ++i) bytes[i] = static_cast<unsigned char>(name[from + i]);
+  if constexpr (W == 8) return std::bit_cast<uint64_t>(bytes);
+  else if constexpr (W == 4) return std::bit_cast<uint32_t>(bytes);
+  else return std::bit_cast<uint16_t>(bytes);
+}
+constexpr std::array<NameProbe, kFieldNames.size()> kNameProbes = [] {
+  std::array<NameProbe, kFieldNames.size()> t{};
+  for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
+    const std::string_view n = kFieldNames[i];
+    if (n.size() >= 8) t[i] = {ProbeWord<8>(n, 0), ProbeWord<8>(n, n.size() - 8), n.size(), 8};
+    else if (n.size() >= 4) t[i] = {ProbeWord<4>(n, 0), ProbeWord<4>(n, n.size() - 4), n.size(), 4};
+    else t[i] = {ProbeWord<2>(n, 0), ProbeWord<2>(n, n.size() - 2), n.size(), 2};
+  }
+  return t;
+}();
+static_assert([] {
+  for (std::string_view n : kFieldNames)
+    if (n.size() < 2) return false;
+  return true;
+}());
+// Whether the probe's name stands at text (size characters readable).
+bool NameIsAt(const char* text, const NameProbe& probe) {
+  if (probe.width == 8) {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, text, 8);
+    std::memcpy(&b, text + probe.size - 8, 8);
+    return a == probe.first && b == probe.last;
+  }
+  if (probe.width == 4) {
+    uint32_t a = 0, b = 0;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + probe.size - 4, 4);
+    return a == probe.first && b == probe.last;
+  }
+  uint16_t a = 0, b = 0;
+  std::memcpy(&a, text, 2);
+  std::memcpy(&b, text + probe.size - 2, 2);
+  return a == probe.first && b == probe.last;
+}
+
 // The number in count characters of value from position pos (1-based
 // positions in the field's description: characters 5-6 are pos 4, count 2).
 int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
   if (pos >= value.size()) return 0;
   return static_cast<int>(LeadingNumber(value.substr(pos, count)));
 }
+
+bool AllDigits(const char* text, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 // Megahertz text -> units of 100 Hz: the whole megahertz and the first three
 // decimals (missing ones counted as 0, further ones dropped).
@@ -172,6 +268,31 @@ uint32_t FrequencyOf(std::string_view value) {
   return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
 }
 
+BandNumber BandOf(std::string_view value) {
+  for (std::size_t b = 1; b < kBandNames.size(); ++b)
+    if (EqualsNoCase(value, kBandNames[b])) return static_cast<BandNumber>(b);
+  // The ADIF name of the 902 MHz band, beside the converter's own.
+  if (EqualsNoCase(value, "33cm")) return 15;
+  return 0;
+}
+
+ModeNumber ModeOf(std::string_view value) {
+  for (std::size_t m = 1; m < kModeNames.size(); ++m)
+    if (EqualsNoCase(value, kModeNames[m])) return static_cast<ModeNumber>(m);
+  if (EqualsNoCase(value, "FSK")) return kRTTY;
+  return 0;
+}
+
+// The first contest whose name begins with the value; an empty value names none.
+ContestId ContestOf(std::string_view value) {
+  if (!value.empty())
+    for (int id = 1; id <= kContestCount; ++id)
+      if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
+          kContestNames[static_cast<std::size_t>(id)].starts_with(value))
+        return static_cast<ContestId>(id);
+  return 0;
+}
+
 uint32_t ClampTime(int64_t seconds) {
   if (seconds < 0) return 0;
   if (seconds > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
@@ -184,6 +305,8 @@ AdifFile::AdifFile() {
   qsoCount = 0;
   lineBuffer[0] = '\0';
   value_[0] = '\0';
+  static_assert(sizeof nextField_ >= kFieldNames.size());
+  for (int8_t& f : nextField_) f = -1;
 }
 
 int AdifFile::Open(const char* name, unsigned mode) {
@@ -397,46 +520,184 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   return FieldResult::kField;
 }
 
+// The usual fields, "<name:length>value" (or "<name:length:type>value")
+// with the whole value on the current line, are read here straight from the
+// line, and so are the line ends between them and the end-of-record tag.
+// Reading stops at the first thing that needs the full rules (a value that
+// runs past its line, a tag without a length, a name with a '<' in it, the
+// end of the input...), with the cursor on the '<' of that tag or where the
+// line's search for the next tag would begin, for ReadField to go on from.
+// kField when ReadField is to go on, otherwise as ReadField.
+AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
+  for (;;) {
+    if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    const char* const line = line_;
+    const char* const end = line + lineLength;
+    const char* p = line + cursor;
+    for (;;) {
+      if (p >= end || (*p == '\r' && p + 1 == end)) {
+        // Nothing more on this line (a carriage return holds no tag).
+        needLine = 1;
+        break;
+      }
+      if (*p != '<') {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      const char* n = p + 1;
+      int index = -1;
+      // Records repeat one order of fields: the name that followed the last
+      // field the previous time is tried first. It is the name when the
+      // line holds exactly its (lower case) letters followed by ':' or '>',
+      // as none of its letters ends a name.
+      const int guess = nextField_[static_cast<std::size_t>(previousField_)];
+      if (guess >= 0 && kNameProbes[static_cast<std::size_t>(guess)].size < static_cast<std::size_t>(end - n) &&
+          NameIsAt(n, kNameProbes[static_cast<std::size_t>(guess)])) {
+        const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
+        if (stop == ':' || stop == '>') {
+          index = guess;
+          n += kNameProbes[static_cast<std::size_t>(guess)].size;
+        }
+      }
+      if (index < 0) {
+        // The name, folded, up to ':' or '>' (the line ends at a NUL or a
+        // line feed, both of which stop the scan too).
+        unsigned char name[16] = {};
+        std::size_t size = 0;
+        while (!kNameStops[static_cast<unsigned char>(*n)]) {
+          if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
+          ++size;
+          ++n;
+        }
+        if (n >= end || *n == '<' || size == 0) {
+          cursor = static_cast<std::size_t>(p - line);
+          return FieldResult::kField;
+        }
+        index = FieldIndexFolded(name, size);
+        if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
+      }
+      if (index >= 0) previousField_ = static_cast<int8_t>(index);
+      if (index == kEor) {
+        if (*n != '>') {
+          cursor = static_cast<std::size_t>(p - line);
+          return FieldResult::kField;
+        }
+        cursor = static_cast<std::size_t>(n + 1 - line);
+        return FieldResult::kEndOfRecord;
+      }
+      if (*n != ':') {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      // One to four digits, then the '>' (or a type and the '>').
+      const char* d = n + 1;
+      long length = 0;
+      if (end - d > 1 && d[0] >= '1' && d[0] <= '9' && d[1] == '>') length = *d++ - '0';  // most lengths
+      else
+        while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
+      if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      while (d < end && *d != '>') ++d;
+      if (d >= end || length > end - (d + 1)) {
+        cursor = static_cast<std::size_t>(p - line);
+        return FieldResult::kField;
+      }
+      const char* value = d + 1;
+      const std::size_t count = static_cast<std::size_t>(length);
+      p = value + count;
+      // The fields of nearly every record are taken from the line as they
+      // stand; the others (and unusual values of these) through ApplyField.
+      switch (index) {
+        case kCall:
+          // The line holds no NUL, so the value's first characters are what
+          // the copy would hold.
+          q.SetCall(value, static_cast<int>(length));
+          continue;
+        case kQsoDate:
+          if (count == 8 && AllDigits(value, 8)) {
+            start_.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
+            start_.month = TwoDigits(value + 4);
+            start_.day = TwoDigits(value + 6);
+            haveDate_ = true;
+            continue;
+          }
+          break;
+        case kTimeOn:
+          if (count == 6 && AllDigits(value, 6)) {
+            start_.hour = TwoDigits(value);
+            start_.minute = TwoDigits(value + 2);
+            start_.second = TwoDigits(value + 4);
+            continue;
+          }
+          break;
+        case kRstSent:
+        case kRstRcvd:
+        case kCqz:
+          if (count <= 4 && AllDigits(value, count)) {
+            int number = 0;
+            for (std::size_t i = 0; i < count; ++i) number = number * 10 + (value[i] - '0');
+            if (index == kRstSent) q.rstSent = static_cast<int16_t>(number);
+            else if (index == kRstRcvd) q.rstRcvd = static_cast<int16_t>(number);
+            else q.cqZone = static_cast<uint8_t>(number);
+            continue;
+          }
+          break;
+        case kBand: q.band = bandCache_.Find(value, count, end, BandOf); continue;
+        case kMode: q.mode = modeCache_.Find(value, count, end, ModeOf); continue;
+        case kContestIdField: q.contest = contestCache_.Find(value, count, end, ContestOf); continue;
+        default: break;
+      }
+      if (index >= 0) {
+        // Most values are short: copied as one block when the line holds it.
+        if (count <= 16 && end - value >= 16) std::memcpy(value_, value, 16);
+        else std::memcpy(value_, value, count);
+        value_[count] = '\0';
+        valueLength_ = count;
+        ApplyField(q, index, static_cast<int>(length));
+      }
+    }
+  }
+}
+
 void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
   const char* v = value_;
   const std::string_view value(value_, valueLength_);
   switch (index) {
     case kCall: q.SetCall(v, length); break;
     case kQsoDate:
-      start_.year = PartNumber(value, 0, 4);
-      start_.month = PartNumber(value, 4, 2);
-      start_.day = PartNumber(value, 6, 2);
+      if (value.size() == 8 && AllDigits(v, 8)) {
+        // The usual "YYYYMMDD", converted in place.
+        start_.year = TwoDigits(v) * 100 + TwoDigits(v + 2);
+        start_.month = TwoDigits(v + 4);
+        start_.day = TwoDigits(v + 6);
+      } else {
+        start_.year = PartNumber(value, 0, 4);
+        start_.month = PartNumber(value, 4, 2);
+        start_.day = PartNumber(value, 6, 2);
+      }
       haveDate_ = true;
       break;
     case kTimeOn:
     case kTimeOff: {
       WorkTime& t = index == kTimeOn ? start_ : end_;
-      t.hour = PartNumber(value, 0, 2);
-      t.minute = PartNumber(value, 2, 2);
-      t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+      if (value.size() == 6 && length == 6 && AllDigits(v, 6)) {
+        // The usual "HHMMSS".
+        t.hour = TwoDigits(v);
+        t.minute = TwoDigits(v + 2);
+        t.second = TwoDigits(v + 4);
+      } else {
+        t.hour = PartNumber(value, 0, 2);
+        t.minute = PartNumber(value, 2, 2);
+        t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+      }
       if (index == kTimeOff) haveTimeOff_ = true;
       break;
     }
     case kFreq: q.frequency = FrequencyOf(value); break;
-    case kBand:
-      q.band = 0;
-      for (std::size_t b = 1; b < kBandNames.size(); ++b)
-        if (EqualsNoCase(value, kBandNames[b])) {
-          q.band = static_cast<BandNumber>(b);
-          break;
-        }
-      // The ADIF name of the 902 MHz band, beside the converter's own.
-      if (q.band == 0 && EqualsNoCase(value, "33cm")) q.band = 15;
-      break;
-    case kMode:
-      q.mode = 0;
-      for (std::size_t m = 1; m < kModeNames.size(); ++m)
-        if (EqualsNoCase(value, kModeNames[m])) {
-          q.mode = static_cast<ModeNumber>(m);
-          break;
-        }
-      if (q.mode == 0 && EqualsNoCase(value, "FSK")) q.mode = kRTTY;
-      break;
+    case kBand: q.band = BandOf(value); break;
+    case kMode: q.mode = ModeOf(value); break;
     case kTxPwr: q.SetTxPower(v); break;
     case kRstSent: q.SetRstSent(v); break;
     case kRstRcvd: q.SetRstRcvd(v); break;
@@ -450,17 +711,7 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
     case kGridsquare:
     case kIota:
     case kPrefecture: q.SetExchange(v); break;
-    case kContestIdField:
-      // The first contest whose name begins with the value; an empty value names none.
-      q.contest = 0;
-      if (!value.empty())
-        for (int id = 1; id <= kContestCount; ++id)
-          if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
-              kContestNames[static_cast<std::size_t>(id)].starts_with(value)) {
-            q.contest = static_cast<ContestId>(id);
-            break;
-          }
-      break;
+    case kContestIdField: q.contest = ContestOf(value); break;
     case kStx: q.SetSerialSent(v); break;
     case kSrx: q.SetSerialRcvd(v); break;
     case kPrec: q.precedence = static_cast<uint8_t>(v[0]); break;
@@ -494,6 +745,13 @@ int AdifFile::ReadQso(QsoRecord& q) {
   haveTimeOff_ = false;
   bool ended = false;
   for (;;) {
+    const FieldResult plain = ReadPlainFields(q);
+    if (plain == FieldResult::kEndOfRecord) {
+      ended = true;
+      break;
+    }
+    if (plain == FieldResult::kEndOfInput) break;
+    if (plain == FieldResult::kReadError) return 0;
     int index = -1;
     int length = 0;
     const FieldResult r = ReadField(index, length);
@@ -514,10 +772,18 @@ int AdifFile::ReadQso(QsoRecord& q) {
     start_.month = 1;
     start_.day = 1;
   }
-  const int64_t on = MakeUtc(start_.year, start_.month, start_.day, start_.hour, start_.minute, start_.second);
+  // Records of one day follow one another: the day's start is computed once.
+  if (start_.year != dayYear_ || start_.month != dayMonth_ || start_.day != dayDay_ || !dayKnown_) {
+    dayStart_ = MakeUtc(start_.year, start_.month, start_.day, 0, 0, 0);
+    dayYear_ = start_.year;
+    dayMonth_ = start_.month;
+    dayDay_ = start_.day;
+    dayKnown_ = true;
+  }
+  const int64_t on = dayStart_ + int64_t{start_.hour} * 3600 + int64_t{start_.minute} * 60 + start_.second;
   q.timeOn = ClampTime(on);
   if (haveTimeOff_) {
-    int64_t off = MakeUtc(start_.year, start_.month, start_.day, end_.hour, end_.minute, end_.second);
+    int64_t off = dayStart_ + int64_t{end_.hour} * 3600 + int64_t{end_.minute} * 60 + end_.second;
     if (off < on) off += 86400;  // the QSO ended the next day
     q.timeOff = ClampTime(off);
   }

@@ -2,7 +2,9 @@
 // ended by "<eor>", a header ended by "<eoh>". Read and written.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -51,6 +53,7 @@ class AdifFile : public LogFile {
   void ReadValueToNextTag();
   bool TagStartsAt(std::size_t pos) const;
   void ApplyField(QsoRecord& q, int index, int length);
+  FieldResult ReadPlainFields(QsoRecord& q);
 
   void WriteContestFields(const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(const QsoRecord& q);
@@ -74,6 +77,39 @@ class AdifFile : public LogFile {
   WorkTime start_{}, end_{};
   bool haveDate_ = false;
   bool haveTimeOff_ = false;
+  // The field (index in the name table) read last in the fast path, and for
+  // each field the one that followed it last time; -1 for none yet.
+  int8_t previousField_ = 0;
+
+  // The code of the last band, mode or contest name read: records of a run
+  // carry the same text, which is then not looked up again.
+  struct CodeCache {
+    uint64_t text = 0;  // up to 8 characters as they stand, zero beyond them
+    std::size_t size = 0;
+    uint8_t code = 0;
+    template <typename Lookup>
+    uint8_t Find(const char* value, std::size_t count, const char* lineEnd, Lookup lookup) {
+      if (count > 8 || lineEnd - value < 8) return lookup(std::string_view(value, count));
+      uint64_t word = 0;
+      std::memcpy(&word, value, 8);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (count < 8) word &= (uint64_t{1} << (8 * count)) - 1;
+      } else {
+        if (count < 8) word &= ~((~uint64_t{0}) >> (8 * count));
+      }
+      if (size != 0 && word == text && count == size) return code;
+      code = lookup(std::string_view(value, count));
+      text = word;
+      size = count;
+      return code;
+    }
+  };
+  CodeCache bandCache_, modeCache_, contestCache_;
+  int8_t nextField_[40];
+  // The start of the last record's day (MakeUtc of its date at 00:00:00).
+  bool dayKnown_ = false;
+  int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;
+  int64_t dayStart_ = 0;
 
   TextLine out_;    // the header or one record, written with one Write
   TextLine field_;  // one general field before it is placed on a line

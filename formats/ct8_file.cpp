@@ -177,8 +177,14 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       break;
     case kCQWW:
       PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      FormatNumber(number, sizeof number, q.cqZone, 2);
-      PutText(rec + 16, 8, number);
+      if (q.cqZone < 100) {
+        // Two digits, stored straight into the (cleared) field.
+        rec[16] = static_cast<uint8_t>('0' + q.cqZone / 10);
+        rec[17] = static_cast<uint8_t>('0' + q.cqZone % 10);
+      } else {
+        FormatNumber(number, sizeof number, q.cqZone, 2);
+        PutText(rec + 16, 8, number);
+      }
       break;
     case kWPX:
       PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));

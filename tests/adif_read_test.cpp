@@ -148,6 +148,47 @@ TEST(AdifRead, FieldOrderDoesNotMatter) {
   EXPECT_EQ(r.records[1].timeOff, Utc(2024, 1, 31, 12, 30, 15));
 }
 
+TEST(AdifRead, RecordsOfARunAndTheRecordsThatBreakIt) {
+  // Records that repeat one another's names, order and values, then records
+  // that differ in each of them (a longer name beginning with a known one,
+  // names in upper case, other texts, another day): nothing read for one
+  // record may stand in for the next.
+  const std::string run =
+      "<call:4>K1AA<qso_date:8>20240131<time_on:6>235959<band:3>40M<mode:2>CW<contest_id:4>CQWW"
+      "<rst_sent:3>599<cqz:2>05<eor>\r\n";
+  const ReadResult r = ReadAdif("<eoh>\r\n" + run + run +
+                                "<calls:4>XXXX<call:4>K2BB<qso_date:8>20240201<time_on:6>000001<band:3>20M"
+                                "<mode:3>SSB<contest_id:2>SS<rst_sent:2>59<cqz:1>5<eor>\r\n"
+                                "<CALL:4>K3CC<QSO_DATE:8>20240201<TIME_ON:4>0002<BAND:3>20m<MODE:3>ssb"
+                                "<Contest_Id:3>CQW<eor>\r\n" +
+                                run);
+  struct Expected {
+    const char* call;
+    uint32_t timeOn;
+    int band, mode, contest, rstSent, cqZone;
+  };
+  const Expected expected[] = {
+      {"K1AA", Utc(2024, 1, 31, 23, 59, 59), 3, tarvune::kCW, tarvune::kCQWW, 599, 5},
+      {"K1AA", Utc(2024, 1, 31, 23, 59, 59), 3, tarvune::kCW, tarvune::kCQWW, 599, 5},
+      {"K2BB", Utc(2024, 2, 1, 0, 0, 1), 5, tarvune::kSSB, tarvune::kSS, 59, 5},
+      {"K3CC", Utc(2024, 2, 1, 0, 2, 0), 5, tarvune::kSSB, tarvune::kCQWW, 0, 0},
+      {"K1AA", Utc(2024, 1, 31, 23, 59, 59), 3, tarvune::kCW, tarvune::kCQWW, 599, 5},
+  };
+  ASSERT_EQ(r.records.size(), std::size(expected));
+  EXPECT_EQ(r.count, std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const QsoRecord& q = r.records[i];
+    EXPECT_STREQ(q.call, expected[i].call);
+    EXPECT_EQ(q.timeOn, expected[i].timeOn);
+    EXPECT_EQ(q.band, expected[i].band);  // 3 is 40M, 5 is 20M
+    EXPECT_EQ(q.mode, expected[i].mode);
+    EXPECT_EQ(q.contest, expected[i].contest);
+    EXPECT_EQ(q.rstSent, expected[i].rstSent);
+    EXPECT_EQ(q.cqZone, expected[i].cqZone);
+  }
+}
+
 // One field (or a few) per case and what it must leave in the record.
 struct FieldCase {
   const char* fields;
