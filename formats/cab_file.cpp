@@ -54,6 +54,18 @@ int Len(const char (&field)[N]) {
 }
 int Len(std::string_view s) { return static_cast<int>(s.size()); }
 
+// "%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ": the QSO columns of the contests
+// that exchange a report and one word, appended without a format.
+void AppendReportColumns(TextLine& line, std::string_view ownCall, int rstSent, std::string_view sent,
+                         std::string_view call, int rstRcvd, std::string_view rcvd) {
+  line.AppendAtLeast(ownCall, 13).Append(' ');
+  line.AppendNumberPadded(rstSent, 3, true).Append(' ');
+  line.AppendAtLeast(sent, 6).Append(' ');
+  line.AppendAtLeast(call, 13).Append(' ');
+  line.AppendNumberPadded(rstRcvd, 3, true).Append(' ');
+  line.AppendAtLeast(rcvd, 6).Append("  ");
+}
+
 }  // namespace
 
 int CabFile::Open(const char* name, unsigned mode) {
@@ -167,6 +179,9 @@ int CabFile::WriteQso(const QsoRecord& q) {
   }
 
   const int callLen = Len(header.call);
+  const std::string_view ownCall(header.call, static_cast<std::size_t>(callLen));
+  const std::string_view call(q.call, static_cast<std::size_t>(Len(q.call)));
+  const std::string_view exchange(q.exchange, static_cast<std::size_t>(Len(q.exchange)));
   char number[16];
   switch (header.contest) {
     case kSS: {
@@ -186,18 +201,15 @@ int CabFile::WriteQso(const QsoRecord& q) {
     case kARRL160:
     case kCQ160:
     case kSTEWP:
-      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, "???",
-                    Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, exchange);
       break;
     case kCQWW:
       FormatNumber(number, sizeof number, q.cqZone, 2);  // "%02d"
-      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
-                    q.call, q.rstRcvd, number);
+      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, number);
       break;
     case kWPX:
       FormatTo(number, sizeof number, "%5d", q.serialRcvd);
-      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, "???", Len(q.call),
-                    q.call, q.rstRcvd, number);
+      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, number);
       break;
     case kIARU: {
       char ownZone[8];
@@ -205,11 +217,9 @@ int CabFile::WriteQso(const QsoRecord& q) {
       else FormatTo(ownZone, sizeof ownZone, "??");
       if (q.ituZone != 0) {
         FormatNumber(number, sizeof number, q.ituZone, 2);  // "%02d"
-        line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ", callLen, header.call, q.rstSent, ownZone,
-                      Len(q.call), q.call, q.rstRcvd, number);
+        AppendReportColumns(line_, ownCall, q.rstSent, ownZone, call, q.rstRcvd, number);
       } else {
-        line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, ownZone,
-                      Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+        AppendReportColumns(line_, ownCall, q.rstSent, ownZone, call, q.rstRcvd, exchange);
       }
       break;
     }
@@ -220,8 +230,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
                     q.exchange);
       break;
     case kARDXDX:
-      line_.Appendf("%-13.*s %-3d %-6s %-13.*s %-3d %-6.*s  ", callLen, header.call, q.rstSent, "????",
-                    Len(q.call), q.call, q.rstRcvd, Len(q.exchange), q.exchange);
+      AppendReportColumns(line_, ownCall, q.rstSent, "????", call, q.rstRcvd, exchange);
       break;
     case kVHFQSO: {
       char sent[8] = "   ";
