@@ -54,6 +54,16 @@ void QsoRecord::SetState(const char* text, int n) { CopyField(state, sizeof stat
 void QsoRecord::SetExchange(const char* text) { CopyText(exchange, text); }
 void QsoRecord::SetExchange(const char* text, int n) { CopyText(exchange, text, Count(n)); }
 
+void QsoRecord::SetStationCall(const char* text, int n) {
+  std::memset(stationCall, 0, sizeof stationCall);
+  if (text == nullptr) return;
+  const std::size_t limit = Count(n);
+  for (std::size_t i = 0; i < limit && i < sizeof stationCall - 1 && text[i] != '\0' && text[i] != ' '; ++i)
+    stationCall[i] = text[i];
+}
+void QsoRecord::SetModeName(const char* text, int n) { CopyText(modeName, text, Count(n)); }
+void QsoRecord::SetSubmode(const char* text, int n) { CopyText(submode, text, Count(n)); }
+
 void QsoRecord::SetAge(const char* t) { age = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetArciNumber(const char* t) { arciNumber = static_cast<int16_t>(LeadingNumber(t)); }
 void QsoRecord::SetCqZone(const char* t) { cqZone = static_cast<uint8_t>(LeadingNumber(t)); }

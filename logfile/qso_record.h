@@ -40,6 +40,14 @@ struct QsoRecord {
   char qslSent;
   char qslRcvd;
   uint8_t ctDigit;
+  // What ADIF, Cabrillo and today's loggers say beside the classic numbers:
+  // the call used on the air (the log's own call may differ per record),
+  // and the mode and submode as ADIF names them ("FT8", "MFSK" + "FT4",
+  // "SSB" + "USB"). modeName is empty when the log gives only `mode`; a
+  // mode the classic numbering lacks leaves `mode` 0 with modeName set.
+  char stationCall[14];
+  char modeName[16];
+  char submode[24];
 
   void Clear();
 
@@ -56,6 +64,9 @@ struct QsoRecord {
   void SetState(const char* text, int n);
   void SetExchange(const char* text);
   void SetExchange(const char* text, int n);
+  void SetStationCall(const char* text, int n);  // at most 13 characters, cut at the first space
+  void SetModeName(const char* text, int n);
+  void SetSubmode(const char* text, int n);
 
   // Number-from-text setters: the text's leading decimal number.
   void SetAge(const char* text);
