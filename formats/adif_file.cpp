@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "logfile/calendar.h"
+#include "refdata/reference_path.h"
 
 namespace tarvune {
 
@@ -1031,7 +1032,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   if (needsCountry && !countryLoaded_) {
     // "cqww.cty" is read when a record first needs it: reading an ADIF log,
     // and writing the contests that never look a call up, do without it.
-    countryFile.Load("cqww.cty", kInputMode);
+    countryFile.Load(ReferencePath("cqww.cty").c_str(), kInputMode);
     countryLoaded_ = true;
   }
   const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;

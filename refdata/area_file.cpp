@@ -1,6 +1,7 @@
 #include "refdata/area_file.h"
 
 #include "logfile/text.h"
+#include "refdata/reference_path.h"
 
 namespace tarvune {
 
@@ -14,7 +15,7 @@ uint32_t HashNoCase(std::string_view s) {
 
 }  // namespace
 
-AreaFile::AreaFile(const char* name) { Load(name ? name : "stsec.dat", kInputMode); }
+AreaFile::AreaFile(const char* name) { Load(ReferencePath(name ? name : "stsec.dat").c_str(), kInputMode); }
 
 int16_t AreaFile::Load(const char* name, unsigned mode) {
   if (!File::Open(name, mode | kModeBinary)) return 0;

@@ -1,6 +1,7 @@
 #include "refdata/cty_file.h"
 
 #include "logfile/text.h"
+#include "refdata/reference_path.h"
 
 namespace tarvune {
 
@@ -10,7 +11,7 @@ std::string_view Cut(std::string_view s, std::size_t max) { return s.size() > ma
 
 }  // namespace
 
-CtyFile::CtyFile(const char* name) { Load(name ? name : "cqww.cty", kInputMode); }
+CtyFile::CtyFile(const char* name) { Load(ReferencePath(name ? name : "cqww.cty").c_str(), kInputMode); }
 
 int16_t CtyFile::Load(const char* name, unsigned mode) {
   if (!File::Open(name, mode | kModeBinary)) return 0;

@@ -1,0 +1,20 @@
+// Where the program reads a reference file (the country list, the state and
+// section file) from.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvune {
+
+// The path to open for the reference file `name`: the name itself when the
+// file is in the working directory; otherwise the copy in the folder the
+// program's reference files were installed in, when the build names one
+// (TARVUNE_DATA_DIR) and the file is there; otherwise the name itself, so
+// the open fails as it did.
+std::string ReferencePath(std::string_view name);
+
+// Whether a regular file can be opened for reading at path.
+bool ReadableFile(const std::string& path);
+
+}  // namespace tarvune
