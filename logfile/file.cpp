@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -256,12 +259,17 @@ int File::DetectType() {
     return 0;
   }
   if (EqualsIgnoreCase(ext, "log")) {
+    // A Cabrillo log under the name sponsors often give it.
+    const int bom = got >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    if (got >= bom + 12 && StartsWithNoCase(std::string_view(text + bom, static_cast<std::size_t>(got - bom)), "START-OF-LOG"))
+      return 14;
     if (at(22) == '/' && at(34) == ':') return 7;
     if (at(8) == '/' || at(9) == '/' || at(10) == '/') return 13;
     return 0;
   }
   if (EqualsIgnoreCase(ext, "adi")) return 12;
   if (EqualsIgnoreCase(ext, "cab")) return 14;
+  if (EqualsIgnoreCase(ext, "cbr")) return 15;
   return 0;
 }
 

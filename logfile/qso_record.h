@@ -48,6 +48,9 @@ struct QsoRecord {
   char stationCall[14];
   char modeName[16];
   char submode[24];
+  // 1 for a contact the log keeps but does not score (a Cabrillo "X-QSO:"
+  // line); a Cabrillo 3.0 output writes it as X-QSO again.
+  uint8_t unscored;
 
   void Clear();
 

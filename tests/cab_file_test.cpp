@@ -8,6 +8,7 @@
 
 #include "ct8_builder.h"
 #include "formats/cab_file.h"
+#include "logfile/bands.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -239,7 +240,7 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       {1, 18305, 4, "QSO:  1830 PH 2000-01-01 0000 "},
       {12, 1441000, 5, "QSO:     B FM 2000-01-01 0000 "},  // no frequency above 6 m
       {10, 501250, 3, "QSO:     A RY 2000-01-01 0000 "},
-      {27, 0, 7, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, mode without a code
+      {27, 0, 0, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, no mode
       {0, 70250, 0, "QSO:  7025 ?MODE? 2000-01-01 0000 "},
   };
   TempDir dir;
@@ -280,4 +281,46 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
     at = out.find("QSO:", end);
   }
   EXPECT_EQ(out.substr(out.size() - 13), "END-OF-LOG:\r\n");
+}
+
+// A band beyond the classic numbering, or a mode without a 2.0 code, is
+// refused rather than written as another one; the contacts around it stay.
+TEST(CabFile, RefusesBandsAndModesWithoutCode) {
+  struct Refused {
+    tarvune::BandNumber band;
+    tarvune::ModeNumber mode;
+    const char* modeName;
+  };
+  const Refused refused[] = {{tarvune::kBand2190m, 1, ""}, {tarvune::kBand630m, 1, ""}, {tarvune::kBand560m, 1, ""},
+                             {tarvune::kBand60m, 2, ""},   {tarvune::kBand8m, 1, ""},   {tarvune::kBand5m, 2, ""},
+                             {5, 6, ""},                   {5, 7, ""},                  {5, 9, ""},
+                             {5, 0, "FT8"}};
+  TempDir dir;
+  tarvune::CabFile cab;
+  ASSERT_EQ(cab.Open((dir / "r.cab").c_str(), tarvune::kOutputMode), 1);
+  tarvune::LogHeader h{};
+  std::strcpy(h.call, "K1ABC");
+  h.contest = tarvune::kCQWW;
+  h.mode = 1;
+  ASSERT_EQ(cab.WriteHeader(h), 1);
+  tarvune::QsoRecord q;
+  q.Clear();
+  std::strcpy(q.call, "DL1XYZ");
+  q.timeOn = 946684800;
+  for (const Refused& r : refused) {
+    q.band = r.band;
+    q.mode = r.mode;
+    std::strcpy(q.modeName, r.modeName);
+    EXPECT_EQ(cab.WriteQso(q), 0) << int(r.band) << " " << int(r.mode) << " " << r.modeName;
+  }
+  q.band = 5;
+  q.mode = 1;
+  q.modeName[0] = '\0';
+  EXPECT_EQ(cab.WriteQso(q), 1);
+  cab.Close();
+  const std::string out = ReadFile(dir / "r.cab");
+  EXPECT_NE(out.find("QSO: 14000 CW 2000-01-01 0000 K1ABC         0   ???    DL1XYZ        0   00      \r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("QSO:"), out.rfind("QSO:"));
 }

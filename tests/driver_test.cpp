@@ -93,7 +93,8 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
     std::string text;
   } cases[] = {
       {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
-      {{"log.cab", "out.bin"}, "File type or contest not implemented!\n\r"},
+      // A Cabrillo log is read; this one names no contest.
+      {{"log.cab", "out.bin"}, "Error opening log.cab\n\r"},
       {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
       {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
       {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},

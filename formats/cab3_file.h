@@ -1,0 +1,47 @@
+// Cabrillo 3.0 contest log (written): the header tags, one "QSO:" line per
+// contact in the contest's layout (formats/cab_template.h) and a closing
+// "END-OF-LOG:". Some header tags depend on the contacts (the mode in the
+// contest's name, the category band and mode), so the QSO lines go to a
+// temporary file first and follow the header when the log is closed:
+// memory stays the same whatever the log's length.
+#pragma once
+
+#include <cstdio>
+
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+class Cab3File : public LogFile {
+ public:
+  Cab3File() = default;
+  ~Cab3File() override;
+
+  int Close() override;
+  int Open(const char* name, unsigned mode) override;
+  // 0 for a contest without a Cabrillo name; nothing is written then.
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
+  // column, no mode, or a value with a blank inside.
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  // Counts of the contacts' modes, for the header.
+  enum ModeClass { kClassCw, kClassPhone, kClassFm, kClassRtty, kClassDigital, kClassCount };
+
+  void WriteHeaderLines();
+  void HeaderLine(std::string_view tag, std::string_view value);
+
+  std::FILE* spool_ = nullptr;
+  bool spoolFailed_ = false;
+  bool headerWritten_ = false;
+  TextLine line_;
+  unsigned long modeCounts_[kClassCount] = {};
+  unsigned long bandCounts_[64] = {};
+  int firstMonth_ = 0;
+  char firstStationCall_[14] = {};
+};
+
+}  // namespace tarvune
