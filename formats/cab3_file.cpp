@@ -157,6 +157,7 @@ std::string_view CategoryModeWord(ModeNumber mode) {
 
 Cab3File::~Cab3File() {
   if (spool_ != nullptr) std::fclose(spool_);
+  if (rttySpool_ != nullptr) std::fclose(rttySpool_);
 }
 
 int Cab3File::Open(const char* name, unsigned mode) {
@@ -172,6 +173,10 @@ int Cab3File::WriteHeader(LogHeader h) {
   if (!named) return 0;
   spool_ = std::tmpfile();
   if (spool_ == nullptr) return 0;
+  if (&CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode) {
+    rttySpool_ = std::tmpfile();
+    if (rttySpool_ == nullptr) return 0;
+  }
   headerWritten_ = true;
   return 1;
 }
@@ -202,7 +207,37 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
-  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode);
+  const UtcTime t = BreakUtc(q.timeOn);
+  // The QSO lines of the contest name's mode; while the QSOs are still to
+  // decide it, the lines of each layout the contest has are kept.
+  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
+  if (!BuildLine(layout, q, t, modeCode, frequencyText, ownCall, call)) return 0;
+  if (rttySpool_ != nullptr) {
+    std::string plain = line_.str();
+    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, t, modeCode, frequencyText, ownCall, call)) return 0;
+    if (std::fwrite(line_.data(), 1, line_.size(), rttySpool_) != line_.size()) spoolFailed_ = true;
+    line_.str().swap(plain);
+  }
+  if (std::fwrite(line_.data(), 1, line_.size(), spool_) != line_.size()) spoolFailed_ = true;
+
+  ++qsoCount;
+  if (qsoCount == 1) {
+    firstMonth_ = t.month;
+    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
+  }
+  const std::string_view code = modeCode;
+  const int modeClass = code == "CW"   ? kClassCw
+                        : code == "PH" ? kClassPhone
+                        : code == "FM" ? kClassFm
+                        : code == "RY" ? kClassRtty
+                                       : kClassDigital;
+  ++modeCounts_[modeClass];
+  ++bandCounts_[band];
+  return 1;
+}
+
+bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+                         std::string_view frequencyText, std::string_view ownCall, std::string_view call) {
   const unsigned serial = qsoCount + 1;
   char sent[4][24];
   char rcvd[4][24];
@@ -212,12 +247,11 @@ int Cab3File::WriteQso(const QsoRecord& q) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
     sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
     rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
-    if (!FitsColumn(sentValues[i]) || !FitsColumn(rcvdValues[i])) return 0;
+    if (!FitsColumn(sentValues[i]) || !FitsColumn(rcvdValues[i])) return false;
     if (sentValues[i].empty()) sentValues[i] = kCabNoValue;
     if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
   }
 
-  const UtcTime t = BreakUtc(q.timeOn);
   line_.Clear();
   line_.Append(q.unscored ? "X-QSO: " : "QSO: ");
   line_.AppendAtLeast(frequencyText, 5, true).Append(' ');
@@ -238,22 +272,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   std::string& text = line_.str();
   while (!text.empty() && text.back() == ' ') text.pop_back();
   text.append("\r\n");
-  if (std::fwrite(text.data(), 1, text.size(), spool_) != text.size()) spoolFailed_ = true;
-
-  ++qsoCount;
-  if (qsoCount == 1) {
-    firstMonth_ = t.month;
-    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
-  }
-  const std::string_view code = modeCode;
-  const int modeClass = code == "CW"   ? kClassCw
-                        : code == "PH" ? kClassPhone
-                        : code == "FM" ? kClassFm
-                        : code == "RY" ? kClassRtty
-                                       : kClassDigital;
-  ++modeCounts_[modeClass];
-  ++bandCounts_[band];
-  return 1;
+  return true;
 }
 
 void Cab3File::HeaderLine(std::string_view tag, std::string_view value) {
@@ -265,7 +284,7 @@ void Cab3File::HeaderLine(std::string_view tag, std::string_view value) {
   Write(line_.data(), static_cast<int>(line_.size()));
 }
 
-void Cab3File::WriteHeaderLines() {
+ModeNumber Cab3File::WriteHeaderLines() {
   // The mode: the header's, else the one most contacts were made in (a log
   // all on CW is a CW log).
   ModeNumber mode = header.mode;
@@ -338,18 +357,20 @@ void Cab3File::WriteHeaderLines() {
   optional("ADDRESS-CITY", Text(header.city));
   optional("ADDRESS-STATE-PROVINCE", Text(header.state));
   optional("ADDRESS-POSTALCODE", Text(header.zip));
+  return mode;
 }
 
 int Cab3File::Close() {
   if (headerWritten_) {
     headerWritten_ = false;
-    WriteHeaderLines();
-    // The QSO lines follow from the spool, a block at a time.
-    if (spool_ != nullptr && std::fflush(spool_) == 0 && std::fseek(spool_, 0, SEEK_SET) == 0) {
+    const ModeNumber mode = WriteHeaderLines();
+    // The QSO lines follow from the spool of the name's layout, a block at a time.
+    std::FILE* lines = mode == kRTTY && rttySpool_ != nullptr ? rttySpool_ : spool_;
+    if (lines != nullptr && std::fflush(lines) == 0 && std::fseek(lines, 0, SEEK_SET) == 0) {
       char block[1 << 14];
       std::size_t got;
-      while ((got = std::fread(block, 1, sizeof block, spool_)) != 0) Write(block, static_cast<int>(got));
-      if (std::ferror(spool_)) spoolFailed_ = true;
+      while ((got = std::fread(block, 1, sizeof block, lines)) != 0) Write(block, static_cast<int>(got));
+      if (std::ferror(lines)) spoolFailed_ = true;
     } else {
       spoolFailed_ = true;
     }
@@ -358,9 +379,9 @@ int Cab3File::Close() {
     if (spoolFailed_) setstate(std::ios::badbit);  // reported as a failed write
     Write(line_.data(), static_cast<int>(line_.size()));
   }
-  if (spool_ != nullptr) {
-    std::fclose(spool_);
-    spool_ = nullptr;
+  for (std::FILE** f : {&spool_, &rttySpool_}) {
+    if (*f != nullptr) std::fclose(*f);
+    *f = nullptr;
   }
   return File::Close();
 }

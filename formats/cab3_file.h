@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "formats/cab_template.h"
+#include "logfile/calendar.h"
 #include "logfile/log_file.h"
 #include "logfile/text.h"
 
@@ -31,10 +33,15 @@ class Cab3File : public LogFile {
   // Counts of the contacts' modes, for the header.
   enum ModeClass { kClassCw, kClassPhone, kClassFm, kClassRtty, kClassDigital, kClassCount };
 
-  void WriteHeaderLines();
+  // Writes the header tags; returns the mode the contest's name was given.
+  ModeNumber WriteHeaderLines();
+  // The QSO line of the layout into line_; false when a value cannot stand in a column.
+  bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+                 std::string_view frequencyText, std::string_view ownCall, std::string_view call);
   void HeaderLine(std::string_view tag, std::string_view value);
 
   std::FILE* spool_ = nullptr;
+  std::FILE* rttySpool_ = nullptr;  // the lines in the RTTY layout, while the mode is open
   bool spoolFailed_ = false;
   bool headerWritten_ = false;
   TextLine line_;

@@ -275,7 +275,13 @@ void CabReader::ReadTag(std::string_view tag, std::string_view value) {
 }
 
 void CabReader::FinishHeader() {
-  const NamedContest named = ContestForName(contest_);
+  NamedContest named = ContestForName(contest_);
+  if (named.contest == kNoContest && contest_.size() > 2 && contest_.back() == '?') {
+    // A name whose mode or month was left for the user ("CQ-WW-?MODE?").
+    const std::string stem = contest_.substr(0, contest_.rfind('-', contest_.find('?')) + 1);
+    for (const char* tail : {"CW", "JAN"})
+      if (named.contest == kNoContest) named = {ContestForName(stem + tail).contest, kNoMode};
+  }
   header.contest = named.contest;
   // A contest the tables do not know is still a log of contacts.
   if (header.contest == kNoContest && !contest_.empty()) header.contest = kQSO;
@@ -295,6 +301,7 @@ void CabReader::FinishHeader() {
     if (EqualsNoCase(w, "HIGH")) return 3;
     return 0;
   };
+  nameMode_ = named.mode;
   header.mode = categoryModeSeen_ ? modeWord(categoryMode_) : named.mode;
 
   if (version_ < 3 && !category2_.empty()) {
@@ -350,9 +357,18 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
 
-  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode);
+  // The layout of the contest's name; a line of another shape (a log
+  // another program wrote) is tried with the contest's plain layout, then
+  // read as two halves.
+  const CabTemplate* pick = &CabTemplateFor(header.contest, nameMode_, version_);
+  auto fits = [n](const CabTemplate& t) {
+    const std::size_t side = 1u + t.columnCount;
+    return n == 2 * side || n == 2 * side + 1;
+  };
+  if (!fits(*pick)) pick = &CabTemplateFor(header.contest, kCW, version_);
+  const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
-  if (!layout.generic && (n == 2 * side || n == 2 * side + 1)) {
+  if (fits(layout)) {
     const std::string_view stationCall = value(rest[0]);
     q.SetStationCall(stationCall.data(), static_cast<int>(stationCall.size()));
     q.SetCall(z(value(rest[side])), static_cast<int>(value(rest[side]).size()));

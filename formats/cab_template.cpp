@@ -12,33 +12,31 @@ using R = CabRcvd;
 constexpr CabColumn Col(S sent, R rcvd, uint8_t width, bool right = false) { return {sent, rcvd, width, right}; }
 constexpr CabColumn kRst = Col(S::kReport, R::kReport, 3);
 
-constexpr CabTemplate Report(CabColumn exchange) { return {13, 2, {kRst, exchange, {}, {}}, false}; }
+constexpr CabTemplate Report(CabColumn exchange) { return {13, 2, {kRst, exchange, {}, {}}}; }
 
 // The generic line: a report and one word on each side.
-constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerial, R::kExchange, 6), {}, {}}, true};
+constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerial, R::kExchange, 6), {}, {}}};
 
 constexpr CabTemplate kCqww = Report(Col(S::kZone, R::kCqZone, 6));
 constexpr CabTemplate kCqwwRtty{
-    13, 3, {kRst, Col(S::kZone, R::kCqZone, 2), Col(S::kStateOrZone, R::kState, 3), {}}, false};
+    13, 3, {kRst, Col(S::kZone, R::kCqZone, 2), Col(S::kStateOrZone, R::kState, 3), {}}};
 constexpr CabTemplate kSweepstakes{10,
                                    4,
                                    {Col(S::kSerial, R::kSerial, 4, true), Col(S::kPrecedence, R::kPrecedence, 1),
-                                    Col(S::kCheck, R::kCheck, 2), Col(S::kSection, R::kSection, 3)},
-                                   false};
+                                    Col(S::kCheck, R::kCheck, 2), Col(S::kSection, R::kSection, 3)}};
 constexpr CabTemplate kFieldDay{
-    13, 2, {Col(S::kFdClass, R::kFdClass, 3), Col(S::kSection, R::kSection, 3), {}, {}}, false};
-constexpr CabTemplate kVhf{13, 1, {Col(S::kGrid, R::kExchange, 6), {}, {}, {}}, false};
+    13, 2, {Col(S::kFdClass, R::kFdClass, 3), Col(S::kSection, R::kSection, 3), {}, {}}};
+constexpr CabTemplate kVhf{13, 1, {Col(S::kGrid, R::kExchange, 6), {}, {}, {}}};
 constexpr CabTemplate kNaqp{
-    10, 2, {Col(S::kName, R::kName, 10), Col(S::kState, R::kExchange, 3), {}, {}}, false};
+    10, 2, {Col(S::kName, R::kName, 10), Col(S::kState, R::kExchange, 3), {}, {}}};
 constexpr CabTemplate kSprint{10,
                               3,
                               {Col(S::kSerial, R::kSerial, 4, true), Col(S::kName, R::kName, 10),
-                               Col(S::kState, R::kExchange, 3), {}},
-                              false};
+                               Col(S::kState, R::kExchange, 3), {}}};
 constexpr CabTemplate kCaliforniaParty{
-    10, 2, {Col(S::kSerial, R::kSerial, 4, true), Col(S::kState, R::kExchange, 4), {}, {}}, false};
+    10, 2, {Col(S::kSerial, R::kSerial, 4, true), Col(S::kState, R::kExchange, 4), {}, {}}};
 constexpr CabTemplate kIota{
-    13, 3, {kRst, Col(S::kSerial, R::kSerial, 4, true), Col(S::kNone, R::kExchange, 6), {}}, false};
+    13, 3, {kRst, Col(S::kSerial, R::kSerial, 4, true), Col(S::kNone, R::kExchange, 6), {}}};
 
 struct Row {
   ContestId contest;
@@ -69,8 +67,9 @@ constexpr std::array kTemplates{
 
 }  // namespace
 
-const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber logMode) {
-  if (contest == kCQWW && logMode == kRTTY) return kCqwwRtty;
+const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int version) {
+  if (contest == kCQWW && version >= 3 && contestMode == kRTTY) return kCqwwRtty;
+  if (contest == kCQP && version < 3) return kSprint;
   for (const Row& row : kTemplates)
     if (row.contest == contest) return row.layout;
   return kGeneric;
@@ -137,7 +136,7 @@ std::string_view Cab2BandText(BandNumber band) { return band < kCab2BandTexts.si
 
 BandNumber BandForCab2Text(std::string_view text) {
   if (text.empty()) return 0;
-  for (std::size_t b = 10; b < kCab2BandTexts.size(); ++b)
+  for (std::size_t b = 1; b < kCab2BandTexts.size(); ++b)
     if (EqualsNoCase(text, kCab2BandTexts[b])) return static_cast<BandNumber>(b);
   return 0;
 }

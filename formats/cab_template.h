@@ -58,12 +58,14 @@ struct CabTemplate {
   uint8_t callWidth;       // both calls
   uint8_t columnCount;     // columns on each side after the call
   std::array<CabColumn, 4> columns;
-  bool generic;            // the contest has no layout of its own: report and one word
 };
 
-// The layout of the contest's QSO lines; RTTY logs of CQ WW add the state
-// column. Contests without a layout of their own get the generic one.
-const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber logMode);
+// The layout of the contest's QSO lines in a log whose contest name says
+// the given mode, of the given Cabrillo version: CQ WW RTTY logs in 3.0 add
+// the state column (LoTW looks for the call one column further), and 2.0
+// logs of the California party name the station as the sprints do.
+// Contests without a layout of their own get the generic one.
+const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int version = 3);
 
 // The placeholder written where a value the line needs is not in the log;
 // read back as "no value".
