@@ -62,6 +62,9 @@ std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& 
     case CabSent::kGrid: return Text(h.grid);
     case CabSent::kFdClass: return FdClass(buffer, h.ownPrecedence, h.ownCheck);
     case CabSent::kPower: return q.txPower > 0 ? Number(buffer, q.txPower) : std::string_view();
+    case CabSent::kSerialOrText:
+      if (!Text(q.sentExchange).empty()) return Text(q.sentExchange);
+      return Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
     case CabSent::kNone: return {};
   }
   return {};
@@ -93,6 +96,18 @@ bool FitsColumn(std::string_view value) {
   for (char c : value)
     if (static_cast<unsigned char>(c) <= ' ') return false;
   return true;
+}
+
+// The number of words of a value whose words are parted by single blanks,
+// or 0 when it holds anything else below a blank, or two blanks together.
+std::size_t SingleBlankWords(std::string_view value) {
+  std::size_t words = value.empty() ? 0 : 1;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c < ' ' || (c == ' ' && (i + 1 == value.size() || value[i + 1] == ' '))) return 0;
+    if (c == ' ') ++words;
+  }
+  return words;
 }
 
 // Cabrillo's name for a category band (CATEGORY-BAND), "" for none.
@@ -169,7 +184,7 @@ int Cab3File::Open(const char* name, unsigned mode) {
 int Cab3File::WriteHeader(LogHeader h) {
   header = h;
   const bool named = !ContestName(h.contest, kCW, 1, NameStyle::kCabrillo).empty() ||
-                     !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty();
+                     !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty() || !OwnContestName().empty();
   if (!named) return 0;
   spool_ = std::tmpfile();
   if (spool_ == nullptr) return 0;
@@ -236,6 +251,16 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   return 1;
 }
 
+std::string_view Cab3File::OwnContestName() const {
+  // A general log that names its contest the way a Cabrillo name is
+  // spelled (a log read from Cabrillo of a contest the tables do not know).
+  if (header.contest != kQSO) return {};
+  const std::string_view name = Text(header.contestName);
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return {};
+  return name;
+}
+
 bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
                          std::string_view frequencyText, std::string_view ownCall, std::string_view call) {
   const unsigned serial = qsoCount + 1;
@@ -247,7 +272,12 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Ut
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
     sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
     rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
-    if (!FitsColumn(sentValues[i]) || !FitsColumn(rcvdValues[i])) return false;
+    const bool fit = FitsColumn(sentValues[i]) && FitsColumn(rcvdValues[i]);
+    // The generic layout's exchange words, as many on each side, are read
+    // back as two halves of the line.
+    const bool halves = layout.generic && i + 1 == layout.columnCount && SingleBlankWords(sentValues[i]) > 1 &&
+                        SingleBlankWords(sentValues[i]) == SingleBlankWords(rcvdValues[i]);
+    if (!fit && !halves) return false;
     if (sentValues[i].empty()) sentValues[i] = kCabNoValue;
     if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
   }
@@ -289,11 +319,16 @@ ModeNumber Cab3File::WriteHeaderLines() {
   // all on CW is a CW log).
   ModeNumber mode = header.mode;
   std::string_view categoryMode = CategoryModeWord(mode);
-  if (mode == kNoMode) {
+  // A log that names its contest with the mode (a Cabrillo or ADIF log of
+  // mixed modes) keeps the name's mode.
+  const NamedContest named = ContestForName(Text(header.contestName));
+  const ContestId side = header.contest == kARDXDX ? ContestId{kARRLDX} : header.contest;  // one name for both sides
+  if (mode == kNoMode && named.contest == side && named.mode != kNoMode) mode = named.mode;
+  if (header.mode == kNoMode) {
     const unsigned long cw = modeCounts_[kClassCw];
     const unsigned long phone = modeCounts_[kClassPhone] + modeCounts_[kClassFm];
     const unsigned long rtty = modeCounts_[kClassRtty];
-    if (cw != 0 || phone != 0 || rtty != 0) mode = cw >= phone && cw >= rtty ? kCW : phone >= rtty ? kSSB : kRTTY;
+    if (mode == kNoMode && (cw != 0 || phone != 0 || rtty != 0)) mode = cw >= phone && cw >= rtty ? kCW : phone >= rtty ? kSSB : kRTTY;
     int classes = 0;
     int only = 0;
     for (int c = 0; c < kClassCount; ++c)
@@ -302,6 +337,7 @@ ModeNumber Cab3File::WriteHeaderLines() {
     categoryMode = classes == 1 ? kClassWords[only] : "MIXED";
   }
   std::string contest = ContestName(header.contest, mode, firstMonth_, NameStyle::kCabrillo);
+  if (contest.empty()) contest = OwnContestName();
   if (contest.empty()) {
     // No contact tells the mode (or the month) the name needs: the person
     // sending the log completes it.

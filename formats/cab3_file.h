@@ -33,6 +33,9 @@ class Cab3File : public LogFile {
   // Counts of the contacts' modes, for the header.
   enum ModeClass { kClassCw, kClassPhone, kClassFm, kClassRtty, kClassDigital, kClassCount };
 
+  // The CONTEST of a general log that names its contest in Cabrillo's
+  // spelling; "" otherwise.
+  std::string_view OwnContestName() const;
   // Writes the header tags; returns the mode the contest's name was given.
   ModeNumber WriteHeaderLines();
   // The QSO line of the layout into line_; false when a value cannot stand in a column.

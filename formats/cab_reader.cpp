@@ -394,6 +394,11 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     std::size_t i = 1;
     if (i < sentCount && AllDigits(rest[i]) && rest[i].size() >= 2 && rest[i].size() <= 3)
       q.SetRstSent(z(rest[i++]));
+    if (i < sentCount) {
+      const char* begin = rest[i].data();
+      const char* end = rest[sentCount - 1].data() + rest[sentCount - 1].size();
+      Store(q.sentExchange, value(std::string_view(begin, static_cast<std::size_t>(end - begin))));
+    }
     const std::string_view call = value(rest[sentCount]);
     q.SetCall(z(call), static_cast<int>(call.size()));
     i = sentCount + 1;
@@ -419,6 +424,10 @@ void CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool 
     case CabSent::kReport: q.rstSent = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
     case CabSent::kSerial: q.serialSent = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
     case CabSent::kPower: q.txPower = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
+    case CabSent::kSerialOrText:
+      if (AllDigits(v) && v.size() < 5) q.serialSent = static_cast<int16_t>(LeadingNumber(v));
+      if (!AllDigits(v) || v.front() == '0') Store(q.sentExchange, v);  // kept as written
+      return;
     case CabSent::kZone: fillNumber(header.zone, v); return;
     case CabSent::kSection:
     case CabSent::kSectionOrState:

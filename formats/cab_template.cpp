@@ -15,7 +15,7 @@ constexpr CabColumn kRst = Col(S::kReport, R::kReport, 3);
 constexpr CabTemplate Report(CabColumn exchange) { return {13, 2, {kRst, exchange, {}, {}}}; }
 
 // The generic line: a report and one word on each side.
-constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerial, R::kExchange, 6), {}, {}}};
+constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerialOrText, R::kExchange, 6), {}, {}}, true};
 
 constexpr CabTemplate kCqww = Report(Col(S::kZone, R::kCqZone, 6));
 constexpr CabTemplate kCqwwRtty{

@@ -29,6 +29,7 @@ enum class CabSent : uint8_t {
   kGrid,             // header grid
   kFdClass,          // header transmitter count and class letter: "2A"
   kPower,            // txPower
+  kSerialOrText,     // the record's sentExchange, else the serial
   kNone,             // nothing the log keeps: the placeholder
 };
 
@@ -58,6 +59,9 @@ struct CabTemplate {
   uint8_t callWidth;       // both calls
   uint8_t columnCount;     // columns on each side after the call
   std::array<CabColumn, 4> columns;
+  // The generic layout: its last column may hold several words, as many on
+  // each side, for the contests whose exchange this program does not know.
+  bool generic = false;
 };
 
 // The layout of the contest's QSO lines in a log whose contest name says

@@ -51,6 +51,9 @@ struct QsoRecord {
   // 1 for a contact the log keeps but does not score (a Cabrillo "X-QSO:"
   // line); a Cabrillo 3.0 output writes it as X-QSO again.
   uint8_t unscored;
+  // The sent exchange as a Cabrillo log of a contest without a layout here
+  // gives it (the words after the sent report); "" otherwise.
+  char sentExchange[64];
 
   void Clear();
 

@@ -1,5 +1,7 @@
-// Cabrillo output: whole files converted from CT 8 logs by the built program,
-// and the frequency field written from records directly.
+// Cabrillo through the built program: CT 8 logs written as Cabrillo 2.0
+// (.cab) and 3.0 (.cbr), the frequency field written from records
+// directly, Cabrillo logs of both versions read (.cab, .cbr, and .log when
+// the first line says START-OF-LOG), and the lines that stop a run.
 
 #include <gtest/gtest.h>
 
@@ -323,4 +325,201 @@ TEST(CabFile, RefusesBandsAndModesWithoutCode) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("QSO:"), out.rfind("QSO:"));
+}
+
+// Cabrillo 3.0 and the reader.
+
+namespace {
+
+Ct8Header Station(uint8_t contestCode, uint8_t modeCode, uint8_t category) {
+  Ct8Header h = Station(contestCode);
+  h.modeCode = modeCode;
+  h.category = category;
+  return h;
+}
+
+const std::string kCreated = "START-OF-LOG: 3.0\r\nCREATED-BY: Tarvune 1.63\r\n";
+const std::string kAddress =
+    "CLUB: Yankee Club\r\nNAME: Pat Doe\r\nADDRESS: 12 Main St\r\nADDRESS-CITY: Hartford\r\n"
+    "ADDRESS-STATE-PROVINCE: CT\r\nADDRESS-POSTALCODE: 06101\r\n";
+
+std::string ConvertCt8(const Ct8Header& h, const std::vector<Ct8Record>& records, RunResult& r) {
+  TempDir dir;
+  WriteFile(dir / "in.bin", BuildCt8Log(h, records));
+  r = RunTarvune(dir, {"in.bin", "out.cbr"});
+  return Exists(dir / "out.cbr") ? ReadFile(dir / "out.cbr") : std::string("<no file>");
+}
+
+}  // namespace
+
+TEST(CabConvert, Ct8LogsToCabrillo3) {
+  const uint32_t t1 = Ct8Time(2024, 11, 23, 0, 1);
+  const uint32_t t2 = Ct8Time(2024, 11, 23, 13, 59);
+
+  // CQ WW, the mode left to the QSOs (CT's mode byte 255 reads as no mode):
+  // all on CW, so a CW log; two transmitters, so the column of each.
+  Ct8Header cqww = Station(0, 255, 3);
+  cqww.zone = "5";
+  // Sweepstakes: serial, precedence, check and section on both sides.
+  Ct8Header ss = Station(7, 0, 1);
+  ss.ssPrecedence = 'A';
+  ss.ssCheck = "72";
+  ss.section = "CT";
+  Ct8Record ss1 = Ct8Qso("W1AW", "CT", 2, 1, 0, t1);
+  ss1.precedenceBits = 0x40;
+  ss1.word30 = 17;
+  ss1.byte46 = 5;
+  // Field Day: class and section, no report.
+  Ct8Header fd = Station(9, 1, 0);
+  fd.fdTransmitters = 2;
+  fd.fdClass = 'A';
+  fd.section = "CT";
+  Ct8Record fd1 = Ct8Qso("W1AW", "EMA", 4, 2, 0, t1);
+  fd1.byte32 = 3;
+  fd1.byte33 = 'F';
+
+  struct Case {
+    const char* name;
+    Ct8Header header;
+    std::vector<Ct8Record> records;
+    std::string expected;
+  } cases[] = {
+      {"CqwwModeFromTheQsos",
+       cqww,
+       {Ct8Qso("DL1XYZ", "14", 4, 1, 599, t1), Ct8Qso("JA1ABC", "25", 1, 1, 579, t2)},
+       kCreated + "CONTEST: CQ-WW-CW\r\nCALLSIGN: K1ABC\r\nLOCATION: ?LOC?\r\nCATEGORY-OPERATOR: MULTI-OP\r\n"
+                  "CATEGORY-BAND: ALL\r\nCATEGORY-MODE: CW\r\nCATEGORY-POWER: ?PWR?\r\n"
+                  "CATEGORY-TRANSMITTER: TWO\r\n" + kAddress +
+           "QSO: 14000 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        599 14     0\r\n"
+           "QSO:  1800 CW 2024-11-23 1359 K1ABC         599 05     JA1ABC        579 25     0\r\n"},
+      {"SweepstakesOwnExchange",
+       ss,
+       {ss1},
+       kCreated + "CONTEST: ARRL-SS-CW\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+                  "CATEGORY-ASSISTED: ASSISTED\r\nCATEGORY-BAND: ALL\r\nCATEGORY-MODE: CW\r\n"
+                  "CATEGORY-POWER: ?PWR?\r\n" + kAddress +
+           "QSO:  3500 CW 2024-11-23 0001 K1ABC         1 A 72 CT  W1AW         17 B 05 CT\r\n"},
+      {"FieldDayClassAndSection",
+       fd,
+       {fd1},
+       kCreated + "CONTEST: ARRL-FD\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+                  "CATEGORY-ASSISTED: NON-ASSISTED\r\nCATEGORY-BAND: ALL\r\nCATEGORY-MODE: SSB\r\n"
+                  "CATEGORY-POWER: ?PWR?\r\n" + kAddress +
+           "QSO: 14000 PH 2024-11-23 0001 K1ABC         2A  CT  W1AW          3F  EMA\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r;
+    const std::string out = ConvertCt8(c.header, c.records, r);
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+    EXPECT_EQ(out, c.expected + "END-OF-LOG:\r\n") << c.name;
+  }
+}
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string inputName;
+  std::string input;
+  std::string expected;
+};
+
+}  // namespace
+
+TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
+  const ReadCase cases[] = {
+      // Another program's 3.0 log: tabs, its own widths, decimals of kHz,
+      // VHF codes, a digital contact, an unscored one, comments; the mode
+      // its contest name says is kept, though most contacts are on phone.
+      {"OtherProgram3", "in.cbr",
+       Lines({"START-OF-LOG: 3.0", "CREATED-BY: Some Logger 2.1", "CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX",
+              "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-TRANSMITTER: ONE", "CATEGORY-MODE: MIXED",
+              "CATEGORY-POWER: HIGH", "OPERATORS: OH2XX OH2YY", "OPERATORS: @OH2ZZ", "SOAPBOX: good fun",
+              "X-NOTE: anything", "QSO: 14025.5 PH 2024-03-30 0000 OH2XX 59 001 W1AW 57 0123",
+              "QSO:\t144\tPH\t2024-03-30\t0001\tOH2XX\t59\t002\tSM5A\t59\t12",
+              "X-QSO: 7000 CW 2024-03-30 0002 OH2XX 599 003 DL1AA 599 5",
+              "QSO: 1.2G FM 2024-03-30 0003 OH2XX 59 4 SM5B 59 77", "QSO: 21074 DG 2024-03-30 0004 OH2XX 599 5 JA1X 599 9",
+              "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX", "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP",
+                         "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "CATEGORY-POWER: HIGH",
+                         "CATEGORY-TRANSMITTER: ONE", "OPERATORS: OH2XX OH2YY @OH2ZZ",
+                         "QSO: 14025 PH 2024-03-30 0000 OH2XX         59  1      W1AW          57  123",
+                         "QSO:   144 PH 2024-03-30 0001 OH2XX         59  2      SM5A          59  12",
+                         "X-QSO:  7000 CW 2024-03-30 0002 OH2XX         599 3      DL1AA         599 5",
+                         "QSO:  1.2G FM 2024-03-30 0003 OH2XX         59  4      SM5B          59  77",
+                         "QSO: 21074 DG 2024-03-30 0004 OH2XX         599 5      JA1X          599 9"})},
+      // A 2.0 log under the name sponsors give it, read as Cabrillo for its
+      // first line: the CATEGORY line, ARRL-SECTION, the address's second line.
+      {"Version2AsLog", "k1abc.log",
+       Lines({"START-OF-LOG: 2.0", "ARRL-SECTION: CT", "CONTEST: ARRL-SS-PH", "CALLSIGN: K1ABC",
+              "CATEGORY: SINGLE-OP-ASSISTED ALL LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St",
+              "ADDRESS: Hartford, CT 06101",
+              "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05  CT W1AW         17 B  5 CT ",
+              "QSO:     B FM 1999-11-06 2106 K1ABC         2 A 05  CT N6XYZ      1234 A 72 SCV", "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: ARRL-SS-SSB", "CALLSIGN: K1ABC", "LOCATION: CT", "CATEGORY-OPERATOR: SINGLE-OP",
+                         "CATEGORY-ASSISTED: ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: SSB",
+                         "CATEGORY-POWER: LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St", "ADDRESS-CITY: Hartford",
+                         "ADDRESS-STATE-PROVINCE: CT", "ADDRESS-POSTALCODE: 06101",
+                         "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05 CT  W1AW         17 B 05 CT",
+                         "QSO:   144 FM 1999-11-06 2106 K1ABC         2 A 05 CT  N6XYZ      1234 A 72 SCV"})},
+      // A contest the tables do not know: its own name, a report and the
+      // exchange words on each half of the line.
+      {"UnknownContest", "party.cab",
+       Lines({"START-OF-LOG: 3.0", "CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
+              "QSO: 7030 CW 2024-05-01 1200 K1ABC 599 HART W1AW 599 NEWI",
+              "QSO: 7031 CW 2024-05-01 1201 K1ABC 599 12 HART K2AA 579 8 ESSX", "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "LOCATION: ?LOC?",
+                         "CATEGORY-OPERATOR: SINGLE-OP", "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL",
+                         "CATEGORY-MODE: CW", "CATEGORY-POWER: ?PWR?",
+                         "QSO:  7030 CW 2024-05-01 1200 K1ABC         599 HART   W1AW          599 NEWI",
+                         "QSO:  7031 CW 2024-05-01 1201 K1ABC         599 12 HART K2AA          579 8 ESSX"})},
+  };
+  for (const ReadCase& c : cases) {
+    TempDir dir;
+    WriteFile(dir / c.inputName, c.input);
+    const RunResult r = RunTarvune(dir, {c.inputName, "out.cbr"});
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+    const std::string out = Exists(dir / "out.cbr") ? ReadFile(dir / "out.cbr") : "<no file>";
+    EXPECT_EQ(out, c.expected + "END-OF-LOG:\r\n") << c.name;
+    // Written by this program, read and written again: the same bytes.
+    const RunResult again = RunTarvune(dir, {"out.cbr", "again.cbr"});
+    EXPECT_EQ(again.status, 0) << c.name << "\n" << again.output;
+    EXPECT_EQ(ReadFile(dir / "again.cbr"), out) << c.name;
+  }
+}
+
+// A QSO line that cannot be one stops the run: the message, exit status 2,
+// and the contacts before it in the output.
+TEST(CabConvert, MalformedQsoLineStopsTheRun) {
+  const std::string head = Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC",
+                                  "QSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14",
+                                  "QSO: 14000 CW 2024-11-23 0002 K1ABC 599 05 DL2XYZ 599 14"});
+  const std::string after = Lines({"QSO: 14000 CW 2024-11-23 0004 K1ABC 599 05 DL4XYZ 599 14", "END-OF-LOG:"});
+  const std::string bad[] = {
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC",                           // too few columns
+      "QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such day
+      "QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14",      // no such time
+      "QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14",      // before the record's times
+      "QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",        // not a date
+      "QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such mode
+      "QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such band
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'),  // cut by the reader
+  };
+  for (const std::string& line : bad) {
+    TempDir dir;
+    WriteFile(dir / "in.cab", head + line + "\r\n" + after);
+    const RunResult r = RunTarvune(dir, {"in.cab", "out.cbr"});
+    EXPECT_EQ(r.status, 2) << line << "\n" << r.output;
+    EXPECT_NE(r.output.find("Error reading input file"), std::string::npos) << line;
+    const std::string out = ReadFile(dir / "out.cbr");
+    EXPECT_NE(out.find("DL2XYZ"), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("DL3XYZ"), std::string::npos) << line;
+    EXPECT_EQ(out.find("DL4XYZ"), std::string::npos) << line;
+  }
 }
