@@ -55,7 +55,7 @@ class Scratch {
  public:
   const char* operator()(std::string_view s) {
     const std::size_t n = s.size() < sizeof text_ - 1 ? s.size() : sizeof text_ - 1;
-    std::memcpy(text_, s.data(), n);
+    if (n != 0) std::memcpy(text_, s.data(), n);
     text_[n] = '\0';
     return text_;
   }
@@ -370,7 +370,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   const std::size_t side = 1u + layout.columnCount;
   if (fits(layout)) {
     const std::string_view stationCall = value(rest[0]);
-    q.SetStationCall(stationCall.data(), static_cast<int>(stationCall.size()));
+    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
     q.SetCall(z(value(rest[side])), static_cast<int>(value(rest[side]).size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
@@ -390,7 +390,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     }
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest[0]);
-    q.SetStationCall(stationCall.data(), static_cast<int>(stationCall.size()));
+    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
     std::size_t i = 1;
     if (i < sentCount && AllDigits(rest[i]) && rest[i].size() >= 2 && rest[i].size() <= 3)
       q.SetRstSent(z(rest[i++]));

@@ -36,7 +36,7 @@ struct ReaderTarget {
 
 // Every input type that the conversion run knows, with the extension its
 // files carry. A type whose class is not built yet reads nothing.
-inline constexpr std::array<ReaderTarget, 11> kReaderTargets{{
+inline constexpr std::array<ReaderTarget, 12> kReaderTargets{{
     {kTypeCt, "ct", "bin"},
     {kTypeCt8, "ct8", "bin"},
     {kTypeCt9, "ct9", "bin"},
@@ -48,6 +48,7 @@ inline constexpr std::array<ReaderTarget, 11> kReaderTargets{{
     {kTypeDxClus, "dxclus", "dat"},
     {kTypeAdif, "adif", "adi"},
     {kTypeArrl, "arrl", "log"},
+    {kTypeCabrillo, "cab", "cab"},
 }};
 
 struct WriterTarget {
@@ -56,7 +57,7 @@ struct WriterTarget {
 };
 
 // Every output type that the conversion run knows.
-inline constexpr std::array<WriterTarget, 7> kWriterTargets{{
+inline constexpr std::array<WriterTarget, 8> kWriterTargets{{
     {kTypeCt8, "bin"},
     {kTypeTr, "dat"},
     {kTypeDbase, "dbf"},
@@ -64,6 +65,7 @@ inline constexpr std::array<WriterTarget, 7> kWriterTargets{{
     {kTypeAdif, "adi"},
     {kTypeArrl, "log"},
     {kTypeCabrillo, "cab"},
+    {kTypeCabrillo3, "cbr"},
 }};
 
 inline const ReaderTarget* FindReaderTarget(std::string_view name) {
