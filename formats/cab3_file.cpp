@@ -186,6 +186,14 @@ int Cab3File::WriteHeader(LogHeader h) {
   const bool named = !ContestName(h.contest, kCW, 1, NameStyle::kCabrillo).empty() ||
                      !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty() || !OwnContestName().empty();
   if (!named) return 0;
+  // A header the contacts cannot change is written now, and the contacts
+  // after it; otherwise they wait in a temporary file.
+  direct_ = h.mode != kNoMode && h.category != kSingleBand && h.contest != kVHFQSO && !Text(h.call).empty();
+  if (direct_) {
+    WriteHeaderLines();
+    headerWritten_ = true;
+    return 1;
+  }
   spool_ = std::tmpfile();
   if (spool_ == nullptr) return 0;
   if (&CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode) {
@@ -197,7 +205,7 @@ int Cab3File::WriteHeader(LogHeader h) {
 }
 
 int Cab3File::WriteQso(const QsoRecord& q) {
-  if (spool_ == nullptr) return 0;
+  if (!headerWritten_) return 0;
   const std::string_view modeCode = CabModeCode(q);
   if (modeCode.empty()) return 0;
 
@@ -228,12 +236,14 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
   if (!BuildLine(layout, q, t, modeCode, frequencyText, ownCall, call)) return 0;
   if (rttySpool_ != nullptr) {
-    std::string plain = line_.str();
+    const std::string plain(qsoLine_, qsoLineLength_);
     if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, t, modeCode, frequencyText, ownCall, call)) return 0;
-    if (std::fwrite(line_.data(), 1, line_.size(), rttySpool_) != line_.size()) spoolFailed_ = true;
-    line_.str().swap(plain);
+    if (std::fwrite(qsoLine_, 1, qsoLineLength_, rttySpool_) != qsoLineLength_) spoolFailed_ = true;
+    std::memcpy(qsoLine_, plain.data(), plain.size());
+    qsoLineLength_ = plain.size();
   }
-  if (std::fwrite(line_.data(), 1, line_.size(), spool_) != line_.size()) spoolFailed_ = true;
+  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
+  else if (std::fwrite(qsoLine_, 1, qsoLineLength_, spool_) != qsoLineLength_) spoolFailed_ = true;
 
   ++qsoCount;
   if (qsoCount == 1) {
@@ -282,26 +292,65 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Ut
     if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
   }
 
-  line_.Clear();
-  line_.Append(q.unscored ? "X-QSO: " : "QSO: ");
-  line_.AppendAtLeast(frequencyText, 5, true).Append(' ');
-  line_.Append(modeCode).Append(' ');
-  line_.AppendNumber(t.year, 4).Append('-').AppendNumber(t.month, 2).Append('-').AppendNumber(t.day, 2).Append(' ');
-  line_.AppendNumber(t.hour, 2).AppendNumber(t.minute, 2).Append(' ');
+  // Built in a fixed buffer: every value is bounded by its record field,
+  // and the line is cut at the buffer's end all the same.
+  std::size_t n = 0;
+  auto put = [&](std::string_view v) {
+    const std::size_t k = v.size() < sizeof qsoLine_ - n ? v.size() : sizeof qsoLine_ - n;
+    std::memcpy(qsoLine_ + n, v.data(), k);
+    n += k;
+  };
+  auto pad = [&](std::size_t k) {
+    if (k > sizeof qsoLine_ - n) k = sizeof qsoLine_ - n;
+    std::memset(qsoLine_ + n, ' ', k);
+    n += k;
+  };
+  auto column = [&](std::string_view v, std::size_t width, bool right) {
+    const std::size_t fill = v.size() < width ? width - v.size() : 0;
+    if (right) pad(fill);
+    put(v);
+    if (!right) pad(fill);
+  };
+  auto two = [&](int v) {
+    char d[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+    put(std::string_view(d, 2));
+  };
+  put(q.unscored ? "X-QSO: " : "QSO: ");
+  column(frequencyText, 5, true);
+  pad(1);
+  put(modeCode);
+  pad(1);
+  char year[24];
+  put(Number(year, t.year, 4));
+  put("-");
+  two(t.month);
+  put("-");
+  two(t.day);
+  pad(1);
+  two(t.hour);
+  two(t.minute);
+  pad(1);
   auto side = [&](std::string_view who, const std::string_view* values) {
-    line_.AppendAtLeast(who, layout.callWidth);
+    column(who, layout.callWidth, false);
     for (int i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
-      line_.Append(' ').AppendAtLeast(values[i], c.width, c.rightAlign);
+      pad(1);
+      column(values[i], c.width, c.rightAlign);
     }
   };
   side(ownCall, sentValues);
-  line_.Append(' ');
+  pad(1);
   side(call, rcvdValues);
-  if (HasTransmitterColumn(header.category)) line_.Append(' ').AppendNumber(q.ctDigit);
-  std::string& text = line_.str();
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  text.append("\r\n");
+  if (HasTransmitterColumn(header.category)) {
+    char digit[24];
+    pad(1);
+    put(Number(digit, q.ctDigit));
+  }
+  while (n > 0 && qsoLine_[n - 1] == ' ') --n;
+  if (n > sizeof qsoLine_ - 2) n = sizeof qsoLine_ - 2;
+  qsoLine_[n++] = '\r';
+  qsoLine_[n++] = '\n';
+  qsoLineLength_ = n;
   return true;
 }
 
@@ -397,7 +446,12 @@ ModeNumber Cab3File::WriteHeaderLines() {
 }
 
 int Cab3File::Close() {
-  if (headerWritten_) {
+  if (headerWritten_ && direct_) {
+    headerWritten_ = false;
+    line_.Clear();
+    line_.Append("END-OF-LOG:\r\n");
+    Write(line_.data(), static_cast<int>(line_.size()));
+  } else if (headerWritten_) {
     headerWritten_ = false;
     const ModeNumber mode = WriteHeaderLines();
     // The QSO lines follow from the spool of the name's layout, a block at a time.

@@ -26,28 +26,41 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// The words of a QSO line: blank- or tab-separated.
-struct Words {
+// The words of a QSO line: parted by blanks or tabs (and any other
+// character below a blank).
+class Words {
+ public:
   static constexpr std::size_t kMax = 32;
-  std::array<std::string_view, kMax> word;
   std::size_t count = 0;
   bool tooMany = false;
 
   explicit Words(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-      if (i == line.size()) break;
-      std::size_t end = i;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+      // The padding of fixed columns is skipped eight blanks at a time.
+      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+      uint64_t eight;
+      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
+      while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
+      if (p == end) return;
+      const char* start = p;
+      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
         return;
       }
-      word[count++] = line.substr(i, end - i);
-      i = end;
+      start_[count] = start;
+      size_[count++] = static_cast<uint32_t>(p - start);
     }
   }
+  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
+
+ private:
+  // Left unset beyond count: a line's words are read once, and the arrays
+  // are not cleared for it.
+  const char* start_[kMax];
+  uint32_t size_[kMax];
 };
 
 // A value as a NUL-terminated text for the record's setters.
@@ -124,10 +137,10 @@ bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q) {
   const int hour = hhmm / 100, minute = hhmm % 100;
   // What the record's time holds: 1970 up to early 2106.
   if (year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return false;
-  const int64_t seconds = MakeUtc(year, month, day, hour, minute, 0);
-  const UtcTime back = BreakUtc(seconds);
-  if (back.day != day || back.month != month) return false;  // 31 April and the like
-  q.timeOn = static_cast<uint32_t>(seconds);
+  static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;  // 31 April and the like
+  q.timeOn = static_cast<uint32_t>(MakeUtc(year, month, day, hour, minute, 0));
   return true;
 }
 
@@ -312,12 +325,12 @@ void CabReader::FinishHeader() {
         "",          "",                   "ROVER",     "MULTI-LIMITED"};
     header.category = 11;  // a word that is none of the known ones
     for (std::size_t i = 0; i < kOperators.size(); ++i)
-      if (words.count > 0 && !kOperators[i].empty() && EqualsNoCase(words.word[0], kOperators[i]))
+      if (words.count > 0 && !kOperators[i].empty() && EqualsNoCase(words[0], kOperators[i]))
         header.category = static_cast<uint8_t>(i);
-    if (words.count > 0 && EqualsNoCase(words.word[0], "CHECKLOG")) header.category = kSingleOp;
+    if (words.count > 0 && EqualsNoCase(words[0], "CHECKLOG")) header.category = kSingleOp;
     for (std::size_t i = 1; i < words.count; ++i) {
-      if (const uint8_t p = powerWord(words.word[i]); p != 0) header.power = p;
-      if (i >= 3 && !categoryModeSeen_ && modeWord(words.word[i]) != kNoMode) header.mode = modeWord(words.word[i]);
+      if (const uint8_t p = powerWord(words[i]); p != 0) header.power = p;
+      if (i >= 3 && !categoryModeSeen_ && modeWord(words[i]) != kNoMode) header.mode = modeWord(words[i]);
     }
     return;
   }
@@ -344,13 +357,13 @@ void CabReader::FinishHeader() {
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
   Words w(line);
   if (w.tooMany || w.count < 6) return false;
-  if (!ReadFrequency(w.word[0], version_, q)) return false;
-  if (!CabModeForCode(w.word[1], q)) return false;
-  if (!ReadDateTime(w.word[2], w.word[3], q)) return false;
+  if (!ReadFrequency(w[0], version_, q)) return false;
+  if (!CabModeForCode(w[1], q)) return false;
+  if (!ReadDateTime(w[2], w[3], q)) return false;
   q.unscored = unscored ? 1 : 0;
 
   Scratch z;
-  const std::string_view* rest = w.word.data() + 4;
+  auto rest = [&w](std::size_t i) { return w[4 + i]; };
   const std::size_t n = w.count - 4;
   auto value = [](std::string_view v) { return IsCabPlaceholder(v) ? std::string_view() : v; };
   auto readTransmitter = [&](std::string_view v) {
@@ -360,52 +373,57 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // The layout of the contest's name; a line of another shape (a log
   // another program wrote) is tried with the contest's plain layout, then
   // read as two halves.
-  const CabTemplate* pick = &CabTemplateFor(header.contest, nameMode_, version_);
+  if (layoutContest_ != header.contest || layout_ == nullptr) {
+    layoutContest_ = header.contest;
+    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
+    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+  }
+  const CabTemplate* pick = layout_;
   auto fits = [n](const CabTemplate& t) {
     const std::size_t side = 1u + t.columnCount;
     return n == 2 * side || n == 2 * side + 1;
   };
-  if (!fits(*pick)) pick = &CabTemplateFor(header.contest, kCW, version_);
+  if (!fits(*pick)) pick = plainLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   if (fits(layout)) {
-    const std::string_view stationCall = value(rest[0]);
+    const std::string_view stationCall = value(rest(0));
     q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
-    q.SetCall(z(value(rest[side])), static_cast<int>(value(rest[side]).size()));
+    q.SetCall(z(value(rest(side))), static_cast<int>(value(rest(side)).size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
-      if (const std::string_view r = value(rest[side + 1 + i]); !r.empty()) ReadReceived(c.rcvd, r, q, z);
-      const std::string_view s = value(rest[1 + i]);
+      if (const std::string_view r = value(rest(side + 1 + i)); !r.empty()) ReadReceived(c.rcvd, r, q, z);
+      const std::string_view s = value(rest(1 + i));
       if (s.empty()) continue;
       ReadSent(c.sent, s, q, fillHeader);
     }
-    if (n == 2 * side + 1) readTransmitter(rest[n - 1]);
+    if (n == 2 * side + 1) readTransmitter(rest(n - 1));
   } else {
     // Half of the words for each station: the call, a report when the next
     // word is a number of two or three digits, then the exchange.
     std::size_t count = n;
-    if (count % 2 == 1 && AllDigits(rest[count - 1]) && rest[count - 1].size() == 1) {
-      readTransmitter(rest[count - 1]);
+    if (count % 2 == 1 && AllDigits(rest(count - 1)) && rest(count - 1).size() == 1) {
+      readTransmitter(rest(count - 1));
       --count;
     }
     const std::size_t sentCount = (count + 1) / 2;
-    const std::string_view stationCall = value(rest[0]);
+    const std::string_view stationCall = value(rest(0));
     q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
     std::size_t i = 1;
-    if (i < sentCount && AllDigits(rest[i]) && rest[i].size() >= 2 && rest[i].size() <= 3)
-      q.SetRstSent(z(rest[i++]));
+    if (i < sentCount && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3)
+      q.SetRstSent(z(rest(i++)));
     if (i < sentCount) {
-      const char* begin = rest[i].data();
-      const char* end = rest[sentCount - 1].data() + rest[sentCount - 1].size();
+      const char* begin = rest(i).data();
+      const char* end = rest(sentCount - 1).data() + rest(sentCount - 1).size();
       Store(q.sentExchange, value(std::string_view(begin, static_cast<std::size_t>(end - begin))));
     }
-    const std::string_view call = value(rest[sentCount]);
+    const std::string_view call = value(rest(sentCount));
     q.SetCall(z(call), static_cast<int>(call.size()));
     i = sentCount + 1;
-    if (i < count && AllDigits(rest[i]) && rest[i].size() >= 2 && rest[i].size() <= 3) q.SetRstRcvd(z(rest[i++]));
+    if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) q.SetRstRcvd(z(rest(i++)));
     if (i < count) {
-      const char* begin = rest[i].data();
-      const char* end = rest[count - 1].data() + rest[count - 1].size();
+      const char* begin = rest(i).data();
+      const char* end = rest(count - 1).data() + rest(count - 1).size();
       const std::string_view exchange = value(std::string_view(begin, static_cast<std::size_t>(end - begin)));
       q.SetExchange(z(exchange), static_cast<int>(exchange.size()));
     }
@@ -464,31 +482,42 @@ void CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool 
 
 int CabReader::ReadQso(QsoRecord& q) {
   q.Clear();
-  std::string line;
   for (;;) {
     bool overlong = false;
+    std::string_view text;
     if (hasPending_) {
-      line.swap(pending_);
+      line_.swap(pending_);
+      text = line_;
       overlong = pendingOverlong_;
       hasPending_ = false;
-    } else {
-      if (ended_ || !NextLine(line)) {
-        if (ended_ || !bad()) endOfInput = 1;
-        return 0;
-      }
-      overlong = overlong_;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string_view tag = Trim(std::string_view(line).substr(0, colon));
-    if (EqualsNoCase(tag, "END-OF-LOG")) {
-      ended_ = true;
+    } else if (ended_) {
       endOfInput = 1;
       return 0;
+    } else if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+      // Most lines are read where they lie in the read buffer.
+      text = std::string_view(inPlace, length);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    } else {
+      if (!NextLine(line_)) {
+        if (!bad()) endOfInput = 1;
+        return 0;
+      }
+      text = line_;
+      overlong = overlong_;
     }
-    const bool unscored = EqualsNoCase(tag, "X-QSO");
-    if (!unscored && !EqualsNoCase(tag, "QSO")) continue;  // another tag, a comment
-    if (overlong || !ParseQso(std::string_view(line).substr(colon + 1), unscored, q, false)) return 0;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view tag = Trim(text.substr(0, colon));
+    const bool unscored = tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
+    if (!unscored && !EqualsNoCase(tag, "QSO")) {
+      if (EqualsNoCase(tag, "END-OF-LOG")) {
+        ended_ = true;
+        endOfInput = 1;
+        return 0;
+      }
+      continue;  // another tag, a comment
+    }
+    if (overlong || !ParseQso(text.substr(colon + 1), unscored, q, false)) return 0;
     ++qsoCount;
     return 1;
   }

@@ -39,6 +39,11 @@ class CabReader : public LogFile {
   void ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
 
   std::string pending_;      // the first QSO line, read with the header
+  std::string line_;         // a line read by NextLine
+  // The layouts of the contest, found once.
+  ContestId layoutContest_ = kNoContest;
+  const CabTemplate* layout_ = nullptr;
+  const CabTemplate* plainLayout_ = nullptr;
   bool hasPending_ = false;
   bool pendingOverlong_ = false;
   bool overlong_ = false;    // the last line read was longer than kLineSize
