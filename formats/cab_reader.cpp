@@ -144,30 +144,42 @@ bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q) {
   return true;
 }
 
-void ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
+// The leading number of a column into a field that holds up to max; false
+// when it does not fit (the line is then no QSO line this program can keep).
+template <class T>
+bool Number(std::string_view v, long max, T& field) {
+  const long n = LeadingNumber(v);
+  if (n < 0 || n > max) return false;
+  field = static_cast<T>(n);
+  return true;
+}
+
+bool ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
   const int n = static_cast<int>(v.size());
   switch (target) {
-    case CabRcvd::kReport: q.SetRstRcvd(z(v)); return;
-    case CabRcvd::kCqZone: q.SetCqZone(z(v)); return;
+    case CabRcvd::kReport: return Number(v, 32767, q.rstRcvd);
+    case CabRcvd::kCqZone: return Number(v, 255, q.cqZone);
     case CabRcvd::kItuZone:
-      if (v[0] >= '0' && v[0] <= '9') q.SetItuZone(z(v));
-      else q.SetExchange(z(v), n);
-      return;
-    case CabRcvd::kSerial: q.SetSerialRcvd(z(v)); return;
-    case CabRcvd::kSection: q.SetSection(z(v), n); return;
-    case CabRcvd::kState: q.SetState(z(v), n); return;
-    case CabRcvd::kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); return;
-    case CabRcvd::kCheck: q.check = static_cast<uint8_t>(LeadingNumber(v) & 0xFF); return;
-    case CabRcvd::kName: q.SetName(z(v)); return;
+      // A zone is a number up to 90; anything else is a society's name.
+      if (AllDigits(v) && LeadingNumber(v) <= 90) return Number(v, 90, q.ituZone);
+      q.SetExchange(z(v), n);
+      return true;
+    case CabRcvd::kSerial: return Number(v, 32767, q.serialRcvd);
+    case CabRcvd::kSection: q.SetSection(z(v), n); return true;
+    case CabRcvd::kState: q.SetState(z(v), n); return true;
+    case CabRcvd::kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); return true;
+    case CabRcvd::kCheck: return Number(v, 255, q.check);
+    case CabRcvd::kName: q.SetName(z(v)); return true;
     case CabRcvd::kFdClass: {
       std::size_t digits = 0;
       while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-      q.precedence = static_cast<uint8_t>(LeadingNumber(v.substr(0, digits)) & 0xFF);
+      if (!Number(v.substr(0, digits), 255, q.precedence)) return false;
       q.check = digits < v.size() ? static_cast<uint8_t>(v[digits]) : ' ';
-      return;
+      return true;
     }
-    case CabRcvd::kExchange: q.SetExchange(z(v), n); return;
+    case CabRcvd::kExchange: q.SetExchange(z(v), n); return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -392,10 +404,10 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     q.SetCall(z(value(rest(side))), static_cast<int>(value(rest(side)).size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
-      if (const std::string_view r = value(rest(side + 1 + i)); !r.empty()) ReadReceived(c.rcvd, r, q, z);
+      if (const std::string_view r = value(rest(side + 1 + i)); !r.empty() && !ReadReceived(c.rcvd, r, q, z))
+        return false;
       const std::string_view s = value(rest(1 + i));
-      if (s.empty()) continue;
-      ReadSent(c.sent, s, q, fillHeader);
+      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return false;
     }
     if (n == 2 * side + 1) readTransmitter(rest(n - 1));
   } else {
@@ -411,7 +423,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
     std::size_t i = 1;
     if (i < sentCount && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3)
-      q.SetRstSent(z(rest(i++)));
+      Number(rest(i++), 999, q.rstSent);
     if (i < sentCount) {
       const char* begin = rest(i).data();
       const char* end = rest(sentCount - 1).data() + rest(sentCount - 1).size();
@@ -420,7 +432,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     const std::string_view call = value(rest(sentCount));
     q.SetCall(z(call), static_cast<int>(call.size()));
     i = sentCount + 1;
-    if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) q.SetRstRcvd(z(rest(i++)));
+    if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) Number(rest(i++), 999, q.rstRcvd);
     if (i < count) {
       const char* begin = rest(i).data();
       const char* end = rest(count - 1).data() + rest(count - 1).size();
@@ -431,53 +443,54 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   return q.CallLength() != 0;
 }
 
-void CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
+bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
   auto fill = [&](auto& field) {
     if (fillHeader && Empty(field)) Store(field, v);
   };
-  auto fillNumber = [&](uint8_t& field, std::string_view text) {
-    if (fillHeader && field == 0 && AllDigits(text)) field = static_cast<uint8_t>(LeadingNumber(text) & 0xFF);
+  auto fillNumber = [&](uint8_t& field) {
+    if (fillHeader && field == 0 && AllDigits(v) && LeadingNumber(v) <= 255) Number(v, 255, field);
   };
   switch (source) {
-    case CabSent::kReport: q.rstSent = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
-    case CabSent::kSerial: q.serialSent = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
-    case CabSent::kPower: q.txPower = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF); return;
+    case CabSent::kReport: return Number(v, 32767, q.rstSent);
+    case CabSent::kSerial: return Number(v, 32767, q.serialSent);
+    case CabSent::kPower: return Number(v, 32767, q.txPower);
     case CabSent::kSerialOrText:
-      if (AllDigits(v) && v.size() < 5) q.serialSent = static_cast<int16_t>(LeadingNumber(v));
+      if (AllDigits(v) && v.size() < 5) Number(v, 32767, q.serialSent);
       if (!AllDigits(v) || v.front() == '0') Store(q.sentExchange, v);  // kept as written
-      return;
-    case CabSent::kZone: fillNumber(header.zone, v); return;
+      return true;
+    case CabSent::kZone: fillNumber(header.zone); return true;
     case CabSent::kSection:
     case CabSent::kSectionOrState:
       if (fillHeader && Empty(header.state)) fill(header.ownSection);
-      return;
+      return true;
     case CabSent::kState:
       if (fillHeader && Empty(header.ownSection)) fill(header.state);
-      return;
+      return true;
     case CabSent::kStateOrSerial:
-      if (AllDigits(v)) q.serialSent = static_cast<int16_t>(LeadingNumber(v) & 0x7FFF);
-      else fill(header.state);
-      return;
+      if (AllDigits(v)) return Number(v, 32767, q.serialSent);
+      fill(header.state);
+      return true;
     case CabSent::kStateOrZone:
-      if (AllDigits(v)) fillNumber(header.zone, v);
+      if (AllDigits(v)) fillNumber(header.zone);
       else fill(header.state);
-      return;
+      return true;
     case CabSent::kPrecedence:
       if (fillHeader && header.ownPrecedence == 0) header.ownPrecedence = static_cast<uint8_t>(v[0]);
-      return;
-    case CabSent::kCheck: fillNumber(header.ownCheck, v); return;
-    case CabSent::kName: fill(header.name); return;
-    case CabSent::kGrid: fill(header.grid); return;
+      return true;
+    case CabSent::kCheck: fillNumber(header.ownCheck); return true;
+    case CabSent::kName: fill(header.name); return true;
+    case CabSent::kGrid: fill(header.grid); return true;
     case CabSent::kFdClass: {
-      if (!fillHeader || header.ownPrecedence != 0) return;
+      if (!fillHeader || header.ownPrecedence != 0) return true;
       std::size_t digits = 0;
       while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-      header.ownPrecedence = static_cast<uint8_t>(LeadingNumber(v.substr(0, digits)) & 0xFF);
+      Number(v.substr(0, digits), 255, header.ownPrecedence);
       if (digits < v.size()) header.ownCheck = static_cast<uint8_t>(v[digits]);
-      return;
+      return true;
     }
-    case CabSent::kNone: return;
+    case CabSent::kNone: return true;
   }
+  return true;
 }
 
 int CabReader::ReadQso(QsoRecord& q) {

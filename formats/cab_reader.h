@@ -35,8 +35,9 @@ class CabReader : public LogFile {
   void FinishHeader();
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
   // A sent column: into the record, or (from the first line) into the
-  // header where the tags left that empty.
-  void ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
+  // header where the tags left that empty. False for a number too big for
+  // the record.
+  bool ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
 
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine

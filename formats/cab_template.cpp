@@ -35,6 +35,7 @@ constexpr CabTemplate kSprint{10,
                                Col(S::kState, R::kExchange, 3), {}}};
 constexpr CabTemplate kCaliforniaParty{
     10, 2, {Col(S::kSerial, R::kSerial, 4, true), Col(S::kState, R::kExchange, 4), {}, {}}};
+// A report, a serial and a word (an island's reference, a canton).
 constexpr CabTemplate kIota{
     13, 3, {kRst, Col(S::kSerial, R::kSerial, 4, true), Col(S::kNone, R::kExchange, 6), {}}};
 
@@ -63,6 +64,7 @@ constexpr std::array kTemplates{
     Row{kJADX, Report(Col(S::kZone, R::kExchange, 6))},
     Row{kIOTA, kIota},
     Row{kSTEWP, Report(Col(S::kGrid, R::kExchange, 6))},
+    Row{kHELV, kIota},  // report, serial and the canton: LoTW looks for the call in the ninth column
 };
 
 }  // namespace

@@ -509,6 +509,7 @@ TEST(CabConvert, MalformedQsoLineStopsTheRun) {
       "QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",        // not a date
       "QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such mode
       "QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such band
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400",    // a zone the record cannot hold
       "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'),  // cut by the reader
   };
   for (const std::string& line : bad) {

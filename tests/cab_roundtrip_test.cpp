@@ -50,7 +50,9 @@ std::vector<QsoRecord> Generate(ContestId contest, int version, unsigned seed, i
   for (int i = 0; i < count; ++i) {
     QsoRecord q;
     q.Clear();
-    const std::string call = word(1, 2) + std::to_string(pick(0, 9)) + word(1, 3);
+    // Call signs of real prefixes, so that LoTW's call checks take them too.
+    static const char* const kPrefixes[] = {"K", "W", "N", "AA", "KB", "DL", "G", "JA", "VE", "F", "I", "OH", "SM", "EA", "VK", "ZS", "PY", "LU"};
+    const std::string call = kPrefixes[pick(0, 17)] + std::to_string(pick(0, 9)) + word(2, 3);
     q.SetCallText(call.c_str());
     time += static_cast<uint32_t>(pick(1, 300)) * 60u;
     q.timeOn = time;
@@ -71,13 +73,15 @@ std::vector<QsoRecord> Generate(ContestId contest, int version, unsigned seed, i
     q.serialRcvd = static_cast<int16_t>(pick(1, 9999));
     q.cqZone = static_cast<uint8_t>(pick(1, 40));
     if (pick(0, 3) != 0) q.ituZone = static_cast<uint8_t>(pick(1, 90));
+    const bool society = contest == kIARU && q.ituZone == 0;  // a society's name, not a number
     const std::string section = word(2, 3);
     q.SetSection(section.c_str());
     const std::string state = word(2, 2);
     q.SetState(state.c_str(), 2);
     const std::string name = word(3, 8);
     q.SetName(name.c_str());
-    const std::string exchange = contest == kFD ? std::string() : word(1, 4) + std::to_string(pick(0, 99));
+    // A state, a section, a power or a number: nothing that looks like a call.
+    const std::string exchange = contest == kFD ? std::string() : pick(0, 1) || society ? word(2, 3) : std::to_string(pick(0, 9999));
     q.SetExchange(exchange.c_str());
     if (contest == kFD) {
       q.precedence = static_cast<uint8_t>(pick(1, 20));
