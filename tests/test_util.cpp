@@ -61,12 +61,13 @@ std::string Quote(const std::string& arg) {
 }
 }  // namespace
 
-RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(DTARVUNE_PATH);
-  for (const auto& a : args) command += " " + Quote(a);
+RunResult RunProgram(const std::string& dir, const std::vector<std::string>& argv) {
+  std::string command;
+  if (!dir.empty()) command = "cd " + Quote(dir) + " && ";
+  for (std::size_t i = 0; i < argv.size(); ++i) command += (i ? " " : "") + Quote(argv[i]);
   command += " </dev/null 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run dtarvune");
+  if (!pipe) throw std::runtime_error("cannot run " + (argv.empty() ? std::string() : argv[0]));
   std::string output;
   char buf[4096];
   std::size_t n;
@@ -76,9 +77,20 @@ RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
   return {status, output};
 }
 
+RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{DTARVUNE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir.path().string(), argv);
+}
+
 void CopyTestData(const TempDir& dir, const std::string& dataName, const std::string& asName) {
   std::filesystem::copy_file(std::filesystem::path(TEST_DATA_DIR) / dataName, dir.path() / asName,
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+bool RunningInCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
 }
 
 }  // namespace testutil
