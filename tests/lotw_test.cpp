@@ -3,7 +3,6 @@
 // whose faults are known.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,7 @@ constexpr int kSampleQsos = 25;
 // outName, and what the library makes of the output.
 LotwResult SampleThroughLotw(LotwKind kind, const std::string& outName) {
   TempDir dir;
-  for (const char* name : {"sample-cqww.bin", "cqww.cty", "stsec.dat"})
-    std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / name, dir.path() / name);
+  CopySampleLog(dir);
   RunResult run = RunTarvune(dir, {"sample-cqww.bin", outName});
   EXPECT_EQ(run.status, 0) << run.output;
   return LotwValidate(kind, dir / outName);

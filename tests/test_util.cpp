@@ -88,6 +88,11 @@ void CopyTestData(const TempDir& dir, const std::string& dataName, const std::st
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+void CopySampleLog(const TempDir& dir) {
+  for (const char* name : {"sample-cqww.bin", "cqww.cty", "stsec.dat"})
+    std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / name, dir.path() / name);
+}
+
 bool RunningInCi() {
   const char* ci = std::getenv("CI");
   return ci && std::string(ci) == "true";

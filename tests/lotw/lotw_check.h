@@ -70,10 +70,4 @@ bool LotwAvailable();
 LotwResult LotwValidate(LotwKind kind, const std::string& path);
 
 // Ends the test when the checker is missing: a skip, or a failure under CI.
-#define LotwAvailableOrSkip()                                                           \
-  do {                                                                                  \
-    if (!LotwAvailable()) {                                                             \
-      if (testutil::RunningInCi()) FAIL() << "LoTW's library (trustedqsl) is missing under CI";   \
-      GTEST_SKIP() << "LoTW's library (trustedqsl) is not installed";                   \
-    }                                                                                   \
-  } while (0)
+#define LotwAvailableOrSkip() TESTUTIL_READER_OR_SKIP(LotwAvailable(), "LoTW's library (trustedqsl)")
