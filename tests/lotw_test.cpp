@@ -3,6 +3,7 @@
 // whose faults are known.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ const CheckerCase kCheckerCases[] = {
      "<call:4>K1CD<qso_date:8>20240101<time_on:4>1201<band:3>20m<mode:3>XYZ<eor>\n"
      "<call:4>K1EF<qso_date:8>20240101<time_on:4>1202<band:3>40m<mode:3>SSB\n",
      3, 1, "Invalid MODE (XYZ)", ""},
+    {"AdifRecordsOnOneLine", LotwKind::kAdif,
+     "<call:4>K1AB<qso_date:8>20240101<time_on:4>1200<band:3>20m<mode:2>CW<eor>"
+     "<call:4>K1CD<qso_date:8>20240101<time_on:4>1201<band:3>20m<mode:2>CW<xx:2:Q>ab<eor>"
+     "<call:4>K1EF<qso_date:8>20240101<time_on:4>1202<band:3>20m<mode:4>RTTY<eor>\n",
+     3, 2, "ADIF field xx no type match", ""},
     {"AdifNoDate", LotwKind::kAdif,
      "made by hand\n<eoh>\n<call:4>K1AB<time_on:4>1200<band:3>20m<mode:2>CW<eor>\n", 1, 0,
      "Invalid contact - QSO does not specify a date", ""},
@@ -92,6 +98,8 @@ const CheckerCase kCheckerCases[] = {
      "QSO: 14200 PH 2024-10-26 0001 K1XM 59 05 KN3M 59 05\nEND-OF-LOG:\n",
      1, 1, "", "NO-SUCH-TEST"},
 };
+
+void PrintTo(const CheckerCase& c, std::ostream* os) { *os << c.name; }
 
 class LotwCheckerTest : public ::testing::TestWithParam<CheckerCase> {};
 

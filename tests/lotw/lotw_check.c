@@ -524,6 +524,10 @@ static void flush_qso(int cabrillo) {
   put_qso(g_qso.line, !g_qso.rejected, "library", g_qso.reason, g_qso.record);
 }
 
+/* After an ADIF read error: how many more results belong to the open record
+ * (the part read before the bad field, and the rest after it). */
+static int g_pieces;
+
 /* ADIF records between the last one judged and the one with index next got
  * no result from the library at all. */
 static int g_next_record;
@@ -560,7 +564,17 @@ static int run_converter(const char *file, int cabrillo) {
     tqsl_getConverterLine(conv, &line);
     const char *text = tqsl_getConverterRecordText(conv);
     int shown = cabrillo ? phys_line(line) : line;
+    int read_error = err == TQSL_ADIF_ERROR || err == TQSL_CABRILLO_ERROR;
     int key = cabrillo ? shown : adif_record_of(line);
+    if (!cabrillo && g_qso.open && key <= g_qso.key) {
+      /* Records that end on one line share their line: a result there is a
+       * piece of the open record only right after a read error. */
+      if (g_pieces > 0) key = g_qso.key;
+      else if (g_qso.key < g_nrecords) key = g_qso.key + 1;
+    }
+    if (g_qso.open && g_qso.key == key) --g_pieces;
+    else g_pieces = 0;
+    if (read_error) g_pieces = 2;
     if (!g_qso.open || g_qso.key != key) {
       flush_qso(cabrillo);
       if (!cabrillo) put_unjudged(key);
