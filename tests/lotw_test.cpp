@@ -59,6 +59,15 @@ TEST(LotwTest, TheAdifTestFileAsItStands) {
   EXPECT_EQ(r.rejected, kAdifTestFileQsos - kAdifTestFileLotwAccepted);
   EXPECT_EQ(r.reasons["Invalid BAND (8M)"], 171);
   EXPECT_EQ(r.reasons["Invalid MODE (FSK)"], 131);
+  EXPECT_EQ(r.AcceptedContacts().size(), static_cast<std::size_t>(kAdifTestFileLotwAccepted));
+}
+
+TEST(LotwTest, TheSampleLogGivesTheSameAcceptedContactsInAdifAndCabrillo) {
+  LotwAvailableOrSkip();
+  const std::vector<std::string> adif = SampleThroughLotw(LotwKind::kAdif, "out.adi").AcceptedContacts();
+  ASSERT_EQ(adif.size(), static_cast<std::size_t>(kSampleQsos));
+  EXPECT_EQ(adif.front(), "DG0DZ 20241123 0025");
+  EXPECT_EQ(SampleThroughLotw(LotwKind::kCabrillo, "out.cab").AcceptedContacts(), adif);
 }
 
 // Small files with known faults: the checker's count and reasons are the

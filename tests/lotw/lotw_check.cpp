@@ -82,6 +82,24 @@ std::string LotwQso::Value(const std::string& name) const {
   return value;
 }
 
+std::vector<std::string> LotwResult::AcceptedContacts() const {
+  auto digits = [](const std::string& text, std::size_t most) {
+    std::string d;
+    for (char c : text)
+      if (std::isdigit(static_cast<unsigned char>(c)) && d.size() < most) d += c;
+    return d;
+  };
+  std::vector<std::string> contacts;
+  for (const LotwQso& q : qsos) {
+    if (!q.accepted) continue;
+    std::string call = q.Value("CALL");
+    for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    contacts.push_back(call + " " + digits(q.Value("QSO_DATE"), 8) + " " + digits(q.Value("TIME_ON"), 4));
+  }
+  std::sort(contacts.begin(), contacts.end());
+  return contacts;
+}
+
 std::string LotwResult::Rejections() const {
   std::string text;
   if (!error.empty()) text += "file refused: " + error + "\n";

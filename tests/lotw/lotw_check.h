@@ -50,6 +50,12 @@ struct LotwResult {
   std::string version;                 // library and configuration versions
   std::string output;                  // everything the checker printed
 
+  // Each accepted contact as "CALL YYYYMMDD HHMM" (call in capitals, the
+  // date's digits, the first four digits of the time), sorted: the same
+  // contact gives the same text from ADIF and from Cabrillo, so the accepted
+  // contacts of a file and of its conversion compare.
+  std::vector<std::string> AcceptedContacts() const;
+
   // The rejected contacts, one per line ("line N: reason | record"), for
   // failure messages.
   std::string Rejections() const;
