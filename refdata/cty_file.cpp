@@ -11,11 +11,6 @@ namespace {
 
 std::string_view Cut(std::string_view s, std::size_t max) { return s.size() > max ? s.substr(0, max) : s; }
 
-void SetBit(std::vector<uint64_t>& filter, uint32_t bit) { filter[bit / 64] |= uint64_t{1} << (bit % 64); }
-bool TestBit(const std::vector<uint64_t>& filter, uint32_t bit) {
-  return (filter[bit / 64] & (uint64_t{1} << (bit % 64))) != 0;
-}
-
 }  // namespace
 
 CtyFile::CtyFile(const char* name) { Load(ReferencePath(name ? name : "cqww.cty").c_str(), kInputMode); }
@@ -91,17 +86,33 @@ void CtyFile::ReadPrefixFileLine(std::string_view body, int16_t& current) {
 
 // The indexes are built once every word is known, in file order (the first
 // listing of a text wins), into tables made big enough at once.
+void CtyFile::Filter::Build(std::size_t words) {
+  if (words == 0) return;
+  std::size_t size = 512;
+  while (size < 8 * words && size < (std::size_t{1} << 18)) size *= 2;
+  bits.assign(size / 64, 0);
+  mask = static_cast<uint32_t>(size - 1);
+}
+
 void CtyFile::BuildIndex() {
   std::size_t exactCount = 0;
   for (uint32_t node : pendingNodes_) exactCount += prefixes[node].exact;
-  index_.Reserve(pendingHashes_.size() - exactCount);
+  const std::size_t prefixCount = pendingNodes_.size() - exactCount;
+  index_.Reserve(prefixCount);
   exact_.Reserve(exactCount);
+  filter_.Build(prefixCount);
+  exactFilter_.Build(exactCount);
   for (std::size_t k = 0; k < pendingHashes_.size(); ++k) {
     const uint32_t node = pendingNodes_[k];
     const std::string_view text = PrefixText(prefixes[node]);
     auto equal = [&](uint32_t other) { return PrefixText(prefixes[other]) == text; };
-    if (prefixes[node].exact) exact_.AddFirst(pendingHashes_[k], node, equal);
-    else index_.AddFirst(pendingHashes_[k], node, equal);
+    if (prefixes[node].exact) {
+      exactFilter_.Set(pendingHashes_[k]);
+      exact_.AddFirst(pendingHashes_[k], node, equal);
+    } else {
+      filter_.Set(pendingHashes_[k]);
+      index_.AddFirst(pendingHashes_[k], node, equal);
+    }
   }
   pendingHashes_.clear();
   pendingHashes_.shrink_to_fit();
@@ -126,16 +137,8 @@ int16_t CtyFile::AddPrefix(std::string_view prefix, int16_t country, bool exact,
   // A call is cut to kMaxText characters before the search, so longer
   // prefixes can never be found and need no index entry.
   if (prefix.size() <= static_cast<std::size_t>(kMaxText)) {
-    const uint32_t hash = refdata::HashText(prefix);
-    const uint32_t bit = hash & ((1u << kFilterBits) - 1);
-    if (exact) {
-      if (exactFilter_.empty()) exactFilter_.assign(filter_.size(), 0);
-      SetBit(exactFilter_, bit);
-    } else {
-      lengths_.set(prefix.size());
-      SetBit(filter_, bit);
-    }
-    pendingHashes_.push_back(hash);
+    if (!exact) lengths_.set(prefix.size());
+    pendingHashes_.push_back(refdata::HashText(prefix));
     pendingNodes_.push_back(node);
   }
   return 1;
@@ -148,14 +151,13 @@ const PrefixNode* CtyFile::FindNode(std::string_view call) const {
   uint32_t hash[kMaxText + 1];
   hash[0] = refdata::kHashSeed;
   for (std::size_t k = 0; k < n; ++k) hash[k + 1] = refdata::HashStep(hash[k], static_cast<unsigned char>(call[k]));
-  constexpr uint32_t kMask = (1u << kFilterBits) - 1;
-  if (!exactFilter_.empty() && call.size() == n && TestBit(exactFilter_, hash[n] & kMask)) {
+  if (call.size() == n && exactFilter_.Test(hash[n])) {
     const long node = exact_.Find(hash[n], [&](uint32_t other) { return PrefixText(prefixes[other]) == call; });
     if (node >= 0) return &prefixes[static_cast<std::size_t>(node)];
   }
   for (std::size_t len = n; len >= 1; --len) {
     if (!lengths_.test(len)) continue;
-    if (!TestBit(filter_, hash[len] & kMask)) continue;
+    if (!filter_.Test(hash[len])) continue;
     const std::string_view candidate = call.substr(0, len);
     const long node =
         index_.Find(hash[len], [&](uint32_t other) { return PrefixText(prefixes[other]) == candidate; });

@@ -114,13 +114,22 @@ class CtyFile : public File {
   // One bit per hash value (its low bits) of every indexed prefix: a
   // lookup tries a call's longer leading parts first, and most are listed
   // nowhere, so this small map answers them without touching the index.
-  // The exact calls have a map of their own, made when the first is read.
-  static constexpr unsigned kFilterBits = 18;
+  // The exact calls have a map of their own. Each is sized to its words
+  // (eight bits a word, at most 2^18 bits) when the indexes are built.
+  struct Filter {
+    std::vector<uint64_t> bits;
+    uint32_t mask = 0;
+    void Build(std::size_t words);
+    void Set(uint32_t hash) { bits[(hash & mask) / 64] |= uint64_t{1} << (hash & mask) % 64; }
+    bool Test(uint32_t hash) const {
+      return !bits.empty() && (bits[(hash & mask) / 64] & (uint64_t{1} << (hash & mask) % 64)) != 0;
+    }
+  };
   // Words read but not yet in the indexes (they are built at the end of the table).
   std::vector<uint32_t> pendingHashes_;
   std::vector<uint32_t> pendingNodes_;
-  std::vector<uint64_t> filter_ = std::vector<uint64_t>((std::size_t{1} << kFilterBits) / 64);
-  std::vector<uint64_t> exactFilter_;
+  Filter filter_;
+  Filter exactFilter_;
   std::bitset<kMaxText + 1> lengths_;  // prefix lengths that occur (up to kMaxText)
 };
 
