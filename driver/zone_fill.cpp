@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "logfile/text.h"
+
 namespace tarvune {
 
 ZoneFill::ZoneFill(ContestId contest) : contest_(contest) {}
@@ -13,7 +15,11 @@ void ZoneFill::Apply(QsoRecord& q) {
   const bool itu = contest_ == kIARU && q.ituZone == 0 && q.exchange[0] == '\0';
   if (!cq && !itu) return;
   if (!countries_) countries_ = std::make_unique<CtyFile>(CountryList{});
-  const CountryEntry* entry = countries_->Find(std::string_view(q.call, q.CallLength()));
+  // The list is in capitals; a log may write a call in small letters.
+  char call[sizeof q.call];
+  const std::size_t length = q.CallLength();
+  for (std::size_t i = 0; i < length; ++i) call[i] = UpperAscii(q.call[i]);
+  const CountryEntry* entry = countries_->Find(std::string_view(call, length));
   if (entry == nullptr) return;
   // The list's zones are 1 to 99 (a prefix file's may be anything: one
   // that does not fit the record is no zone).

@@ -18,7 +18,8 @@ class ZoneFill {
 
   // A CQ WW contact without a CQ zone (0) gets its call's zone; an IARU
   // contact with neither an ITU zone nor an exchange text (a headquarters
-  // station's society) gets its call's ITU zone. Only when the country
+  // station's society) gets its call's ITU zone, the call looked up in
+  // capitals. Only when the country
   // list knows the call; a zone the log gives is never replaced. The list
   // (LoadCountryList) is read when a contact first needs it.
   void Apply(QsoRecord& q);

@@ -35,6 +35,7 @@ const FillCase kFillCases[] = {
     {"cty.dat", tarvune::kCQWW, "OLX1", 0, 0, "", 15, 0},     // the prefix's own zone
     {"cty.dat", tarvune::kCQWW, "OL5AB", 3, 0, "", 3, 0},     // the log's zone is kept
     {"cty.dat", tarvune::kCQWW, "QQ1AB", 0, 0, "", 0, 0},     // a call the list does not know
+    {"cty.dat", tarvune::kCQWW, "olx1", 0, 0, "", 15, 0},     // looked up in capitals
     {"cty.dat", tarvune::kIARU, "OLX1", 0, 0, "", 0, 28},
     {"cty.dat", tarvune::kIARU, "FI1A", 0, 0, "", 0, 56},
     {"cty.dat", tarvune::kIARU, "FI1A", 0, 9, "", 0, 9},      // the log's zone is kept
