@@ -2,10 +2,12 @@
 // run: the CQ zone of CQ WW contacts, the ITU zone of IARU contacts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/zone_fill.h"
+#include "logfile/text.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"
 
@@ -111,4 +113,32 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
       EXPECT_EQ(ReadFile(withList / out), ReadFile(withZones / out));
     }
   }
+}
+
+// The ADIF workgroup's published test file gives a CQ zone for one of its
+// 6,191 QSOs. Taken to CT 8 as CQ WW with the real cty.dat at hand, every
+// QSO carries the zone of its call in the list; only the 8 calls the list
+// does not know (BS7 calls other than its exact calls) stay "00".
+TEST(ZoneFill, RealAdifFileGetsTheZonesOfTheRealList) {
+  TempDir dir;
+  CopyTestData(dir, "ADIF_316_test_QSOs_2025_08_27.adi", "in.adi");
+  CopyTestData(dir, "cty.dat", "cty.dat");
+  const RunResult run = RunTarvune(dir, {"in.adi", "out.bin", "-cCQWW"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string bin = ReadFile(dir / "out.bin");
+  ASSERT_EQ(bin.size(), 1024u + 50u * 6191);
+  const tarvune::CtyFile list(TEST_DATA_DIR "/cty.dat");
+  int unknown = 0;
+  for (std::size_t i = 0; i < 6191; ++i) {
+    const char* rec = bin.data() + 1024 + 50 * i;
+    std::string call(rec, strnlen(rec, 14));
+    SCOPED_TRACE(call);
+    for (char& c : call) c = tarvune::UpperAscii(c);
+    const tarvune::CountryEntry* e = list.Find(call);
+    unknown += e == nullptr;
+    const int zone = e ? e->zone : 0;
+    const char expected[2] = {static_cast<char>('0' + zone / 10), static_cast<char>('0' + zone % 10)};
+    ASSERT_EQ(std::string(rec + 16, 2), std::string(expected, 2));
+  }
+  EXPECT_EQ(unknown, 8);
 }
