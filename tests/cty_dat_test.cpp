@@ -265,3 +265,31 @@ TEST(CtyDat, RealListAgreesWithThePrefixFileMadeFromIt) {
   EXPECT_EQ(differ, expected);
   EXPECT_EQ(agree, 63395);
 }
+
+// The formats that compare designators write the same files whichever of
+// the two real lists is at hand: the ADIF writer's "state" lines and its
+// exchange fields for stations in and outside the USA.
+TEST(CtyDat, RealListsGiveTheSameAdifOutput) {
+  std::string log = "<eoh>\n";
+  for (const char* call : {"W1AW", "VE3XYZ", "KH7AA", "KL7XYZ", "DL1ABC", "JA1ABC"})
+    log += "<call:" + std::to_string(std::string(call).size()) + ">" + call +
+           "<qso_date:8>20240101<time_on:4>1200<srx:2>12<prec:1>A<check:2>72<arrl_sect:2>CT<state:2>CT"
+           "<comment:2>CT<name:3>BOB<eor>\n";
+  bool stateLine = false;
+  for (const char* option : {"-cSS", "-cARRL160", "-cCQ160", "-cFD", "-cARDXDX", "-cNAQP"}) {
+    SCOPED_TRACE(option);
+    std::string outputs[2];
+    for (int list = 0; list < 2; ++list) {
+      TempDir dir;
+      CopyTestData(dir, list == 0 ? "cqww.cty" : "cty.dat", list == 0 ? "cqww.cty" : "cty.dat");
+      CopyTestData(dir, "stsec.dat", "stsec.dat");
+      WriteFile(dir / "in.adi", log);
+      const RunResult run = RunTarvune(dir, {"in.adi", "out.adi", option});
+      EXPECT_EQ(run.status, 0) << run.output;
+      outputs[list] = ReadFile(dir / "out.adi");
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    stateLine = stateLine || outputs[1].find("<state:2>CT\r\n<eor>") != std::string::npos;
+  }
+  EXPECT_TRUE(stateLine);
+}
