@@ -84,8 +84,6 @@ void CtyFile::ReadPrefixFileLine(std::string_view body, int16_t& current) {
   }
 }
 
-// The indexes are built once every word is known, in file order (the first
-// listing of a text wins), into tables made big enough at once.
 void CtyFile::Filter::Build(std::size_t words) {
   if (words == 0) return;
   std::size_t size = 512;
@@ -94,6 +92,8 @@ void CtyFile::Filter::Build(std::size_t words) {
   mask = static_cast<uint32_t>(size - 1);
 }
 
+// The indexes are built once every word is known, in file order (the first
+// listing of a text wins), into tables made big enough at once.
 void CtyFile::BuildIndex() {
   std::size_t exactCount = 0;
   for (uint32_t node : pendingNodes_) exactCount += prefixes[node].exact;
