@@ -14,6 +14,11 @@ namespace testutil {
 
 const char* const kBanner = "Tarvune v1.63\n\rContest log converter\n\r\n\r";
 
+// The tests see only the country lists they put in place: the system's
+// cty.dat of the machine running them is hidden from this process and the
+// programs it starts (a test of that file sets the variable itself).
+const bool kSystemCountryListHidden = ::setenv("TARVUNE_SYSTEM_CTY", "", 1) == 0;
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   auto base = std::filesystem::temp_directory_path();
