@@ -17,6 +17,7 @@
 #include "formats/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/text.h"
+#include "lotw/lotw_check.h"
 #include "test_util.h"
 
 using namespace tarvune;
@@ -264,5 +265,61 @@ TEST(CabRoundTrip, EveryContestBothVersions) {
         EXPECT_EQ(ReadFile(again), ReadFile(path));
       }
     }
+  }
+}
+
+// LoTW's own library over the 3.0 files: the sample log, and generated logs
+// of every contest whose name LoTW knows, in each of its modes. Every QSO
+// line passes its band, mode, date, time and call checks; the contest is
+// known and the station call is the log's.
+TEST(CabLotw, SampleLogAndEveryContestLotwKnows) {
+  LotwAvailableOrSkip();
+  TempDir dir;
+  {
+    testutil::CopySampleLog(dir);
+    const testutil::RunResult run = testutil::RunTarvune(dir, {"sample-cqww.bin", "sample.cbr"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const LotwResult r = LotwValidate(LotwKind::kCabrillo, dir / "sample.cbr");
+    ASSERT_TRUE(r.ran) << r.error;
+    EXPECT_EQ(r.contest, "CQ-WW-CW");
+    EXPECT_TRUE(r.contestKnown);
+    EXPECT_EQ(r.stationCalls, std::vector<std::string>{"K1XM"});
+    EXPECT_EQ(r.read, 25);
+    EXPECT_EQ(r.accepted, 25) << r.Rejections();
+  }
+  struct Known {
+    ContestId contest;
+    ModeNumber mode;
+    uint8_t category;
+  };
+  const Known known[] = {
+      {kSS, kCW, 0},       {kSS, kSSB, 0},      {kARRLDX, kCW, 0},  {kARDXDX, kSSB, 0}, {kCQWW, kCW, 3},
+      {kCQWW, kSSB, 0},    {kCQWW, kRTTY, 0},   {kWPX, kCW, 0},     {kWPX, kSSB, 4},    {kWPX, kRTTY, 0},
+      {kIARU, kNoMode, 2}, {kARRL10, kNoMode, 0}, {kARRL160, kCW, 0}, {kCQ160, kCW, 0},   {kCQ160, kSSB, 0},
+      {kWAE, kCW, 0},      {kWAE, kRTTY, 0},    {kVHFQSO, kNoMode, 8}, {kNAQP, kCW, 0}, {kNAQP, kRTTY, 0},
+      {kSPRINT, kCW, 0},   {kSPRINT, kSSB, 0},  {kSAC, kCW, 0},     {kJADX, kSSB, 0},   {kIOTA, kNoMode, 0},
+      {kSTEWP, kCW, 0},    {kHELV, kCW, 0},     {kARI, kNoMode, 0},
+  };
+  unsigned seed = 1000;
+  for (const Known& k : known) {
+    SCOPED_TRACE("contest " + std::to_string(k.contest) + " mode " + std::to_string(k.mode));
+    std::vector<QsoRecord> records;
+    for (QsoRecord& q : Generate(k.contest, 3, seed++, 30)) {
+      // LoTW reads kHz only on the classic short-wave bands.
+      if (!IsClassicBand(q.band)) continue;
+      if (k.mode != kNoMode) q.mode = k.mode, q.modeName[0] = '\0';
+      records.push_back(q);
+    }
+    const std::string path = dir / ("c" + std::to_string(seed) + ".cbr");
+    WriteLog<Cab3File>(path, Station(k.contest, k.mode, k.category), records);
+    // X-QSO lines are not for LoTW: it passes over them.
+    int scored = 0;
+    for (const QsoRecord& q : records) scored += q.unscored ? 0 : 1;
+    const LotwResult r = LotwValidate(LotwKind::kCabrillo, path);
+    ASSERT_TRUE(r.ran) << r.error;
+    EXPECT_TRUE(r.contestKnown) << r.contest;
+    EXPECT_EQ(r.stationCalls, std::vector<std::string>{"K1ABC"});
+    EXPECT_EQ(r.read, scored);
+    EXPECT_EQ(r.accepted, scored) << r.Rejections();
   }
 }
