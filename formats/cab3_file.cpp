@@ -22,6 +22,16 @@ std::string_view Text(const char (&field)[N]) {
 
 // A small number as text, zero-padded to width.
 std::string_view Number(char (&buffer)[24], long value, int width = 0) {
+  // Reports, zones, serials and years are small: their digits are made here.
+  if (value >= 0 && value < 100000 && width <= 5) {
+    char digits[5];
+    int n = 0;
+    for (long v = value; n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    int k = 0;
+    for (int pad = width - n; pad > 0; --pad) buffer[k++] = '0';
+    while (n > 0) buffer[k++] = digits[--n];
+    return std::string_view(buffer, static_cast<std::size_t>(k));
+  }
   return std::string_view(buffer, static_cast<std::size_t>(FormatNumber(buffer, sizeof buffer, value, width)));
 }
 
