@@ -105,6 +105,10 @@ int ArrlFile::WriteHeader(LogHeader h) {
 
 int ArrlFile::WriteQso(const QsoRecord& q) {
   if (!HasLayout(header.contest)) return 0;
+  // A band without a word, or a mode the numbering lacks, would read back
+  // as another one: the record is refused.
+  if (q.band != 0 && BandWord(q.band).empty()) return 0;
+  if (q.ModeOnlyNamed()) return 0;
   ++qsoCount;
 
   const UtcTime t = BreakUtc(q.timeOn);

@@ -287,6 +287,9 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
 
 int DbFile::WriteQso(const QsoRecord& q) {
   if (tableHeader[0] != kVersion) return 0;  // no table header written
+  // A band beyond the table's, or a mode the numbering lacks, would be
+  // stored blank: the record is refused instead.
+  if (q.band >= kBands.size() || q.ModeOnlyNamed()) return 0;
   record_.clear();
   record_.push_back(' ');  // not deleted
   for (int i = 0; i < fieldCount_; ++i) WriteContent(fields_[i], q);

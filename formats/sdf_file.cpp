@@ -97,6 +97,7 @@ int SdfFile::WriteHeader(LogHeader h) {
 
 int SdfFile::WriteQso(const QsoRecord& q) {
   if (q.band >= kBandCodes.size() || kBandCodes[q.band].empty()) return 0;
+  if (q.ModeOnlyNamed()) return 0;  // a mode without a digit in the numbering
 
   Record rec;
   const bool cw = q.mode == kCW;

@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, kBandCount + 1> kBandLabels{
 // Mode number -> the three-character mode label (RTTY and AM print blank).
 constexpr std::array<std::string_view, 6> kModeLabels{"", "CW ", "SSB", "   ", "   ", "FM "};
 
+// 2070-01-01 00:00 UTC: the two-digit years of a listing read as 1970 to 2069.
+constexpr uint32_t kFirstUnlistedYear = 3155760000u;
+
 constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -504,6 +507,12 @@ void TrFile::AppendPageHeader(const QsoRecord& q) {
 }
 
 int TrFile::WriteQso(const QsoRecord& q) {
+  // A band without a label, a mode the numbering lacks, or a year the
+  // two-digit year column does not give back (1970 to 2069) cannot be
+  // listed: the record is refused rather than read back changed.
+  if (q.band != 0 && (q.band >= kBandLabels.size() || kBandLabels[q.band].empty())) return 0;
+  if (q.ModeOnlyNamed()) return 0;
+  if (q.timeOn >= kFirstUnlistedYear) return 0;
   ++qsoCount;
   out_.Clear();
   if ((qsoCount - 1) % kQsosPerPage == 0) AppendPageHeader(q);

@@ -98,6 +98,10 @@ struct QsoRecord {
   std::size_t ExchangeLength() const;
   std::size_t SectionLength() const;
   std::size_t StateLength() const;
+  // True when the log named a mode the classic numbering lacks (FT8):
+  // `mode` is 0 while modeName is set. A format that stores only the
+  // classic mode cannot hold such a record.
+  bool ModeOnlyNamed() const { return mode == 0 && modeName[0] != '\0'; }
   bool ExchangeStartsWithDigit() const { return exchange[0] >= '0' && exchange[0] <= '9'; }
 };
 

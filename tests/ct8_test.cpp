@@ -214,9 +214,8 @@ TEST(Ct8, RecordRulesByContest) {
     Case d{"VHF 2m", 8, rec("W1OOO", "FN42", 2, 2, 59), {}};
     d.out = d.in;
     cases.push_back(d);
-    Case e{"DXPED 30m written as code 0", 11, rec("VK9PPP", "", 4, 1, 599), {}};
+    Case e{"DXPED 30m written as the DXPED table's code", 11, rec("VK9PPP", "", 4, 1, 599), {}};
     e.out = e.in;
-    e.out.band = 0;
     cases.push_back(e);
     Case f{"ARRL10 band byte ignored", 5, rec("XE1QQQ", "DF", 3, 1, 599), {}};
     f.out = f.in;

@@ -216,9 +216,9 @@ TEST(CtFile, RecordsFollowTheirContestRules) {
       {"ARRL10: every contact is on 10 m", "AR10", 5,
        {.number = 59, .band = 2, .mode = 2, .call = "W1AW", .exchange = "ma"},
        {.call = "W1AW", .exchange = "MA", .band = 6, .mode = 2, .word28 = 59}},
-      {"DXPED: 17 m has no CT 8 code", "DXPN", 11,
+      {"DXPED: 17 m keeps its DXPED code", "DXPN", 11,
        {.number = 599, .band = 6, .call = "VP8XX", .exchange = "abcde"},
-       {.call = "VP8XX", .exchange = "ABCDE", .band = 0, .mode = 1, .word28 = 599}},
+       {.call = "VP8XX", .exchange = "ABCDE", .band = 6, .mode = 1, .word28 = 599}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
