@@ -121,7 +121,7 @@ int Ct8File::ReadQso(QsoRecord& q) {
   if (rec != nullptr) {
     EndRead(kRecordSize);
   } else {
-    if (!Read(local, kRecordSize)) return 0;
+    if (!ReadRecord(local, kRecordSize)) return 0;
     rec = local;
   }
 

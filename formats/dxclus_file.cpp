@@ -33,7 +33,7 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   do {  // a last, shorter record of blanks and line ends is no record
     got = ReadUpTo(r, kRecordSize);
     if (got == 0) return 0;
-  } while (got < kRecordSize && dx::IsFiller(std::string_view(r, static_cast<std::size_t>(got))));
+  } while (got < kRecordSize && IsPadding(std::string_view(r, static_cast<std::size_t>(got))));
 
   // A last record may be shorter (its line end missing) as long as it
   // holds every column that is read.

@@ -163,7 +163,7 @@ int Na9File::Open(const char* name, unsigned mode) {
 int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!Read(rec, kRecordSize)) return 0;
+  if (!File::ReadRecord(rec, kRecordSize)) return 0;
 
   q.timeOn = GetU32(rec + 0) + kTimeOrigin;
   const uint32_t word = GetU32(rec + 4);

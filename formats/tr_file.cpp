@@ -263,15 +263,23 @@ int TrFile::ReadQso(QsoRecord& q) {
   // A line without a month cannot be dated: refuse it rather than guess.
   if (month < 0) return 0;
 
+  // A line without a call sign, or whose day, year and time are not
+  // numbers of a real date, is no QSO.
   const std::string_view call = Slice(line, kCallColumn, 13);
   q.SetCall(call.data(), static_cast<int>(call.size()));
+  if (!q.HasCallSign()) return 0;
 
-  const int day = static_cast<int>(LeadingNumber(Slice(line, 7, 2)));
-  int year = static_cast<int>(LeadingNumber(Slice(line, 14, 2)));
-  if (year < 50) year += 100;
-  const int hour = static_cast<int>(LeadingNumber(Slice(line, 17, 2)));
-  const int minute = static_cast<int>(LeadingNumber(Slice(line, 20, 2)));
-  q.SetTimeOn(year, month, day, hour, minute);
+  const std::string_view day = Slice(line, 7, 2);
+  const std::string_view year = Slice(line, 14, 2);
+  const std::string_view hour = Slice(line, 17, 2);
+  const std::string_view minute = Slice(line, 20, 2);
+  for (std::string_view number : {day, year, hour, minute})
+    if (number.size() != 2 || !IsDigit(number[1]) || !(IsDigit(number[0]) || number[0] == ' ')) return 0;
+  const int64_t fullYear = FullYear(LeadingNumber(year));
+  if (!IsCalendarTime(fullYear, month + 1, LeadingNumber(day), LeadingNumber(hour), LeadingNumber(minute), 0))
+    return 0;
+  q.SetTimeOn(static_cast<int>(fullYear - 1900), month, static_cast<int>(LeadingNumber(day)),
+              static_cast<int>(LeadingNumber(hour)), static_cast<int>(LeadingNumber(minute)));
 
   const std::string_view modeText = Slice(line, 3, 3);
   for (std::size_t i = 1; i < kModeLabels.size(); ++i)

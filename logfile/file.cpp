@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "logfile/text.h"
+
 namespace tarvune {
 
 namespace {
@@ -103,6 +105,16 @@ int File::ReadUpTo(void* buffer, int n) {
   if (got > 0) return static_cast<int>(got);
   setstate(std::ios::eofbit | std::ios::failbit);
   endOfInput = 1;
+  return 0;
+}
+
+int File::ReadRecord(void* buffer, int n) {
+  const int got = ReadUpTo(buffer, n);
+  if (got == n || got == 0) return got == n ? 1 : 0;
+  if (IsPadding(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(got)))) {
+    setstate(std::ios::eofbit | std::ios::failbit);
+    endOfInput = 1;
+  }
   return 0;
 }
 

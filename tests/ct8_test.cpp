@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ct8_builder.h"
+#include "ct8_output.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -238,7 +239,7 @@ TEST(Ct8, RecordRulesByContest) {
   }
 }
 
-TEST(Ct8, TrailingPartialRecordEndsTheLog) {
+TEST(Ct8, TrailingPartialRecordIsAReadErrorAfterTheWholeOnes) {
   Ct8Record r;
   r.call = "DL1AAA";
   r.exchange = "14";
@@ -249,8 +250,8 @@ TEST(Ct8, TrailingPartialRecordEndsTheLog) {
   TempDir dir;
   WriteFile(dir / "in.bin", log);
   auto result = RunTarvune(dir, {"in.bin", "out.bin"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.output.find("Processed 2 QSO's"), std::string::npos);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, ReadErrorAfter(2));
   EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 100u);
 }
 

@@ -296,10 +296,11 @@ TEST(Ct9File, EmptyLogAndTrailingPartialRecord) {
 
   std::vector<uint8_t> file = BuildCt9Log(in, {{.call = "DL1XYZ", .exchange = "14", .band = 4, .word28 = 59,
                                                 .time = kStoredTime}});
+  // A cut record is a read error after the whole ones.
   file.insert(file.end(), 20, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, Completed(1));
-  EXPECT_EQ(partial.run.status, 0);
+  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output,
             header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4, .mode = 1,
                                             .word28 = 599, .time = kStoredTime}))));

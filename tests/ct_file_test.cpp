@@ -340,10 +340,11 @@ TEST(CtFile, EmptyLogAndTrailingPartialRecord) {
   EXPECT_TRUE(SameBytes(empty.output, header));
 
   std::vector<uint8_t> file = BuildCtLog(CtHeader{}, {{.number = 59, .time = kTime, .band = 4, .call = "DL1XYZ", .exchange = "14"}});
+  // A cut record is a read error after the whole ones.
   file.insert(file.end(), 36, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, Completed(1));
-  EXPECT_EQ(partial.run.status, 0);
+  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output, header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4,
                                                                         .mode = 1, .word28 = 599,
                                                                         .time = kTime + 25200}))));
