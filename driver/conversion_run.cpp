@@ -73,7 +73,10 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::printf("Skipped %lu QSO's not supported by output file\n\r", skipped);
     status = kExitFailure;
   }
-  if (output->WriteFailed()) {
+  // A console that could not take the messages (a closed pipe) fails the
+  // run as the output would.
+  std::fflush(stdout);
+  if (output->WriteFailed() || std::ferror(stdout)) {
     std::fputs("Error writing output file\n\r", stdout);
     status = kExitFailure;
   }
