@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "driver/contest_option.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
 #include "logfile/log_file.h"
@@ -16,9 +17,19 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::fputs("File type or contest not implemented!\n\r", stdout);
     return kExitFailure;
   }
-  if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str())) {
+  if (!input->Open(inputName.c_str(), kInputMode)) {
     std::printf("Error opening %s\n\r", inputName.c_str());
     return kExitFailure;
+  }
+  // The log names its contest, or the options must: say which is missing.
+  const bool logNamesContest = input->header.contest != kNoContest;
+  if (!input->ParseOptions(options.c_str())) {
+    std::printf("Error opening %s\n\r%s\n\r", inputName.c_str(), ContestNeededLine(options).c_str());
+    return kExitFailure;
+  }
+  if (logNamesContest) {
+    if (const std::string warning = UnknownContestWarning(options); !warning.empty())
+      std::printf("%s\n\r", warning.c_str());
   }
 
   const int outputType = OutputTypeFor(outputName.c_str());
