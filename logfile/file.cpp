@@ -232,13 +232,17 @@ int File::DetectType() {
   const char* ext = Extension();
   if (ext == nullptr) return 0;
 
-  unsigned char bytes[81] = {};
+  // A TR listing's column heading follows its title line and two empty
+  // lines: the title may be as long as a listing line (511 characters), so
+  // the heading is looked for that far. Every other test needs 80 bytes.
+  constexpr int kSpan = 511 + 6 + 40;
+  unsigned char bytes[kSpan + 1] = {};
   int got = 0;
   if (buf_.is_open() && !fail() && !bad()) {
     std::streampos here = buf_.pubseekoff(0, std::ios::cur);
     if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
       try {
-        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), kSpan));
       } catch (const std::ios_base::failure&) {
         setstate(std::ios::badbit);  // unreadable: no bytes to test
         got = 0;

@@ -101,7 +101,8 @@ class File : public std::iostream {
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
   const char* Extension() const;
-  // Input type number from the name's extension and the first 80 bytes.
+  // Input type number from the name's extension and the first bytes (80,
+  // and for a TR listing's column heading as far as it can stand).
   int DetectType();
 
   // For binary writers that build a record in place: room for n bytes

@@ -32,8 +32,8 @@ std::string ArrlDxLine(const std::string& date, const std::string& time, const s
 }
 
 // A TR listing of CQ WW with the given QSO lines.
-std::string TrListing(const std::vector<std::string>& lines) {
-  std::string text = "2024 CQ WW Contest K1ABC\r\n\r\n\r\n";
+std::string TrListing(const std::vector<std::string>& lines, const std::string& title = "2024 CQ WW Contest K1ABC") {
+  std::string text = title + "\r\n\r\n\r\n";
   text += " Band    Date    Time  QSO#  Call worked   Sent Rcvd Zone           Mults   Pts\r\n";
   text += " ----    ----    ----  ----  -----------   ---- ---- ----           -----   ---\r\n";
   for (const std::string& line : lines) text += line + "\r\n";
@@ -185,4 +185,19 @@ TEST(LossReported, CutBinaryLogs) {
       EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 100u);
     }
   }
+}
+
+// A TR listing whose title is long puts its column heading past the first
+// 80 bytes: it is still a TR listing.
+TEST(LossReported, TrListingWithALongTitle) {
+  TempDir dir;
+  const std::string title = "2024 CQ WW Contest DL1ABC/P of the Contest Group";
+  WriteFile(dir / "in.dat", TrListing({" 20CW  23-Nov-24 12:34    1  W1AW          599  599  05"}, title));
+  RunResult run = RunTarvune(dir, {"in.dat", "out.bin"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, Completed(1));
+  const std::string out = ReadFile(dir / "out.bin");
+  ASSERT_EQ(out.size(), 1024u + 50u);
+  EXPECT_EQ(std::string(out.c_str() + 1024), "W1AW");
+  EXPECT_EQ(StoredTime(out, 0), Ct8Time(2024, 11, 23, 12, 34));
 }
