@@ -123,9 +123,10 @@ int ArrlFile::WriteHeader(LogHeader h) {
 
 int ArrlFile::WriteQso(const QsoRecord& q) {
   if (!HasLayout(header.contest)) return 0;
-  // A band without a word, or a mode the numbering lacks, would read back
-  // as another one: the record is refused.
-  if (q.band != 0 && BandWord(q.band).empty()) return 0;
+  // A band without a word, or a mode the numbering lacks, would not read
+  // back as it was: the record is refused.
+  // The band word opens every line: a QSO without a band has none.
+  if (BandWord(q.band).empty()) return 0;
   if (q.ModeOnlyNamed()) return 0;
   ++qsoCount;
 

@@ -58,11 +58,12 @@ inline BandNumber BandForCode(const BandTables& tables, ContestId contest, unsig
 }
 
 // The band code that reads back as band in a log of the given contest
-// (the lowest such code), 0 for band 0, and -1 when the contest's table
+// (the lowest such code), 0 for band 0 (the unknown band), and -1 when the contest's table
 // has no code for the band: writing another code would change the band.
 inline int CodeForBand(const BandTables& tables, ContestId contest, BandNumber band) {
+  // ARRL 10 m logs read every code as 10 m, an unknown band too.
+  if (contest == kARRL10) return band == 9 ? 6 : -1;
   if (band == 0) return 0;
-  if (contest == kARRL10 && band != 9) return -1;
   const BandTable& table = contest == kVHFQSO ? tables.vhf : contest == kDXPED ? tables.dxped : tables.common;
   for (unsigned code = 1; code < table.size(); ++code)
     if (table[code] == band) return static_cast<int>(code);

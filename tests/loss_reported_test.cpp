@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "ct8_builder.h"
 #include "ct8_output.h"
 #include "ct9_builder.h"
+#include "formats/arrl_file.h"
+#include "formats/ct8_file.h"
+#include "formats/db_file.h"
+#include "formats/sdf_file.h"
+#include "formats/tr_file.h"
+#include "logfile/bands.h"
+#include "logfile/calendar.h"
 #include "na_builder.h"
 #include "test_util.h"
 
@@ -200,4 +208,44 @@ TEST(LossReported, TrListingWithALongTitle) {
   ASSERT_EQ(out.size(), 1024u + 50u);
   EXPECT_EQ(std::string(out.c_str() + 1024), "W1AW");
   EXPECT_EQ(StoredTime(out, 0), Ct8Time(2024, 11, 23, 12, 34));
+}
+
+// Every legacy writer refuses the bands past the classic thirty and a mode
+// the classic numbering lacks, and holds an ordinary 20 m CW QSO.
+TEST(LossReported, LegacyWritersRefuseBandsAndModesTheyHaveNoCodeFor) {
+  using namespace tarvune;
+  struct Writer {
+    const char* name;
+    std::unique_ptr<LogFile> file;
+  };
+  Writer writers[5] = {{"out.bin", std::make_unique<Ct8File>()},
+                       {"out.dat", std::make_unique<TrFile>()},
+                       {"out.log", std::make_unique<ArrlFile>()},
+                       {"out.sdf", std::make_unique<SdfFile>()},
+                       {"out.dbf", std::make_unique<DbFile>()}};
+  for (Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    TempDir dir;
+    ASSERT_EQ(w.file->Open((dir / w.name).c_str(), kOutputMode), 1);
+    LogHeader h{};
+    h.contest = kARRLDX;  // a contest every one of them has a layout for
+    ASSERT_EQ(w.file->WriteHeader(h), 1);
+    QsoRecord q;
+    q.Clear();
+    q.SetCallText("W1AW");
+    q.timeOn = static_cast<uint32_t>(MakeUtc(2024, 11, 23, 12, 34, 0));
+    q.band = 5;
+    q.mode = kCW;
+    EXPECT_EQ(w.file->WriteQso(q), 1);
+    for (BandNumber band : {kBand2190m, kBand630m, kBand560m, kBand60m, kBand8m, kBand5m}) {
+      QsoRecord other = q;
+      other.band = band;
+      EXPECT_EQ(w.file->WriteQso(other), 0) << int(band);
+    }
+    QsoRecord ft8 = q;
+    ft8.mode = kNoMode;
+    ft8.SetModeName("FT8", 3);
+    EXPECT_EQ(w.file->WriteQso(ft8), 0);
+    w.file->Close();
+  }
 }
