@@ -141,6 +141,17 @@ TEST(LossReported, TextLinesThatAreNoQsoStopTheRun) {
   }
 }
 
+// A binary log's time past what the record's time holds (NA: seconds from
+// 1980 beyond 2106) stops the run after the QSOs before it.
+TEST(LossReported, BinaryTimesPastTheRecordsTime) {
+  TempDir dir;
+  WriteFile(dir / "in.qdf", BuildNaLog(NaHeader{}, {{.exchange = {{21, 3, "599"}, {32, 4, "14"}}},
+                                                    {.time = 0xFFFFFF00u, .exchange = {{21, 3, "599"}, {32, 4, "14"}}}}));
+  RunResult run = RunTarvune(dir, {"in.qdf", "out.bin"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, ReadErrorAfter(1));
+}
+
 // Random bytes named like an ARRL text log are no log.
 TEST(LossReported, RandomBytesAreNoTextLog) {
   std::mt19937 random(14);
