@@ -45,6 +45,7 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   dx::SetBandAndMode(q, number(kFrequencyAt, kFrequencyWidth));
   // The call is left-aligned and padded with spaces; the padding is no part of it.
   q.SetCall(r + kCallAt, kCallWidth);
+  if (!q.HasCallSign()) return 0;  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
   if (month0 < 0) return 0;
   if (!dx::SetTime(q, number(kYearAt, 4), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;

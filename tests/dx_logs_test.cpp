@@ -208,6 +208,8 @@ TEST(DxLogsRun, RefusedRecordsStopTheConversion) {
        kSpot + ClusterRecord("14025.0", "W1AW", "12", "mar", "2024", "1234"), nullptr, 1, true},
       {"DX-cluster: a contest without a default exchange", "log.dat", kSpot, "-cFD", 0, true},
       {"DX-cluster: a record shifted by a shorter line", "log.dat", kSpot + "\r\n" + kSpot, nullptr, 1, true},
+      {"DX-cluster: a record without a call", "log.dat",
+       kSpot + ClusterRecord("14025.0", "", "12", "Mar", "2024", "1234"), nullptr, 1, true},
   });
 }
 
