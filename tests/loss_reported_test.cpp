@@ -257,6 +257,14 @@ TEST(LossReported, LegacyWritersRefuseBandsAndModesTheyHaveNoCodeFor) {
     ft8.mode = kNoMode;
     ft8.SetModeName("FT8", 3);
     EXPECT_EQ(w.file->WriteQso(ft8), 0);
+    // The SD and dBase tables have no code for PACTOR and GTOR either.
+    if (std::string_view(w.name) == "out.sdf" || std::string_view(w.name) == "out.dbf") {
+      for (ModeNumber mode : {kPACTOR, kGTOR}) {
+        QsoRecord other = q;
+        other.mode = mode;
+        EXPECT_EQ(w.file->WriteQso(other), 0) << int(mode);
+      }
+    }
     w.file->Close();
   }
 }
