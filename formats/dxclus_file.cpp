@@ -48,7 +48,7 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   if (!q.HasCallSign()) return 0;  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
   if (month0 < 0) return 0;
-  if (!dx::SetTime(q, number(kYearAt, 4), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;
+  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;
   q.rstRcvd = dx::ReceivedReport(q.mode);
   if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return 0;
   ++qsoCount;

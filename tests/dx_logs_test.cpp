@@ -157,6 +157,16 @@ TEST(DxClusFileRun, ConvertsToCt8WithTheContestOfTheOption) {
                                Bytes(BuildCt8Record(Written("JA1XYZ/P", "100", 3, kSSB, 59, Ct8Time(2023, 11, 5, 0, 7))));
   EXPECT_EQ(ReadFile(dir / "out.bin"), expected);
 
+  // A year of two digits: 00-69 are 2000-2069, 70-99 1970-1999.
+  WriteFile(dir / "years.dat", ClusterRecord("14025.0", "DL1ABC", "31", "Dec", "69", "2359") +
+                                   ClusterRecord("7199.5", "JA1XYZ/P", " 1", "Jan", "70", "0000"));
+  run = RunTarvune(dir, {"years.dat", "years.bin", "-cARRLDX"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadFile(dir / "years.bin"),
+            Bytes(WrittenCt8Header(3, "", "")) +
+                Bytes(BuildCt8Record(Written("DL1ABC", "100", 4, kCW, 599, Ct8Time(2069, 12, 31, 23, 59)))) +
+                Bytes(BuildCt8Record(Written("JA1XYZ/P", "100", 3, kSSB, 59, Ct8Time(1970, 1, 1, 0, 0)))));
+
   // Without "-c" the log is CQ WW and the zone comes from the country file.
   RunResult cqww = RunTarvune(dir, {"spots.dat", "cqww.bin"});
   EXPECT_EQ(cqww.status, 0) << cqww.output;
