@@ -205,14 +205,22 @@ int CabReader::Open(const char* name, unsigned mode) {
   if (IsOutput(mode)) return 1;
   qsoCount = 0;
   std::string line;
-  bool first = true;
+  bool started = false;
   while (NextLine(line)) {
     std::string_view text = line;
-    if (first && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
-    first = false;
+    if (!started && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+    // Lines parted by carriage returns alone would all read as one: refused
+    // rather than passed over.
+    if (text.find('\r') != std::string_view::npos) return 0;
     const std::size_t colon = text.find(':');
+    const std::string_view tag = Trim(text.substr(0, colon == std::string_view::npos ? 0 : colon));
+    if (!started) {
+      // A Cabrillo log starts with START-OF-LOG (blank lines before it aside).
+      if (Trim(text).empty()) continue;
+      if (colon == std::string_view::npos || !EqualsNoCase(tag, "START-OF-LOG")) return 0;
+      started = true;
+    }
     if (colon == std::string_view::npos) continue;
-    const std::string_view tag = Trim(text.substr(0, colon));
     if (EqualsNoCase(tag, "QSO") || EqualsNoCase(tag, "X-QSO")) {
       pending_ = line;
       pendingOverlong_ = overlong_;

@@ -524,3 +524,22 @@ TEST(CabConvert, MalformedQsoLineStopsTheRun) {
     EXPECT_EQ(out.find("DL4XYZ"), std::string::npos) << line;
   }
 }
+
+// A file that is no Cabrillo log is refused when opened: it does not start
+// with START-OF-LOG, or its lines are parted by carriage returns alone (read
+// as one line, every contact would be passed over).
+TEST(CabConvert, FilesThatAreNoCabrilloLogAreRefused) {
+  const std::string refused[] = {
+      "CONTEST: CQ-WW-CW\r\nQSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14\r\n",
+      "START-OF-LOG: 3.0\rCONTEST: CQ-WW-CW\rQSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14\r",
+      std::string("\x01\x02garbage\0bytes", 15),
+  };
+  for (const std::string& bytes : refused) {
+    TempDir dir;
+    WriteFile(dir / "in.cab", bytes);
+    const RunResult r = RunTarvune(dir, {"in.cab", "out.adi", "-cCQWW"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("Error opening in.cab"), std::string::npos) << r.output;
+    EXPECT_FALSE(Exists(dir / "out.adi"));
+  }
+}
