@@ -543,3 +543,24 @@ TEST(CabConvert, FilesThatAreNoCabrilloLogAreRefused) {
     EXPECT_FALSE(Exists(dir / "out.adi"));
   }
 }
+
+// An ADIF export into Cabrillo 3.0 for the sponsor, the conversion users
+// make most: the contest from -c, the mode from the contacts.
+TEST(CabConvert, AdifExportToCabrillo3) {
+  TempDir dir;
+  WriteFile(dir / "export.adi",
+            "Exported by a logger\r\n<adif_ver:5>3.1.6 <eoh>\r\n"
+            "<call:6>DL1XYZ <qso_date:8>20241123 <time_on:6>000130 <band:3>20m <freq:6>14.025 <mode:2>CW "
+            "<rst_sent:3>599 <rst_rcvd:3>579 <cqz:2>14 <eor>\r\n"
+            "<call:6>JA1ABC <qso_date:8>20241123 <time_on:4>1359 <band:3>15m <mode:2>CW <rst_sent:3>599 "
+            "<rst_rcvd:3>599 <cqz:2>25 <eor>\r\n");
+  const RunResult r = RunTarvune(dir, {"export.adi", "k1abc.cbr", "-cCQWW"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string out = ReadFile(dir / "k1abc.cbr");
+  EXPECT_EQ(out.substr(0, out.find("CALLSIGN:")), kCreated + "CONTEST: CQ-WW-CW\r\n") << out;
+  EXPECT_NE(out.find("CATEGORY-MODE: CW\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 14025 CW 2024-11-23 0001 "), std::string::npos) << out;
+  EXPECT_NE(out.find("599 ???    DL1XYZ        579 14\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 21000 CW 2024-11-23 1359 "), std::string::npos) << out;
+  EXPECT_NE(out.find("599 ???    JA1ABC        599 25\r\nEND-OF-LOG:\r\n"), std::string::npos) << out;
+}
