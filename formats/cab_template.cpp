@@ -19,7 +19,7 @@ constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerialOrText, R::kExchange,
 
 constexpr CabTemplate kCqww = Report(Col(S::kZone, R::kCqZone, 6));
 constexpr CabTemplate kCqwwRtty{
-    13, 3, {kRst, Col(S::kZone, R::kCqZone, 2), Col(S::kStateOrZone, R::kState, 3), {}}};
+    13, 3, {kRst, Col(S::kZone, R::kCqZone, 2), Col(S::kState, R::kState, 3), {}}};
 constexpr CabTemplate kSweepstakes{10,
                                    4,
                                    {Col(S::kSerial, R::kSerial, 4, true), Col(S::kPrecedence, R::kPrecedence, 1),
