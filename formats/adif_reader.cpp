@@ -752,9 +752,11 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
     }
     case kFreq:
       q.frequency = FrequencyOf(value);
-      // Digits beyond the record's kilohertz are kept with the whole text.
-      if (const std::size_t dot = value.find('.'); dot != std::string_view::npos && value.size() > dot + 4 &&
-                                                   value.find_first_not_of("0 \r\n", dot + 4) != std::string_view::npos)
+      // Digits beyond the record's kilohertz, or a frequency beyond its
+      // range, are kept with the whole text.
+      if (const std::size_t dot = value.find('.');
+          q.frequency == UINT32_MAX || (dot != std::string_view::npos && value.size() > dot + 4 &&
+                                        value.find_first_not_of("0 \r\n", dot + 4) != std::string_view::npos))
         KeepExtra(q, index, value);
       break;
     case kBand:
