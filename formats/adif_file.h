@@ -154,6 +154,13 @@ class AdifFile : public LogFile {
     }
   };
   CodeCache bandCache_, modeCache_, contestCache_;
+  // What the last MODE given alone made of the record.
+  struct ModeMemo {
+    uint16_t code = 0;
+    char modeName[16] = {};
+    char submode[24] = {};
+    ModeNumber classic = kNoMode;
+  } modeMemo_;
   int8_t nextField_[64];
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;

@@ -920,18 +920,32 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
   }
 
   // The mode as ADIF names it, and its classic number where it has one.
-  AdifModeCode code = AdifModeCode::Unpack(r.modeCode);
-  if (code.modeRow == 0 && q.modeName[0] == '\0' && q.submode[0] != '\0')
-    code = AdifModeOf(FieldText(q.submode));  // a submode without its mode
-  if (code.modeRow != 0) {
-    const std::string_view mode = AdifModeName(code);
-    q.SetModeName(mode.data(), static_cast<int>(mode.size()));
-    if (q.submode[0] == '\0' && code.submodeRow != 0) {
-      const std::string_view sub = AdifSubmodeName(code);
-      q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
+  // Records of a run name the same mode: what a MODE alone gives is kept.
+  const bool modeAlone = q.modeName[0] == '\0' && q.submode[0] == '\0';
+  if (modeAlone && r.modeCode != 0 && r.modeCode == modeMemo_.code) {
+    std::memcpy(q.modeName, modeMemo_.modeName, sizeof q.modeName);
+    std::memcpy(q.submode, modeMemo_.submode, sizeof q.submode);
+    q.mode = modeMemo_.classic;
+  } else {
+    AdifModeCode code = AdifModeCode::Unpack(r.modeCode);
+    if (code.modeRow == 0 && q.modeName[0] == '\0' && q.submode[0] != '\0')
+      code = AdifModeOf(FieldText(q.submode));  // a submode without its mode
+    if (code.modeRow != 0) {
+      const std::string_view mode = AdifModeName(code);
+      q.SetModeName(mode.data(), static_cast<int>(mode.size()));
+      if (q.submode[0] == '\0' && code.submodeRow != 0) {
+        const std::string_view sub = AdifSubmodeName(code);
+        q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
+      }
+    }
+    q.mode = ClassicModeOf(FieldText(q.modeName), FieldText(q.submode));
+    if (modeAlone && r.modeCode != 0) {
+      modeMemo_.code = r.modeCode;
+      std::memcpy(modeMemo_.modeName, q.modeName, sizeof q.modeName);
+      std::memcpy(modeMemo_.submode, q.submode, sizeof q.submode);
+      modeMemo_.classic = q.mode;
     }
   }
-  q.mode = ClassicModeOf(FieldText(q.modeName), FieldText(q.submode));
 
   if (q.band == 0 && q.frequency != 0) q.band = BandForFrequency(q.frequency);
   if (q.stationCall[0] == '\0' && r.operatorCall[0] != '\0')
@@ -964,6 +978,12 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
   };
   if (header.contest == kFD && r.slotSize[kSlotRcv] != 0)
     SetFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]));
+  static constexpr uint64_t kContestsWithSources = [] {
+    uint64_t bits = 0;
+    for (const ExchangeSources& s : kSources) bits |= uint64_t{1} << s.contest;
+    return bits;
+  }();
+  if (header.contest > kContestCount || !(kContestsWithSources & (uint64_t{1} << header.contest))) return true;
   for (const ExchangeSources& s : kSources) {
     if (s.contest != header.contest) continue;
     for (uint8_t i = 0; i < s.count; ++i) {
