@@ -5,6 +5,7 @@
 
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "driver/zone_fill.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
@@ -47,6 +48,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   const bool verbose = options.find("-v") != std::string::npos;
   bool readError = false;
   unsigned long skipped = 0;
+  ZoneFill zones(input->header.contest);
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
   // The first read is checked like every other: a first record the input
@@ -57,6 +59,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   }
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
+    zones.Apply(*record);
     if (!output->WriteQso(*record)) ++skipped;
     if (!input->ReadQso(*record) && !input->AtEnd()) {
       std::fputs("Error reading input file\n\r", stdout);

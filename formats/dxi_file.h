@@ -23,7 +23,7 @@ class DxiFile : public LogFile {
   int WriteQso(const QsoRecord&) override { return 0; }
   LogHeader GetHeader() const { return header; }
 
-  std::unique_ptr<CtyFile> countryFile;  // "cqww.cty", for the CQ WW zones
+  std::unique_ptr<CtyFile> countryFile;  // the country list, for the CQ WW zones
 };
 
 }  // namespace tarvune

@@ -190,7 +190,7 @@ bool TrFile::ReadTitle() {
       // Both sides of the ARRL DX contest share the title: a station whose
       // country is known and is not the USA works the DX side. A call the
       // country file does not know (or a missing file) keeps the USA side.
-      const CtyFile cty("cqww.cty");
+      const CtyFile cty{CountryList{}};
       const CountryEntry* country = cty.Find(header.call);
       if (country != nullptr && country->designator != "W") header.contest = kARDXDX;
       continue;
