@@ -390,14 +390,20 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     written_ |= uint64_t{1} << kContestIdField;
     WriteContestFields(q, country);
   }
+  // Sweepstakes, ARRL 160 and Field Day: the state on a line of its own,
+  // the record's, else the one its section names for a station in the USA.
+  const bool stateLine = contest == kSS || contest == kARRL160 || contest == kFD;
+  if (stateLine) written_ |= uint64_t{1} << kState;
   WriteGeneralFields(q);
-  // The state of a station in the USA, on a line of its own.
-  if ((contest == kSS || contest == kARRL160 || contest == kFD) && IsDesignator(country, {"W", "KL7", "KH6"}) &&
-      areaFile && !(written_ & (uint64_t{1} << kState))) {
-    const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
-    if (const char* area = areaFile->Find(key)) {
+  if (stateLine && !(q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, "state"))) {
+    std::string_view state = FieldText(q.state);
+    if (state.empty() && areaFile && IsDesignator(country, {"W", "KL7", "KH6"})) {
+      const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
+      if (const char* area = areaFile->Find(key)) state = area;
+    }
+    if (!state.empty()) {
       out_.Append("\r\n");
-      TextField(out_, "state", area);
+      TextField(out_, "state", state);
     }
   }
   if (out_.size() > line3) out_.Append("\r\n");

@@ -304,7 +304,7 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
     bool writtenAgainAlike = true;  // false: the second file settles what the first left to the reader
   } const cases[] = {
       {"-cSS", "<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA",
-       "<contest_id:10>ARRL-SS-CW<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA\r\n<state:2>MA", false},
+       "<contest_id:10>ARRL-SS-CW<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA\r\n<state:2>MA"},
       {"-cARRLDX", "<rx_pwr:3>100", "<contest_id:10>ARRL-DX-CW<rx_pwr:3>100"},
       {"-cCQWW", "<cqz:1>5", "<contest_id:8>CQ-WW-CW<cqz:2>05"},
       {"-cWPX", "<srx:2>12", "<contest_id:9>CQ-WPX-CW<srx:2>12"},
@@ -312,13 +312,11 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
       {"-cIARU", "<srx_string:4>DARC", "<contest_id:7>IARU-HF<comment:4>DARC"},
       {"-cARRL10", "<state:2>MA", "<contest_id:7>ARRL-10<state:2>MA"},
       {"-cARRL10", "<srx:3>123", "<contest_id:7>ARRL-10<srx:3>123"},
-      {"-cARRL160", "<arrl_sect:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA", false},
-      {"-cARRL160", "<comment:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA", false},
+      {"-cARRL160", "<arrl_sect:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cARRL160", "<comment:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA"},
       {"-cCQ160", "<state:2>MA", "<contest_id:9>CQ-160-CW<state:2>MA"},
-      {"-cFD", "<class:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA",
-       false},
-      {"-cFD", "<rcv:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA",
-       false},
+      {"-cFD", "<class:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cFD", "<rcv:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
       {"-cCQP", "<srx:2>12<qth:4>SCLA", "<contest_id:12>CA-QSO-PARTY<srx:2>12<qth:4>SCLA"},
       // The DX side of the ARRL DX contest reads back as the contest seen from the USA.
       {"-cARDXDX", "<state:2>MA", "<contest_id:10>ARRL-DX-CW<state:2>MA", false},
