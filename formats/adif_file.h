@@ -1,5 +1,7 @@
-// ADIF, the interchange format: tagged fields "<name:length>value", records
-// ended by "<eor>", a header ended by "<eoh>". Read and written.
+// ADIF 3.1.6, the interchange format: tagged fields "<name:length>value",
+// records ended by "<eor>", an optional header ended by "<eoh>". Read and
+// written; the reading is in adif_reader.cpp, the writing in adif_writer.cpp,
+// the names both use in adif_fields.h.
 #pragma once
 
 #include <bit>
@@ -25,10 +27,17 @@ class AdifFile : public LogFile {
   // when the writer first needs a country (no list leaves it empty).
   AdifFile();
 
-  // Reading: skips the header up to the end-of-header tag (0 when the file
-  // has none). Both directions load "stsec.dat" from the working directory.
+  // Reading: reads the header's fields up to <eoh> (a file whose first
+  // character is '<' may have none; other text without <eoh> gives 0), then
+  // the first record ahead: its CONTEST_ID, station call and MY_ fields
+  // stand in for what the header lacks. Both directions load "stsec.dat"
+  // from the working directory.
   int Open(const char* name, unsigned mode) override;
   int WriteHeader(LogHeader h) override;
+  // 0 without the end of the input for a record that is no QSO (no call, no
+  // date, a date outside the record's time scale): the run stops with an
+  // error. A last record without <eor> is delivered, the end reported at
+  // the next call; empty records are passed over.
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 
@@ -38,9 +47,6 @@ class AdifFile : public LogFile {
  private:
   bool countryLoaded_ = false;
 
- public:
-
- private:
   enum class FieldResult { kField, kEndOfRecord, kEndOfHeader, kEndOfInput, kReadError };
 
   // Finds and parses the next field, reading further lines as needed.

@@ -71,7 +71,8 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
 // The field names hashed (letter case ignored) into a small open table, so
 
 // The fields of one record: each written once, none that the record lacks
-// (0, or a space for the one-character ones, means missing), and none that
+// (0, or a space for the one-character ones, means missing; the
+// Sweepstakes check, where 0 is "00", is missing only as a space), and none that
 // the record's overflow area holds whole, which is written after them.
 struct RecordFields {
   TextLine* line;
@@ -184,7 +185,8 @@ void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* countr
       f.Number(kStx, q.serialSent != 0 ? q.serialSent : static_cast<long>(qsoCount) + 1);
       f.Number(kSrx, q.serialRcvd);
       f.Char(kPrecedence, q.precedence);
-      if (q.check != ' ') f.Zone(kCheck, q.check);
+      // The check is two digits, "00" among them; a space is "none".
+      if (q.check != ' ' && !f.Skip(kCheck)) ZoneField(out_, "check", q.check);
       f.Text(kArrlSect, FieldText(q.section));
       break;
     case kARRLDX:

@@ -114,7 +114,7 @@ TEST(AdifWrite, SweepstakesWithStateLines) {
            "<eor>\r\n"
            "<call:4>N5XX<qso_date:8:d>20241103<time_on:6>020100\r\n"
            "<band:3>20m<mode:3>SSB\r\n"
-           "<contest_id:10>ARRL-SS-CW<stx:1>4<srx:4>1000<precedence:1>Q<arrl_sect:2>QQ\r\n"
+           "<contest_id:10>ARRL-SS-CW<stx:1>4<srx:4>1000<precedence:1>Q<check:2>00<arrl_sect:2>QQ\r\n"
            "<eor>\r\n";
   };
   EXPECT_EQ(Ct8ToAdif(h, records), header + body(true));
