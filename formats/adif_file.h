@@ -122,7 +122,7 @@ class AdifFile : public LogFile {
       const std::size_t n = v.size() < sizeof slot[0] - 1 ? v.size() : sizeof slot[0] - 1;
       std::memcpy(slot[s], v.data(), n);
       slot[s][n] = '\0';
-      slotSize[s] = static_cast<uint8_t>(n == 0 ? 0 : n);
+      slotSize[s] = static_cast<uint8_t>(n);
     }
   };
   RecordParse rec_;

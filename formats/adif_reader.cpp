@@ -1021,9 +1021,9 @@ int AdifFile::ReadQso(QsoRecord& q) {
       endOfInput = 1;
       return 0;
     }
-    if (!ended) {
-      // The input ended inside the record: it is delivered all the same,
-      // and the end is reported at the next read.
+    if (!ended || AtEnd()) {
+      // The input ended inside the record (or right after it): it is
+      // delivered all the same, and the end is reported at the next read.
       inputDone_ = true;
       if (!bad()) clear();
       endOfInput = 0;

@@ -130,6 +130,10 @@ TEST(AdifRead, RecordsEndAtTheLastEndOfRecordTag) {
   EXPECT_EQ(Calls(r), (std::vector<std::string>{"K1AA", "K1AB"}));
   EXPECT_EQ(r.count, 2u);
   EXPECT_FALSE(r.readError);
+  // The file ends right after <eor>, in the first record too.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<call:4>K1AA<eor>"))), std::vector<std::string>{"K1AA"});
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<eoh><call:4>K1AA<eor><call:4>K1AB<eor>"))),
+            (std::vector<std::string>{"K1AA", "K1AB"}));
 }
 
 TEST(AdifRead, MultiLineValuesKeepTheirLineBreaksAndTheNextTag) {
