@@ -121,10 +121,11 @@ bool AdifExtraAppendRaw(char* area, std::size_t size, std::string_view text) {
   return true;
 }
 
-bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::string_view value) {
+bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::string_view value, bool copy) {
   char tag[96];
   if (name.size() > 64) return false;
   std::size_t n = 0;
+  if (copy) tag[n++] = kAdifCopyMark;
   tag[n++] = '<';
   std::memcpy(tag + n, name.data(), name.size());
   n += name.size();
@@ -139,20 +140,49 @@ bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::s
   return true;
 }
 
+namespace adif_detail {
+
+bool NextExtra(std::string_view text, std::size_t at, bool& copy, std::string_view& name, std::size_t& end) {
+  copy = at < text.size() && text[at] == kAdifCopyMark;
+  const std::size_t open = at + (copy ? 1 : 0);
+  if (open >= text.size() || text[open] != '<') return false;
+  const std::size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return false;
+  const std::string_view tag = text.substr(open + 1, close - open - 1);
+  const std::size_t colon = tag.find(':');
+  if (colon == std::string_view::npos) return false;
+  name = tag.substr(0, colon);
+  const long length = LeadingNumber(tag.substr(colon + 1));
+  end = close + 1 + static_cast<std::size_t>(length < 0 ? 0 : length);
+  if (end > text.size()) end = text.size();
+  return true;
+}
+
+}  // namespace adif_detail
+
 bool AdifExtraHas(const char* area, std::size_t size, std::string_view name) {
-  const std::size_t used = strnlen(area, size);
-  const std::string_view text(area, used);
-  for (std::size_t at = text.find('<'); at != std::string_view::npos;) {
-    const std::size_t colon = text.find(':', at);
-    if (colon == std::string_view::npos) return false;
-    if (EqualsNoCase(text.substr(at + 1, colon - at - 1), name)) return true;
-    const std::size_t close = text.find('>', colon);
-    if (close == std::string_view::npos) return false;
-    const long length = LeadingNumber(text.substr(colon + 1, close - colon - 1));
-    const std::size_t next = close + 1 + static_cast<std::size_t>(length < 0 ? 0 : length);
-    at = next < text.size() ? text.find('<', next) : std::string_view::npos;
-  }
+  const std::string_view text(area, strnlen(area, size));
+  bool copy = false;
+  std::string_view field;
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size() && adif_detail::NextExtra(text, at, copy, field, end); at = end)
+    if (!copy && EqualsNoCase(field, name)) return true;
   return false;
+}
+
+bool AdifFieldIsCopied(int field) {
+  // The fields without a member every writer writes: what a contest's
+  // writer leaves out, or what the record cannot keep beside another field.
+  static constexpr auto kCopied = [] {
+    std::array<bool, kAdifFieldNames.size()> t{};
+    for (AdifField f : {kComment, kStx, kSrx, kPrec, kCheck, kArrlSect, kRxPwr, kGridsquare, kIota, kTxCount,
+                        kCategoryField, kAge, kTenTen, kArciNum, kPrefecture, kRcv, kAddress, kClub, kPowerCat,
+                        kOperator, kPrecedence, kClass, kSrxString, kStxString, kVeProv, kMyGridsquare, kMyState,
+                        kMyArrlSect, kMyCqZone, kMyItuZone})
+      t[f] = true;
+    return t;
+  }();
+  return field >= 0 && static_cast<std::size_t>(field) < kCopied.size() && kCopied[static_cast<std::size_t>(field)];
 }
 
 }  // namespace tarvune

@@ -59,6 +59,8 @@ class AdifFile : public LogFile {
   void ReadValueToNextTag();
   bool TagStartsAt(std::size_t pos) const;
   void ApplyField(QsoRecord& q, int index, int length);
+  template <typename KeepLong>
+  void FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong);
   void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
   // Reads the header's fields up to <eoh>; false when a record's end or the

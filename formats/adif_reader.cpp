@@ -711,10 +711,22 @@ void AdifFile::KeepExtra(QsoRecord& q, int index, std::string_view value) {
 void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
   const char* v = value_;
   const std::string_view value(value_, valueLength_);
-  // Text longer than its member is kept whole for an ADIF output.
+  // Text longer than its member is kept whole for an ADIF output, and the
+  // fields some writers leave out are copied there.
+  bool kept = false;
   auto keepLong = [&](std::size_t room) {
-    if (valueLength_ > room) KeepExtra(q, index, value);
+    if (valueLength_ > room) {
+      KeepExtra(q, index, value);
+      kept = true;
+    }
   };
+  FieldSwitch(q, index, length, v, value, keepLong);
+  if (!kept && valueLength_ != 0 && AdifFieldIsCopied(index))
+    AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[static_cast<std::size_t>(index)], value, true);
+}
+
+template <typename KeepLong>
+void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong) {
   switch (index) {
     case -1: KeepExtra(q, index, value); break;
     case kCall:
@@ -784,7 +796,11 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
       keepLong(sizeof q.stationCall - 1);
       break;
     case kOperator: CopyText(rec_.operatorCall, value); break;
-    case kTxPwr: q.SetTxPower(v); break;
+    case kTxPwr:
+      q.SetTxPower(v);
+      // Watts with decimals, or more than the record's number holds.
+      if (valueLength_ > 4 || !AllDigits(v, valueLength_)) KeepExtra(q, index, value);
+      break;
     case kRstSent: q.SetRstSent(v); break;
     case kRstRcvd: q.SetRstRcvd(v); break;
     case kQslSent: q.SetQslSent(v[0]); break;
@@ -823,6 +839,10 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
       const uint16_t code = ContestCodeOf(value);
       q.contest = static_cast<ContestId>(code & 0xff);
       rec_.contestMode = static_cast<ModeNumber>(code >> 8);
+      // A contest the converter does not know keeps its name for an ADIF
+      // output that names no contest of its own.
+      if (code == 0 && valueLength_ != 0)
+        AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[kContestIdField], value, true);
       break;
     }
     case kStx: q.SetSerialSent(v); break;

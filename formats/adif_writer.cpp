@@ -411,8 +411,19 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   if (out_.size() > line3) out_.Append("\r\n");
   // What the record keeps as ADIF text, as it came.
   if (q.adifExtra[0] != '\0') {
-    out_.Append(std::string_view(q.adifExtra, strnlen(q.adifExtra, sizeof q.adifExtra)));
-    out_.Append("\r\n");
+    const std::size_t before = out_.size();
+    // A copy is left out when its field, or the standard field that stands
+    // for an old name (prec, rcv, tx_count, category), was written.
+    auto written = [&](std::string_view name) {
+      auto was = [&](AdifField f) { return (written_ & (uint64_t{1} << f)) != 0; };
+      if (name == "prec" && was(kPrecedence)) return true;
+      if ((name == "rcv" || name == "tx_count" || name == "category") && was(kClass)) return true;
+      for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i)
+        if (kAdifFieldNames[i] == name) return was(static_cast<AdifField>(i));
+      return false;
+    };
+    ForEachAdifExtra(q.adifExtra, sizeof q.adifExtra, written, [&](std::string_view text) { out_.Append(text); });
+    if (out_.size() > before) out_.Append("\r\n");
   }
   out_.Append("<eor>\r\n");
   Write(out_.data(), static_cast<int>(out_.size()));

@@ -196,6 +196,13 @@ TEST(AdifConvert, PublishedTestFileToAdifKeepsWhatEachRecordSays) {
     }
     const std::string station = !field(a, "STATION_CALLSIGN").empty() ? field(a, "STATION_CALLSIGN") : field(a, "OPERATOR");
     EXPECT_EQ(field(b, "STATION_CALLSIGN"), station);
+    // Every field of the record comes out, those the record has no member
+    // for among them.
+    for (const auto& [name, value] : a) {
+      if (!value.empty()) {
+        EXPECT_TRUE(b.contains(name)) << name;
+      }
+    }
   }
   // Written again from what was written (its header names the log), the file
   // is the same, and so it stays.
@@ -293,12 +300,14 @@ TEST(AdifConvert, ExportWithoutHeaderNamesItsContestAndStation) {
             "<call:5>K1ABC\r\n<contest_id:8>CQ-WW-CW\r\n<mode:2>CW\r\n<zone:1>5\r\n<gridsquare:4>FN42\r\n<eoh>\r\n"
             "<call:5>DL1AB<qso_date:8:d>20241123<time_on:6>120000<station_callsign:5>K1ABC\r\n"
             "<band:3>20m<freq:6>14.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
-            "<contest_id:8>CQ-WW-CW<cqz:2>14\r\n<eor>\r\n"
+            "<contest_id:8>CQ-WW-CW<cqz:2>14\r\n"
+            // The fields no writer takes from the record, as they came.
+            "<my_gridsquare:4>FN42<my_cq_zone:1>5\r\n<eor>\r\n"
             // The band from the frequency, the operator as the station call,
             // the frequency's fourth decimal kept with its text.
             "<call:4>JA1A<qso_date:8:d>20241123<time_on:6>120500<station_callsign:5>K1XYZ\r\n"
             "<band:3>40m<mode:2>CW\r\n"
-            "<contest_id:8>CQ-WW-CW<cqz:2>25\r\n<freq:6>7.0255\r\n<eor>\r\n"
+            "<contest_id:8>CQ-WW-CW<cqz:2>25\r\n<freq:6>7.0255<operator:5>K1XYZ\r\n<eor>\r\n"
             // The last record, which the file does not end with <eor>.
             "<call:4>K9AA<qso_date:8:d>20241123<time_on:6>121000\r\n"
             "<band:3>20m<mode:2>CW\r\n"

@@ -339,12 +339,13 @@ const FieldCase kFieldCases[] = {
        EXPECT_EQ(q.precedence, 3);
        EXPECT_EQ(q.check, 'A');
      }},
-    // Read and ignored: address, club, power_cat; names not in the table
+    // Read and not used: address, club, power_cat; names not in the table
     // are kept as they stand.
     {"<foo:5>12345<address:5>a<b>c<club:3>XYZ<power_cat:3>LOW<rcv:2>3A",
      [](const QsoRecord& q) {
        EXPECT_STREQ(q.call, "W1AW");
-       EXPECT_STREQ(q.adifExtra, "<foo:5>12345");
+       // Copies (marked) of the fields that have no member of their own.
+       EXPECT_STREQ(q.adifExtra, "<foo:5>12345\x01<address:5>a<b>c\x01<club:3>XYZ\x01<power_cat:3>LOW\x01<rcv:2>3A");
        EXPECT_EQ(q.precedence, ' ');
        EXPECT_EQ(q.check, ' ');
        EXPECT_STREQ(q.exchange, "");

@@ -302,6 +302,7 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
     const char* fields;
     const char* contestLine;
     bool writtenAgainAlike = true;  // false: the second file settles what the first left to the reader
+    const char* keptLine = "";      // the fields the contest's line leaves out, as they came
   } const cases[] = {
       {"-cSS", "<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA",
        "<contest_id:10>ARRL-SS-CW<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA\r\n<state:2>MA"},
@@ -309,18 +310,18 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
       {"-cCQWW", "<cqz:1>5", "<contest_id:8>CQ-WW-CW<cqz:2>05"},
       {"-cWPX", "<srx:2>12", "<contest_id:9>CQ-WPX-CW<srx:2>12"},
       {"-cIARU", "<ituz:1>8", "<contest_id:7>IARU-HF<ituz:2>08"},
-      {"-cIARU", "<srx_string:4>DARC", "<contest_id:7>IARU-HF<comment:4>DARC"},
+      {"-cIARU", "<srx_string:4>DARC", "<contest_id:7>IARU-HF<comment:4>DARC", true, "<srx_string:4>DARC"},
       {"-cARRL10", "<state:2>MA", "<contest_id:7>ARRL-10<state:2>MA"},
       {"-cARRL10", "<srx:3>123", "<contest_id:7>ARRL-10<srx:3>123"},
       {"-cARRL160", "<arrl_sect:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA"},
-      {"-cARRL160", "<comment:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cARRL160", "<comment:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA", true, "<comment:3>EMA"},
       {"-cCQ160", "<state:2>MA", "<contest_id:9>CQ-160-CW<state:2>MA"},
       {"-cFD", "<class:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
       {"-cFD", "<rcv:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
       {"-cCQP", "<srx:2>12<qth:4>SCLA", "<contest_id:12>CA-QSO-PARTY<srx:2>12<qth:4>SCLA"},
       // The DX side of the ARRL DX contest reads back as the contest seen from the USA.
       {"-cARDXDX", "<state:2>MA", "<contest_id:10>ARRL-DX-CW<state:2>MA", false},
-      {"-cWAE", "<srx_string:3>100", "<contest_id:13>DARC-WAEDC-CW<rx_pwr:3>100"},
+      {"-cWAE", "<srx_string:3>100", "<contest_id:13>DARC-WAEDC-CW<rx_pwr:3>100", true, "<srx_string:3>100"},
       {"-cVHFQSO", "<gridsquare:4>FN42", "<contest_id:12>ARRL-VHF-JAN<gridsquare:4>FN42"},
       {"-cDXPED", "<name:3>BOB<qth:6>BOSTON", "<contest_id:5>DXPED<name:3>BOB<qth:6>BOSTON"},
       {"-cAA", "<age:2>45", "<contest_id:15>ALL-ASIAN-DX-CW<age:2>45"},
@@ -352,7 +353,8 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
     RunResult run = RunTarvune(dir, {"in.adi", "out1.adi", c.option});
     EXPECT_EQ(run.status, 0) << run.output;
     const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
-                                           "<mode:2>CW\r\n") + c.contestLine + "\r\n<eor>\r\n";
+                                           "<mode:2>CW\r\n") + c.contestLine + "\r\n" +
+                               (*c.keptLine ? c.keptLine + std::string("\r\n") : "") + "<eor>\r\n";
     const std::string out1 = ReadFile(dir / "out1.adi");
     EXPECT_TRUE(out1.ends_with(record)) << out1;
     run = RunTarvune(dir, {"out1.adi", "out2.adi"});
