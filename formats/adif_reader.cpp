@@ -255,7 +255,20 @@ int AdifFile::Open(const char* name, unsigned mode) {
   // A file whose first character is '<' has no header (though some
   // programs write header fields and <eoh> even so); any other first
   // character starts the header's free text, which <eoh> ends.
-  const int first = peek();
+  // A UTF-8 byte order mark, which some programs write, is passed over.
+  std::streamoff start = 0;
+  int first = peek();
+  if (first == 0xEF) {
+    unsigned char mark[3] = {};
+    if (Read(mark, 3) && mark[1] == 0xBB && mark[2] == 0xBF) {
+      start = 3;
+      first = peek();
+    } else {
+      clear();
+      endOfInput = 0;
+      seekg(0);
+    }
+  }
   const LogHeader before = header;
   if (!ReadHeaderFields()) {
     if (first != '<' || bad()) return 0;
@@ -263,7 +276,7 @@ int AdifFile::Open(const char* name, unsigned mode) {
     header = before;
     clear();
     endOfInput = 0;
-    seekg(0);
+    seekg(start);
     if (!good()) return 0;
     needLine = 1;
     lineLength = 0;

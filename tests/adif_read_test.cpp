@@ -100,6 +100,10 @@ TEST(AdifRead, EndOfHeaderInAnyCaseOrNoHeader) {
   // A file whose first character is '<' has no header.
   EXPECT_EQ(Calls(ReadAdif(WithDates("<call:4>W1AW<eor>\r\n<call:4>K1AA<eor>\r\n"))),
             (std::vector<std::string>{"W1AW", "K1AA"}));
+  // A UTF-8 byte order mark before either.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("\xEF\xBB\xBF<call:4>W1AW<eor>\r\n"))), std::vector<std::string>{"W1AW"});
+  EXPECT_EQ(Calls(ReadAdif(WithDates("\xEF\xBB\xBFLog\r\n<eoh><call:4>W1AW<eor>\r\n"))),
+            std::vector<std::string>{"W1AW"});
   // Free text that no <eoh> ends is no ADIF file.
   EXPECT_FALSE(ReadAdif(WithDates("Log\r\n<call:4>W1AW<eor>\r\n")).opened);
   EXPECT_FALSE(ReadAdif("").opened);
