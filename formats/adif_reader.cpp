@@ -738,6 +738,8 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
     AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[static_cast<std::size_t>(index)], value, true);
 }
 
+// The member (or parse state) each field fills; keepLong(room) keeps a value
+// longer than room whole in the overflow area.
 template <typename KeepLong>
 void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong) {
   switch (index) {
