@@ -234,7 +234,8 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
     tarvune::BandNumber band;
     uint32_t frequency;
     tarvune::ModeNumber mode;
-    const char* expected;  // the start of the QSO line
+    const char* expected;  // the start of the QSO line; nullptr: refused
+    const char* modeName = "";
   };
   const Line lines[] = {
       {5, 140259, 1, "QSO: 14025 CW 2000-01-01 0000 "},  // whole kilohertz, rounded down
@@ -244,6 +245,12 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       {10, 501250, 3, "QSO:     A RY 2000-01-01 0000 "},
       {27, 0, 0, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, no mode
       {0, 70250, 0, "QSO:  7025 ?MODE? 2000-01-01 0000 "},
+      // A band beyond the classic numbering, or a mode without a 2.0 code,
+      // is refused rather than written as another one.
+      {tarvune::kBand2190m, 0, 1, nullptr}, {tarvune::kBand630m, 0, 1, nullptr}, {tarvune::kBand560m, 0, 1, nullptr},
+      {tarvune::kBand60m, 0, 2, nullptr},   {tarvune::kBand8m, 0, 1, nullptr},   {tarvune::kBand5m, 0, 2, nullptr},
+      {5, 0, 6, nullptr},                   {5, 0, 7, nullptr},                  {5, 0, 9, nullptr},
+      {5, 0, 0, nullptr, "FT8"},
   };
   TempDir dir;
   {
@@ -263,11 +270,12 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       q.band = l.band;
       q.frequency = l.frequency;
       q.mode = l.mode;
+      std::strcpy(q.modeName, l.modeName);
       q.timeOn = 946684800;  // 2000-01-01 00:00 UTC
       q.rstSent = 599;
       q.rstRcvd = 579;
       q.cqZone = 14;
-      ASSERT_EQ(cab.WriteQso(q), 1);
+      ASSERT_EQ(cab.WriteQso(q), l.expected != nullptr ? 1 : 0) << int(l.band) << " " << int(l.mode);
     }
     cab.Close();
   }
@@ -276,6 +284,7 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
   EXPECT_NE(out.find("CATEGORY: SINGLE-OP ALL LOW\r\n"), std::string::npos) << out;
   std::size_t at = out.find("QSO:");
   for (const Line& l : lines) {
+    if (l.expected == nullptr) continue;
     ASSERT_NE(at, std::string::npos);
     const std::size_t end = out.find("\r\n", at);
     EXPECT_EQ(out.substr(at, end - at),
@@ -283,48 +292,6 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
     at = out.find("QSO:", end);
   }
   EXPECT_EQ(out.substr(out.size() - 13), "END-OF-LOG:\r\n");
-}
-
-// A band beyond the classic numbering, or a mode without a 2.0 code, is
-// refused rather than written as another one; the contacts around it stay.
-TEST(CabFile, RefusesBandsAndModesWithoutCode) {
-  struct Refused {
-    tarvune::BandNumber band;
-    tarvune::ModeNumber mode;
-    const char* modeName;
-  };
-  const Refused refused[] = {{tarvune::kBand2190m, 1, ""}, {tarvune::kBand630m, 1, ""}, {tarvune::kBand560m, 1, ""},
-                             {tarvune::kBand60m, 2, ""},   {tarvune::kBand8m, 1, ""},   {tarvune::kBand5m, 2, ""},
-                             {5, 6, ""},                   {5, 7, ""},                  {5, 9, ""},
-                             {5, 0, "FT8"}};
-  TempDir dir;
-  tarvune::CabFile cab;
-  ASSERT_EQ(cab.Open((dir / "r.cab").c_str(), tarvune::kOutputMode), 1);
-  tarvune::LogHeader h{};
-  std::strcpy(h.call, "K1ABC");
-  h.contest = tarvune::kCQWW;
-  h.mode = 1;
-  ASSERT_EQ(cab.WriteHeader(h), 1);
-  tarvune::QsoRecord q;
-  q.Clear();
-  std::strcpy(q.call, "DL1XYZ");
-  q.timeOn = 946684800;
-  for (const Refused& r : refused) {
-    q.band = r.band;
-    q.mode = r.mode;
-    std::strcpy(q.modeName, r.modeName);
-    EXPECT_EQ(cab.WriteQso(q), 0) << int(r.band) << " " << int(r.mode) << " " << r.modeName;
-  }
-  q.band = 5;
-  q.mode = 1;
-  q.modeName[0] = '\0';
-  EXPECT_EQ(cab.WriteQso(q), 1);
-  cab.Close();
-  const std::string out = ReadFile(dir / "r.cab");
-  EXPECT_NE(out.find("QSO: 14000 CW 2000-01-01 0000 K1ABC         0   ???    DL1XYZ        0   00      \r\n"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("QSO:"), out.rfind("QSO:"));
 }
 
 // Cabrillo 3.0 and the reader.
@@ -563,4 +530,26 @@ TEST(CabConvert, AdifExportToCabrillo3) {
   EXPECT_NE(out.find("599 ???    DL1XYZ        579 14\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" 21000 CW 2024-11-23 1359 "), std::string::npos) << out;
   EXPECT_NE(out.find("599 ???    JA1ABC        599 25\r\nEND-OF-LOG:\r\n"), std::string::npos) << out;
+}
+
+// An export that names its station and contest: no -c, the sent call and
+// zone from the export, a digital contact as DG; LoTW takes every line.
+TEST(CabConvert, AdifExportNamingItsContestToCabrillo3) {
+  TempDir dir;
+  WriteFile(dir / "export.adi",
+            "<adif_ver:5>3.1.6 <eoh>\n"
+            "<station_callsign:5>K1ABC <contest_id:8>CQ-WW-CW <call:6>DL1XYZ <qso_date:8>20241123 "
+            "<time_on:6>000130 <band:3>20m <freq:6>14.025 <mode:2>CW <rst_sent:3>599 <rst_rcvd:3>579 <cqz:2>14 "
+            "<my_cq_zone:1>5 <eor>\n"
+            "<station_callsign:5>K1ABC <contest_id:8>CQ-WW-CW <call:6>JA1ABC <qso_date:8>20241123 "
+            "<time_on:4>1359 <band:3>15m <mode:3>FT8 <cqz:2>25 <eor>\n");
+  const RunResult r = RunTarvune(dir, {"export.adi", "k1abc.cbr"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir / "k1abc.cbr"),
+            kCreated + Lines({"CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC", "LOCATION: ?LOC?", "CATEGORY-OPERATOR: SINGLE-OP",
+                              "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: CW",
+                              "CATEGORY-POWER: ?PWR?",
+                              "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        579 14",
+                              "QSO: 21000 DG 2024-11-23 1359 K1ABC         599 05     JA1ABC        599 25",
+                              "END-OF-LOG:"}));
 }
