@@ -126,21 +126,29 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
   return true;
 }
 
-bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
-  const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
-  if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d) || !AllDigits(time) || time.size() > 4) return false;
-  const int year = static_cast<int>(LeadingNumber(y));
-  const int month = static_cast<int>(LeadingNumber(m));
-  const int day = static_cast<int>(LeadingNumber(d));
+// cache: the date of the last line, and its first second (the QSO lines of
+// a log come in time order, most on the day of the line before).
+bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
+  if (date.size() != 10 || !AllDigits(time) || time.size() > 4) return false;
   const int hhmm = static_cast<int>(LeadingNumber(time));
   const int hour = hhmm / 100, minute = hhmm % 100;
-  // What the record's time holds: 1970 up to early 2106.
-  if (year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return false;
-  static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;  // 31 April and the like
-  q.timeOn = static_cast<uint32_t>(MakeUtc(year, month, day, hour, minute, 0));
+  if (hour > 23 || minute > 59) return false;
+  if (cache.dayStart < 0 || std::memcmp(cache.date, date.data(), 10) != 0) {
+    if (date[4] != '-' || date[7] != '-') return false;
+    const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
+    if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return false;
+    const int year = static_cast<int>(LeadingNumber(y));
+    const int month = static_cast<int>(LeadingNumber(m));
+    const int day = static_cast<int>(LeadingNumber(d));
+    // What the record's time holds: 1970 up to early 2106.
+    if (year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;  // 31 April and the like
+    cache.dayStart = MakeUtc(year, month, day, 0, 0, 0);
+    std::memcpy(cache.date, date.data(), 10);
+  }
+  q.timeOn = static_cast<uint32_t>(cache.dayStart + hour * 3600 + minute * 60);
   return true;
 }
 
@@ -379,7 +387,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (w.tooMany || w.count < 6) return false;
   if (!ReadFrequency(w[0], version_, q)) return false;
   if (!CabModeForCode(w[1], q)) return false;
-  if (!ReadDateTime(w[2], w[3], q)) return false;
+  if (!ReadDateTime(w[2], w[3], q, dateCache_)) return false;
   q.unscored = unscored ? 1 : 0;
 
   Scratch z;

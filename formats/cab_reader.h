@@ -5,6 +5,7 @@
 // each half of the line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "formats/cab_template.h"
@@ -18,6 +19,13 @@ class CabReader : public LogFile {
   static constexpr int kLineSize = 512;
 
   CabReader() = default;
+
+  // The date of the last QSO line and its first second, so that a date is
+  // worked out once a day.
+  struct DateCache {
+    char date[10] = {};
+    int64_t dayStart = -1;
+  };
 
   // Reads the header tags, up to and with the first QSO line: the sent
   // exchange of that line completes the header (the zone, the section...).
@@ -39,6 +47,7 @@ class CabReader : public LogFile {
   // the record.
   bool ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
 
+  DateCache dateCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
   // The layouts of the contest, found once.
