@@ -18,6 +18,9 @@
 
 namespace tarvune {
 
+// One record's text as the writer builds it (adif_writer.cpp).
+class AdifRecordText;
+
 class AdifFile : public LogFile {
  public:
   static constexpr int kLineSize = 4096;   // a line holds at most 4095 characters
@@ -74,8 +77,8 @@ class AdifFile : public LogFile {
   bool FinishRecord(QsoRecord& q);
   void KeepExtra(QsoRecord& q, int index, std::string_view value);
 
-  void WriteContestFields(const QsoRecord& q, const CountryEntry* country);
-  void WriteGeneralFields(const QsoRecord& q);
+  void WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country);
+  void WriteGeneralFields(AdifRecordText& out, const QsoRecord& q);
   void WriteRecordField(const QsoRecord& q, std::string_view name, std::string_view text);
 
   int16_t needLine = 1;  // the next field search starts on a fresh line
@@ -181,8 +184,7 @@ class AdifFile : public LogFile {
   bool contestNameKnown_[kModeCount + 1] = {};
   uint64_t written_ = 0;  // the fields of the record being written (bits by AdifField)
 
-  TextLine out_;    // the header or one record, written with one Write
-  TextLine field_;  // one general field before it is placed on a line
+  TextLine out_;  // the header, written with one Write
 };
 
 }  // namespace tarvune

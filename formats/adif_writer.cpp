@@ -36,28 +36,92 @@ std::string_view FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
+}  // namespace
+
+// One record's text, built in a fixed buffer that holds the largest record
+// (every field of QsoRecord written whole, its overflow area included, takes
+// well under half of it). Every append is bounded all the same: one that
+// does not fit marks the text cut, and a cut record is refused, never
+// written in part.
+class AdifRecordText {
+ public:
+  static constexpr std::size_t kSize = 4096;
+  static_assert(kSize >= 2 * sizeof(QsoRecord));
+
+  void Clear() {
+    size_ = 0;
+    cut_ = false;
+  }
+  AdifRecordText& Append(std::string_view s) {
+    std::size_t n = s.size();
+    if (n > kSize - size_) {
+      n = kSize - size_;
+      cut_ = true;
+    }
+    if (n != 0) std::memcpy(text_ + size_, s.data(), n);
+    size_ += n;
+    return *this;
+  }
+  AdifRecordText& Append(char c) {
+    if (size_ == kSize) cut_ = true;
+    else text_[size_++] = c;
+    return *this;
+  }
+  // The value in decimal ("%ld"), or zero-padded to a zeroPadWidth above 0.
+  AdifRecordText& AppendNumber(long value, int zeroPadWidth = 0) {
+    if (value >= 0 && value < 100 && zeroPadWidth <= 2 && kSize - size_ >= 2) {
+      // Lengths, zones and most other values.
+      if (value >= 10 || zeroPadWidth == 2) text_[size_++] = static_cast<char>('0' + value / 10);
+      text_[size_++] = static_cast<char>('0' + value % 10);
+      return *this;
+    }
+    char digits[64];
+    const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
+    return Append(std::string_view(digits, static_cast<std::size_t>(n)));
+  }
+  // Two digits of a date or time (0 to 99).
+  AdifRecordText& AppendTwoDigits(int value) {
+    return Append(static_cast<char>('0' + value / 10 % 10)).Append(static_cast<char>('0' + value % 10));
+  }
+  const char* data() const { return text_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return std::string_view(text_, size_); }
+  bool cut() const { return cut_; }
+
+ private:
+  char text_[kSize];
+  std::size_t size_ = 0;
+  bool cut_ = false;
+};
+
+namespace {
+
 // "<name:length>text".
-void TextField(TextLine& line, std::string_view name, std::string_view text) {
+template <class Line>
+void TextField(Line& line, std::string_view name, std::string_view text) {
   line.Append('<').Append(name).Append(':').AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
 }
 
 // A number field; its length is that of the number's decimal text, so the
 // tag always announces exactly what follows.
-void NumberField(TextLine& line, std::string_view name, long value) {
+template <class Line>
+void NumberField(Line& line, std::string_view name, long value) {
   char digits[24];
   const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
 // A zone: two digits with a leading zero.
-void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
+template <class Line>
+void ZoneField(Line& line, std::string_view name, unsigned zone) {
   char digits[24];
   const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
   TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
 }
 
 // A field of one character, whatever the character is.
-void CharField(TextLine& line, std::string_view name, char c) {
+template <class Line>
+void CharField(Line& line, std::string_view name, char c) {
   line.Append('<').Append(name).Append(":1>").Append(c);
 }
 
@@ -75,7 +139,7 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
 // Sweepstakes check, where 0 is "00", is missing only as a space), and none that
 // the record's overflow area holds whole, which is written after them.
 struct RecordFields {
-  TextLine* line;
+  AdifRecordText* line;
   const QsoRecord& q;
   uint64_t written = 0;
 
@@ -174,8 +238,8 @@ int AdifFile::WriteHeader(LogHeader h) {
   return 1;
 }
 
-void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* country) {
-  RecordFields f{&out_, q};
+void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country) {
+  RecordFields f{&out, q};
   const std::string_view exchange = FieldText(q.exchange);
   const std::string_view qth = FieldText(q.qth);
   const std::string_view name = FieldText(q.name);
@@ -186,7 +250,7 @@ void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* countr
       f.Number(kSrx, q.serialRcvd);
       f.Char(kPrecedence, q.precedence);
       // The check is two digits, "00" among them; a space is "none".
-      if (q.check != ' ' && !f.Skip(kCheck)) ZoneField(out_, "check", q.check);
+      if (q.check != ' ' && !f.Skip(kCheck)) ZoneField(out, "check", q.check);
       f.Text(kArrlSect, FieldText(q.section));
       break;
     case kARRLDX:
@@ -275,19 +339,19 @@ void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* countr
 // The general fields the record holds and the contest's fields did not
 // write, each placed so that no line grows beyond 80 characters (a field
 // longer than that stands on a line of its own).
-void AdifFile::WriteGeneralFields(const QsoRecord& q) {
-  const std::size_t feed = out_.str().rfind('\n');
-  std::size_t lineStart = feed == std::string::npos ? 0 : feed + 1;
-  field_.Clear();
-  RecordFields f{&field_, q, written_};
+void AdifFile::WriteGeneralFields(AdifRecordText& out, const QsoRecord& q) {
+  const std::size_t feed = out.view().rfind('\n');
+  std::size_t lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+  AdifRecordText field;  // one field before it is placed on a line
+  RecordFields f{&field, q, written_};
   auto place = [&]() {
-    if (field_.size() == 0) return;
-    if (out_.size() - lineStart + field_.size() > 80) {
-      out_.Append("\r\n");
-      lineStart = out_.size();
+    if (field.size() == 0) return;
+    if (out.size() - lineStart + field.size() > 80) {
+      out.Append("\r\n");
+      lineStart = out.size();
     }
-    out_.Append(field_.str());
-    field_.Clear();
+    out.Append(field.view());
+    field.Clear();
   };
   if (header.contest == kQSO && q.contest >= 1 && q.contest <= kContestCount) {
     char buffer[40];
@@ -320,21 +384,22 @@ void AdifFile::WriteGeneralFields(const QsoRecord& q) {
 int AdifFile::WriteQso(const QsoRecord& q) {
   const ContestId contest = header.contest;
   const std::string_view call = FieldText(q.call);
-  out_.Clear();
-  RecordFields f{&out_, q};
+  AdifRecordText out;
+  RecordFields f{&out, q};
 
   // Line 1: call, date and time, and the call used on the air.
-  TextField(out_, "call", call);
-  out_.Append("<qso_date:8:d>");
-  AppendUtc(out_.str(), q.timeOn, "%Y%m%d");
-  out_.Append("<time_on:6>");
-  AppendUtc(out_.str(), q.timeOn, "%H%M%S");
+  TextField(out, "call", call);
+  // "%Y%m%d" and "%H%M%S": the record's times lie in the years 1970 to 2106.
+  const UtcTime on = BreakUtc(q.timeOn);
+  out.Append("<qso_date:8:d>").AppendTwoDigits(on.year / 100).AppendTwoDigits(on.year % 100);
+  out.AppendTwoDigits(on.month).AppendTwoDigits(on.day);
+  out.Append("<time_on:6>").AppendTwoDigits(on.hour).AppendTwoDigits(on.minute).AppendTwoDigits(on.second);
   if (q.timeOff != 0) {
-    out_.Append("<time_off:6>");
-    AppendUtc(out_.str(), q.timeOff, "%H%M%S");
+    const UtcTime off = BreakUtc(q.timeOff);
+    out.Append("<time_off:6>").AppendTwoDigits(off.hour).AppendTwoDigits(off.minute).AppendTwoDigits(off.second);
   }
   f.Text(kStationCallsign, FieldText(q.stationCall));
-  out_.Append("\r\n");
+  out.Append("\r\n");
 
   // Line 2: band, frequency, mode and signal reports.
   if (q.band <= kBandCountAll && !kBandInfo[q.band].adifName.empty()) f.Text(kBand, kBandInfo[q.band].adifName);
@@ -359,10 +424,10 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     f.Number(kRstSent, q.rstSent);
     f.Number(kRstRcvd, q.rstRcvd);
   }
-  out_.Append("\r\n");
+  out.Append("\r\n");
 
   // Line 3: the contest's exchange and the general fields.
-  const std::size_t line3 = out_.size();
+  const std::size_t line3 = out.size();
   const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
                             contest == kARDXDX || contest == kNAQP;
   if (needsCountry && !countryLoaded_) {
@@ -378,7 +443,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
     if (contest == kVHFQSO) {
       char buffer[40];
-      TextField(out_, "contest_id", AdifContestName(contest, mode, BreakUtc(q.timeOn).month, buffer));
+      TextField(out, "contest_id", AdifContestName(contest, mode, on.month, buffer));
     } else if (contest >= 1 && contest <= kContestCount && mode <= kModeCount) {
       if (!contestNameKnown_[mode]) {
         char buffer[40];
@@ -387,16 +452,16 @@ int AdifFile::WriteQso(const QsoRecord& q) {
         contestNameSize_[mode] = name.size();
         contestNameKnown_[mode] = true;
       }
-      TextField(out_, "contest_id", std::string_view(contestNames_[mode], contestNameSize_[mode]));
+      TextField(out, "contest_id", std::string_view(contestNames_[mode], contestNameSize_[mode]));
     }
     written_ |= uint64_t{1} << kContestIdField;
-    WriteContestFields(q, country);
+    WriteContestFields(out, q, country);
   }
   // Sweepstakes, ARRL 160 and Field Day: the state on a line of its own,
   // the record's, else the one its section names for a station in the USA.
   const bool stateLine = contest == kSS || contest == kARRL160 || contest == kFD;
   if (stateLine) written_ |= uint64_t{1} << kState;
-  WriteGeneralFields(q);
+  WriteGeneralFields(out, q);
   if (stateLine && !(q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, "state"))) {
     std::string_view state = FieldText(q.state);
     if (state.empty() && areaFile && IsDesignator(country, {"W", "KL7", "KH6"})) {
@@ -404,14 +469,14 @@ int AdifFile::WriteQso(const QsoRecord& q) {
       if (const char* area = areaFile->Find(key)) state = area;
     }
     if (!state.empty()) {
-      out_.Append("\r\n");
-      TextField(out_, "state", state);
+      out.Append("\r\n");
+      TextField(out, "state", state);
     }
   }
-  if (out_.size() > line3) out_.Append("\r\n");
+  if (out.size() > line3) out.Append("\r\n");
   // What the record keeps as ADIF text, as it came.
   if (q.adifExtra[0] != '\0') {
-    const std::size_t before = out_.size();
+    const std::size_t before = out.size();
     // A copy is left out when its field, or the standard field that stands
     // for an old name (prec, rcv, tx_count, category), was written.
     auto written = [&](std::string_view name) {
@@ -422,11 +487,12 @@ int AdifFile::WriteQso(const QsoRecord& q) {
         if (kAdifFieldNames[i] == name) return was(static_cast<AdifField>(i));
       return false;
     };
-    ForEachAdifExtra(q.adifExtra, sizeof q.adifExtra, written, [&](std::string_view text) { out_.Append(text); });
-    if (out_.size() > before) out_.Append("\r\n");
+    ForEachAdifExtra(q.adifExtra, sizeof q.adifExtra, written, [&](std::string_view text) { out.Append(text); });
+    if (out.size() > before) out.Append("\r\n");
   }
-  out_.Append("<eor>\r\n");
-  Write(out_.data(), static_cast<int>(out_.size()));
+  out.Append("<eor>\r\n");
+  if (out.cut()) return 0;
+  Write(out.data(), static_cast<int>(out.size()));
   ++qsoCount;
   return 1;
 }
