@@ -29,6 +29,7 @@ std::string_view NameOf(const std::array<std::string_view, N>& names, unsigned c
 }
 
 std::string_view FieldText(const char* field, std::size_t width) {
+  if (field[0] == '\0') return std::string_view();  // most fields of most records
   return std::string_view(field, FieldLength(field, width));
 }
 template <std::size_t N>
@@ -81,7 +82,13 @@ class AdifRecordText {
   }
   // Two digits of a date or time (0 to 99).
   AdifRecordText& AppendTwoDigits(int value) {
-    return Append(static_cast<char>('0' + value / 10 % 10)).Append(static_cast<char>('0' + value % 10));
+    if (kSize - size_ < 2) {
+      cut_ = true;
+      return *this;
+    }
+    text_[size_++] = static_cast<char>('0' + value / 10 % 10);
+    text_[size_++] = static_cast<char>('0' + value % 10);
+    return *this;
   }
   const char* data() const { return text_; }
   std::size_t size() const { return size_; }
@@ -102,21 +109,61 @@ void TextField(Line& line, std::string_view name, std::string_view text) {
   line.Append('<').Append(name).Append(':').AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
 }
 
+// value as "%ld", or "%0*ld" with a zeroPadWidth above 0, in digits.
+std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0) {
+  if (value < 0 || value >= 100000 || zeroPadWidth > 5) {
+    const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
+    return std::string_view(digits, static_cast<std::size_t>(n));
+  }
+  // Reports, serials, zones, powers: five digits at most, written backwards.
+  char* const end = digits + sizeof digits;
+  char* d = end;
+  do {
+    *--d = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (end - d < zeroPadWidth) *--d = '0';
+  return std::string_view(d, static_cast<std::size_t>(end - d));
+}
+
 // A number field; its length is that of the number's decimal text, so the
 // tag always announces exactly what follows.
 template <class Line>
 void NumberField(Line& line, std::string_view name, long value) {
   char digits[24];
-  const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
-  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+  TextField(line, name, NumberText(digits, value));
 }
 
 // A zone: two digits with a leading zero.
 template <class Line>
 void ZoneField(Line& line, std::string_view name, unsigned zone) {
   char digits[24];
-  const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
-  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+  TextField(line, name, NumberText(digits, static_cast<long>(zone), 2));  // "%02u"
+}
+
+// "<name:" of every field name, for the fields of a record.
+struct TagStart {
+  char text[24];
+  uint8_t size;
+  std::string_view view() const { return std::string_view(text, size); }
+};
+constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
+  std::array<TagStart, kAdifFieldNames.size()> starts{};
+  for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i) {
+    const std::string_view name = kAdifFieldNames[i];
+    if (name.size() + 2 > sizeof starts[i].text) throw "a field name too long for its tag";
+    TagStart& t = starts[i];
+    t.text[0] = '<';
+    for (std::size_t k = 0; k < name.size(); ++k) t.text[1 + k] = name[k];
+    t.text[1 + name.size()] = ':';
+    t.size = static_cast<uint8_t>(name.size() + 2);
+  }
+  return starts;
+}();
+
+// "<name:length>text" of a record's field.
+void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
+  line.Append(kTagStarts[f].view()).AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
 }
 
 // A field of one character, whatever the character is.
@@ -150,13 +197,15 @@ struct RecordFields {
     return q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, kAdifFieldNames[f]);
   }
   void Text(AdifField f, std::string_view text) {
-    if (!text.empty() && !Skip(f)) TextField(*line, kAdifFieldNames[f], text);
+    if (!text.empty() && !Skip(f)) RecordField(*line, f, text);
   }
   void Number(AdifField f, long value) {
-    if (value != 0 && !Skip(f)) NumberField(*line, kAdifFieldNames[f], value);
+    char digits[24];
+    if (value != 0 && !Skip(f)) RecordField(*line, f, NumberText(digits, value));
   }
   void Zone(AdifField f, unsigned zone) {
-    if (zone != 0 && !Skip(f)) ZoneField(*line, kAdifFieldNames[f], zone);
+    char digits[24];
+    if (zone != 0 && !Skip(f)) RecordField(*line, f, NumberText(digits, static_cast<long>(zone), 2));
   }
   void Char(AdifField f, uint8_t c) {
     if (c != 0 && c != ' ' && !Skip(f)) CharField(*line, kAdifFieldNames[f], static_cast<char>(c));
@@ -340,12 +389,15 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
 // write, each placed so that no line grows beyond 80 characters (a field
 // longer than that stands on a line of its own).
 void AdifFile::WriteGeneralFields(AdifRecordText& out, const QsoRecord& q) {
-  const std::size_t feed = out.view().rfind('\n');
-  std::size_t lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+  std::size_t lineStart = std::string_view::npos;  // found when a first field is placed
   AdifRecordText field;  // one field before it is placed on a line
   RecordFields f{&field, q, written_};
   auto place = [&]() {
     if (field.size() == 0) return;
+    if (lineStart == std::string_view::npos) {
+      const std::size_t feed = out.view().rfind('\n');
+      lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+    }
     if (out.size() - lineStart + field.size() > 80) {
       out.Append("\r\n");
       lineStart = out.size();
