@@ -1,6 +1,7 @@
 #include "formats/cab_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "formats/cab_template.h"
@@ -26,6 +27,40 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// The bytes of an eight-byte word above a blank, as the high bit of each
+// byte (exact for every byte: no carry crosses from one byte to the next).
+inline uint64_t AboveBlank(uint64_t eight) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kToHigh = 0x5F5F5F5F5F5F5F5Full, kHighs = 0x8080808080808080ull;
+  return (((eight & kLow7) + kToHigh) | eight) & kHighs;
+}
+
+// The first byte from p on that is above a blank (end when none is), and the
+// first that is not: eight bytes at a time while eight remain, then one at a
+// time.
+const char* SkipBlanks(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      if (const uint64_t above = AboveBlank(eight); above != 0) return p + std::countr_zero(above) / 8;
+    }
+  }
+  while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
+  return p;
+}
+const char* WordEnd(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; end - p >= 8; p += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      if (const uint64_t blank = ~AboveBlank(eight) & kHighs; blank != 0) return p + std::countr_zero(blank) / 8;
+    }
+  }
+  while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+  return p;
+}
+
 // The words of a QSO line: parted by blanks or tabs (and any other
 // character below a blank).
 class Words {
@@ -38,14 +73,10 @@ class Words {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (;;) {
-      // The padding of fixed columns is skipped eight blanks at a time.
-      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
-      uint64_t eight;
-      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
-      while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
+      p = SkipBlanks(p, end);
       if (p == end) return;
       const char* start = p;
-      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+      p = WordEnd(p, end);
       if (count == kMax) {
         tooMany = true;
         return;
@@ -393,7 +424,12 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   Scratch z;
   auto rest = [&w](std::size_t i) { return w[4 + i]; };
   const std::size_t n = w.count - 4;
-  auto value = [](std::string_view v) { return IsCabPlaceholder(v) ? std::string_view() : v; };
+  auto value = [](std::string_view v) {
+    return !v.empty() && v.front() == '?' && IsCabPlaceholder(v) ? std::string_view() : v;
+  };
+  // The record's call setters take a length and read no further: a call is
+  // given where it lies in the line.
+  auto callText = [](std::string_view v) { return v.empty() ? "" : v.data(); };
   auto readTransmitter = [&](std::string_view v) {
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
@@ -416,8 +452,9 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   const std::size_t side = 1u + layout.columnCount;
   if (fits(layout)) {
     const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
-    q.SetCall(z(value(rest(side))), static_cast<int>(value(rest(side)).size()));
+    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
+    const std::string_view call = value(rest(side));
+    q.SetCall(callText(call), static_cast<int>(call.size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       if (const std::string_view r = value(rest(side + 1 + i)); !r.empty() && !ReadReceived(c.rcvd, r, q, z))
@@ -436,7 +473,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     }
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
+    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
     std::size_t i = 1;
     if (i < sentCount && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3)
       Number(rest(i++), 999, q.rstSent);
@@ -446,7 +483,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       Store(q.sentExchange, value(std::string_view(begin, static_cast<std::size_t>(end - begin))));
     }
     const std::string_view call = value(rest(sentCount));
-    q.SetCall(z(call), static_cast<int>(call.size()));
+    q.SetCall(callText(call), static_cast<int>(call.size()));
     i = sentCount + 1;
     if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) Number(rest(i++), 999, q.rstRcvd);
     if (i < count) {
@@ -534,9 +571,11 @@ int CabReader::ReadQso(QsoRecord& q) {
       text = line_;
       overlong = overlong_;
     }
-    const std::size_t colon = text.find(':');
+    // Nearly every line starts "QSO:".
+    const bool plainQso = text.size() >= 4 && std::memcmp(text.data(), "QSO:", 4) == 0;
+    const std::size_t colon = plainQso ? 3 : text.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view tag = Trim(text.substr(0, colon));
+    const std::string_view tag = plainQso ? text.substr(0, 3) : Trim(text.substr(0, colon));
     const bool unscored = tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
     if (!unscored && !EqualsNoCase(tag, "QSO")) {
       if (EqualsNoCase(tag, "END-OF-LOG")) {
