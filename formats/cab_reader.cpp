@@ -416,7 +416,18 @@ void CabReader::FinishHeader() {
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
   Words w(line);
   if (w.tooMany || w.count < 6) return false;
-  if (!ReadFrequency(w[0], version_, q)) return false;
+  FrequencyCache& fc = frequencyCache_;
+  if (fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0) {
+    q.frequency = fc.frequency;
+    q.band = fc.band;
+  } else {
+    if (!ReadFrequency(w[0], version_, q)) return false;
+    // The record's frequency and band are 0 before: the same column gives the same two.
+    fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
+    if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
+    fc.frequency = q.frequency;
+    fc.band = q.band;
+  }
   if (!CabModeForCode(w[1], q)) return false;
   if (!ReadDateTime(w[2], w[3], q, dateCache_)) return false;
   q.unscored = unscored ? 1 : 0;

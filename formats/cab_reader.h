@@ -48,6 +48,14 @@ class CabReader : public LogFile {
   bool ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
 
   DateCache dateCache_;
+  // The frequency column of the last line and what it gave (most lines
+  // repeat the one before).
+  struct FrequencyCache {
+    char text[8] = {};
+    std::size_t size = 0;
+    uint32_t frequency = 0;
+    BandNumber band = 0;
+  } frequencyCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
   // The layouts of the contest, found once.
