@@ -59,7 +59,30 @@ class AdifRecordText {
       n = kSize - size_;
       cut_ = true;
     }
-    if (n != 0) std::memcpy(text_ + size_, s.data(), n);
+    char* const to = text_ + size_;
+    const char* const from = s.data();
+    // Most values are short: copied as two words that may overlap, inline.
+    if (n >= 8 && n <= 16) {
+      Copy<8>(to, from);
+      Copy<8>(to + n - 8, from + n - 8);
+    } else if (n >= 4 && n < 8) {
+      Copy<4>(to, from);
+      Copy<4>(to + n - 4, from + n - 4);
+    } else if (n > 0 && n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else if (n != 0) {
+      std::memcpy(to, from, n);
+    }
+    size_ += n;
+    return *this;
+  }
+  // A tag's start from its table entry, whose whole array can be read.
+  template <std::size_t N>
+  AdifRecordText& AppendStart(const char (&start)[N], std::size_t n) {
+    if (kSize - size_ < N) return Append(std::string_view(start, n));
+    std::memcpy(text_ + size_, start, N);
     size_ += n;
     return *this;
   }
@@ -96,6 +119,13 @@ class AdifRecordText {
   bool cut() const { return cut_; }
 
  private:
+  template <std::size_t N>
+  static void Copy(char* to, const char* from) {
+    char word[N];
+    std::memcpy(word, from, N);
+    std::memcpy(to, word, N);
+  }
+
   char text_[kSize];
   std::size_t size_ = 0;
   bool cut_ = false;
@@ -145,7 +175,6 @@ void ZoneField(Line& line, std::string_view name, unsigned zone) {
 struct TagStart {
   char text[24];
   uint8_t size;
-  std::string_view view() const { return std::string_view(text, size); }
 };
 constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
   std::array<TagStart, kAdifFieldNames.size()> starts{};
@@ -163,7 +192,7 @@ constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
 
 // "<name:length>text" of a record's field.
 void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
-  line.Append(kTagStarts[f].view()).AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
+  line.AppendStart(kTagStarts[f].text, kTagStarts[f].size).AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
 }
 
 // A field of one character, whatever the character is.
