@@ -183,6 +183,8 @@ class AdifFile : public LogFile {
   std::size_t contestNameSize_[kModeCount + 1] = {};
   bool contestNameKnown_[kModeCount + 1] = {};
   uint64_t written_ = 0;  // the fields of the record being written (bits by AdifField)
+  uint32_t dateDay_ = UINT32_MAX;  // the day (since 1970) of the date text below
+  char dateText_[8] = {};          // "YYYYMMDD"
 
   TextLine out_;  // the header, written with one Write
 };

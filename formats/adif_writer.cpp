@@ -37,6 +37,16 @@ std::string_view FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
 }  // namespace
 
 // One record's text, built in a fixed buffer that holds the largest record
@@ -103,14 +113,17 @@ class AdifRecordText {
     const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
     return Append(std::string_view(digits, static_cast<std::size_t>(n)));
   }
-  // Two digits of a date or time (0 to 99).
-  AdifRecordText& AppendTwoDigits(int value) {
-    if (kSize - size_ < 2) {
+  // A time of day given in seconds (under 86,400), as "%H%M%S".
+  AdifRecordText& AppendTime(uint32_t seconds) {
+    if (kSize - size_ < 6) {
       cut_ = true;
       return *this;
     }
-    text_[size_++] = static_cast<char>('0' + value / 10 % 10);
-    text_[size_++] = static_cast<char>('0' + value % 10);
+    const uint32_t parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    for (uint32_t part : parts) {
+      std::memcpy(text_ + size_, &kTwoDigits[2 * part], 2);
+      size_ += 2;
+    }
     return *this;
   }
   const char* data() const { return text_; }
@@ -471,14 +484,16 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   // Line 1: call, date and time, and the call used on the air.
   TextField(out, "call", call);
   // "%Y%m%d" and "%H%M%S": the record's times lie in the years 1970 to 2106.
-  const UtcTime on = BreakUtc(q.timeOn);
-  out.Append("<qso_date:8:d>").AppendTwoDigits(on.year / 100).AppendTwoDigits(on.year % 100);
-  out.AppendTwoDigits(on.month).AppendTwoDigits(on.day);
-  out.Append("<time_on:6>").AppendTwoDigits(on.hour).AppendTwoDigits(on.minute).AppendTwoDigits(on.second);
-  if (q.timeOff != 0) {
-    const UtcTime off = BreakUtc(q.timeOff);
-    out.Append("<time_off:6>").AppendTwoDigits(off.hour).AppendTwoDigits(off.minute).AppendTwoDigits(off.second);
+  // The date's text is made once a day (the records of a log come in time order).
+  if (const uint32_t day = q.timeOn / 86400; day != dateDay_) {
+    const UtcTime on = BreakUtc(q.timeOn);
+    const int parts[4] = {on.year / 100, on.year % 100, on.month, on.day};
+    for (int i = 0; i < 4; ++i) std::memcpy(dateText_ + 2 * i, &kTwoDigits[2 * parts[i]], 2);
+    dateDay_ = day;
   }
+  out.Append("<qso_date:8:d>").Append(std::string_view(dateText_, sizeof dateText_));
+  out.Append("<time_on:6>").AppendTime(q.timeOn % 86400);
+  if (q.timeOff != 0) out.Append("<time_off:6>").AppendTime(q.timeOff % 86400);
   f.Text(kStationCallsign, FieldText(q.stationCall));
   out.Append("\r\n");
 
@@ -524,7 +539,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
     if (contest == kVHFQSO) {
       char buffer[40];
-      TextField(out, "contest_id", AdifContestName(contest, mode, on.month, buffer));
+      TextField(out, "contest_id", AdifContestName(contest, mode, BreakUtc(q.timeOn).month, buffer));
     } else if (contest >= 1 && contest <= kContestCount && mode <= kModeCount) {
       if (!contestNameKnown_[mode]) {
         char buffer[40];
