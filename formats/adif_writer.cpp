@@ -69,23 +69,26 @@ class AdifRecordText {
       n = kSize - size_;
       cut_ = true;
     }
-    char* const to = text_ + size_;
-    const char* const from = s.data();
-    // Most values are short: copied as two words that may overlap, inline.
-    if (n >= 8 && n <= 16) {
-      Copy<8>(to, from);
-      Copy<8>(to + n - 8, from + n - 8);
-    } else if (n >= 4 && n < 8) {
-      Copy<4>(to, from);
-      Copy<4>(to + n - 4, from + n - 4);
-    } else if (n > 0 && n < 4) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    } else if (n != 0) {
-      std::memcpy(to, from, n);
-    }
+    if (n <= 16) CopyShort(text_ + size_, s.data(), n);
+    else std::memcpy(text_ + size_, s.data(), n);
     size_ += n;
+    return *this;
+  }
+  // "<name:length>text" from the tag's start in its table entry (whose whole
+  // array can be read): with room for the longest short field, written
+  // without a check for each piece.
+  template <std::size_t N>
+  AdifRecordText& AppendField(const char (&start)[N], std::size_t startSize, std::string_view text) {
+    const std::size_t n = text.size();
+    if (n > 16 || kSize - size_ < N + 3 + 16) return AppendStart(start, startSize).AppendNumber(static_cast<long>(n)).Append('>').Append(text);
+    char* to = text_ + size_;
+    std::memcpy(to, start, N);
+    to += startSize;
+    if (n >= 10) *to++ = '1';  // the length is at most 16
+    *to++ = static_cast<char>('0' + n % 10);
+    *to++ = '>';
+    CopyShort(to, text.data(), n);
+    size_ = static_cast<std::size_t>(to + n - text_);
     return *this;
   }
   // A tag's start from its table entry, whose whole array can be read.
@@ -137,6 +140,21 @@ class AdifRecordText {
     char word[N];
     std::memcpy(word, from, N);
     std::memcpy(to, word, N);
+  }
+  // n bytes, at most 16: most values are short, and are copied inline as
+  // two words that may overlap.
+  static void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+      Copy<8>(to, from);
+      Copy<8>(to + n - 8, from + n - 8);
+    } else if (n >= 4) {
+      Copy<4>(to, from);
+      Copy<4>(to + n - 4, from + n - 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
   }
 
   char text_[kSize];
@@ -205,7 +223,7 @@ constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
 
 // "<name:length>text" of a record's field.
 void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
-  line.AppendStart(kTagStarts[f].text, kTagStarts[f].size).AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
+  line.AppendField(kTagStarts[f].text, kTagStarts[f].size, text);
 }
 
 // A field of one character, whatever the character is.
@@ -482,7 +500,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   RecordFields f{&out, q};
 
   // Line 1: call, date and time, and the call used on the air.
-  TextField(out, "call", call);
+  RecordField(out, kCall, call);
   // "%Y%m%d" and "%H%M%S": the record's times lie in the years 1970 to 2106.
   // The date's text is made once a day (the records of a log come in time order).
   if (const uint32_t day = q.timeOn / 86400; day != dateDay_) {
@@ -548,7 +566,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
         contestNameSize_[mode] = name.size();
         contestNameKnown_[mode] = true;
       }
-      TextField(out, "contest_id", std::string_view(contestNames_[mode], contestNameSize_[mode]));
+      RecordField(out, kContestIdField, std::string_view(contestNames_[mode], contestNameSize_[mode]));
     }
     written_ |= uint64_t{1} << kContestIdField;
     WriteContestFields(out, q, country);
