@@ -1,7 +1,6 @@
 #include "formats/cab_reader.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "formats/cab_template.h"
@@ -27,40 +26,6 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// The bytes of an eight-byte word above a blank, as the high bit of each
-// byte (exact for every byte: no carry crosses from one byte to the next).
-inline uint64_t AboveBlank(uint64_t eight) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kToHigh = 0x5F5F5F5F5F5F5F5Full, kHighs = 0x8080808080808080ull;
-  return (((eight & kLow7) + kToHigh) | eight) & kHighs;
-}
-
-// The first byte from p on that is above a blank (end when none is), and the
-// first that is not: eight bytes at a time while eight remain, then one at a
-// time.
-const char* SkipBlanks(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, p, 8);
-      if (const uint64_t above = AboveBlank(eight); above != 0) return p + std::countr_zero(above) / 8;
-    }
-  }
-  while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-  return p;
-}
-const char* WordEnd(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; end - p >= 8; p += 8) {
-      uint64_t eight;
-      std::memcpy(&eight, p, 8);
-      if (const uint64_t blank = ~AboveBlank(eight) & kHighs; blank != 0) return p + std::countr_zero(blank) / 8;
-    }
-  }
-  while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
-  return p;
-}
-
 // The words of a QSO line: parted by blanks or tabs (and any other
 // character below a blank).
 class Words {
@@ -73,10 +38,14 @@ class Words {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (;;) {
-      p = SkipBlanks(p, end);
+      // The padding of fixed columns is skipped eight blanks at a time.
+      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+      uint64_t eight;
+      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
+      while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
       if (p == end) return;
       const char* start = p;
-      p = WordEnd(p, end);
+      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
         return;
