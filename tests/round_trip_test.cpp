@@ -10,19 +10,23 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "formats/adif_fields.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/ct8_file.h"
 #include "formats/tr_file.h"
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
 #include "logfile/log_file.h"
 #include "test_util.h"
+#include "text_log_fixtures.h"
 
 using namespace tarvune;
 using testutil::TempDir;
@@ -117,6 +121,7 @@ struct Layout {
   std::vector<ModeNumber> carriedModes;  // modes that come back; others read as none
   int lastYear;                     // years drawn from 1970 to this one
   bool seconds;                     // seconds of the time come back
+  bool classicBandsOnly;            // the bands past the classic thirty are refused
   std::function<std::vector<Field>(ContestId)> fields;
 };
 
@@ -182,28 +187,193 @@ std::vector<Field> ArrlFields(ContestId contest) {
   }
 }
 
-// ADIF as it reads back today: the reports of the contests that write them.
-// The exchange fields of each contest belong here as the reader gives them
-// back.
+// A field drawn for three records in four, left as the cleared record has
+// it (its "none") in the others.
+Field Maybe(const Field& f) {
+  return {f.name, [draw = f.draw](QsoRecord& q, Random& r) { if (Uniform(r, 0, 3) != 0) draw(q, r); }, f.show};
+}
+
+// An exchange of mostly a few characters, now and then up to hi; the first
+// character from first.
+Field Exchange(const std::string& first, int hi) {
+  return {"exchange",
+          [=](QsoRecord& q, Random& r) {
+            const int n = Uniform(r, 0, 7) != 0 ? Uniform(r, 1, 8) : Uniform(r, 9, hi);
+            CopyText(q.exchange, sizeof q.exchange, (Word(r, first, 1, 1) + Word(r, kLettersAndDigits, n - 1, n - 1)).c_str());
+          },
+          [](const QsoRecord& q) { return Text(q.exchange, sizeof q.exchange); }};
+}
+
+// The modes and submodes ADIF writes (not the spellings it only reads), as
+// its enumeration tables list them.
+struct AdifModes {
+  std::vector<std::string> modes;
+  std::vector<std::vector<std::string>> submodes;  // per mode
+};
+const AdifModes& AdifModeTable() {
+  static const AdifModes table = [] {
+    AdifModes t;
+    for (const auto& row : testutil::AdifTableRows("mode.tsv")) {
+      if (row.back() == "true") continue;
+      t.modes.push_back(row[0]);
+      t.submodes.emplace_back();
+    }
+    for (const auto& row : testutil::AdifTableRows("submode.tsv")) {
+      if (row.back() == "true") continue;
+      for (std::size_t m = 0; m < t.modes.size(); ++m)
+        if (t.modes[m] == row[1]) t.submodes[m].push_back(row[0]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The mode as ADIF has it: the classic mode alone (which ADIF writes by its
+// name), or a mode of the enumeration with one of its submodes or none, the
+// classic mode being the one a reader gives it. Shown as ADIF names it.
+const Field kAdifMode{
+    "adifMode",
+    [](QsoRecord& q, Random& r) {
+      if (Uniform(r, 0, 3) == 0) return;
+      const AdifModes& t = AdifModeTable();
+      const std::size_t m = static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(t.modes.size()) - 1));
+      q.SetModeName(t.modes[m].c_str(), static_cast<int>(t.modes[m].size()));
+      if (!t.submodes[m].empty() && Uniform(r, 0, 2) != 0) {
+        const std::string& sub = t.submodes[m][static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(t.submodes[m].size()) - 1))];
+        q.SetSubmode(sub.c_str(), static_cast<int>(sub.size()));
+      }
+      q.mode = ClassicModeOf(t.modes[m], Text(q.submode, sizeof q.submode));
+    },
+    [](const QsoRecord& q) {
+      const AdifModePair classic = AdifModeForClassic(q.mode);
+      return (q.modeName[0] != '\0' ? Text(q.modeName, sizeof q.modeName) : std::string(classic.mode)) + "/" +
+             (q.submode[0] != '\0' ? Text(q.submode, sizeof q.submode) : std::string(classic.submode));
+    }};
+const Field kStationCall{"stationCall",
+                         [](QsoRecord& q, Random& r) {
+                           const std::string call = CallSign(r);
+                           q.SetStationCall(call.c_str(), static_cast<int>(call.size()));
+                         },
+                         [](const QsoRecord& q) { return Text(q.stationCall, sizeof q.stationCall); }};
+// An end within a day of the start (ADIF gives the end's time of day only).
+const Field kTimeOff{"timeOff",
+                     [](QsoRecord& q, Random& r) {
+                       const int64_t off = int64_t{q.timeOn} + Uniform(r, 0, 86399);
+                       if (off <= int64_t{UINT32_MAX}) q.timeOff = static_cast<uint32_t>(off);
+                     },
+                     [](const QsoRecord& q) { return std::to_string(q.timeOff); }};
+// A frequency in the band, in whole kilohertz (ADIF writes three decimals
+// of the megahertz); any for the bands without limits, none without a band
+// (a reader takes the band from the frequency).
+const Field kFrequency{"frequency",
+                       [](QsoRecord& q, Random& r) {
+                         if (q.band == 0 || q.band > kBandCountAll) return;
+                         const BandInfo& b = kBandInfo[q.band];
+                         const uint32_t lo = b.highest != 0 ? (b.lowest + 9) / 10 : 1, hi = b.highest != 0 ? b.highest / 10 : 500000;
+                         q.frequency = 10 * std::uniform_int_distribution<uint32_t>(lo, hi)(r);
+                       },
+                       [](const QsoRecord& q) { return std::to_string(q.frequency); }};
+Field Character(const char* name, char QsoRecord::*member, const std::string& letters) {
+  return {name, [=](QsoRecord& q, Random& r) { q.*member = Word(r, letters, 1, 1)[0]; },
+          [=](const QsoRecord& q) { return std::string(1, q.*member); }};
+}
+
+// ADIF: the general fields of every record, and the contest's exchange in
+// the fields its writer puts it. Where that is QTH or STATE (by the
+// station's country for some contests), the record's own QTH or STATE is
+// not written, and SS, FD and GRIDLOC have no reports.
 std::vector<Field> AdifFields(ContestId contest) {
-  if (contest == kSS || contest == kFD || contest == kGRIDLOC) return {};
-  return {kRstSent, kRstRcvd};
+  std::vector<Field> fields{kAdifMode,
+                            Maybe(kStationCall),
+                            Maybe(kTimeOff),
+                            Maybe(kFrequency),
+                            Maybe(Number("txPower", &QsoRecord::txPower, 1, 1500)),
+                            Maybe(Character("qslSent", &QsoRecord::qslSent, "YNRIV")),
+                            Maybe(Character("qslRcvd", &QsoRecord::qslRcvd, "YNRIV")),
+                            Maybe(Words("name", &QsoRecord::name, 2, 15)),
+                            Maybe(kCqZone)};
+  auto add = [&](std::initializer_list<Field> more) { fields.insert(fields.end(), more); };
+  if (contest != kSS && contest != kFD && contest != kGRIDLOC) add({Maybe(kRstSent), Maybe(kRstRcvd)});
+  const Field exchange = Exchange(kLetters, 399);
+  bool qth = true, state = true, itu = true;
+  switch (contest) {
+    case kSS:
+      add({Number("serialSent", &QsoRecord::serialSent, 1, 9999), Maybe(kSerial), Maybe(kSsPrecedence),
+           Maybe(kSsCheck), Maybe(kSection)});
+      break;
+    case kWPX: add({Maybe(kSerial)}); break;
+    case kIARU:
+      // The ITU zone, or the society a headquarters station sends.
+      add({Field{"ituOrSociety",
+                 [=](QsoRecord& q, Random& r) { (Uniform(r, 0, 1) != 0 ? kItuZone : exchange).draw(q, r); },
+                 [](const QsoRecord& q) { return std::to_string(q.ituZone) + "/" + Text(q.exchange, sizeof q.exchange); }}});
+      itu = false;
+      break;
+    case kARRL10:
+      // A state, or the serial of a station outside the USA and Canada.
+      add({Exchange(kLettersAndDigits, 399)});
+      state = false;
+      break;
+    case kARRL160: case kCQ160: case kARDXDX: case kNAQP:
+      add({exchange});
+      qth = state = false;
+      break;
+    case kFD:
+      add({kFdTransmitters, Maybe(kFdClass), Maybe(kSection)});
+      break;
+    case kCQP: case kSPRINT: case kINTSPR: add({Maybe(kSerial), exchange}); qth = false; break;
+    case kDXPED: case kYODX: case kKCJ: add({exchange}); qth = false; break;
+    case kARCI: add({Maybe(Number("arci", &QsoRecord::arciNumber, 1, 32767)), exchange}); qth = false; break;
+    case kARRLDX: case kWAE: case kSAC: case kVHFQSO: case kTOEC: case kSTEWP: case kGRIDLOC: case kJADX:
+      add({exchange});
+      break;
+    case kIOTA: add({Maybe(kSerial), exchange}); break;
+    case kHELV: case kWAG: case kARI: case kRAC: add({Maybe(kSerial)}); break;
+    case kAA: add({Maybe(Small("age", &QsoRecord::age, 10, 99))}); break;
+    case k1010: add({Maybe(Number("tenTen", &QsoRecord::tenTenNumber, 1, 32767))}); break;
+    case kQSO:
+      // Each QSO's own contest; the two sides of the ARRL DX contest share
+      // its CONTEST_ID, which reads as ARRLDX.
+      add({Maybe(Field{"contest",
+                       [](QsoRecord& q, Random& r) {
+                         do q.contest = static_cast<ContestId>(Uniform(r, 1, kContestCount));
+                         while (q.contest == kARDXDX);
+                       },
+                       [](const QsoRecord& q) { return std::to_string(q.contest); }}),
+           Maybe(exchange)});
+      break;
+    default: break;  // CQWW: the CQ zone, a general field
+  }
+  if (qth) add({Maybe(Words("qth", &QsoRecord::qth, 2, 30))});
+  if (state) add({Maybe(Words("state", &QsoRecord::state, 2, 3))});
+  if (itu) add({Maybe(kItuZone)});
+  return fields;
 }
 
 const std::vector<ModeNumber> kAllModes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 const Layout kLayouts[] = {
     {"CT 8", "bin", [] { return std::unique_ptr<LogFile>(std::make_unique<Ct8File>()); }, false, Range(0, 36),
-     kAllModes, kAllModes, 2105, true, Ct8Fields},
+     kAllModes, kAllModes, 2105, true, true, Ct8Fields},
     {"TR listing", "dat", [] { return std::unique_ptr<LogFile>(std::make_unique<TrFile>()); }, false, Range(0, 36),
-     kAllModes, {0, 1, 2, 5}, 2080, false, TrFields},
+     kAllModes, {0, 1, 2, 5}, 2080, false, true, TrFields},
     {"ARRL text log", "log", [] { return std::unique_ptr<LogFile>(std::make_unique<ArrlFile>()); }, true, Range(0, 36),
-     kAllModes, {0, 1, 2, 5}, 2105, false, ArrlFields},
-    {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(1, 21),
-     {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 2105, true, AdifFields},
+     kAllModes, {0, 1, 2, 5}, 2105, false, true, ArrlFields},
+    {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(0, 36),
+     kAllModes, kAllModes, 2105, true, false, AdifFields},
 };
 
 constexpr int kRecordsPerContest = 100;
+
+const char* const kCountryList =
+    "United States:            05:  08:  NA:   37.53:    91.67:     5.0:  K:\n"
+    "    AA,K,N,W;\n"
+    "Canada:                   05:  09:  NA:   44.35:    78.75:     5.0:  VE:\n"
+    "    VA,VE,VO,VY;\n"
+    "Hawaii:                   31:  61:  OC:   21.12:   157.48:    10.0:  KH6:\n"
+    "    KH6,KH7;\n"
+    "Alaska:                   01:  01:  NA:   61.40:   148.87:     8.0:  KL:\n"
+    "    KL;\n";
 
 QsoRecord Draw(Random& random, const Layout& layout, ContestId contest, const std::vector<Field>& fields, bool first) {
   QsoRecord q;
@@ -239,6 +409,11 @@ std::string Show(const QsoRecord& q, const Layout& layout, const std::vector<Fie
 }  // namespace
 
 TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
+  // Writers that put the exchange where the station's country says find
+  // the USA, Canada, Hawaii and Alaska in the working directory's list.
+  TempDir home;
+  testutil::WriteFile(home / "cty.dat", kCountryList);
+  testutil::InDirectory inHome(home.path());
   for (const Layout& layout : kLayouts) {
     int contestsWritten = 0;
     std::size_t acceptedCount = 0, refusedCount = 0;
@@ -291,9 +466,9 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
     }
     EXPECT_GT(contestsWritten, 0) << layout.name;
     // Enough records come through to judge; the bands past the classic
-    // thirty are refused by every layout that draws them.
+    // thirty are refused by the layouts that number their bands so.
     EXPECT_GE(acceptedCount, 10u * static_cast<std::size_t>(contestsWritten)) << layout.name;
-    if (layout.bands.back() > kBandCount) {
+    if (layout.classicBandsOnly) {
       EXPECT_GT(refusedCount, 0u) << layout.name;
     }
   }
