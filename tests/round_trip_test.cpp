@@ -121,7 +121,7 @@ struct Layout {
   std::vector<ModeNumber> carriedModes;  // modes that come back; others read as none
   int lastYear;                     // years drawn from 1970 to this one
   bool seconds;                     // seconds of the time come back
-  bool classicBandsOnly;            // the bands past the classic thirty are refused
+  bool refusesSomeBands;            // the writer has no code for some bands drawn
   std::function<std::vector<Field>(ContestId)> fields;
 };
 
@@ -465,10 +465,10 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       EXPECT_TRUE(in->AtEnd()) << more << " " << Show(back, layout, fields);
     }
     EXPECT_GT(contestsWritten, 0) << layout.name;
-    // Enough records come through to judge; the bands past the classic
-    // thirty are refused by the layouts that number their bands so.
+    // Enough records come through to judge; the bands a layout has no code
+    // for (those past the classic thirty, for the older formats) are refused.
     EXPECT_GE(acceptedCount, 10u * static_cast<std::size_t>(contestsWritten)) << layout.name;
-    if (layout.classicBandsOnly) {
+    if (layout.refusesSomeBands) {
       EXPECT_GT(refusedCount, 0u) << layout.name;
     }
   }
