@@ -7,7 +7,6 @@
 #include <initializer_list>
 
 #include "logfile/calendar.h"
-#include "refdata/reference_path.h"
 
 namespace tarvune {
 
@@ -331,7 +330,7 @@ int AdifFile::Open(const char* name, unsigned mode) {
       }
     }
   }
-  areaFile = std::make_unique<AreaFile>("stsec.dat");
+  areaFile = LoadAreaTable("stsec.dat");
   return 1;
 }
 
@@ -1032,10 +1031,10 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   if (needsCountry && !countryLoaded_) {
     // "cqww.cty" is read when a record first needs it: reading an ADIF log,
     // and writing the contests that never look a call up, do without it.
-    countryFile.Load(ReferencePath("cqww.cty").c_str(), kInputMode);
+    countryFile = LoadCountryTable("cqww.cty");
     countryLoaded_ = true;
   }
-  const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;
+  const CountryEntry* country = needsCountry ? countryFile->Find(call) : nullptr;
   if (contest == kQSO) {
     WriteGeneralFields(q);
   } else {

@@ -55,7 +55,7 @@ long FullYear(long year) {
 int DxiFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   header.contest = kCQWW;
-  countryFile = std::make_unique<CtyFile>("cqww.cty");
+  countryFile = LoadCountryTable("cqww.cty");
   qsoCount = 0;
   return 1;
 }

@@ -134,67 +134,78 @@ struct ConversionStats {
   bool readError = false;   // a read failed before the end of the input
 };
 
-// Converts inputName, read as input type `type`, into each writer in turn,
-// with the conversion run's sequence of calls: input Open and ParseOptions,
-// output Open and ParseOptions, WriteHeader with a copy of the input's header,
-// then ReadQso / WriteQso until the input is at its end, and both Closes. The
-// outputs are "fuzz-out.<extension>", removed again. inputSize bounds the
-// records a reader may deliver: every record takes at least one byte.
+// Converts inputName, read as input type `type`, into every writer at once,
+// each with the conversion run's sequence of calls: input Open and
+// ParseOptions, output Open and ParseOptions, WriteHeader with a copy of the
+// input's header, then ReadQso / WriteQso until the input is at its end, and
+// both Closes. The input is read once and every record it delivers goes to
+// each writer that took the header, as seven runs of the program would give
+// it (a writer gets the record const and cannot change what the reader sees
+// next). The outputs are "fuzz-out.<extension>", removed again. inputSize
+// bounds the records a reader may deliver: every record takes at least one
+// byte.
 inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
                                       std::size_t inputSize, ConversionStats* stats = nullptr) {
-  bool anyInput = false;
-  auto record = std::make_unique<QsoRecord>();
-  for (const WriterTarget& writer : kWriterTargets) {
-    std::unique_ptr<LogFile> input = NewInputFormat(type);
-    if (!input) return Outcome::kNoInput;
-    if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str()))
-      return Outcome::kNoInput;
-    anyInput = true;
+  std::unique_ptr<LogFile> input = NewInputFormat(type);
+  if (!input) return Outcome::kNoInput;
+  if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str())) return Outcome::kNoInput;
 
-    std::unique_ptr<LogFile> output = NewOutputFormat(writer.type);
-    if (!output) {
-      input->Close();
-      continue;
+  struct Output {
+    std::unique_ptr<LogFile> file;
+    std::string name;
+  };
+  std::array<Output, kWriterTargets.size()> outputs;
+  std::size_t open = 0;
+  auto closeAll = [&] {
+    input->Close();
+    bool failed = false;
+    for (std::size_t k = 0; k < open; ++k) {
+      outputs[k].file->Close();
+      failed = failed || outputs[k].file->WriteFailed();
+      std::remove(outputs[k].name.c_str());
     }
-    const std::string outputName = "fuzz-out." + std::string(writer.extension);
-    std::remove(outputName.c_str());
+    return failed;
+  };
+  for (const WriterTarget& writer : kWriterTargets) {
+    std::unique_ptr<LogFile> output = NewOutputFormat(writer.type);
+    if (!output) continue;
+    // Every output is removed once written, so the name is free here.
+    std::string outputName = "fuzz-out." + std::string(writer.extension);
     if (!output->Open(outputName.c_str(), kOutputMode)) {
-      input->Close();
+      closeAll();
       return Outcome::kWriteFailed;
     }
     output->ParseOptions(options.c_str());
     LogHeader headerCopy = input->header;
     if (!output->WriteHeader(headerCopy)) {
       output->Close();
-      input->Close();
       std::remove(outputName.c_str());
       continue;
     }
-
-    std::size_t delivered = 0;
-    bool progress = true;
-    record->Clear();
-    input->ReadQso(*record);
-    while (!input->AtEnd()) {
-      if (++delivered > inputSize + 1) {
-        progress = false;
-        break;
-      }
-      output->WriteQso(*record);
-      if (stats) ++stats->records;
-      if (!input->ReadQso(*record) && !input->AtEnd()) {
-        if (stats) stats->readError = true;
-        break;
-      }
-    }
-    input->Close();
-    output->Close();
-    const bool failed = output->WriteFailed();
-    std::remove(outputName.c_str());
-    if (!progress) return Outcome::kNoProgress;
-    if (failed) return Outcome::kWriteFailed;
+    outputs[open++] = Output{std::move(output), std::move(outputName)};
   }
-  return anyInput ? Outcome::kConverted : Outcome::kNoInput;
+
+  std::size_t delivered = 0;
+  bool progress = true;
+  auto record = std::make_unique<QsoRecord>();
+  record->Clear();
+  input->ReadQso(*record);
+  while (!input->AtEnd()) {
+    if (++delivered > inputSize + 1) {
+      progress = false;
+      break;
+    }
+    for (std::size_t k = 0; k < open; ++k) outputs[k].file->WriteQso(*record);
+    if (stats) stats->records += open;
+    if (!input->ReadQso(*record) && !input->AtEnd()) {
+      if (stats) stats->readError = true;
+      break;
+    }
+  }
+  const bool failed = closeAll();
+  if (!progress) return Outcome::kNoProgress;
+  if (failed) return Outcome::kWriteFailed;
+  return Outcome::kConverted;
 }
 
 // Runs one reader input (selector bytes, then the file) through the target's

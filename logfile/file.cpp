@@ -32,7 +32,7 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
 
 File::File() : std::iostream(nullptr) {
   rdbuf(&buf_);
-  ioBuffer_ = std::make_unique<char[]>(kStreamBufferSize);
+  ioBuffer_ = std::make_unique_for_overwrite<char[]>(kStreamBufferSize);
   buf_.pubsetbuf(ioBuffer_.get(), kStreamBufferSize);
 }
 
