@@ -4,6 +4,8 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/version_text.h"
+#include "logfile/option_words.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -35,6 +37,17 @@ void PrintHelp() {
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv) {
+  // "--help" and "--version" as the only argument answer on standard output
+  // with status 0 and nothing else, as Unix tools do ("-h" stays as it was).
+  if (argc == 2 && argv[1] != nullptr && (argv[1] == kOptionLongHelp || argv[1] == kOptionVersion)) {
+    if (argv[1] == kOptionVersion) {
+      std::fputs(VersionText().c_str(), stdout);
+    } else {
+      PrintHelp();
+    }
+    return kExitSuccess;
+  }
+
   std::fputs("Tarvune v1.63\n\r", stdout);
   std::fputs("Contest log converter\n\r", stdout);
   std::fputs("\n\r", stdout);

@@ -62,7 +62,11 @@ std::string Quote(const std::string& arg) {
 }  // namespace
 
 RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(DTARVUNE_PATH);
+  return RunProgram(dir, DTARVUNE_PATH, args);
+}
+
+RunResult RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args) {
+  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(program);
   for (const auto& a : args) command += " " + Quote(a);
   command += " </dev/null 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -37,6 +37,8 @@ struct RunResult {
 // Runs the built dtarvune in dir with the given arguments (no shell quoting
 // beyond single quotes around each argument) and standard input closed.
 RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args);
+// The same with another program (an installed copy of dtarvune, cmake).
+RunResult RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args);
 
 // Text of the program's banner, as every run prints it first.
 extern const char* const kBanner;
