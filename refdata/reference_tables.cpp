@@ -22,16 +22,17 @@ KeptTables& Kept() {
   return kept;
 }
 
-// The table of `path` from `cache` when tables are kept, else a fresh one.
+// The table of `name` from `cache` when tables are kept (read at the
+// name's first use), else a fresh one.
 template <typename Table>
 std::shared_ptr<const Table> Load(std::map<std::string, std::shared_ptr<const Table>, std::less<>>& cache,
                                   std::string_view name) {
-  const std::string path = ReferencePath(name);
   KeptTables& kept = Kept();
   std::lock_guard<std::mutex> guard(kept.lock);
-  if (!kept.keep) return std::make_shared<const Table>(path.c_str());
-  auto found = cache.find(path);
-  if (found == cache.end()) found = cache.emplace(path, std::make_shared<const Table>(path.c_str())).first;
+  if (!kept.keep) return std::make_shared<const Table>(ReferencePath(name).c_str());
+  auto found = cache.find(name);
+  if (found == cache.end())
+    found = cache.emplace(std::string(name), std::make_shared<const Table>(ReferencePath(name).c_str())).first;
   return found->second;
 }
 

@@ -20,9 +20,10 @@ std::shared_ptr<const AreaFile> LoadAreaTable(std::string_view name = "stsec.dat
 
 // By default every call reads its file afresh, so a file changed between two
 // conversions is always seen as it is now. A process that converts many logs
-// while the reference files stay as they are (the fuzz targets) calls this
-// once: from then on each path is read at its first use and that table is
-// given to every later caller, for the rest of the process.
+// in one working directory while the reference files stay as they are (the
+// fuzz targets) calls this once: from then on each name is read at its
+// first use and that table is given to every later caller, for the rest of
+// the process.
 void KeepReferenceTablesLoaded();
 
 }  // namespace tarvune
