@@ -21,6 +21,8 @@ deb="$(ls "$build"/tarvune_*.deb)"
 echo "package: $deb"
 dpkg-deb --info "$deb" | sed -n 's/^ *\(Package\|Version\|Architecture\|Depends\|Section\):/  &/p'
 
+# A system country list would come before the installed one: none here.
+export TARVUNE_SYSTEM_CTY=
 work="$(mktemp -d)"
 installed=0
 cleanup() {

@@ -8,6 +8,7 @@
 // Every conversion goes through the program's own RunConversion.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -107,7 +108,7 @@ struct Options {
       "  --no-startup      skip the start-up measurement\n"
       "  --no-lookups      skip the country and area file measurement\n"
       "  --startup-runs=N  runs of each start-up case (default 200 in-process, N/4 as processes)\n"
-      "  --data=DIR        reference data (calls.txt, cqww.cty, stsec.dat)\n"
+      "  --data=DIR        reference data (calls.txt, cqww.cty, cty.dat, stsec.dat)\n"
       "  --work=DIR        work directory (default: a fresh one under the temporary directory)\n"
       "  --dtarvune=PATH   the built program, for the start-up runs as processes\n"
       "  --keep            keep the work directory\n"
@@ -464,34 +465,68 @@ void RunMatrix(const Options& o, const bench::SynthData& data) {
 
 // ---- Reference files ---------------------------------------------------------------
 
+#ifdef BENCH_HAVE_CTY
+// Bytes the allocator has handed out and not yet got back.
+std::size_t HeapInUse() { return ::mallinfo2().uordblks; }
+
+struct CountryFileCost {
+  bool loaded = false;
+  double bestLoadMs = 0;
+  double lookupsPerSecond = 0;
+  double found = 0;         // share of the calls found
+  std::size_t heapBytes = 0;  // what one loaded table holds on the heap
+};
+
+// Best load of 20, the heap one loaded table holds, and lookups a second of
+// every call of the call list, ten rounds.
+CountryFileCost MeasureCountryFile(const std::string& path, const bench::SynthData& data) {
+  CountryFileCost cost;
+  double best = 1e30;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = Clock::now();
+    tarvune::CtyFile cty;
+    cty.Load(path.c_str(), tarvune::kInputMode);
+    const auto end = Clock::now();
+    best = std::min(best, Seconds(start, end));
+  }
+  cost.bestLoadMs = best * 1e3;
+  const std::size_t before = HeapInUse();
+  auto cty = std::make_unique<tarvune::CtyFile>();
+  cost.loaded = cty->Load(path.c_str(), tarvune::kInputMode) != 0;
+  cty->Close();  // the stream's buffer is not part of the table
+  cost.heapBytes = HeapInUse() - before;
+  char name[100], designator[100];
+  int16_t zone = 0;
+  long found = 0;
+  const int rounds = 10;
+  const auto start = Clock::now();
+  for (int r = 0; r < rounds; ++r)
+    for (const std::string& call : data.calls) found += cty->Lookup(call.c_str(), name, designator, &zone);
+  const auto end = Clock::now();
+  const double lookups = static_cast<double>(rounds) * data.calls.size();
+  cost.lookupsPerSecond = lookups / Seconds(start, end);
+  cost.found = found / lookups;
+  return cost;
+}
+#endif
+
 void RunLookups(const Options& o, const bench::SynthData& data) {
   std::printf("\n## Reference files\n\n");
 #ifdef BENCH_HAVE_CTY
-  {
-    double best = 1e30;
-    for (int i = 0; i < 20; ++i) {
-      const auto start = Clock::now();
-      tarvune::CtyFile cty;
-      cty.Load("cqww.cty", tarvune::kInputMode);
-      const auto end = Clock::now();
-      best = std::min(best, Seconds(start, end));
-    }
-    tarvune::CtyFile cty;
-    const int loaded = cty.Load("cqww.cty", tarvune::kInputMode);
-    char name[100], designator[100];
-    int16_t zone = 0;
-    long found = 0;
-    const int rounds = 10;
-    const auto start = Clock::now();
-    for (int r = 0; r < rounds; ++r)
-      for (const std::string& call : data.calls) found += cty.Lookup(call.c_str(), name, designator, &zone);
-    const auto end = Clock::now();
-    const double lookups = static_cast<double>(rounds) * data.calls.size();
-    std::printf("- cqww.cty: loaded %s, best load of 20 %.3f ms; %.2f M lookups/s over the %zu calls of the "
-                "call list (%.1f%% found)\n",
-                loaded ? "yes" : "NO", best * 1e3, lookups / Seconds(start, end) / 1e6, data.calls.size(),
-                100.0 * found / lookups);
-  }
+  const CountryFileCost prefixFile = MeasureCountryFile("cqww.cty", data);
+  const CountryFileCost datFile = MeasureCountryFile(o.dataDir + "/cty.dat", data);
+  for (const auto& [label, cost] : {std::pair{"cqww.cty", prefixFile}, std::pair{"cty.dat", datFile}})
+    std::printf("- %s: loaded %s, best load of 20 %.3f ms; %.2f M lookups/s over the %zu calls of the call list "
+                "(%.1f%% found); the table holds %.0f KB\n",
+                label, cost.loaded ? "yes" : "NO", cost.bestLoadMs, cost.lookupsPerSecond / 1e6, data.calls.size(),
+                100.0 * cost.found, static_cast<double>(cost.heapBytes) / 1024);
+  const double extraKb = (static_cast<double>(datFile.heapBytes) - static_cast<double>(prefixFile.heapBytes)) / 1024;
+  std::printf("- cty.dat targets: load %.3f ms (limit 5), %.2f M lookups/s (at least 10), %.0f KB more than the "
+              "cqww.cty table (limit 2048): %s\n",
+              datFile.bestLoadMs, datFile.lookupsPerSecond / 1e6, extraKb,
+              datFile.loaded && datFile.bestLoadMs < 5 && datFile.lookupsPerSecond >= 10e6 && extraKb <= 2048
+                  ? "met"
+                  : "MISSED");
 #else
   std::printf("- cqww.cty: CtyFile is not in this build\n");
 #endif

@@ -5,6 +5,7 @@
 
 #include "driver/conversion_run.h"
 #include "driver/version_text.h"
+#include "logfile/contests.h"
 #include "logfile/option_words.h"
 #include "logfile/text.h"
 
@@ -14,37 +15,58 @@ namespace {
 
 constexpr const char* kProgramName = "dtarvune";
 
+// The console's lines end in LF CR, as every other message of the program.
 void PrintHelp() {
-  std::printf("usage: %s infile outfile [options]\n\r\n\r", kProgramName);
-  std::fputs(
-      "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
-      "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
-      "               information (ARRL .log).  See readme.txt for the list of values.\n\r"
-      "  -freq        Add new output field which contains the exact frequency, in MHz\n\r"
-      "               (dBase output only).\n\r"
-      "  -h           Displays this list of options (Command Line only).\n\r"
-      "  -n \"Comment\" Indicate string to be placed in notes field, if applicable.\n\r"
-      "  -qsonum      Add field which sequentially numbers QSO's (dBase output only).\n\r"
-      "  -tApproach   Append 'TM9' to TIME field for Approach support\n\r"
-      "               (dBase output only).\n\r"
-      "  -v           Verbose output.  Will indicate the QSO number being converted\n\r"
-      "               (Command Line only).\n\r"
-      "\n\r"
-      "Updates and the list of contest codes are published with the README of this program.\n\r",
-      stdout);
+  for (char c : HelpText()) {
+    std::putchar(c);
+    if (c == '\n') std::putchar('\r');
+  }
 }
 
 }  // namespace
 
+std::string HelpText() {
+  std::string text = "usage: ";
+  text.append(kProgramName).append(" infile outfile [options]\n\n");
+  text.append(
+      "  -bNumeric    Output the BAND field in meters (dBase output only).\n"
+      "  -c<contest>  Indicate the contest type for logs that do not contain header\n"
+      "               information (ADIF, ARRL .log): one of the codes below.\n"
+      "  -freq        Add new output field which contains the exact frequency, in MHz\n"
+      "               (dBase output only).\n"
+      "  -h           Displays this list of options (Command Line only).\n"
+      "  -n \"Comment\" Indicate string to be placed in notes field, if applicable.\n"
+      "  -qsonum      Add field which sequentially numbers QSO's (dBase output only).\n"
+      "  -tApproach   Append 'TM9' to TIME field for Approach support\n"
+      "               (dBase output only).\n"
+      "  -v           Verbose output.  Will indicate the QSO number being converted\n"
+      "               (Command Line only).\n"
+      "\n"
+      "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n");
+  // The codes of the contest table, as many to a line as fit in 79 columns.
+  text.push_back(' ');
+  std::size_t column = 1;
+  for (ContestId id = 1; id <= kContestCount; ++id) {
+    const std::string_view code = kContests[id].code;
+    if (column + 1 + code.size() > 79) {
+      text.append("\n ");
+      column = 1;
+    }
+    text.push_back(' ');
+    text.append(code);
+    column += 1 + code.size();
+  }
+  text.append("\n\n");
+  text.append("The README (README.md) describes each contest code, the formats and the options.\n");
+  return text;
+}
+
 int RunCommandLine(int argc, const char* const* argv) {
   // "--help" and "--version" as the only argument answer on standard output
-  // with status 0 and nothing else, as Unix tools do ("-h" stays as it was).
+  // with status 0 and nothing else, in lines ended as Unix tools end them
+  // ("-h" stays as it was).
   if (argc == 2 && argv[1] != nullptr && (argv[1] == kOptionLongHelp || argv[1] == kOptionVersion)) {
-    if (argv[1] == kOptionVersion) {
-      std::fputs(VersionText().c_str(), stdout);
-    } else {
-      PrintHelp();
-    }
+    std::fputs((argv[1] == kOptionVersion ? VersionText() : HelpText()).c_str(), stdout);
     return kExitSuccess;
   }
 

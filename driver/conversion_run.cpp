@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "driver/contest_option.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "driver/zone_fill.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
@@ -16,9 +18,19 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::fputs("File type or contest not implemented!\n\r", stdout);
     return kExitFailure;
   }
-  if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str())) {
+  if (!input->Open(inputName.c_str(), kInputMode)) {
     std::printf("Error opening %s\n\r", inputName.c_str());
     return kExitFailure;
+  }
+  // The log names its contest, or the options must: say which is missing.
+  const bool logNamesContest = input->header.contest != kNoContest;
+  if (!input->ParseOptions(options.c_str())) {
+    std::printf("Error opening %s\n\r%s\n\r", inputName.c_str(), ContestNeededLine(options).c_str());
+    return kExitFailure;
+  }
+  if (logNamesContest) {
+    if (const std::string warning = UnknownContestWarning(options); !warning.empty())
+      std::printf("%s\n\r", warning.c_str());
   }
 
   const int outputType = OutputTypeFor(outputName.c_str());
@@ -47,6 +59,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   const bool verbose = options.find("-v") != std::string::npos;
   bool readError = false;
   unsigned long skipped = 0;
+  ZoneFill zones(input->header.contest);
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
   // The first read is checked like every other: a first record the input
@@ -57,6 +70,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   }
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
+    zones.Apply(*record);
     if (!output->WriteQso(*record)) ++skipped;
     if (!input->ReadQso(*record) && !input->AtEnd()) {
       std::fputs("Error reading input file\n\r", stdout);
@@ -73,7 +87,10 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::printf("Skipped %lu QSO's not supported by output file\n\r", skipped);
     status = kExitFailure;
   }
-  if (output->WriteFailed()) {
+  // A console that could not take the messages (a closed pipe) fails the
+  // run as the output would.
+  std::fflush(stdout);
+  if (output->WriteFailed() || std::ferror(stdout)) {
     std::fputs("Error writing output file\n\r", stdout);
     status = kExitFailure;
   }

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <ios>
 #include <new>
@@ -6,9 +7,13 @@
 #include "driver/conversion_run.h"
 
 int main(int argc, char** argv) {
+  // A closed console pipe or a file-size limit makes a write fail rather
+  // than end the process: the run then reports it and exits with status 2.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     int status = tarvune::RunCommandLine(argc, argv);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) status = tarvune::kExitFailure;
     return status;
   } catch (const std::bad_alloc&) {
     std::fputs("Out of memory\n\r", stdout);

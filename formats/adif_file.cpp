@@ -1029,9 +1029,10 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
                             contest == kARDXDX || contest == kNAQP;
   if (needsCountry && !countryLoaded_) {
-    // "cqww.cty" is read when a record first needs it: reading an ADIF log,
-    // and writing the contests that never look a call up, do without it.
-    countryFile = LoadCountryTable("cqww.cty");
+    // The country list is read when a record first needs it: reading an
+    // ADIF log, and writing the contests that never look a call up, do
+    // without it.
+    countryFile = LoadCountryTable();
     countryLoaded_ = true;
   }
   const CountryEntry* country = needsCountry ? countryFile->Find(call) : nullptr;

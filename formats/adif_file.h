@@ -20,8 +20,8 @@ class AdifFile : public LogFile {
   static constexpr int kLineSize = 4096;   // a line holds at most 4095 characters
   static constexpr int kValueSize = 4096;  // a value keeps at most 4095 characters
 
-  // The country table is loaded from "cqww.cty" in the working directory
-  // when the writer first needs a country (a missing file leaves it empty).
+  // The country table is loaded from the country list (LoadCountryList)
+  // when the writer first needs a country (no list leaves it empty).
   AdifFile();
 
   // Reading: skips the header up to the end-of-header tag (0 when the file

@@ -37,10 +37,6 @@ int Len(const char (&field)[N]) {
   return static_cast<int>(FieldLength(field, N));
 }
 
-// A number read from the file, kept within a range every calendar field and
-// record field can take without overflow.
-int Small(long v) { return v > 1000000 ? 1000000 : v < -1000000 ? -1000000 : static_cast<int>(v); }
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -77,15 +73,37 @@ class Words {
   int next_ = 0;
 };
 
-// The date word "dd/mm/yy": day, month and years since 1900.
-void ReadDate(std::string_view word, int& day, int& month, int& years) {
-  const std::size_t a = word.find('/');
-  day = Small(LeadingNumber(word.substr(0, a)));
-  if (a == std::string_view::npos) return;
-  const std::size_t b = word.find('/', a + 1);
-  month = Small(LeadingNumber(word.substr(a + 1, b == std::string_view::npos ? b : b - a - 1)));
-  if (b == std::string_view::npos) return;
-  years = Small(LeadingNumber(word.substr(b + 1)));
+// A number of one or more digits at the start of text, up to the separator
+// or the end; false for anything else.
+bool Digits(std::string_view text, long& value) {
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text)
+    if (!IsDigit(c)) return false;
+  value = LeadingNumber(text);
+  return true;
+}
+
+// The date word "dd/mm/yy" and the time word "hhmm" as a record time. The
+// year is two digits (00-69 mean 2000-2069, 70-99 1970-1999), or the years
+// since 1900 as this program writes them from 2000 on ("124"), or four
+// digits. False for words that are no date and time, or a time the record
+// cannot hold.
+bool ReadTime(const char* dateWord, const char* timeWord, uint32_t& time) {
+  if (dateWord == nullptr || timeWord == nullptr) return false;
+  const std::string_view date = dateWord;
+  const std::size_t a = date.find('/');
+  const std::size_t b = a == std::string_view::npos ? a : date.find('/', a + 1);
+  if (b == std::string_view::npos) return false;
+  long day = 0, month = 0, year = 0, hour = 0, minute = 0;
+  if (!Digits(date.substr(0, a), day) || !Digits(date.substr(a + 1, b - a - 1), month) ||
+      !Digits(date.substr(b + 1), year))
+    return false;
+  year = year < 100 ? FullYear(year) : year < 1000 ? 1900 + year : year;
+  // The time: four digits, possibly followed by a zone letter ("1234Z").
+  const std::string_view t = timeWord;
+  if (t.size() < 4 || !Digits(t.substr(0, 2), hour) || !Digits(t.substr(2, 2), minute)) return false;
+  if (!IsCalendarTime(year, month, day, hour, minute, 0)) return false;
+  return ToRecordTime(MakeUtc(year, month, day, hour, minute, 0), time);
 }
 
 }  // namespace
@@ -105,6 +123,11 @@ int ArrlFile::WriteHeader(LogHeader h) {
 
 int ArrlFile::WriteQso(const QsoRecord& q) {
   if (!HasLayout(header.contest)) return 0;
+  // A band without a word, or a mode the numbering lacks, would not read
+  // back as it was: the record is refused.
+  // The band word opens every line: a QSO without a band has none.
+  if (BandWord(q.band).empty()) return 0;
+  if (q.ModeOnlyNamed()) return 0;
   ++qsoCount;
 
   const UtcTime t = BreakUtc(q.timeOn);
@@ -234,17 +257,10 @@ int ArrlFile::ReadQso(QsoRecord& q) {
     else if (mode == "FM") q.mode = kFM;
   }
 
-  // Date and time.
-  if (const char* date = words.Take()) {
-    int day = 0, month = 0, years = 0, hour = 0, minute = 0;
-    ReadDate(date, day, month, years);
-    if (const char* time = words.Take()) {
-      const std::string_view t = time;
-      hour = Small(LeadingNumber(t.substr(0, 2)));
-      if (t.size() > 2) minute = Small(LeadingNumber(t.substr(2)));
-    }
-    q.SetTimeOn(years, month - 1, day, hour, minute);
-  }
+  // Date and time: a line without them is no QSO, and a date the record
+  // cannot hold stops the run.
+  const char* date = words.Take();
+  if (!ReadTime(date, words.Take(), q.timeOn)) return 0;
 
   // The QSO number (in Sweepstakes the sent serial number, then the own
   // precedence and the own call).
@@ -338,6 +354,9 @@ int ArrlFile::ReadQso(QsoRecord& q) {
     default:
       break;
   }
+
+  // A line without a call sign is no QSO either.
+  if (!q.HasCallSign()) return 0;
 
   // The multiplier mark, when present, then the points: the points are a
   // number, or the last word of the line.

@@ -81,6 +81,8 @@ int Ct8File::WriteHeader(LogHeader h) {
     return 0;
   }
   b[256] = kCodeForContest[header.contest];
+  for (std::size_t band = 0; band < codeForBand_.size(); ++band)
+    codeForBand_[band] = static_cast<int8_t>(ct::CodeForBand(ct::kBands8, header.contest, static_cast<BandNumber>(band)));
   b[258] = header.category;
   if (header.mode >= 1 && header.mode <= 3) b[257] = static_cast<uint8_t>(header.mode - 1);
   PutNumber(b + 502, 8, header.zone);
@@ -119,7 +121,7 @@ int Ct8File::ReadQso(QsoRecord& q) {
   if (rec != nullptr) {
     EndRead(kRecordSize);
   } else {
-    if (!Read(local, kRecordSize)) return 0;
+    if (!ReadRecord(local, kRecordSize)) return 0;
     rec = local;
   }
 
@@ -153,6 +155,10 @@ int Ct8File::ReadQso(QsoRecord& q) {
 }
 
 int Ct8File::WriteQso(const QsoRecord& q) {
+  // A band the contest's table has no code for, or a mode the numbering
+  // lacks, cannot be stored: the record is refused rather than changed.
+  const int bandCode = codeForBand_[q.band];
+  if (bandCode < 0 || q.ModeOnlyNamed()) return 0;
   // The record is built straight in the write buffer when it has room:
   // building it on the stack and copying it over makes the processor wait
   // for the small stores before it can load them as a block.
@@ -163,7 +169,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   PutField(rec, 16, q.call, sizeof q.call);
   PutU32(rec + 42, q.timeOn + kTimeOffset);
   rec[25] = q.mode;
-  rec[24] = ct::CodeForBand(q.band);
+  rec[24] = static_cast<uint8_t>(bandCode);
   rec[27] = static_cast<uint8_t>(q.ctDigit + 0x30);
   rec[48] = static_cast<uint8_t>(q.qslSent);
 

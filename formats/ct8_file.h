@@ -24,6 +24,9 @@ class Ct8File : public LogFile {
 
  private:
   std::array<uint8_t, kHeaderSize> headerBlock_{};
+  // Band number -> the code written for it in this log's contest; -1 for a
+  // band the contest's table cannot hold (the record is refused).
+  std::array<int8_t, 256> codeForBand_{};
 };
 
 }  // namespace tarvune

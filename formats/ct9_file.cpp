@@ -35,7 +35,7 @@ int Ct9File::Open(const char* name, unsigned mode) {
 int Ct9File::ReadQso(QsoRecord& q) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!Read(rec, kRecordSize)) return 0;
+  if (!ReadRecord(rec, kRecordSize)) return 0;
 
   const char* call = reinterpret_cast<const char*>(rec);
   q.SetCall(call, static_cast<int>(FieldLength(call, 16)));

@@ -47,10 +47,6 @@ inline constexpr BandTables kBands8{kBandsCommon, kBandsVhf, kBandsDxped};
 inline constexpr BandTables kBands9{kBandsCommon9, kBandsVhf, kBandsDxped};
 inline constexpr BandTables kBandsEarly{kBandsCommonEarly, kBandsVhfEarly, kBandsDxped};
 
-// Band number -> CT band code (version 8 writing, one table for every contest).
-inline constexpr std::array<uint8_t, 31> kBandCodes{0, 1, 2, 3, 0, 4, 0, 5, 0, 6, 1, 0, 2, 3, 4, 5,
-                                                    6, 7, 8, 9, 10, 11, 0, 0, 0, 12, 13, 11, 0, 0, 0};
-
 // The band of a record's band code in a log of the given contest. ARRL 10 m
 // logs hold only 10 m contacts, whatever the code says.
 inline BandNumber BandForCode(const BandTables& tables, ContestId contest, unsigned code) {
@@ -61,7 +57,18 @@ inline BandNumber BandForCode(const BandTables& tables, ContestId contest, unsig
   return tables.common[code];
 }
 
-inline uint8_t CodeForBand(BandNumber band) { return band < kBandCodes.size() ? kBandCodes[band] : 0; }
+// The band code that reads back as band in a log of the given contest
+// (the lowest such code), 0 for band 0 (the unknown band), and -1 when the contest's table
+// has no code for the band: writing another code would change the band.
+inline int CodeForBand(const BandTables& tables, ContestId contest, BandNumber band) {
+  // ARRL 10 m logs read every code as 10 m, an unknown band too.
+  if (contest == kARRL10) return band == 9 ? 6 : -1;
+  if (band == 0) return 0;
+  const BandTable& table = contest == kVHFQSO ? tables.vhf : contest == kDXPED ? tables.dxped : tables.common;
+  for (unsigned code = 1; code < table.size(); ++code)
+    if (table[code] == band) return static_cast<int>(code);
+  return -1;
+}
 
 // ---- Signal reports and precedence ------------------------------------------
 

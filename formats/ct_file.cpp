@@ -137,7 +137,7 @@ int CtFile::Open(const char* name, unsigned mode) {
 int CtFile::ReadQso(QsoRecord& q) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!Read(rec, kRecordSize)) return 0;
+  if (!ReadRecord(rec, kRecordSize)) return 0;
 
   char exchange[6];
   ExchangeText(rec + 30, exchange);

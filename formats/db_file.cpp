@@ -39,7 +39,7 @@ constexpr std::array<Band, 31> kBands{{
 
 const Band& BandOf(BandNumber b) { return kBands[b < kBands.size() ? b : 0]; }
 
-// Mode text, indexed by ModeNumber; PACTOR, GTOR and unknown modes are blank.
+// Mode text, indexed by ModeNumber; PACTOR and GTOR have none (refused).
 constexpr std::array<std::string_view, 8> kModes{"", "CW", "SSB", "RTTY", "AM", "FM", "AMTOR", "PACKET"};
 
 std::string_view ModeText(ModeNumber m) { return m < kModes.size() ? kModes[m] : ""; }
@@ -287,6 +287,9 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
 
 int DbFile::WriteQso(const QsoRecord& q) {
   if (tableHeader[0] != kVersion) return 0;  // no table header written
+  // A band beyond the table's, or a mode without a text (PACTOR, GTOR, or
+  // one the numbering lacks), would be stored blank: the record is refused.
+  if (q.band >= kBands.size() || q.ModeOnlyNamed() || (q.mode != 0 && ModeText(q.mode).empty())) return 0;
   record_.clear();
   record_.push_back(' ');  // not deleted
   for (int i = 0; i < fieldCount_; ++i) WriteContent(fields_[i], q);

@@ -61,10 +61,7 @@ inline int MonthIndex(std::string_view word) {
 inline bool SetTime(QsoRecord& q, long year, int month0, long day, long hour, long minute) {
   for (long v : {year, day, hour, minute})
     if (v < 0 || v > 9999) return false;
-  const int64_t t = MakeUtc(year, month0 + 1, day, hour, minute, 0);
-  if (t < 0 || t > UINT32_MAX) return false;
-  q.timeOn = static_cast<uint32_t>(t);
-  return true;
+  return ToRecordTime(MakeUtc(year, month0 + 1, day, hour, minute, 0), q.timeOn);
 }
 
 // The received report follows from the mode.
@@ -92,14 +89,6 @@ inline bool SetDefaultExchange(QsoRecord& q, ContestId contest, const CtyFile& c
     default:
       return false;
   }
-}
-
-// True when the bytes hold nothing but blanks, line ends, NULs and the
-// end-of-file mark some editors leave: a tail that is no record at all.
-inline bool IsFiller(std::string_view bytes) {
-  for (char c : bytes)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && c != '\x1a') return false;
-  return true;
 }
 
 }  // namespace tarvune::dx

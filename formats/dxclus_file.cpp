@@ -21,7 +21,7 @@ constexpr int kLastColumnRead = kZuluAt;
 int DxClusFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   header.contest = kCQWW;
-  countryFile = LoadCountryTable("cqww.cty");
+  countryFile = LoadCountryTable();
   qsoCount = 0;
   return 1;
 }
@@ -33,7 +33,7 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   do {  // a last, shorter record of blanks and line ends is no record
     got = ReadUpTo(r, kRecordSize);
     if (got == 0) return 0;
-  } while (got < kRecordSize && dx::IsFiller(std::string_view(r, static_cast<std::size_t>(got))));
+  } while (got < kRecordSize && IsPadding(std::string_view(r, static_cast<std::size_t>(got))));
 
   // A last record may be shorter (its line end missing) as long as it
   // holds every column that is read.
@@ -45,9 +45,10 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   dx::SetBandAndMode(q, number(kFrequencyAt, kFrequencyWidth));
   // The call is left-aligned and padded with spaces; the padding is no part of it.
   q.SetCall(r + kCallAt, kCallWidth);
+  if (!q.HasCallSign()) return 0;  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
   if (month0 < 0) return 0;
-  if (!dx::SetTime(q, number(kYearAt, 4), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;
+  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;
   q.rstRcvd = dx::ReceivedReport(q.mode);
   if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return 0;
   ++qsoCount;

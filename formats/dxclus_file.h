@@ -23,7 +23,7 @@ class DxClusFile : public LogFile {
   int WriteQso(const QsoRecord&) override { return 0; }
   LogHeader GetHeader() const { return header; }
 
-  std::shared_ptr<const CtyFile> countryFile;  // "cqww.cty", for the CQ WW zones
+  std::shared_ptr<const CtyFile> countryFile;  // the country list, for the CQ WW zones
 };
 
 }  // namespace tarvune

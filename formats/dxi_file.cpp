@@ -42,20 +42,12 @@ bool AllDigits(std::string_view s) {
   return !s.empty();
 }
 
-// A two-digit year: 70 to 99 are 1970 to 1999, 00 to 69 are 2000 to 2069.
-// A year written with more digits is taken as it stands.
-long FullYear(long year) {
-  if (year < 70) return 2000 + year;
-  if (year < 100) return 1900 + year;
-  return year;
-}
-
 }  // namespace
 
 int DxiFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   header.contest = kCQWW;
-  countryFile = LoadCountryTable("cqww.cty");
+  countryFile = LoadCountryTable();
   qsoCount = 0;
   return 1;
 }
@@ -67,7 +59,7 @@ int DxiFile::ReadQso(QsoRecord& q) {
   do {  // a last, shorter record of blanks and line ends is no record
     got = ReadUpTo(record, kRecordSize);
     if (got == 0) return 0;
-  } while (got < kRecordSize && dx::IsFiller(std::string_view(record, static_cast<std::size_t>(got))));
+  } while (got < kRecordSize && IsPadding(std::string_view(record, static_cast<std::size_t>(got))));
 
   std::string_view text(record, static_cast<std::size_t>(got));
   text = text.substr(0, text.find('\0'));

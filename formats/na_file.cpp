@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "logfile/binary.h"
+#include "logfile/calendar.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -163,9 +164,11 @@ int Na9File::Open(const char* name, unsigned mode) {
 int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!Read(rec, kRecordSize)) return 0;
+  if (!File::ReadRecord(rec, kRecordSize)) return 0;
 
-  q.timeOn = GetU32(rec + 0) + kTimeOrigin;
+  // Seconds since 1980: a time past what the record's time holds (2106)
+  // stops the run.
+  if (!ToRecordTime(int64_t{GetU32(rec + 0)} + kTimeOrigin, q.timeOn)) return 0;
   const uint32_t word = GetU32(rec + 4);
   const int32_t frequency = static_cast<int32_t>(word) >> 2;  // units of 100 Hz
   if (keepFrequency && frequency > 0) q.frequency = static_cast<uint32_t>(frequency);

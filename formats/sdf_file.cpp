@@ -16,7 +16,8 @@ namespace {
 constexpr std::array<std::string_view, 13> kBandCodes{"  ", "16", "80", "40", "30", "20", "17",
                                                      "15", "12", "10", " 6", "", " 2"};
 
-// Mode number -> the SD mode digit; modes without a digit get a blank.
+// Mode number -> the SD mode digit; the unknown mode gets a blank, the
+// modes without a digit are refused.
 constexpr std::array<char, 9> kModeDigits{' ', '1', '3', '2', '3', '3', '2', '2', ' '};
 
 // Columns of the record.
@@ -97,6 +98,9 @@ int SdfFile::WriteHeader(LogHeader h) {
 
 int SdfFile::WriteQso(const QsoRecord& q) {
   if (q.band >= kBandCodes.size() || kBandCodes[q.band].empty()) return 0;
+  // A mode without a digit (PACTOR, GTOR, or one the numbering lacks) is
+  // refused; an unknown mode (0) is written blank.
+  if (q.ModeOnlyNamed() || (q.mode != 0 && (q.mode >= kModeDigits.size() || kModeDigits[q.mode] == ' '))) return 0;
 
   Record rec;
   const bool cw = q.mode == kCW;

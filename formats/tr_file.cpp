@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, kBandCount + 1> kBandLabels{
 // Mode number -> the three-character mode label (RTTY and AM print blank).
 constexpr std::array<std::string_view, 6> kModeLabels{"", "CW ", "SSB", "   ", "   ", "FM "};
 
+// 2070-01-01 00:00 UTC: the two-digit years of a listing read as 1970 to 2069.
+constexpr uint32_t kFirstUnlistedYear = 3155760000u;
+
 constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -190,7 +193,7 @@ bool TrFile::ReadTitle() {
       // Both sides of the ARRL DX contest share the title: a station whose
       // country is known and is not the USA works the DX side. A call the
       // country file does not know (or a missing file) keeps the USA side.
-      const std::shared_ptr<const CtyFile> cty = LoadCountryTable("cqww.cty");
+      const std::shared_ptr<const CtyFile> cty = LoadCountryTable();
       const CountryEntry* country = cty->Find(header.call);
       if (country != nullptr && country->designator != "W") header.contest = kARDXDX;
       continue;
@@ -260,15 +263,23 @@ int TrFile::ReadQso(QsoRecord& q) {
   // A line without a month cannot be dated: refuse it rather than guess.
   if (month < 0) return 0;
 
+  // A line without a call sign, or whose day, year and time are not
+  // numbers of a real date, is no QSO.
   const std::string_view call = Slice(line, kCallColumn, 13);
   q.SetCall(call.data(), static_cast<int>(call.size()));
+  if (!q.HasCallSign()) return 0;
 
-  const int day = static_cast<int>(LeadingNumber(Slice(line, 7, 2)));
-  int year = static_cast<int>(LeadingNumber(Slice(line, 14, 2)));
-  if (year < 50) year += 100;
-  const int hour = static_cast<int>(LeadingNumber(Slice(line, 17, 2)));
-  const int minute = static_cast<int>(LeadingNumber(Slice(line, 20, 2)));
-  q.SetTimeOn(year, month, day, hour, minute);
+  const std::string_view day = Slice(line, 7, 2);
+  const std::string_view year = Slice(line, 14, 2);
+  const std::string_view hour = Slice(line, 17, 2);
+  const std::string_view minute = Slice(line, 20, 2);
+  for (std::string_view number : {day, year, hour, minute})
+    if (number.size() != 2 || !IsDigit(number[1]) || !(IsDigit(number[0]) || number[0] == ' ')) return 0;
+  const int64_t fullYear = FullYear(LeadingNumber(year));
+  if (!IsCalendarTime(fullYear, month + 1, LeadingNumber(day), LeadingNumber(hour), LeadingNumber(minute), 0))
+    return 0;
+  q.SetTimeOn(static_cast<int>(fullYear - 1900), month, static_cast<int>(LeadingNumber(day)),
+              static_cast<int>(LeadingNumber(hour)), static_cast<int>(LeadingNumber(minute)));
 
   const std::string_view modeText = Slice(line, 3, 3);
   for (std::size_t i = 1; i < kModeLabels.size(); ++i)
@@ -504,6 +515,12 @@ void TrFile::AppendPageHeader(const QsoRecord& q) {
 }
 
 int TrFile::WriteQso(const QsoRecord& q) {
+  // A band without a label, a mode the numbering lacks, or a year the
+  // two-digit year column does not give back (1970 to 2069) cannot be
+  // listed: the record is refused rather than read back changed.
+  if (q.band != 0 && (q.band >= kBandLabels.size() || kBandLabels[q.band].empty())) return 0;
+  if (q.ModeOnlyNamed()) return 0;
+  if (q.timeOn >= kFirstUnlistedYear) return 0;
   ++qsoCount;
   out_.Clear();
   if ((qsoCount - 1) % kQsosPerPage == 0) AppendPageHeader(q);

@@ -100,9 +100,8 @@ int WrtcFile::ReadQso(QsoRecord& q) {
   if (!ThreeNumbers(words[4], '/', date) || !ThreeNumbers(words[5], ':', time)) return 0;
   for (long v : {date[0], date[1], date[2], time[0], time[1], time[2]})
     if (v < 0 || v > 9999) return 0;
-  const int64_t t = MakeUtc(date[0], date[1], date[2], time[0], time[1], time[2]);
-  if (t < 0 || t > UINT32_MAX) return 0;  // outside what a time value can hold
-  q.timeOn = static_cast<uint32_t>(t);
+  // A date the record's time cannot hold stops the run.
+  if (!ToRecordTime(MakeUtc(FullYear(date[0]), date[1], date[2], time[0], time[1], time[2]), q.timeOn)) return 0;
 
   q.SetCall(words[6].data(), static_cast<int>(words[6].size()));
   q.rstRcvd = static_cast<int16_t>(LeadingNumber(words[7]));

@@ -1,6 +1,10 @@
-// The country prefix file: the fuzzed bytes are loaded as a country file and
-// looked up with fixed calls and with words taken from the bytes themselves
-// (so that prefixes the file lists are found, and long words are cut).
+// The country list: the fuzzed bytes are loaded as a country file and looked
+// up with fixed calls and with words taken from the bytes themselves (so
+// that prefixes the file lists are found, and long words are cut). Built
+// twice: fuzz_cty starts from prefix files ("cqww.cty"), fuzz_ctydat
+// (TARVUNE_FUZZ_CTY_DAT) from cty.dat lists, whose words lose their '=' and
+// overrides before the lookup and whose entries must hold what the syntax
+// allows.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +35,30 @@ void LookupChecked(tarvune::CtyFile& table, const std::string& call) {
     std::fputs("fuzz_cty: lookup wrote past 100 bytes\n", stderr);
     std::abort();
   }
+  // What a cty.dat entry holds was checked as it was read.
+  const tarvune::CountryEntry* e = table.Find(call);
+  if (e != nullptr && table.syntax == tarvune::CtyFile::Syntax::kCtyDat) {
+    const bool zones = e->zone >= 1 && e->zone <= 99 && e->ituZone >= 1 && e->ituZone <= 99;
+    const bool continent = e->continent[2] == '\0' && e->continent[0] >= 'A' && e->continent[0] <= 'Z';
+    if (!zones || !continent || !(e->latitude >= -90 && e->latitude <= 90) ||
+        !(e->longitude >= -180 && e->longitude <= 180) || !(e->utcOffset >= -24 && e->utcOffset <= 24)) {
+      std::fputs("fuzz_cty: a cty.dat entry outside what the syntax allows\n", stderr);
+      std::abort();
+    }
+  }
 }
+
+#ifdef TARVUNE_FUZZ_CTY_DAT
+constexpr const char* kFileName = "fuzz.dat";
+// An alias as it is looked up: without its '=' and its overrides.
+std::string CallOf(std::string word) {
+  if (!word.empty() && word[0] == '=') word.erase(0, 1);
+  return word.substr(0, word.find_first_of("([<{~"));
+}
+#else
+constexpr const char* kFileName = "fuzz.cty";
+std::string CallOf(std::string word) { return word; }
+#endif
 
 }  // namespace
 
@@ -42,11 +69,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
-    std::ofstream out("fuzz.cty", std::ios::binary | std::ios::trunc);
+    std::ofstream out(kFileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   tarvune::CtyFile table;
-  table.Load("fuzz.cty", tarvune::kInputMode);
+  table.Load(kFileName, tarvune::kInputMode);
   for (const char* call : {"K1ABC", "DL1XYZ/P", "VE3XYZ", "KH6AB", "1A0KM", "", "W", "ZZ9ZZZ"})
     LookupChecked(table, call);
   // Words of the file itself: up to three, each up to the next blank, comma,
@@ -58,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(at, end - at);
     if (word.find('\0') != std::string::npos) word.resize(word.find('\0'));
-    LookupChecked(table, word);
+    LookupChecked(table, CallOf(word));
     at = text.find_first_not_of(" ,;:\r\n", end);
     if (at == std::string::npos) break;
   }

@@ -422,6 +422,20 @@ void ReferenceSeeds(const fs::path& dataDir) {
   Save("fuzz_cty", "long-lines",
        FromText(std::string(150, 'L') + ": 5: " + std::string(120, 'D') + ": LA,LB\r\n&   " +
                 std::string(1100, 'P') + ",LC;\r\nShort: 6: SH: SH\r\n"));
+  Save("fuzz_ctydat", "small", ReadWhole(dataDir / "cty.dat"));
+  Save("fuzz_ctydat", "edge-lines",
+       FromText("stray,alias;\r\n"
+                "Own Land:   14:  27:  EU:   50.00:    -8.00:    -1.0:  OL:\r\n"
+                "    OL,=OL1EX,OLX(15)[28],OLZ{AF}<10.5/-20.25>~-3.5~\r\n"
+                "    OL2; OQ\r\n"
+                "Far Isle:   32:  56:  OC:  -17.78:  -177.92:   -12.0:  *FI:\n"
+                "    FI,OL2,=OL1EX,BB(4,BC[x],BD),BE(5)X;\n"
+                "Broken:     xx:  01:  NA:    1.00:     1.00:     1.0:  BZ:\n    BZ;\n"
+                "Last:       20:  21:  AS:    1.00:     1.00:     1.0:  K:\n    K,KL,=K1END"));
+  Save("fuzz_ctydat", "long-lines",
+       FromText(std::string(150, 'L') + ":  5:  8:  NA:  1.0:  2.0:  3.0:  " + std::string(120, 'P') + ":\r\n    " +
+                std::string(1100, 'P') + ",LC;\r\nShort:  6:  7:  EU:  0:  0:  0:  SH:\n    SH,=" +
+                std::string(99, 'S') + "(9);\n"));
   Save("fuzz_area", "stsec", ReadWhole(dataDir / "stsec.dat"));
   Save("fuzz_area", "long-lines",
        FromText(std::string(320, 'A') + ": K1 K2\r\nCT: CT " + std::string(400, 'K') + " CON\r\n"));

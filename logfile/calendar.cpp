@@ -36,6 +36,21 @@ int64_t MakeUtc(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t 
   return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+bool IsCalendarTime(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
+  if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+      second > 59)
+    return false;
+  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && !leap ? 28 : kDays[month - 1]);
+}
+
+bool ToRecordTime(int64_t seconds, uint32_t& time) {
+  if (seconds < 0 || seconds > int64_t{UINT32_MAX}) return false;
+  time = static_cast<uint32_t>(seconds);
+  return true;
+}
+
 UtcTime BreakUtc(int64_t seconds) {
   const int64_t days = FloorDiv(seconds, 86400);
   // The QSOs of a log come in time order, so most follow one on the same

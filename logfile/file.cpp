@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "logfile/text.h"
+
 namespace tarvune {
 
 namespace {
@@ -105,6 +107,16 @@ int File::ReadUpTo(void* buffer, int n) {
   if (got > 0) return static_cast<int>(got);
   setstate(std::ios::eofbit | std::ios::failbit);
   endOfInput = 1;
+  return 0;
+}
+
+int File::ReadRecord(void* buffer, int n) {
+  const int got = ReadUpTo(buffer, n);
+  if (got == n || got == 0) return got == n ? 1 : 0;
+  if (IsPadding(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(got)))) {
+    setstate(std::ios::eofbit | std::ios::failbit);
+    endOfInput = 1;
+  }
   return 0;
 }
 
@@ -222,13 +234,17 @@ int File::DetectType() {
   const char* ext = Extension();
   if (ext == nullptr) return 0;
 
-  unsigned char bytes[81] = {};
+  // A TR listing's column heading follows its title line and two empty
+  // lines: the title may be as long as a listing line (511 characters), so
+  // the heading is looked for that far. Every other test needs 80 bytes.
+  constexpr int kSpan = 511 + 6 + 40;
+  unsigned char bytes[kSpan + 1] = {};
   int got = 0;
   if (buf_.is_open() && !fail() && !bad()) {
     std::streampos here = buf_.pubseekoff(0, std::ios::cur);
     if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
       try {
-        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), 80));
+        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), kSpan));
       } catch (const std::ios_base::failure&) {
         setstate(std::ios::badbit);  // unreadable: no bytes to test
         got = 0;

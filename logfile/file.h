@@ -64,6 +64,12 @@ class File : public std::iostream {
   // shorter than the others is seen. Only when no byte at all is left does
   // it set endOfInput (as Read does) and return 0.
   int ReadUpTo(void* buffer, int n);
+  // Reads one record of a binary log: 1 when all n bytes were there. At the
+  // end of the input it returns 0 with AtEnd() set, also when all that is
+  // left is a part of a record that holds only padding (IsPadding). Any other
+  // part of a record returns 0 without AtEnd(): the file was cut, a read
+  // error after the whole records.
+  int ReadRecord(void* buffer, int n);
   // Writes n bytes; 0 when the stream failed. A failed write is remembered.
   int Write(const void* buffer, int n) {
     // A record that fits the write buffer is copied straight in.
@@ -95,7 +101,8 @@ class File : public std::iostream {
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
   const char* Extension() const;
-  // Input type number from the name's extension and the first 80 bytes.
+  // Input type number from the name's extension and the first bytes (80,
+  // and for a TR listing's column heading as far as it can stand).
   int DetectType();
 
   // For binary writers that build a record in place: room for n bytes

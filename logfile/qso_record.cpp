@@ -96,6 +96,14 @@ void QsoRecord::SetTimeOn(int yearSince1900, int month0, int day, int hour, int 
   timeOn = static_cast<uint32_t>(MakeUtc(1900 + static_cast<int64_t>(yearSince1900), month0 + 1, day, hour, minute, 0));
 }
 
+bool QsoRecord::HasCallSign() const {
+  const std::size_t n = CallLength();
+  if (n == 0) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(call[i]) <= 0x20 || static_cast<unsigned char>(call[i]) >= 0x7F) return false;
+  return true;
+}
+
 std::size_t QsoRecord::CallLength() const { return FieldLength(call, sizeof call); }
 std::size_t QsoRecord::NameLength() const { return FieldLength(name, sizeof name); }
 std::size_t QsoRecord::QthLength() const { return FieldLength(qth, sizeof qth); }

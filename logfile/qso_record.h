@@ -98,6 +98,12 @@ struct QsoRecord {
   std::size_t ExchangeLength() const;
   std::size_t SectionLength() const;
   std::size_t StateLength() const;
+  // True when the log named a mode the classic numbering lacks (FT8):
+  // `mode` is 0 while modeName is set. A format that stores only the
+  // classic mode cannot hold such a record.
+  bool ModeOnlyNamed() const { return mode == 0 && modeName[0] != '\0'; }
+  // True when call holds a call sign: one word of printable characters.
+  bool HasCallSign() const;
   bool ExchangeStartsWithDigit() const { return exchange[0] >= '0' && exchange[0] <= '9'; }
 };
 

@@ -10,6 +10,15 @@
 
 namespace tarvune {
 
+// True when the bytes hold nothing but blanks, tabs, line ends, NULs and
+// the end-of-file mark (Ctrl-Z) some programs pad a file with: a tail that
+// is no record at all.
+inline bool IsPadding(std::string_view bytes) {
+  for (char c : bytes)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && c != '\x1a') return false;
+  return true;
+}
+
 // Copies at most maxChars characters of src (stopping at its NUL) into the
 // field dst of width bytes. The copy is cut so that it never leaves the
 // field; when room remains a NUL follows it. Returns the characters copied.

@@ -13,7 +13,7 @@ namespace {
 struct KeptTables {
   std::mutex lock;
   bool keep = false;
-  std::map<std::string, std::shared_ptr<const CtyFile>, std::less<>> countries;
+  std::shared_ptr<const CtyFile> countries;
   std::map<std::string, std::shared_ptr<const AreaFile>, std::less<>> areas;
 };
 
@@ -22,25 +22,25 @@ KeptTables& Kept() {
   return kept;
 }
 
-// The table of `name` from `cache` when tables are kept (read at the
-// name's first use), else a fresh one.
-template <typename Table>
-std::shared_ptr<const Table> Load(std::map<std::string, std::shared_ptr<const Table>, std::less<>>& cache,
-                                  std::string_view name) {
-  KeptTables& kept = Kept();
-  std::lock_guard<std::mutex> guard(kept.lock);
-  if (!kept.keep) return std::make_shared<const Table>(ReferencePath(name).c_str());
-  auto found = cache.find(name);
-  if (found == cache.end())
-    found = cache.emplace(std::string(name), std::make_shared<const Table>(ReferencePath(name).c_str())).first;
-  return found->second;
-}
-
 }  // namespace
 
-std::shared_ptr<const CtyFile> LoadCountryTable(std::string_view name) { return Load(Kept().countries, name); }
+std::shared_ptr<const CtyFile> LoadCountryTable() {
+  KeptTables& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  if (!kept.keep) return std::make_shared<const CtyFile>(CountryList{});
+  if (!kept.countries) kept.countries = std::make_shared<const CtyFile>(CountryList{});
+  return kept.countries;
+}
 
-std::shared_ptr<const AreaFile> LoadAreaTable(std::string_view name) { return Load(Kept().areas, name); }
+std::shared_ptr<const AreaFile> LoadAreaTable(std::string_view name) {
+  KeptTables& kept = Kept();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  if (!kept.keep) return std::make_shared<const AreaFile>(ReferencePath(name).c_str());
+  auto found = kept.areas.find(name);
+  if (found == kept.areas.end())
+    found = kept.areas.emplace(std::string(name), std::make_shared<const AreaFile>(ReferencePath(name).c_str())).first;
+  return found->second;
+}
 
 void KeepReferenceTablesLoaded() {
   std::lock_guard<std::mutex> guard(Kept().lock);

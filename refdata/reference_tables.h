@@ -11,9 +11,9 @@
 
 namespace tarvune {
 
-// The table of the country file `name`, found with ReferencePath. A file that
-// cannot be opened gives an empty table (lookups find nothing), never null.
-std::shared_ptr<const CtyFile> LoadCountryTable(std::string_view name = "cqww.cty");
+// The table of the country list the program reads (LoadCountryList). No
+// list gives an empty table (lookups find nothing), never null.
+std::shared_ptr<const CtyFile> LoadCountryTable();
 
 // The table of the state and section file `name`, the same way.
 std::shared_ptr<const AreaFile> LoadAreaTable(std::string_view name = "stsec.dat");
@@ -21,9 +21,9 @@ std::shared_ptr<const AreaFile> LoadAreaTable(std::string_view name = "stsec.dat
 // By default every call reads its file afresh, so a file changed between two
 // conversions is always seen as it is now. A process that converts many logs
 // in one working directory while the reference files stay as they are (the
-// fuzz targets) calls this once: from then on each name is read at its
-// first use and that table is given to every later caller, for the rest of
-// the process.
+// fuzz targets) calls this once: from then on the country list and each
+// state file name are read at their first use and that table is given to
+// every later caller, for the rest of the process.
 void KeepReferenceTablesLoaded();
 
 }  // namespace tarvune

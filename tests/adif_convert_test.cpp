@@ -98,19 +98,30 @@ TEST(AdifConvert, PublishedTestFileToAdifKeepsEveryQso) {
   }
 }
 
-TEST(AdifConvert, PublishedTestFileToCt8KeepsEveryQso) {
+TEST(AdifConvert, PublishedTestFileToCt8KeepsWhatItCanHoldAndCountsTheRest) {
   TempDir dir;
   CopyTestData(dir, kRealFile, "in.adi");
-  // CT 8 has no general-log contest; its general QSO log is DXPED.
+  // CT 8 has no general-log contest; its general QSO log is DXPED. Its band
+  // table holds 160 m to 10 m: the file's QSOs on other bands, and those in
+  // modes CT 8 has no number for, are refused and counted.
   RunResult run = RunTarvune(dir, {"in.adi", "out.bin", "-cDXPED"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, Done(kRealQsos));
+  EXPECT_EQ(run.status, 2);
   const std::string bin = ReadFile(dir / "out.bin");
-  ASSERT_EQ(bin.size(), 1024u + 50u * kRealQsos);
+  ASSERT_EQ((bin.size() - 1024) % 50, 0u);
+  const std::size_t kept = (bin.size() - 1024) / 50;
+  EXPECT_GT(kept, 1000u);
+  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(kRealQsos) +
+                            " QSO's\n\rSkipped " + std::to_string(kRealQsos - kept) +
+                            " QSO's not supported by output file\n\r");
+  // The kept QSOs are the file's, in its order.
   const std::vector<Qso> in = QsosOfTestFile(ReadFile(dir / "in.adi"));
-  for (std::size_t i = 0; i < in.size(); ++i) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kept; ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(std::string(bin.c_str() + 1024 + 50 * i), in[i].call);
+    const std::string call(bin.c_str() + 1024 + 50 * i);
+    while (next < in.size() && in[next].call != call) ++next;
+    ASSERT_LT(next, in.size()) << call;
+    ++next;
   }
   // The general log without a contest CT 8 can hold is refused as a whole.
   run = RunTarvune(dir, {"in.adi", "qso.bin", "-cQSO"});

@@ -80,6 +80,11 @@ inline Conversion Convert(const TempDir& dir, const std::string& inName, const s
 inline std::string Completed(unsigned n) {
   return std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(n) + " QSO's\n\r";
 }
+// A run that stopped at a record it could not read, after n QSOs.
+inline std::string ReadErrorAfter(unsigned n) {
+  return std::string(kBanner) + "Error reading input file\n\rConversion Complete!\n\rProcessed " + std::to_string(n) +
+         " QSO's\n\r";
+}
 inline std::string OpenError(const std::string& name) {
   return std::string(kBanner) + "Error opening " + name + "\n\r";
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ct8_builder.h"
+#include "ct8_output.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -214,9 +215,8 @@ TEST(Ct8, RecordRulesByContest) {
     Case d{"VHF 2m", 8, rec("W1OOO", "FN42", 2, 2, 59), {}};
     d.out = d.in;
     cases.push_back(d);
-    Case e{"DXPED 30m written as code 0", 11, rec("VK9PPP", "", 4, 1, 599), {}};
+    Case e{"DXPED 30m written as the DXPED table's code", 11, rec("VK9PPP", "", 4, 1, 599), {}};
     e.out = e.in;
-    e.out.band = 0;
     cases.push_back(e);
     Case f{"ARRL10 band byte ignored", 5, rec("XE1QQQ", "DF", 3, 1, 599), {}};
     f.out = f.in;
@@ -239,7 +239,7 @@ TEST(Ct8, RecordRulesByContest) {
   }
 }
 
-TEST(Ct8, TrailingPartialRecordEndsTheLog) {
+TEST(Ct8, TrailingPartialRecordIsAReadErrorAfterTheWholeOnes) {
   Ct8Record r;
   r.call = "DL1AAA";
   r.exchange = "14";
@@ -250,8 +250,8 @@ TEST(Ct8, TrailingPartialRecordEndsTheLog) {
   TempDir dir;
   WriteFile(dir / "in.bin", log);
   auto result = RunTarvune(dir, {"in.bin", "out.bin"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.output.find("Processed 2 QSO's"), std::string::npos);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.output, ReadErrorAfter(2));
   EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 100u);
 }
 

@@ -165,9 +165,9 @@ TEST(Ct9File, RecordsFollowTheirContestRules) {
       {"ARRL10: every contact is on 10 m", 5,
        {.call = "W1AW", .exchange = "ma", .band = 3, .modeCode = 2, .word28 = 59},
        {.call = "W1AW", .exchange = "MA", .band = 6, .mode = 2, .word28 = 59}},
-      {"DXPED: 30 m has no CT 8 code; exchange of 8 characters", 11,
+      {"DXPED: 30 m keeps its DXPED code; exchange of 8 characters", 11,
        {.call = "VP8XX", .exchange = "abcdefgh", .band = 4, .modeCode = 1, .word28 = 599},
-       {.call = "VP8XX", .exchange = "ABCDEFGH", .band = 0, .mode = 1, .word28 = 599}},
+       {.call = "VP8XX", .exchange = "ABCDEFGH", .band = 4, .mode = 1, .word28 = 599}},
       {"VHFQSO: band code 2 is 2 m", 8,
        {.call = "W1XX", .exchange = "fn42", .band = 2, .modeCode = 2, .word28 = 59},
        {.call = "W1XX", .exchange = "FN42", .band = 2, .mode = 2, .word28 = 59}},
@@ -296,10 +296,11 @@ TEST(Ct9File, EmptyLogAndTrailingPartialRecord) {
 
   std::vector<uint8_t> file = BuildCt9Log(in, {{.call = "DL1XYZ", .exchange = "14", .band = 4, .word28 = 59,
                                                 .time = kStoredTime}});
+  // A cut record is a read error after the whole ones.
   file.insert(file.end(), 20, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, Completed(1));
-  EXPECT_EQ(partial.run.status, 0);
+  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output,
             header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4, .mode = 1,
                                             .word28 = 599, .time = kStoredTime}))));

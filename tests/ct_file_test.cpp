@@ -216,9 +216,9 @@ TEST(CtFile, RecordsFollowTheirContestRules) {
       {"ARRL10: every contact is on 10 m", "AR10", 5,
        {.number = 59, .band = 2, .mode = 2, .call = "W1AW", .exchange = "ma"},
        {.call = "W1AW", .exchange = "MA", .band = 6, .mode = 2, .word28 = 59}},
-      {"DXPED: 17 m has no CT 8 code", "DXPN", 11,
+      {"DXPED: 17 m keeps its DXPED code", "DXPN", 11,
        {.number = 599, .band = 6, .call = "VP8XX", .exchange = "abcde"},
-       {.call = "VP8XX", .exchange = "ABCDE", .band = 0, .mode = 1, .word28 = 599}},
+       {.call = "VP8XX", .exchange = "ABCDE", .band = 6, .mode = 1, .word28 = 599}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -340,10 +340,11 @@ TEST(CtFile, EmptyLogAndTrailingPartialRecord) {
   EXPECT_TRUE(SameBytes(empty.output, header));
 
   std::vector<uint8_t> file = BuildCtLog(CtHeader{}, {{.number = 59, .time = kTime, .band = 4, .call = "DL1XYZ", .exchange = "14"}});
+  // A cut record is a read error after the whole ones.
   file.insert(file.end(), 36, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, Completed(1));
-  EXPECT_EQ(partial.run.status, 0);
+  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output, header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4,
                                                                         .mode = 1, .word28 = 599,
                                                                         .time = kTime + 25200}))));

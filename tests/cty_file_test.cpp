@@ -133,50 +133,60 @@ TEST(CtyFile, MissingFileGivesAnEmptyTable) {
   EXPECT_EQ(empty.Find("K1ABC"), nullptr);
 }
 
-// The real country file: the designators the log formats test for.
+// The real country file, in both syntaxes: the designators the log formats
+// test for.
 TEST(CtyFile, RealFileGivesTheDesignatorsFormatsTestFor) {
-  CtyFile cty(TEST_DATA_DIR "/cqww.cty");
-  EXPECT_EQ(cty.countryCount, 346);
-  struct {
-    const char* call;
-    const char* designator;
-  } const calls[] = {
-      {"K1ABC", "W"}, {"N5XX", "W"}, {"W1AW", "W"}, {"VE3XYZ", "VE"}, {"VA2ABC", "VE"},
-      {"KH7AA", "KH6"}, {"KH6/K1ABC", "KH6"}, {"KL7XYZ", "KL7"}, {"DL1ABC", "DL"}, {"JA1ABC", "JA"},
-  };
-  for (const auto& c : calls) {
-    SCOPED_TRACE(c.call);
-    char name[100], designator[100];
+  for (const char* file : {TEST_DATA_DIR "/cqww.cty", TEST_DATA_DIR "/cty.dat"}) {
+    SCOPED_TRACE(file);
+    CtyFile cty(file);
+    EXPECT_EQ(cty.countryCount, 346);
+    struct {
+      const char* call;
+      const char* designator;
+    } const calls[] = {
+        {"K1ABC", "W"}, {"N5XX", "W"}, {"W1AW", "W"}, {"VE3XYZ", "VE"}, {"VA2ABC", "VE"},
+        {"KH7AA", "KH6"}, {"KH6/K1ABC", "KH6"}, {"KL7XYZ", "KL7"}, {"DL1ABC", "DL"}, {"JA1ABC", "JA"},
+    };
+    for (const auto& c : calls) {
+      SCOPED_TRACE(c.call);
+      char name[100], designator[100];
+      int16_t zone = 0;
+      ASSERT_EQ(cty.Lookup(c.call, name, designator, &zone), 1);
+      EXPECT_STREQ(designator, c.designator);
+    }
+    char name[100];
     int16_t zone = 0;
-    ASSERT_EQ(cty.Lookup(c.call, name, designator, &zone), 1);
-    EXPECT_STREQ(designator, c.designator);
+    ASSERT_EQ(cty.Lookup("KL7XYZ", name, nullptr, &zone), 1);
+    EXPECT_STREQ(name, "Alaska");
+    EXPECT_EQ(zone, 1);
   }
-  char name[100];
-  int16_t zone = 0;
-  ASSERT_EQ(cty.Lookup("KL7XYZ", name, nullptr, &zone), 1);
-  EXPECT_STREQ(name, "Alaska");
-  EXPECT_EQ(zone, 1);
 }
 
-// The index must give what walking the prefixes in file order gives: for
-// each candidate length from the whole call down, the first equal prefix.
+// The indexes must give what walking the words in file order gives: the
+// first exact call equal to the whole call, else for each candidate length
+// from the whole call down, the first equal prefix.
 TEST(CtyFile, IndexAgreesWithTheFileOrderWalkOnTheRealFile) {
-  CtyFile cty(TEST_DATA_DIR "/cqww.cty");
-  ASSERT_GT(cty.prefixes.size(), 27000u);
-  auto walk = [&](std::string_view call) -> const CountryEntry* {
-    for (std::size_t len = call.size(); len >= 1; --len)
+  for (const char* file : {TEST_DATA_DIR "/cqww.cty", TEST_DATA_DIR "/cty.dat"}) {
+    SCOPED_TRACE(file);
+    CtyFile cty(file);
+    ASSERT_GT(cty.prefixes.size(), 27000u);
+    auto walk = [&](std::string_view call) -> const CountryEntry* {
       for (const auto& node : cty.prefixes)
-        if (cty.PrefixText(node) == call.substr(0, len)) return &cty.countries[node.country];
-    return nullptr;
-  };
-  int checked = 0;
-  for (std::size_t i = 0; i < cty.prefixes.size(); i += 61) {
-    const std::string prefix(cty.PrefixText(cty.prefixes[i]));
-    for (const std::string& call : {prefix, prefix + "1ZZ", prefix.substr(0, prefix.size() - 1) + "Q"}) {
-      SCOPED_TRACE(call);
-      ASSERT_EQ(cty.Find(call), walk(call));
-      ++checked;
+        if (node.exact && cty.PrefixText(node) == call) return &cty.EntryOf(node);
+      for (std::size_t len = call.size(); len >= 1; --len)
+        for (const auto& node : cty.prefixes)
+          if (!node.exact && cty.PrefixText(node) == call.substr(0, len)) return &cty.EntryOf(node);
+      return nullptr;
+    };
+    int checked = 0;
+    for (std::size_t i = 0; i < cty.prefixes.size(); i += 61) {
+      const std::string prefix(cty.PrefixText(cty.prefixes[i]));
+      for (const std::string& call : {prefix, prefix + "1ZZ", prefix.substr(0, prefix.size() - 1) + "Q"}) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(cty.Find(call), walk(call));
+        ++checked;
+      }
     }
+    EXPECT_GT(checked, 1000);
   }
-  EXPECT_GT(checked, 1000);
 }

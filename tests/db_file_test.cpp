@@ -256,9 +256,10 @@ TEST(DbFile, OptionsAndContestLayouts) {
       {"WaeGeneric", Station(10), {Ct8Qso("OH2XX", "123", 5, 1, 57, kT1)}, {},
        {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, {"INFO", 'C', 8, 0}},
        {" OH2XX           20001202" "22013700" "15M  " "CW   " "599" "579" "123     "}},
-      // Mode and band words cut or missing; an exchange cut to its field.
+      // Mode and band words cut or missing (an unknown mode); an exchange
+      // cut to its field.
       {"DxpeditionCutsAndBlanks", Station(11),
-       {Ct8Qso("A", "ABCDEFGH", 0, 7, 57, kT1), Ct8Qso("B", "1", 10, 8, 57, kT1), Ct8Qso("C", "", 4, 6, 57, kT1)}, {"-freq"},
+       {Ct8Qso("A", "ABCDEFGH", 0, 7, 57, kT1), Ct8Qso("B", "1", 10, 0, 57, kT1), Ct8Qso("C", "", 4, 6, 57, kT1)}, {"-freq"},
        {kCall, kDate, kTimeOn, kBand, {"freq", 'N', 9, 3}, kMode, kRstSent, kRstRcvd, cqz},
        {" A               20001202" "22013700" "     " "    0.000" "PACKE" "599" " 57" "AB",
         " B               20001202" "22013700" "SAT  " "    0.000" "     " " 59" " 57" "1 ",

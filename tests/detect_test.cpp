@@ -29,7 +29,11 @@ TEST(InputTypeFor, NamesAndFirstBytes) {
       {"contest.bin", At(kBlank, 32, "CT 7."), 1},
       {"contest.bin", At(kBlank, 0, "CT 9."), 1},
       {"contest.bin", "", 1},
-      {"tr.dat", At(At(At(kBlank, 0, "1"), 25, "-"), 39, "Z") + "Band    Date    Time  QSO#  Call", 11},
+      // The heading is looked for as far as it can stand after a title line
+      // of 511 characters, which outranks a spot log's marks.
+      {"tr.dat", At(At(At(kBlank, 0, "1"), 25, "-"), 39, "Z") + "Band    Date    Time  QSO#  Call", 4},
+      {"tr.dat", "2024 " + std::string(506, 'X') + "\r\n\r\n\r\n Band    Date    Time  QSO#  Call worked", 4},
+      {"far.dat", std::string(511 + 6 + 40, 'X') + " Band    Date    Time  QSO#  Call worked", 0},
       {"tr.dat", At(At(At(At(kBlank, 0, "1"), 25, "-"), 39, "Z"), 41, "Band    Date    Time  QSO#  Call"), 4},
       {"spots.dat", At(At(At(kBlank, 0, "7"), 25, "-"), 39, "Z"), 11},
       {"dxi.dat", At(kBlank, 0, "O"), 8},

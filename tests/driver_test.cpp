@@ -2,9 +2,13 @@
 // its exit status, and what is left on disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ct8_builder.h"
+#include "driver/command_line.h"
+#include "logfile/contests.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -19,7 +23,7 @@ const std::string kHelp =
     "usage: dtarvune infile outfile [options]\n\r\n\r"
     "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
     "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
-    "               information (ARRL .log).  See readme.txt for the list of values.\n\r"
+    "               information (ADIF, ARRL .log): one of the codes below.\n\r"
     "  -freq        Add new output field which contains the exact frequency, in MHz\n\r"
     "               (dBase output only).\n\r"
     "  -h           Displays this list of options (Command Line only).\n\r"
@@ -29,7 +33,13 @@ const std::string kHelp =
     "               (dBase output only).\n\r"
     "  -v           Verbose output.  Will indicate the QSO number being converted\n\r"
     "               (Command Line only).\n\r"
-    "\n\r";
+    "\n\r"
+    "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n\r"
+    "  SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED\n\r"
+    "  AA NAQP GRIDLOC YODX KCJ 1010 SPRINT SAC TOEC JADX ARCI IOTA INTSPR QSO STEWP\n\r"
+    "  HELV WAG ARI RAC\n\r"
+    "\n\r"
+    "The README (README.md) describes each contest code, the formats and the options.\n\r";
 
 std::vector<uint8_t> TwoQsoLog() {
   Ct8Header h;
@@ -68,15 +78,7 @@ TEST(CommandLine, UsageAndHelp) {
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.output.substr(0, std::string(kBanner).size()), kBanner);
     std::string rest = r.output.substr(std::string(kBanner).size());
-    if (c.text == kHelp) {
-      // The last line (where updates are published) is the program's own.
-      ASSERT_GE(rest.size(), kHelp.size());
-      EXPECT_EQ(rest.substr(0, kHelp.size()), kHelp);
-      EXPECT_EQ(rest.substr(rest.size() - 2), "\n\r");
-      EXPECT_EQ(rest.find('\n', kHelp.size()), rest.size() - 2);
-    } else {
-      EXPECT_EQ(rest, c.text);
-    }
+    EXPECT_EQ(rest, c.text);
   }
 }
 
@@ -108,6 +110,57 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
   }
   EXPECT_EQ(ReadFile(dir / "existing.bin"), "keep me");
   EXPECT_FALSE(Exists(dir / "out.bin"));
+}
+
+// Every code of the contest table is in the help text, which names the
+// README the program comes with.
+TEST(CommandLine, HelpListsEveryContestCodeAndTheReadme) {
+  const std::string help = tarvune::HelpText();
+  // The words of the lines after the codes' heading, up to the blank line.
+  const std::size_t from = help.find('\n', help.find("Contest codes for -c")) + 1;
+  std::istringstream listed(help.substr(from, help.find("\n\n", from) - from));
+  std::vector<std::string> codes;
+  for (std::string word; listed >> word;) codes.push_back(word);
+  std::vector<std::string> table;
+  for (int id = 1; id <= tarvune::kContestCount; ++id) table.emplace_back(tarvune::kContests[id].code);
+  EXPECT_EQ(codes, table);
+  EXPECT_NE(help.find("README.md"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "README.md"));
+}
+
+// A log that names no contest, read without a usable -c: the open error
+// and one line that says why and what to give. A -c word that is no code,
+// with a log that names its contest: one warning, and the run goes on.
+TEST(ConversionRun, ContestMessagesSayWhatToGive) {
+  TempDir dir;
+  WriteFile(dir / "in.adi", "<eoh><call:4>W1AW<qso_date:8>20241123<time_on:4>1234<band:3>20m<mode:2>CW<eor>\n");
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  const std::string opening = "Error opening in.adi\n\rThe log names no contest";
+  const std::string giveCode = "give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string text;
+  } const cases[] = {
+      {{"in.adi", "a.adi"}, 2, opening + ": " + giveCode},
+      {{"in.adi", "a.adi", "-cFOO"}, 2, opening + ", and \"FOO\" is no contest code: " + giveCode},
+      {{"in.adi", "a.adi", "-ccqww"}, 2, opening + ", and contest codes are upper case: give -cCQWW\n\r"},
+      {{"in.adi", "a.adi", "-c", "CQWW"}, 2, opening + ", and the code must follow -c without a blank: give -cCQWW\n\r"},
+      {{"in.adi", "a.adi", "-c CQWW"}, 2, opening + ", and the code must follow -c without a blank: give -cCQWW\n\r"},
+      {{"in.adi", "a.adi", "-cCQ-WW-CW"}, 2,
+       opening + ", and \"CQ-WW-CW\" is a contest's name in a log, not a code: give -cCQWW\n\r"},
+      {{"in.adi", "a.adi", "-c"}, 2, opening + ", and -c is followed by no code: " + giveCode},
+      {{"log.bin", "b.bin", "-cFOO"}, 0,
+       "Warning: the log's own contest is used; \"FOO\" is no contest code: " + giveCode + Complete(2)},
+      {{"log.bin", "c.bin", "-cCQWW"}, 0, Complete(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    RunResult r = RunTarvune(dir, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, kBanner + c.text);
+  }
+  EXPECT_FALSE(Exists(dir / "a.adi"));
 }
 
 TEST(ConversionRun, RefusedHeaderLeavesNoOutputBehind) {

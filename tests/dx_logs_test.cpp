@@ -129,7 +129,7 @@ TEST(DxiFileRun, ConvertsToCt8WithZonesFromTheCountryFile) {
   WriteFile(dir / "cqww.cty", std::string(kCtyFixture));
   WriteFile(dir / "log.dat", DxiRecord("14025.0", "DL1ABC", "12-Mar-99", "1234") +
                                  DxiRecord("21300", "W1AW", "5-Nov-05", "0007") +
-                                 DxiRecord("52000", "JA1XYZ", "31-Dec-69", "2359") +
+                                 DxiRecord("28450", "JA1XYZ", "31-Dec-69", "2359") +
                                  DxiRecord("3510", "XX9ZZ", "01-Jan-70", "0000"));
   RunResult run = RunTarvune(dir, {"log.dat", "out.bin"});
   EXPECT_EQ(run.status, 0) << run.output;
@@ -138,7 +138,7 @@ TEST(DxiFileRun, ConvertsToCt8WithZonesFromTheCountryFile) {
       Bytes(WrittenCt8Header(0, "", "")) +
       Bytes(BuildCt8Record(Written("DL1ABC", "14", 4, kCW, 599, Ct8Time(1999, 3, 12, 12, 34)))) +
       Bytes(BuildCt8Record(Written("W1AW", "05", 5, kSSB, 59, Ct8Time(2005, 11, 5, 0, 7)))) +
-      Bytes(BuildCt8Record(Written("JA1XYZ", "25", 1, kFM, 59, Ct8Time(2069, 12, 31, 23, 59)))) +
+      Bytes(BuildCt8Record(Written("JA1XYZ", "25", 6, kSSB, 59, Ct8Time(2069, 12, 31, 23, 59)))) +
       Bytes(BuildCt8Record(Written("XX9ZZ", "00", 2, kCW, 599, Ct8Time(1970, 1, 1, 0, 0))));
   EXPECT_EQ(ReadFile(dir / "out.bin"), expected);
 }
@@ -156,6 +156,16 @@ TEST(DxClusFileRun, ConvertsToCt8WithTheContestOfTheOption) {
                                Bytes(BuildCt8Record(Written("DL1ABC", "100", 4, kCW, 599, Ct8Time(2024, 3, 12, 12, 34)))) +
                                Bytes(BuildCt8Record(Written("JA1XYZ/P", "100", 3, kSSB, 59, Ct8Time(2023, 11, 5, 0, 7))));
   EXPECT_EQ(ReadFile(dir / "out.bin"), expected);
+
+  // A year of two digits: 00-69 are 2000-2069, 70-99 1970-1999.
+  WriteFile(dir / "years.dat", ClusterRecord("14025.0", "DL1ABC", "31", "Dec", "69", "2359") +
+                                   ClusterRecord("7199.5", "JA1XYZ/P", " 1", "Jan", "70", "0000"));
+  run = RunTarvune(dir, {"years.dat", "years.bin", "-cARRLDX"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadFile(dir / "years.bin"),
+            Bytes(WrittenCt8Header(3, "", "")) +
+                Bytes(BuildCt8Record(Written("DL1ABC", "100", 4, kCW, 599, Ct8Time(2069, 12, 31, 23, 59)))) +
+                Bytes(BuildCt8Record(Written("JA1XYZ/P", "100", 3, kSSB, 59, Ct8Time(1970, 1, 1, 0, 0)))));
 
   // Without "-c" the log is CQ WW and the zone comes from the country file.
   RunResult cqww = RunTarvune(dir, {"spots.dat", "cqww.bin"});
@@ -208,6 +218,8 @@ TEST(DxLogsRun, RefusedRecordsStopTheConversion) {
        kSpot + ClusterRecord("14025.0", "W1AW", "12", "mar", "2024", "1234"), nullptr, 1, true},
       {"DX-cluster: a contest without a default exchange", "log.dat", kSpot, "-cFD", 0, true},
       {"DX-cluster: a record shifted by a shorter line", "log.dat", kSpot + "\r\n" + kSpot, nullptr, 1, true},
+      {"DX-cluster: a record without a call", "log.dat",
+       kSpot + ClusterRecord("14025.0", "", "12", "Mar", "2024", "1234"), nullptr, 1, true},
   });
 }
 

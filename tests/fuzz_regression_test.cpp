@@ -130,14 +130,16 @@ TEST(FuzzRegression, CommandLinesEndWithAStatus) {
 
 #ifdef TARVUNE_HAVE_CTY
 TEST(FuzzRegression, CountryFilesLoadAndLookUp) {
-  for (const fs::path& path : RegressionsOf("fuzz_cty")) {
-    SCOPED_TRACE(path.filename().string());
-    tarvune::CtyFile table;
-    table.Load(path.string().c_str(), tarvune::kInputMode);
-    char name[101];
-    char designator[101];
-    int16_t zone = 0;
-    for (const char* call : {"K1ABC", "DL1XYZ/P", "", "W"}) table.Lookup(call, name, designator, &zone);
+  for (const char* target : {"fuzz_cty", "fuzz_ctydat"}) {
+    for (const fs::path& path : RegressionsOf(target)) {
+      SCOPED_TRACE(path.filename().string());
+      tarvune::CtyFile table;
+      table.Load(path.string().c_str(), tarvune::kInputMode);
+      char name[101];
+      char designator[101];
+      int16_t zone = 0;
+      for (const char* call : {"K1ABC", "DL1XYZ/P", "", "W"}) table.Lookup(call, name, designator, &zone);
+    }
   }
 }
 #endif

@@ -3,6 +3,8 @@
 // installed layout (cmake --install) finding its reference files.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
+#include "driver/command_line.h"
 #include "logfile/contests.h"
 #include "logfile/option_words.h"
 #include "logfile/version.h"
@@ -67,16 +70,19 @@ TEST(Version, OneVersionInTheBuildTheProgramAndTheManualPage) {
             std::string::npos);
 }
 
-// --help prints what -h prints after the banner, with status 0 where -h
-// gives 1; either word with anything after it is a file name again.
+// --help prints the help text that -h prints after the banner, in lines
+// ended by "\n" alone, with status 0 where -h gives 1; either word with
+// anything after it is a file name again.
 TEST(Help, LongHelpIsTheHelpTextWithStatusZero) {
   TempDir dir;
-  RunResult shortHelp = RunTarvune(dir, {"-h"});
-  EXPECT_EQ(shortHelp.status, 1);
-  ASSERT_TRUE(shortHelp.output.starts_with(kBanner));
   RunResult longHelp = RunTarvune(dir, {"--help"});
   EXPECT_EQ(longHelp.status, 0);
-  EXPECT_EQ(longHelp.output, shortHelp.output.substr(std::strlen(kBanner)));
+  EXPECT_EQ(longHelp.output, tarvune::HelpText());
+  std::string console;
+  for (char c : longHelp.output) console += c == '\n' ? std::string("\n\r") : std::string(1, c);
+  RunResult shortHelp = RunTarvune(dir, {"-h"});
+  EXPECT_EQ(shortHelp.status, 1);
+  EXPECT_EQ(shortHelp.output, kBanner + console);
   for (std::string_view word : tarvune::kOptionWords) {
     if (word.starts_with("--")) continue;  // the help text lists the conversion's options and -h
     EXPECT_NE(longHelp.output.find(word), std::string::npos) << word;
@@ -113,7 +119,7 @@ TEST(ManualPage, ListsEveryOptionAndContestCodeOfTheProgram) {
 TEST(ManualPage, FormatsWithoutWarnings) {
   if (!fs::exists("/usr/bin/groff")) GTEST_SKIP() << "groff is not installed";
   TempDir dir;
-  RunResult run = RunProgram(dir, "/usr/bin/groff", {"-man", "-Tutf8", "-ww", "-z", kManPage.string()});
+  RunResult run = RunProgram(dir.path().string(), {"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", kManPage.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
 }
@@ -122,8 +128,16 @@ TEST(ManualPage, FormatsWithoutWarnings) {
 // the prefix; the installed program takes a reference file from the working
 // directory first, else from the installed share folder.
 TEST(Install, InstalledProgramFindsItsReferenceFiles) {
+  // A system country list would come before the installed one: none here.
+  struct NoSystemList {
+    const char* before = std::getenv("TARVUNE_SYSTEM_CTY");
+    std::string saved = before ? before : "";
+    NoSystemList() { ::setenv("TARVUNE_SYSTEM_CTY", "", 1); }
+    ~NoSystemList() { before ? ::setenv("TARVUNE_SYSTEM_CTY", saved.c_str(), 1) : ::unsetenv("TARVUNE_SYSTEM_CTY"); }
+  } noSystemList;
   TempDir prefix;
-  RunResult install = RunProgram(prefix, TARVUNE_CMAKE, {"--install", TARVUNE_BUILD_DIR, "--prefix", prefix.path().string()});
+  RunResult install =
+      RunProgram(prefix.path().string(), {TARVUNE_CMAKE, "--install", TARVUNE_BUILD_DIR, "--prefix", prefix.path().string()});
   ASSERT_EQ(install.status, 0) << install.output;
   const fs::path share = prefix.path() / "share" / "tarvune";
   for (const fs::path& p : {prefix.path() / "bin" / "dtarvune", prefix.path() / "share" / "man" / "man1" / "dtarvune.1",
@@ -146,7 +160,7 @@ TEST(Install, InstalledProgramFindsItsReferenceFiles) {
     TempDir dir;
     WriteFile(dir / "log.bin", log);
     for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
-    RunResult run = RunProgram(dir, program, {"log.bin", "out.adi"});
+    RunResult run = RunProgram(dir.path().string(), {program, "log.bin", "out.adi"});
     EXPECT_EQ(run.status, 0) << run.output;
     return ReadFile(dir / "out.adi");
   };

@@ -361,7 +361,8 @@ TEST(Na9File, AContestNameOutsideTheTableNeedsTheOption) {
   in.contestName = "NAQP CW";
   std::vector<uint8_t> log = BuildNaLog(in, {{.exchange = {{21, 3, "599"}, {32, 4, "14"}}}});
   auto refused = Convert(dir, "in.qdf", log, {}, "refused.bin");
-  EXPECT_EQ(refused.run.output, OpenError("in.qdf"));
+  EXPECT_EQ(refused.run.output,
+            OpenError("in.qdf") + "The log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r");
   EXPECT_FALSE(refused.written);
   auto chosen = Convert(dir, "in.qdf", log, {"-cCQWW"}, "chosen.bin");
   EXPECT_EQ(chosen.run.output, Completed(1));

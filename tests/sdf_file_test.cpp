@@ -193,7 +193,7 @@ TEST(SdfFile, ExchangeTextStartsWithTheCommentAndStopsAtColumn67) {
   EXPECT_EQ(WriteSd(kIARU, other).bytes, Expected("20", '1', "599", " A B"));
 }
 
-TEST(SdfFile, BandsWithoutCodeAreRefusedAndNothingIsWritten) {
+TEST(SdfFile, BandsAndModesWithoutCodeAreRefusedAndNothingIsWritten) {
   struct Case {
     BandNumber band;
     ModeNumber mode;
@@ -201,8 +201,8 @@ TEST(SdfFile, BandsWithoutCodeAreRefusedAndNothingIsWritten) {
     std::string_view bandColumns;  // columns 17-18 when written
     char modeColumn;
   } const cases[] = {
-      {12, kCW, 1, " 2", '1'},  {10, kSSB, 1, " 6", '3'}, {0, kCW, 1, "  ", '1'}, {5, kGTOR, 1, "20", ' '},
-      {5, kPACTOR, 1, "20", ' '}, {11, kCW, 0, "", ' '},  {13, kCW, 0, "", ' '},  {14, kSSB, 0, "", ' '},
+      {12, kCW, 1, " 2", '1'},  {10, kSSB, 1, " 6", '3'}, {0, kCW, 1, "  ", '1'}, {5, kGTOR, 0, "", ' '},
+      {5, kPACTOR, 0, "", ' '}, {11, kCW, 0, "", ' '},  {13, kCW, 0, "", ' '},  {14, kSSB, 0, "", ' '},
       {30, kCW, 0, "", ' '},
   };
   for (const Case& c : cases) {

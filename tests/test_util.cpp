@@ -14,6 +14,11 @@ namespace testutil {
 
 const char* const kBanner = "Tarvune v1.63\n\rContest log converter\n\r\n\r";
 
+// The tests see only the country lists they put in place: the system's
+// cty.dat of the machine running them is hidden from this process and the
+// programs it starts (a test of that file sets the variable itself).
+const bool kSystemCountryListHidden = ::setenv("TARVUNE_SYSTEM_CTY", "", 1) == 0;
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   auto base = std::filesystem::temp_directory_path();
@@ -61,16 +66,13 @@ std::string Quote(const std::string& arg) {
 }
 }  // namespace
 
-RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
-  return RunProgram(dir, DTARVUNE_PATH, args);
-}
-
-RunResult RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args) {
-  std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(program);
-  for (const auto& a : args) command += " " + Quote(a);
+RunResult RunProgram(const std::string& dir, const std::vector<std::string>& argv) {
+  std::string command;
+  if (!dir.empty()) command = "cd " + Quote(dir) + " && ";
+  for (std::size_t i = 0; i < argv.size(); ++i) command += (i ? " " : "") + Quote(argv[i]);
   command += " </dev/null 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("cannot run dtarvune");
+  if (!pipe) throw std::runtime_error("cannot run " + (argv.empty() ? std::string() : argv[0]));
   std::string output;
   char buf[4096];
   std::size_t n;
@@ -80,9 +82,25 @@ RunResult RunProgram(const TempDir& dir, const std::string& program, const std::
   return {status, output};
 }
 
+RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{DTARVUNE_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir.path().string(), argv);
+}
+
 void CopyTestData(const TempDir& dir, const std::string& dataName, const std::string& asName) {
   std::filesystem::copy_file(std::filesystem::path(TEST_DATA_DIR) / dataName, dir.path() / asName,
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void CopySampleLog(const TempDir& dir) {
+  for (const char* name : {"sample-cqww.bin", "cqww.cty", "stsec.dat"})
+    std::filesystem::copy_file(std::filesystem::path(EXAMPLES_DIR) / name, dir.path() / name);
+}
+
+bool RunningInCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
 }
 
 }  // namespace testutil

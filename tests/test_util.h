@@ -34,16 +34,36 @@ struct RunResult {
   std::string output;  // everything it printed
 };
 
+// Runs a program (argv[0], a path) in dir (the current directory when empty)
+// with standard input closed; its standard error is taken with its output.
+RunResult RunProgram(const std::string& dir, const std::vector<std::string>& argv);
+
 // Runs the built dtarvune in dir with the given arguments (no shell quoting
 // beyond single quotes around each argument) and standard input closed.
 RunResult RunTarvune(const TempDir& dir, const std::vector<std::string>& args);
-// The same with another program (an installed copy of dtarvune, cmake).
-RunResult RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args);
 
 // Text of the program's banner, as every run prints it first.
 extern const char* const kBanner;
 
 // Copies a file from the test data folder into dir under the given name.
 void CopyTestData(const TempDir& dir, const std::string& dataName, const std::string& asName);
+
+// Copies the bundled sample log (examples/sample-cqww.bin) into dir with the
+// reference files it needs.
+void CopySampleLog(const TempDir& dir);
+
+// True when the environment variable CI is "true": tests whose real reader is
+// missing fail there instead of skipping.
+bool RunningInCi();
+
+// Ends a test whose real reader (what, e.g. "dbfread") is not available: a
+// skip, or a failure under CI. For use inside a test body.
+#define TESTUTIL_READER_OR_SKIP(available, what)                            \
+  do {                                                                      \
+    if (!(available)) {                                                     \
+      if (testutil::RunningInCi()) FAIL() << what << " is missing under CI"; \
+      GTEST_SKIP() << what << " is not installed";                          \
+    }                                                                       \
+  } while (0)
 
 }  // namespace testutil

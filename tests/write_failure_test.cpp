@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -21,8 +22,10 @@ namespace {
 
 // Runs dtarvune in dir with a file-size limit of `blocks` (the shell's
 // ulimit -f unit, 512 bytes in a POSIX shell), or none when blocks is 0.
-RunResult RunLimited(const TempDir& dir, int blocks, const std::string& input, const std::string& output) {
-  std::string inner = "trap '' XFSZ; ";
+// With ignoreXfsz false the program is left to deal with the signal itself.
+RunResult RunLimited(const TempDir& dir, int blocks, const std::string& input, const std::string& output,
+                     bool ignoreXfsz = true) {
+  std::string inner = ignoreXfsz ? "trap '' XFSZ; " : "";
   if (blocks > 0) inner += "ulimit -f " + std::to_string(blocks) + "; ";
   inner += "exec '" + std::string(DTARVUNE_PATH) + "' '" + input + "' '" + output + "'";
   const std::string command = "cd '" + dir.path().string() + "' && sh -c \"" + inner + "\" </dev/null 2>&1";
@@ -104,4 +107,27 @@ TEST(WriteFailure, OutputWithinTheLimitSucceeds) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 82 QSO's\n\r");
   EXPECT_EQ(std::filesystem::file_size(dir / "out.bin"), 5124u);
+}
+
+// The program itself ignores SIGXFSZ and SIGPIPE: a file-size limit and a
+// console pipe closed early are write failures that the run reports (as
+// far as the console still takes it) with status 2, not signals that end it
+// with the output half written.
+TEST(WriteFailure, SignalsOfFailedWritesDoNotEndTheRun) {
+  TempDir dir;
+  WriteFile(dir / "in.bin", ContestLog(100));
+  RunResult limited = RunLimited(dir, 2, "in.bin", "limited.bin", false);
+  EXPECT_EQ(limited.status, 2) << limited.output;
+  EXPECT_EQ(limited.output, std::string(kBanner) +
+                                "Conversion Complete!\n\rProcessed 100 QSO's\n\rError writing output file\n\r");
+
+  // Enough verbose lines to fill the pipe after the reader has gone.
+  WriteFile(dir / "big.bin", ContestLog(20000));
+  RunResult free = RunTarvune(dir, {"big.bin", "free.adi"});
+  ASSERT_EQ(free.status, 0) << free.output;
+  const std::string command = "cd '" + dir.path().string() + "' && { '" + std::string(DTARVUNE_PATH) +
+                              "' big.bin piped.adi -v; echo $? > status; } </dev/null | head -1 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "status"), "2\n");
+  EXPECT_EQ(ReadFile(dir / "piped.adi"), ReadFile(dir / "free.adi"));
 }
