@@ -633,6 +633,9 @@ void PrintTargets() {
       row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 5.0);
     if (r.reader == "ct8" && (r.writer == "adif" || r.writer == "cab" || r.writer == "tr"))
       row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
+    // ADIF to ADIF reads and writes files of about one size: the reader's
+    // limit and the writer's together.
+    if (r.reader == "adif" && r.writer == "adif") row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 15.0);
   }
   if (gStartup) {
     row("10-QSO adif -> ct8 with/without reference files, in process",

@@ -1,5 +1,7 @@
-// ADIF, the interchange format: tagged fields "<name:length>value", records
-// ended by "<eor>", a header ended by "<eoh>". Read and written.
+// ADIF 3.1.6, the interchange format: tagged fields "<name:length>value",
+// records ended by "<eor>", an optional header ended by "<eoh>". Read and
+// written; the reading is in adif_reader.cpp, the writing in adif_writer.cpp,
+// the names both use in adif_fields.h.
 #pragma once
 
 #include <bit>
@@ -24,10 +26,17 @@ class AdifFile : public LogFile {
   // when the writer first needs a country (no list leaves it empty).
   AdifFile();
 
-  // Reading: skips the header up to the end-of-header tag (0 when the file
-  // has none). Both directions load "stsec.dat" from the working directory.
+  // Reading: reads the header's fields up to <eoh> (a file whose first
+  // character is '<' may have none; other text without <eoh> gives 0), then
+  // the first record ahead: its CONTEST_ID, station call and MY_ fields
+  // stand in for what the header lacks. Both directions load "stsec.dat"
+  // from the working directory.
   int Open(const char* name, unsigned mode) override;
   int WriteHeader(LogHeader h) override;
+  // 0 without the end of the input for a record that is no QSO (no call, no
+  // date, a date outside the record's time scale): the run stops with an
+  // error. A last record without <eor> is delivered, the end reported at
+  // the next call; empty records are passed over.
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 
@@ -37,25 +46,36 @@ class AdifFile : public LogFile {
  private:
   bool countryLoaded_ = false;
 
- public:
-
- private:
-  enum class FieldResult { kField, kEndOfRecord, kEndOfInput, kReadError };
+  enum class FieldResult { kField, kEndOfRecord, kEndOfHeader, kEndOfInput, kReadError };
 
   // Finds and parses the next field, reading further lines as needed.
   // kField leaves the field's index in the name table (-1 for a name not in
-  // it), the value (NUL-terminated) and its length: the tag's length, or
-  // the length of the value when the tag gives none.
+  // it, its name then in unknownName_), the value (NUL-terminated) and its
+  // length: the tag's length, or the length of the value when the tag gives none.
   FieldResult ReadField(int& index, int& length);
   bool NextLine();
   void ReadValueWithLength(long length);
   void ReadValueToNextTag();
   bool TagStartsAt(std::size_t pos) const;
   void ApplyField(QsoRecord& q, int index, int length);
+  template <typename KeepLong>
+  void FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong);
+  void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
+  // Reads the header's fields up to <eoh>; false when a record's end or the
+  // input's end comes first.
+  bool ReadHeaderFields();
+  // Reads one record's fields as they stand; kEndOfRecord, or kEndOfInput
+  // after a record cut off by the end, or kReadError.
+  FieldResult ReadRecord(QsoRecord& q);
+  // Turns what ReadRecord gathered into the record; false when the record
+  // cannot be a QSO (no call, no date, a date beyond the time scale).
+  bool FinishRecord(QsoRecord& q);
+  void KeepExtra(QsoRecord& q, int index, std::string_view value);
 
   void WriteContestFields(const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(const QsoRecord& q);
+  void WriteRecordField(const QsoRecord& q, std::string_view name, std::string_view text);
 
   int16_t needLine = 1;  // the next field search starts on a fresh line
   char lineBuffer[kLineSize];
@@ -68,14 +88,51 @@ class AdifFile : public LogFile {
 
   char value_[kValueSize];
   std::size_t valueLength_ = 0;
+  char unknownName_[64] = {};
 
   // Date and time parts of the record being read.
   struct WorkTime {
     int year, month, day, hour, minute, second;
   };
-  WorkTime start_{}, end_{};
-  bool haveDate_ = false;
-  bool haveTimeOff_ = false;
+  // Values of the exchange fields, kept until the record's end decides
+  // which of them is the contest's exchange.
+  enum Slot : uint8_t {
+    kSlotState, kSlotVeProv, kSlotArrlSect, kSlotQth, kSlotSrxString, kSlotGrid, kSlotIota, kSlotPrefecture,
+    kSlotRxPwr, kSlotComment, kSlotSrx, kSlotRcv, kSlotCount
+  };
+  struct RecordParse {
+    WorkTime start{}, end{};
+    bool haveDate = false, haveTimeOff = false, haveMode = false, haveBand = false;
+    uint16_t modeCode = 0;
+    ModeNumber contestMode = kNoMode;
+    uint32_t fields = 0;  // fields of any name seen
+    char operatorCall[14] = {};
+    uint8_t slotSize[kSlotCount] = {};
+    char slot[kSlotCount][64];
+    void Reset() {
+      start = {};
+      end = {};
+      haveDate = haveTimeOff = haveMode = haveBand = false;
+      modeCode = 0;
+      contestMode = kNoMode;
+      fields = 0;
+      operatorCall[0] = '\0';
+      std::memset(slotSize, 0, sizeof slotSize);
+    }
+    void Keep(Slot s, std::string_view v) {
+      const std::size_t n = v.size() < sizeof slot[0] - 1 ? v.size() : sizeof slot[0] - 1;
+      std::memcpy(slot[s], v.data(), n);
+      slot[s][n] = '\0';
+      slotSize[s] = static_cast<uint8_t>(n);
+    }
+  };
+  RecordParse rec_;
+  // The first record, read ahead when the file is opened (it may name the
+  // contest and the station), with what its reading gathered.
+  std::unique_ptr<QsoRecord> pending_;
+  std::unique_ptr<RecordParse> pendingParse_;
+  FieldResult pendingResult_ = FieldResult::kEndOfInput;
+  bool inputDone_ = false;  // the input ended with the record delivered last
   // The field (index in the name table) read last in the fast path, and for
   // each field the one that followed it last time; -1 for none yet.
   int8_t previousField_ = 0;
@@ -85,9 +142,9 @@ class AdifFile : public LogFile {
   struct CodeCache {
     uint64_t text = 0;  // up to 8 characters as they stand, zero beyond them
     std::size_t size = 0;
-    uint8_t code = 0;
+    uint16_t code = 0;
     template <typename Lookup>
-    uint8_t Find(const char* value, std::size_t count, const char* lineEnd, Lookup lookup) {
+    uint16_t Find(const char* value, std::size_t count, const char* lineEnd, Lookup lookup) {
       if (count > 8 || lineEnd - value < 8) return lookup(std::string_view(value, count));
       uint64_t word = 0;
       std::memcpy(&word, value, 8);
@@ -104,11 +161,24 @@ class AdifFile : public LogFile {
     }
   };
   CodeCache bandCache_, modeCache_, contestCache_;
-  int8_t nextField_[40];
+  // What the last MODE given alone made of the record.
+  struct ModeMemo {
+    uint16_t code = 0;
+    char modeName[16] = {};
+    char submode[24] = {};
+    ModeNumber classic = kNoMode;
+  } modeMemo_;
+  int8_t nextField_[64];
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;
   int64_t dayStart_ = 0;
+
+  // Writing: the CONTEST_ID of the log's records (by their mode), found once.
+  char contestNames_[kModeCount + 1][40] = {};
+  std::size_t contestNameSize_[kModeCount + 1] = {};
+  bool contestNameKnown_[kModeCount + 1] = {};
+  uint64_t written_ = 0;  // the fields of the record being written (bits by AdifField)
 
   TextLine out_;    // the header or one record, written with one Write
   TextLine field_;  // one general field before it is placed on a line

@@ -368,7 +368,7 @@ void AdifSeeds() {
   // field: they arrive in pieces and are cut.
   std::string longLines = head;
   longLines += "<call:5>W1ABC <comment:5000>" + std::string(5000, 'x') + " <qso_date:8>20030312 <eor>\r\n";
-  longLines += "<name:20>" + std::string(4200, ' ') + "<call:4>K6XX <eor>\r\n";
+  longLines += "<name:20>" + std::string(4200, ' ') + "<call:4>K6XX <qso_date:8>20030312 <eor>\r\n";
   SaveReader("adif", "long-lines", kCQWW, 0, FromText(longLines));
 }
 

@@ -48,6 +48,10 @@ struct QsoRecord {
   char stationCall[14];
   char modeName[16];
   char submode[24];
+  // ADIF fields the record has no member for, and whole values too long for
+  // their member, kept as ADIF text ("<NAME:LENGTH>VALUE"...) for an ADIF
+  // output to write back; NUL-terminated, bounded by its size.
+  char adifExtra[1024];
 
   void Clear();
 

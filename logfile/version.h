@@ -1,10 +1,9 @@
-// The program's name and version, in one place (the build's project version
-// is checked against it by a test).
+// The program's name and version, as its outputs and --version give them.
 #pragma once
 
 namespace tarvune {
 
-inline constexpr char kProgramName[] = "Tarvune";
-inline constexpr char kProgramVersion[] = "1.1.0";
+inline constexpr const char* kProgramName = "Tarvune";
+inline constexpr const char* kProgramVersion = "1.1.0";
 
 }  // namespace tarvune

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,46 @@ std::vector<Qso> QsosOfWrittenAdif(const std::string& text) {
   return qsos;
 }
 
+// The fields of each record of an ADIF text, read by their lengths (names
+// in upper case); the header is skipped.
+std::vector<std::map<std::string, std::string>> RecordsOf(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> records;
+  std::map<std::string, std::string> current;
+  std::size_t at = text.starts_with("<") ? 0 : text.find('<');
+  bool inHeader = !text.starts_with("<") || text.find("<eoh>") != std::string::npos;
+  while ((at = text.find('<', at)) != std::string::npos) {
+    const std::size_t close = text.find('>', at);
+    if (close == std::string::npos) break;
+    std::string tag = text.substr(at + 1, close - at - 1);
+    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    at = close + 1;
+    if (tag == "EOH") {
+      inHeader = false;
+      current.clear();
+      continue;
+    }
+    if (tag == "EOR") {
+      if (!inHeader) records.push_back(current);
+      current.clear();
+      continue;
+    }
+    const std::size_t colon = tag.find(':');
+    if (colon == std::string::npos) continue;
+    const std::size_t n = static_cast<std::size_t>(tarvune::LeadingNumber(tag.substr(colon + 1)));
+    current[tag.substr(0, colon)] = text.substr(at, n);
+    at += n;
+  }
+  return records;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The time of writing, fixed so that whole files compare.
+const bool kFixedTime = [] { return setenv("SOURCE_DATE_EPOCH", "1700000000", 1) == 0; }();
+
 std::string Done(int count) {
   return std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(count) + " QSO's\n\r";
 }
@@ -98,6 +140,79 @@ TEST(AdifConvert, PublishedTestFileToAdifKeepsEveryQso) {
   }
 }
 
+// ADIF to ADIF keeps each record's band, frequency, mode, submode and
+// station call, and the file written from the written file is that file.
+TEST(AdifConvert, PublishedTestFileToAdifKeepsWhatEachRecordSays) {
+  TempDir dir;
+  CopyTestData(dir, kRealFile, "in.adi");
+  RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
+  EXPECT_EQ(run.status, 0);
+  // The test file's records, as the line reader above finds them, give the
+  // order; their other fields are taken by tag from the same lines.
+  const std::string inText = ReadFile(dir / "in.adi");
+  std::vector<std::map<std::string, std::string>> in;
+  {
+    std::istringstream lines(inText.substr(inText.find("<EOH>") + 5));
+    std::string line;
+    std::map<std::string, std::string> current;
+    while (std::getline(lines, line)) {
+      if (line.starts_with("<") && line.find(':') != std::string::npos && line.find('>') != std::string::npos) {
+        const std::string name = Upper(line.substr(1, line.find(':') - 1));
+        const std::size_t close = line.find('>');
+        const std::size_t n = static_cast<std::size_t>(tarvune::LeadingNumber(line.substr(line.find(':') + 1)));
+        if (name.find(':') == std::string::npos) current[name] = line.substr(close + 1, n);
+      }
+      if (Upper(line.substr(0, 5)) == "<EOR>") {
+        in.push_back(current);
+        current.clear();
+      }
+    }
+  }
+  const auto out = RecordsOf(ReadFile(dir / "out.adi"));
+  ASSERT_EQ(in.size(), static_cast<std::size_t>(kRealQsos));
+  ASSERT_EQ(out.size(), in.size());
+  auto field = [](const std::map<std::string, std::string>& r, const std::string& name) {
+    auto it = r.find(name);
+    return it == r.end() ? std::string() : it->second;
+  };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    SCOPED_TRACE(field(in[i], "CALL") + " " + field(in[i], "QSO_DATE") + " " + field(in[i], "TIME_ON"));
+    const auto& a = in[i];
+    const auto& b = out[i];
+    EXPECT_EQ(field(b, "CALL"), field(a, "CALL"));
+    if (!field(a, "BAND").empty()) {
+      EXPECT_EQ(Upper(field(b, "BAND")), Upper(field(a, "BAND")));
+    }
+    if (!field(a, "FREQ").empty()) {
+      EXPECT_DOUBLE_EQ(std::strtod(field(b, "FREQ").c_str(), nullptr), std::strtod(field(a, "FREQ").c_str(), nullptr));
+    }
+    // A mode ADIF reads as a submode (USB, PSK31...) comes out as its mode
+    // and that submode.
+    const std::string mode = Upper(field(a, "MODE")), submode = Upper(field(a, "SUBMODE"));
+    if (!mode.empty() && Upper(field(b, "MODE")) != mode) {
+      EXPECT_EQ(Upper(field(b, "SUBMODE")), submode.empty() ? mode : submode);
+    } else {
+      EXPECT_EQ(Upper(field(b, "SUBMODE")), submode);
+    }
+    const std::string station = !field(a, "STATION_CALLSIGN").empty() ? field(a, "STATION_CALLSIGN") : field(a, "OPERATOR");
+    EXPECT_EQ(field(b, "STATION_CALLSIGN"), station);
+    // Every field of the record comes out, those the record has no member
+    // for among them.
+    for (const auto& [name, value] : a) {
+      if (!value.empty()) {
+        EXPECT_TRUE(b.contains(name)) << name;
+      }
+    }
+  }
+  // Written again from what was written (its header names the log), the file
+  // is the same, and so it stays.
+  run = RunTarvune(dir, {"out.adi", "out2.adi"});
+  EXPECT_EQ(run.output, Done(kRealQsos));
+  run = RunTarvune(dir, {"out2.adi", "out3.adi"});
+  EXPECT_EQ(ReadFile(dir / "out2.adi"), ReadFile(dir / "out.adi"));
+  EXPECT_EQ(ReadFile(dir / "out3.adi"), ReadFile(dir / "out2.adi"));
+}
+
 TEST(AdifConvert, PublishedTestFileToCt8KeepsWhatItCanHoldAndCountsTheRest) {
   TempDir dir;
   CopyTestData(dir, kRealFile, "in.adi");
@@ -109,7 +224,7 @@ TEST(AdifConvert, PublishedTestFileToCt8KeepsWhatItCanHoldAndCountsTheRest) {
   const std::string bin = ReadFile(dir / "out.bin");
   ASSERT_EQ((bin.size() - 1024) % 50, 0u);
   const std::size_t kept = (bin.size() - 1024) / 50;
-  EXPECT_GT(kept, 1000u);
+  EXPECT_EQ(kept, 352u);  // on 160 m to 10 m (60 m aside) in CW, SSB, RTTY, AM, FM and the like
   EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(kRealQsos) +
                             " QSO's\n\rSkipped " + std::to_string(kRealQsos - kept) +
                             " QSO's not supported by output file\n\r");
@@ -172,5 +287,75 @@ TEST(AdifConvert, Ct8ToAdifAndBackForEverySharedContest) {
       EXPECT_EQ(out[at + 25], static_cast<char>(original[at + 25]));                                // mode
       EXPECT_EQ(out.substr(at + 42, 4), std::string(original.begin() + at + 42, original.begin() + at + 46));  // time
     }
+  }
+}
+
+// A log as today's loggers export it: no header, the contest named in every
+// record, the station's own call and square in the records. It converts
+// without "-c", and its header is made from what the records say.
+TEST(AdifConvert, ExportWithoutHeaderNamesItsContestAndStation) {
+  TempDir dir;
+  WriteFile(dir / "in.adi",
+            "<CALL:5>DL1AB<QSO_DATE:8>20241123<TIME_ON:4>1200<BAND:3>20M<FREQ:6>14.025<MODE:2>CW"
+            "<RST_SENT:3>599<RST_RCVD:3>599<CQZ:2>14<STATION_CALLSIGN:5>K1ABC<MY_GRIDSQUARE:4>FN42"
+            "<MY_CQ_ZONE:1>5<CONTEST_ID:8>CQ-WW-CW<EOR>\n"
+            "<CALL:4>JA1A<QSO_DATE:8>20241123<TIME_ON:6>120500<FREQ:6>7.0255<MODE:2>CW<CQZ:2>25"
+            "<OPERATOR:5>K1XYZ<CONTEST_ID:8>CQ-WW-CW<EOR>\n"
+            "<CALL:4>K9AA<QSO_DATE:8>20241123<TIME_ON:4>1210<BAND:3>20m<MODE:2>CW<CQZ:1>4<CONTEST_ID:8>CQ-WW-CW");
+  RunResult run = RunTarvune(dir, {"in.adi", "out.adi"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, Done(3));
+  EXPECT_EQ(ReadFile(dir / "out.adi"),
+            "ADIF log written by Tarvune 1.1.0\r\n<adif_ver:5>3.1.6\r\n<created_timestamp:15>20231114 221320\r\n"
+            "<programid:7>Tarvune\r\n<programversion:5>1.1.0\r\n"
+            "<call:5>K1ABC\r\n<contest_id:8>CQ-WW-CW\r\n<mode:2>CW\r\n<zone:1>5\r\n<gridsquare:4>FN42\r\n<eoh>\r\n"
+            "<call:5>DL1AB<qso_date:8:d>20241123<time_on:6>120000<station_callsign:5>K1ABC\r\n"
+            "<band:3>20m<freq:6>14.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
+            "<contest_id:8>CQ-WW-CW<cqz:2>14\r\n"
+            // The fields no writer takes from the record, as they came.
+            "<my_gridsquare:4>FN42<my_cq_zone:1>5\r\n<eor>\r\n"
+            // The band from the frequency, the operator as the station call,
+            // the frequency's fourth decimal kept with its text.
+            "<call:4>JA1A<qso_date:8:d>20241123<time_on:6>120500<station_callsign:5>K1XYZ\r\n"
+            "<band:3>40m<mode:2>CW\r\n"
+            "<contest_id:8>CQ-WW-CW<cqz:2>25\r\n<freq:6>7.0255<operator:5>K1XYZ\r\n<eor>\r\n"
+            // The last record, which the file does not end with <eor>.
+            "<call:4>K9AA<qso_date:8:d>20241123<time_on:6>121000\r\n"
+            "<band:3>20m<mode:2>CW\r\n"
+            "<contest_id:8>CQ-WW-CW<cqz:2>04\r\n<eor>\r\n");
+  // A "-c" code still wins over the file's contest.
+  run = RunTarvune(dir, {"in.adi", "wpx.adi", "-cWPX"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(ReadFile(dir / "wpx.adi").find("<contest_id:9>CQ-WPX-CW<"), std::string::npos);
+}
+
+// Records that cannot be QSOs stop the reading with an error; the QSOs
+// before them are written. An empty record is no QSO and is passed over.
+TEST(AdifConvert, RecordsThatAreNoQsos) {
+  const std::string good = "<call:4>K1AA<qso_date:8>20240101<time_on:4>1200<eor>\n";
+  struct {
+    const char* what;
+    std::string record;
+    int status;
+    int processed;  // QSOs read and written
+  } const cases[] = {
+      {"no call", "<qso_date:8>20240101<time_on:4>1201<eor>\n", 2, 1},
+      {"no date", "<call:4>K1AB<time_on:4>1201<eor>\n", 2, 1},
+      {"before 1970", "<call:4>K1AB<qso_date:8>19691231<time_on:4>2359<eor>\n", 2, 1},
+      {"after the time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:4>0629<eor>\n", 2, 1},
+      {"no call at the end", "<qso_date:8>20240101<time_on:4>1201", 2, 1},
+      {"empty record", "<eor>\n<eor>\n", 0, 2},
+      {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<eor>\n", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "in.adi", "<eoh>\n" + good + c.record + (c.status == 0 ? good : ""));
+    RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
+    EXPECT_EQ(run.status, c.status);
+    const int written = c.processed;
+    EXPECT_EQ(run.output, std::string(kBanner) + (c.status ? "Error reading input file\n\r" : "") +
+                              "Conversion Complete!\n\rProcessed " + std::to_string(written) + " QSO's\n\r");
+    EXPECT_EQ(RecordsOf(ReadFile(dir / "out.adi")).size(), static_cast<std::size_t>(written));
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/adif_file.h"
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "test_util.h"
 
@@ -32,7 +33,11 @@ ReadResult ReadAdif(const std::string& text, const char* options = "-cQSO") {
   if (!r.opened) return r;
   auto q = std::make_unique<QsoRecord>();
   q->Clear();
-  adif->ReadQso(*q);
+  if (!adif->ReadQso(*q) && !adif->AtEnd()) {
+    r.readError = true;
+    r.count = adif->qsoCount;
+    return r;
+  }
   while (!adif->AtEnd() && r.records.size() < 100000) {
     r.records.push_back(*q);
     if (!adif->ReadQso(*q) && !adif->AtEnd()) {
@@ -42,6 +47,19 @@ ReadResult ReadAdif(const std::string& text, const char* options = "-cQSO") {
   }
   r.count = adif->qsoCount;
   return r;
+}
+
+// Every record of a test text gets a date (a record without one is no
+// QSO): the date goes before each call tag.
+std::string WithDates(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' && i + 5 <= text.size() && (text[i + 1] | 0x20) == 'c' && (text[i + 2] | 0x20) == 'a' &&
+        (text[i + 3] | 0x20) == 'l' && (text[i + 4] | 0x20) == 'l')
+      out += "<qso_date:8>20240101";
+    out += text[i];
+  }
+  return out;
 }
 
 std::vector<std::string> Calls(const ReadResult& r) {
@@ -64,7 +82,7 @@ TEST(AdifRead, TagFormsOfTheSameField) {
   };
   for (const char* form : forms) {
     SCOPED_TRACE(form);
-    ReadResult r = ReadAdif(std::string("<eoh>\r\n") + form + "\r\n");
+    ReadResult r = ReadAdif(WithDates(std::string("<eoh>\r\n") + form + "\r\n"));
     ASSERT_TRUE(r.opened);
     ASSERT_EQ(r.records.size(), 1u);
     EXPECT_STREQ(r.records[0].call, "W1AW");
@@ -72,40 +90,54 @@ TEST(AdifRead, TagFormsOfTheSameField) {
   }
 }
 
-TEST(AdifRead, EndOfHeaderInAnyCaseAndRequired) {
+TEST(AdifRead, EndOfHeaderInAnyCaseOrNoHeader) {
   for (const char* tag : {"<eoh>", "<EOH>", "<Eoh>", "<eOH>"}) {
     SCOPED_TRACE(tag);
-    ReadResult r = ReadAdif(std::string("Log\r\n<adif_ver:5>3.1.6 ") + tag + "\r\n<call:4>W1AW<eor>\r\n");
+    ReadResult r = ReadAdif(WithDates(std::string("Log\r\n<adif_ver:5>3.1.6 ") + tag + "\r\n<call:4>W1AW<eor>\r\n"));
     ASSERT_TRUE(r.opened);
     EXPECT_EQ(Calls(r), std::vector<std::string>{"W1AW"});
   }
-  EXPECT_FALSE(ReadAdif("<call:4>W1AW<eor>\r\n").opened);
+  // A file whose first character is '<' has no header.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<call:4>W1AW<eor>\r\n<call:4>K1AA<eor>\r\n"))),
+            (std::vector<std::string>{"W1AW", "K1AA"}));
+  // A UTF-8 byte order mark before either.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("\xEF\xBB\xBF<call:4>W1AW<eor>\r\n"))), std::vector<std::string>{"W1AW"});
+  EXPECT_EQ(Calls(ReadAdif(WithDates("\xEF\xBB\xBFLog\r\n<eoh><call:4>W1AW<eor>\r\n"))),
+            std::vector<std::string>{"W1AW"});
+  // Free text that no <eoh> ends is no ADIF file.
+  EXPECT_FALSE(ReadAdif(WithDates("Log\r\n<call:4>W1AW<eor>\r\n")).opened);
   EXPECT_FALSE(ReadAdif("").opened);
-  // Without "-c" the log has no contest.
-  EXPECT_FALSE(ReadAdif("<eoh>\r\n<call:4>W1AW<eor>\r\n", "").opened);
+  // Without "-c" and without a CONTEST_ID the log has no contest.
+  EXPECT_FALSE(ReadAdif(WithDates("<eoh>\r\n<call:4>W1AW<eor>\r\n"), "").opened);
 }
 
 TEST(AdifRead, NoRecordIsLostWhateverTheLineLayout) {
-  ReadResult r = ReadAdif(
+  ReadResult r = ReadAdif(WithDates(
       "<programid:4>TEST<eoh><call:4>K1AA<eor>\r\n"         // first record on the header's line
       "<call:4>K1AB<eor><call:4>K1AC<eor><call:4>K1AD\r\n"  // two records, then one across lines
       "<eor>\r\n"
       "<call:4>K1AE<qso_date:8>20240101\n"
       "<time_on:4>1200<eor>\n"
-      "\n");
+      "\n"));
   EXPECT_EQ(Calls(r), (std::vector<std::string>{"K1AA", "K1AB", "K1AC", "K1AD", "K1AE"}));
   EXPECT_EQ(r.count, 5u);
   EXPECT_EQ(r.records[4].timeOn, Utc(2024, 1, 1, 12, 0));
 }
 
 TEST(AdifRead, RecordsEndAtTheLastEndOfRecordTag) {
-  // A line feed after the last record, and a record left without its end.
-  ReadResult r = ReadAdif("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB<eor>\n<call:4>K1AC<eor>\n");
+  // A line feed after the last record, and a record left without its end,
+  // which is delivered all the same.
+  ReadResult r = ReadAdif(WithDates("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB<eor>\n<call:4>K1AC<eor>\n"));
   EXPECT_EQ(r.count, 3u);
   EXPECT_EQ(r.records.size(), 3u);
-  r = ReadAdif("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB");
-  EXPECT_EQ(Calls(r), std::vector<std::string>{"K1AA"});
-  EXPECT_EQ(r.count, 1u);
+  r = ReadAdif(WithDates("<eoh>\n<call:4>K1AA<eor>\n<call:4>K1AB"));
+  EXPECT_EQ(Calls(r), (std::vector<std::string>{"K1AA", "K1AB"}));
+  EXPECT_EQ(r.count, 2u);
+  EXPECT_FALSE(r.readError);
+  // The file ends right after <eor>, in the first record too.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<call:4>K1AA<eor>"))), std::vector<std::string>{"K1AA"});
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<eoh><call:4>K1AA<eor><call:4>K1AB<eor>"))),
+            (std::vector<std::string>{"K1AA", "K1AB"}));
 }
 
 TEST(AdifRead, MultiLineValuesKeepTheirLineBreaksAndTheNextTag) {
@@ -128,7 +160,8 @@ TEST(AdifRead, MultiLineValuesKeepTheirLineBreaksAndTheNextTag) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ReadResult r = ReadAdif(c.text);
+    ReadResult r = ReadAdif(c.text.substr(0, c.text.find('>') + 1) + "<qso_date:8>20240101" +
+                            c.text.substr(c.text.find('>') + 1));
     ASSERT_EQ(r.records.size(), 1u);
     EXPECT_STREQ(r.records[0].call, "W1AW");
     EXPECT_STREQ(r.records[0].exchange, c.exchange);
@@ -202,8 +235,6 @@ const FieldCase kFieldCases[] = {
     {"<qso_date:8:d>20240229<time_on:6>235958",
      [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59, 58)); }},
     {"<qso_date:8>20240229<time_on:4>2359", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59)); }},
-    // A record without a date stands on the first day of the time scale.
-    {"<time_on:4>1230", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, 12u * 3600 + 30 * 60); }},
     {"<freq:6>14.025", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140250u); }},
     {"<freq:4>14.2", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 142000u); }},
     {"<freq:1>7", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 70000u); }},
@@ -213,17 +244,63 @@ const FieldCase kFieldCases[] = {
     {"<band:4>70CM", [](const QsoRecord& q) { EXPECT_EQ(q.band, 14); }},
     {"<band:4>33cm", [](const QsoRecord& q) { EXPECT_EQ(q.band, 15); }},
     {"<band:4>35cm", [](const QsoRecord& q) { EXPECT_EQ(q.band, 15); }},
-    {"<band:5>2190m", [](const QsoRecord& q) { EXPECT_EQ(q.band, 0); }},
+    {"<band:5>2190m", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand2190m); }},
+    {"<band:3>60M", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand60m); }},
+    {"<band:5>submm", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBandLight); }},
+    // Without a band, the frequency's band; an unknown band kept as text.
+    {"<freq:8>5.357000", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand60m); }},
+    {"<band:3>11m<freq:6>27.555",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.band, 0);
+       EXPECT_STREQ(q.adifExtra, "<band:3>11m");
+     }},
     {"<mode:3>fsk", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kRTTY); }},
     {"<mode:6>Pactor", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kPACTOR); }},
-    {"<mode:3>FT8", [](const QsoRecord& q) { EXPECT_EQ(q.mode, 0); }},
+    {"<mode:3>FT8",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.mode, 0);
+       EXPECT_STREQ(q.modeName, "FT8");
+       EXPECT_STREQ(q.submode, "");
+     }},
+    // Import-only spellings read as the mode and submode ADIF gives them.
+    {"<mode:3>usb",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.mode, tarvune::kSSB);
+       EXPECT_STREQ(q.modeName, "SSB");
+       EXPECT_STREQ(q.submode, "USB");
+     }},
+    {"<mode:5>PSK31",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.modeName, "PSK");
+       EXPECT_STREQ(q.submode, "PSK31");
+     }},
+    {"<mode:5>JT65A",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.modeName, "JT65");
+       EXPECT_STREQ(q.submode, "JT65A");
+     }},
+    {"<submode:3>FT4<mode:4>MFSK",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.modeName, "MFSK");
+       EXPECT_STREQ(q.submode, "FT4");
+     }},
+    {"<submode:4>GTOR", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kGTOR); }},
+    {"<mode:7>NEWMODE",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.mode, 0);
+       EXPECT_STREQ(q.modeName, "NEWMODE");
+     }},
+    // The station call, else the operator.
+    {"<operator:5>K1OPR<station_callsign:5>K1STN", [](const QsoRecord& q) { EXPECT_STREQ(q.stationCall, "K1STN"); }},
+    {"<operator:5>K1OPR", [](const QsoRecord& q) { EXPECT_STREQ(q.stationCall, "K1OPR"); }},
     {"<contest_id:4>CQWW", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kCQWW); }},
     {"<contest_id:2>CQ", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kCQWW); }},
     {"<contest_id:6>ARRLDX", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kARRLDX); }},
     {"<contest_id:6>GENQSO", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kQSO); }},
     {"<contest_id:4>cqww", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
     {"<contest_id:0>", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
-    {"<contest_id:8>CQ-WW-CW", [](const QsoRecord& q) { EXPECT_EQ(q.contest, 0); }},
+    {"<contest_id:8>CQ-WW-CW", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kCQWW); }},
+    {"<contest_id:14>ARRL-FIELD-DAY", [](const QsoRecord& q) { EXPECT_EQ(q.contest, tarvune::kFD); }},
     {"<cqz:2>05<arrl_sect:3>STX",
      [](const QsoRecord& q) {
        EXPECT_EQ(q.cqZone, 5);
@@ -251,6 +328,8 @@ const FieldCase kFieldCases[] = {
     {"<name:20>ABCDEFGHIJKLMNOPQRST<qth:35>12345678901234567890123456789012345<state:4>ONTX",
      [](const QsoRecord& q) {
        EXPECT_STREQ(q.name, "ABCDEFGHIJKLMNO");
+       // The whole texts are kept for an ADIF output.
+       EXPECT_STREQ(q.adifExtra, "<name:20>ABCDEFGHIJKLMNOPQRST<qth:35>12345678901234567890123456789012345<state:4>ONTX");
        EXPECT_EQ(std::string(q.qth, q.QthLength()), "123456789012345678901234567890");
        EXPECT_EQ(std::string(q.state, q.StateLength()), "ONT");
      }},
@@ -264,10 +343,13 @@ const FieldCase kFieldCases[] = {
        EXPECT_EQ(q.precedence, 3);
        EXPECT_EQ(q.check, 'A');
      }},
-    // Read and ignored: address, club, power_cat, names not in the table.
+    // Read and not used: address, club, power_cat; names not in the table
+    // are kept as they stand.
     {"<foo:5>12345<address:5>a<b>c<club:3>XYZ<power_cat:3>LOW<rcv:2>3A",
      [](const QsoRecord& q) {
        EXPECT_STREQ(q.call, "W1AW");
+       // Copies (marked) of the fields that have no member of their own.
+       EXPECT_STREQ(q.adifExtra, "<foo:5>12345\x01<address:5>a<b>c\x01<club:3>XYZ\x01<power_cat:3>LOW\x01<rcv:2>3A");
        EXPECT_EQ(q.precedence, ' ');
        EXPECT_EQ(q.check, ' ');
        EXPECT_STREQ(q.exchange, "");
@@ -293,7 +375,8 @@ TEST(AdifRead, FieldsTable) {
     // shows that its fields did not swallow what follows them.
     const std::string fields = c.fields;
     const std::string record = fields.starts_with("<call") ? fields : fields + "<call:4>W1AW";
-    ReadResult r = ReadAdif("<eoh>\r\n" + record + "<eor>\r\n", c.options);
+    const std::string dated = fields.find("qso_date") == std::string::npos ? "<qso_date:8>20240101" + record : record;
+    ReadResult r = ReadAdif("<eoh>\r\n" + dated + "<eor>\r\n", c.options);
     ASSERT_EQ(r.records.size(), 1u);
     c.check(r.records[0]);
     if (!fields.starts_with("<call")) {
@@ -310,10 +393,11 @@ TEST(AdifRead, MalformedInputStaysBounded) {
     const char* what;
     std::string text;
     std::vector<std::string> calls;
+    bool readError = false;  // a record without a call or a date stops the reading
   } const cases[] = {
-      {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}},
-      {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}},
-      {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {"", "K1AB"}},
+      {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}, true},
+      {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}, true},
+      {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {}, true},
       {"long name", "<eoh>\n<" + longName + ":3>abc<call:4>K1AA<eor>\n", {"K1AA"}},
       {"long value", "<eoh>\n<comment:5000>" + longValue + "<call:4>K1AA<eor>\n", {"K1AA"}},
       {"long line", "<eoh>\n" + longLine + "<call:4>K1AA<eor>" + longLine + "<call:4>K1AB<eor>\n", {"K1AA", "K1AB"}},
@@ -325,9 +409,9 @@ TEST(AdifRead, MalformedInputStaysBounded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ReadResult r = ReadAdif(c.text);
+    ReadResult r = ReadAdif(WithDates(c.text));
     ASSERT_TRUE(r.opened);
-    EXPECT_FALSE(r.readError);
+    EXPECT_EQ(r.readError, c.readError);
     EXPECT_EQ(Calls(r), c.calls);
   }
   // A file that never ends its header does not open.
@@ -335,7 +419,7 @@ TEST(AdifRead, MalformedInputStaysBounded) {
 }
 
 TEST(AdifRead, LongValueIsCutToTheRecordField) {
-  ReadResult r = ReadAdif("<eoh>\n<comment:5000>" + std::string(5000, 'v') + "<call:4>K1AA<eor>\n");
+  ReadResult r = ReadAdif(WithDates("<eoh>\n<comment:5000>" + std::string(5000, 'v') + "<call:4>K1AA<eor>\n"));
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(std::string(r.records[0].exchange), std::string(399, 'v'));
 }

@@ -3,6 +3,7 @@
 // holds the reference files the writer looks calls and sections up in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 using namespace testutil;
 
 namespace {
+
+// The time of writing, fixed so that whole files compare.
+const bool kFixedTime = [] { return setenv("SOURCE_DATE_EPOCH", "1700000000", 1) == 0; }();
+
+// What every ADIF file the converter writes begins with.
+const std::string kAdifHead =
+    "ADIF log written by Tarvune 1.1.0\r\n"
+    "<adif_ver:5>3.1.6\r\n"
+    "<created_timestamp:15>20231114 221320\r\n"
+    "<programid:7>Tarvune\r\n"
+    "<programversion:5>1.1.0\r\n";
 
 // Converts a CT 8 log to ADIF and returns the ADIF file.
 std::string Ct8ToAdif(const Ct8Header& h, const std::vector<Ct8Record>& records, bool withReferenceFiles = true,
@@ -72,9 +84,9 @@ TEST(AdifWrite, SweepstakesWithStateLines) {
   records.push_back(Record("N5XX", "QQ", 4, 2, Ct8Time(2024, 11, 3, 2, 1)));
   records.back().word28 = 1000;
 
-  const std::string header =
+  const std::string header = kAdifHead +
       "<call:5>K1ABC\r\n"
-      "<contest_id:2>SS\r\n"
+      "<contest_id:10>ARRL-SS-CW\r\n"
       "<mode:2>CW\r\n"
       "<name:4>JOHN\r\n"
       "<address:26>12 MAIN ST\r\nTOWN, CT 06001\r\n"
@@ -87,22 +99,22 @@ TEST(AdifWrite, SweepstakesWithStateLines) {
   auto body = [](bool states) {
     return std::string(
                "<call:4>W1AW<qso_date:8:d>20241102<time_on:6>210530\r\n"
-               "<band:3>80M<mode:2>CW\r\n"
-               "<contest_id:2>SS<stx:1>1<srx:3>123<prec:1>A<check:2>05<arrl_sect:2>CT\r\n") +
+               "<band:3>80m<mode:2>CW\r\n"
+               "<contest_id:10>ARRL-SS-CW<stx:1>1<srx:3>123<precedence:1>A<check:2>05<arrl_sect:2>CT\r\n") +
            (states ? "<state:2>CT\r\n" : "") +
            "<eor>\r\n"
            "<call:6>VE3XYZ<qso_date:8:d>20241102<time_on:6>211000\r\n"
-           "<band:3>20M<mode:3>SSB\r\n"
-           "<contest_id:2>SS<stx:1>2<srx:2>45<prec:1>B<check:2>99<arrl_sect:2>ON\r\n"
+           "<band:3>20m<mode:3>SSB\r\n"
+           "<contest_id:10>ARRL-SS-CW<stx:1>2<srx:2>45<precedence:1>B<check:2>99<arrl_sect:2>ON\r\n"
            "<eor>\r\n"
            "<call:5>KH7AA<qso_date:8:d>20241103<time_on:6>020000\r\n"
-           "<band:3>20M<mode:3>SSB\r\n"
-           "<contest_id:2>SS<stx:1>3<srx:1>7<prec:1>Q<check:2>61<arrl_sect:3>PAC\r\n" +
+           "<band:3>20m<mode:3>SSB\r\n"
+           "<contest_id:10>ARRL-SS-CW<stx:1>3<srx:1>7<precedence:1>Q<check:2>61<arrl_sect:3>PAC\r\n" +
            (states ? "<state:2>HI\r\n" : "") +
            "<eor>\r\n"
            "<call:4>N5XX<qso_date:8:d>20241103<time_on:6>020100\r\n"
-           "<band:3>20M<mode:3>SSB\r\n"
-           "<contest_id:2>SS<stx:1>4<srx:4>1000<prec:1>Q<check:2>00<arrl_sect:2>QQ\r\n"
+           "<band:3>20m<mode:3>SSB\r\n"
+           "<contest_id:10>ARRL-SS-CW<stx:1>4<srx:4>1000<precedence:1>Q<check:2>00<arrl_sect:2>QQ\r\n"
            "<eor>\r\n";
   };
   EXPECT_EQ(Ct8ToAdif(h, records), header + body(true));
@@ -124,24 +136,25 @@ TEST(AdifWrite, CqWorldWide) {
   records.back().word28 = 57;
   records.push_back(Record("4X4AA", "20", 0, 0, Ct8Time(2024, 12, 1, 1, 2, 3)));
   EXPECT_EQ(Ct8ToAdif(h, records),
+            kAdifHead +
             "<call:6>DL1ABC\r\n"
-            "<contest_id:4>CQWW\r\n"
+            "<contest_id:9>CQ-WW-SSB\r\n"
             "<category:11>Multi Multi\r\n"
             "<mode:3>SSB\r\n"
             "<zone:2>14\r\n"
             "<eoh>\r\n"
             "<call:6>JA1XYZ<qso_date:8:d>20241130<time_on:6>000000\r\n"
-            "<band:3>20M<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59\r\n"
-            "<contest_id:4>CQWW<cqz:2>25\r\n"
+            "<band:3>20m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59\r\n"
+            "<contest_id:9>CQ-WW-SSB<cqz:2>25\r\n"
             "<eor>\r\n"
             "<call:4>W1AW<qso_date:8:d>20241130<time_on:6>235959\r\n"
-            "<band:4>160M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
-            "<contest_id:4>CQWW<cqz:2>05\r\n"
+            "<band:4>160m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
+            "<contest_id:9>CQ-WW-SSB<cqz:2>05\r\n"
             "<eor>\r\n"
             // No band, no mode: line 2 holds only the sent report.
             "<call:5>4X4AA<qso_date:8:d>20241201<time_on:6>010203\r\n"
             "<rst_sent:2>59\r\n"
-            "<contest_id:4>CQWW<cqz:2>20\r\n"
+            "<contest_id:9>CQ-WW-SSB<cqz:2>20\r\n"
             "<eor>\r\n");
 }
 
@@ -160,21 +173,22 @@ TEST(AdifWrite, FieldDayWithStateLine) {
   records.push_back(Record("VE3ABC", "ON", 4, 2, Ct8Time(2024, 6, 22, 18, 30)));
   records.back().word28 = ('C' << 8) | 12;
   EXPECT_EQ(Ct8ToAdif(h, records),
+            kAdifHead +
             "<call:4>W1XX\r\n"
-            "<contest_id:2>FD\r\n"
+            "<contest_id:14>ARRL-FIELD-DAY\r\n"
             "<mode:2>CW\r\n"
             "<tx_count:1>3\r\n"
             "<category:1>A\r\n"
             "<arrl_sect:2>CT\r\n"
             "<eoh>\r\n"
             "<call:5>K1TTT<qso_date:8:d>20240622<time_on:6>180000\r\n"
-            "<band:3>40M<mode:2>CW\r\n"
-            "<contest_id:2>FD<tx_count:1>2<category:1>B<arrl_sect:3>EMA\r\n"
+            "<band:3>40m<mode:2>CW\r\n"
+            "<contest_id:14>ARRL-FIELD-DAY<class:2>2B<arrl_sect:3>EMA\r\n"
             "<state:2>MA\r\n"
             "<eor>\r\n"
             "<call:6>VE3ABC<qso_date:8:d>20240622<time_on:6>183000\r\n"
-            "<band:3>20M<mode:3>SSB\r\n"
-            "<contest_id:2>FD<tx_count:2>12<category:1>C<arrl_sect:2>ON\r\n"
+            "<band:3>20m<mode:3>SSB\r\n"
+            "<contest_id:14>ARRL-FIELD-DAY<class:3>12C<arrl_sect:2>ON\r\n"
             "<eor>\r\n");
 }
 
@@ -189,18 +203,19 @@ TEST(AdifWrite, IaruZoneOrSociety) {
   records.push_back(Record("K1ABC", "08", 5, 2, Ct8Time(2024, 7, 13, 12, 5)));
   records.back().word28 = 57;
   EXPECT_EQ(Ct8ToAdif(h, records),
+            kAdifHead +
             "<call:4>W1AW\r\n"
-            "<contest_id:4>IARU\r\n"
+            "<contest_id:7>IARU-HF\r\n"
             "<mode:2>CW\r\n"
             "<zone:1>8\r\n"
             "<eoh>\r\n"
             "<call:5>DL0HQ<qso_date:8:d>20240713<time_on:6>120000\r\n"
-            "<band:3>20M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
-            "<contest_id:4>IARU<comment:4>DARC\r\n"
+            "<band:3>20m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
+            "<contest_id:7>IARU-HF<comment:4>DARC\r\n"
             "<eor>\r\n"
             "<call:5>K1ABC<qso_date:8:d>20240713<time_on:6>120500\r\n"
-            "<band:3>15M<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>57\r\n"
-            "<contest_id:4>IARU<ituz:2>08\r\n"
+            "<band:3>15m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>57\r\n"
+            "<contest_id:7>IARU-HF<ituz:2>08\r\n"
             "<eor>\r\n");
 }
 
@@ -215,15 +230,16 @@ TEST(AdifWrite, Arrl160ByCountry) {
     records.push_back(Record(call, exchange, 1, 1, Ct8Time(2024, 12, 6, 22, 0)));
     records.back().word28 = 59;
   }
-  const std::string lines12 = "<qso_date:8:d>20241206<time_on:6>220000\r\n<band:4>160M<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n";
+  const std::string lines12 = "<qso_date:8:d>20241206<time_on:6>220000\r\n<band:4>160m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n";
   EXPECT_EQ(Ct8ToAdif(h, records),
+            kAdifHead +
             "<call:5>K1ABC\r\n"
-            "<contest_id:7>ARRL160\r\n"
+            "<contest_id:8>ARRL-160\r\n"
             "<mode:2>CW\r\n"
             "<eoh>\r\n"
-            "<call:4>W1AW" + lines12 + "<contest_id:7>ARRL160<arrl_sect:3>WMA\r\n<state:2>MA\r\n<eor>\r\n"
-            "<call:6>VE3XYZ" + lines12 + "<contest_id:7>ARRL160<arrl_sect:2>ON\r\n<eor>\r\n"
-            "<call:6>DL1ABC" + lines12 + "<contest_id:7>ARRL160<qth:2>DL\r\n<eor>\r\n");
+            "<call:4>W1AW" + lines12 + "<contest_id:8>ARRL-160<arrl_sect:3>WMA\r\n<state:2>MA\r\n<eor>\r\n"
+            "<call:6>VE3XYZ" + lines12 + "<contest_id:8>ARRL-160<arrl_sect:2>ON\r\n<eor>\r\n"
+            "<call:6>DL1ABC" + lines12 + "<contest_id:8>ARRL-160<qth:2>DL\r\n<eor>\r\n");
 }
 
 TEST(AdifWrite, GeneralLogKeepsLinesTo80Columns) {
@@ -240,10 +256,11 @@ TEST(AdifWrite, GeneralLogKeepsLinesTo80Columns) {
   RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
   EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 2 QSO's\n\r");
   EXPECT_EQ(ReadFile(dir / "out.adi"),
+            kAdifHead +
             "<contest_id:6>GENQSO\r\n"
             "<eoh>\r\n"
             "<call:5>K1ABC<qso_date:8:d>20240101<time_on:6>235900<time_off:6>000500\r\n"
-            "<band:3>40M<freq:5>7.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
+            "<band:3>40m<freq:5>7.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
             // Exactly 80 characters, then fields that would pass column 80 start a new line.
             "<contest_id:6>GENQSO<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA\r\n"
             "<state:2>VT<cqz:2>05<ituz:2>08<qsl_sent:1>Y<qsl_rcvd:1>N\r\n"
@@ -266,6 +283,7 @@ TEST(AdifWrite, TagLengthsMatchTheDataForUnusualNumbers) {
   RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cWPX"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(ReadFile(dir / "out.adi"),
+            kAdifHead +
             "<contest_id:3>WPX\r\n"
             "<eoh>\r\n"
             "<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
@@ -274,57 +292,78 @@ TEST(AdifWrite, TagLengthsMatchTheDataForUnusualNumbers) {
             "<eor>\r\n");
 }
 
-// The exchange line of every other contest, from one ADIF record that holds
-// all the fields those lines draw on. W1AW is a station in the USA.
-TEST(AdifWrite, ContestLineOfEachContest) {
+// Per contest, one record in the standard fields today's loggers write (or
+// the old names): the exchange line written, and the file read back and
+// written again without "-c" (the file names its contest) is the same file.
+// W1AW is a station in the USA.
+TEST(AdifWrite, ContestLineOfEachContestAndBack) {
   struct {
     const char* option;
+    const char* fields;
     const char* contestLine;
-    const char* comment = "EMA";
+    bool writtenAgainAlike = true;  // false: the second file settles what the first left to the reader
+    const char* keptLine = "";      // the fields the contest's line leaves out, as they came
   } const cases[] = {
-      {"-cARRLDX", "<contest_id:6>ARRLDX<rx_pwr:3>EMA"},
-      {"-cWPX", "<contest_id:3>WPX<srx:2>12"},
-      {"-cARRL10", "<contest_id:6>ARRL10<state:3>EMA"},
-      {"-cARRL10", "<contest_id:6>ARRL10<srx:3>123", "123"},
-      {"-cARRL160", "<contest_id:7>ARRL160<arrl_sect:3>EMA\r\n<state:2>MA"},
-      {"-cCQ160", "<contest_id:5>CQ160<state:3>EMA"},
-      {"-cCQP", "<contest_id:3>CQP<srx:2>12<qth:3>EMA"},
-      {"-cARDXDX", "<contest_id:6>ARRLDX<state:3>EMA"},
-      {"-cWAE", "<contest_id:3>WAE<rx_pwr:3>EMA"},
-      {"-cVHFQSO", "<contest_id:6>VHFQSO<gridsquare:3>EMA"},
-      {"-cDXPED", "<contest_id:5>DXPED<name:3>BOB<qth:3>EMA"},
-      {"-cAA", "<contest_id:2>AA<age:2>45"},
-      {"-cNAQP", "<contest_id:4>NAQP<name:3>BOB<state:3>EMA"},
-      {"-cGRIDLOC", "<contest_id:7>GRIDLOC<name:3>BOB<gridsquare:3>EMA"},
-      {"-cYODX", "<contest_id:4>YODX<cqz:2>05<qth:3>EMA"},
-      {"-cKCJ", "<contest_id:3>KCJ<qth:3>EMA"},
-      {"-c1010", "<contest_id:4>1010"},
-      {"-cSPRINT", "<contest_id:6>SPRINT<srx:2>12<name:3>BOB<qth:3>EMA"},
-      {"-cSAC", "<contest_id:3>SAC<rx_pwr:3>EMA"},
-      {"-cTOEC", "<contest_id:4>TOEC<gridsquare:3>EMA"},
-      {"-cJADX", "<contest_id:4>JADX<prefecture:3>EMA"},
-      {"-cARCI", "<contest_id:4>ARCI<arci_num:3>777<qth:3>EMA"},
-      {"-cIOTA", "<contest_id:4>IOTA<srx:2>12<iota:3>EMA"},
-      {"-cINTSPR", "<contest_id:6>SprINT<srx:2>12<name:3>BOB<qth:3>EMA"},
-      {"-cSTEWP", "<contest_id:5>STEWP<gridsquare:3>EMA"},
-      {"-cHELV", "<contest_id:4>HELV<srx:2>12<qth:6>BOSTON"},
-      {"-cWAG", "<contest_id:3>WAG<srx:2>12<qth:6>BOSTON"},
-      {"-cARI", "<contest_id:3>ARI<srx:2>12<qth:6>BOSTON"},
-      {"-cRAC", "<contest_id:3>RAC<srx:2>12<qth:6>BOSTON"},
+      {"-cSS", "<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA",
+       "<contest_id:10>ARRL-SS-CW<stx:2>45<srx:3>123<precedence:1>A<check:2>72<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cARRLDX", "<rx_pwr:3>100", "<contest_id:10>ARRL-DX-CW<rx_pwr:3>100"},
+      {"-cCQWW", "<cqz:1>5", "<contest_id:8>CQ-WW-CW<cqz:2>05"},
+      {"-cWPX", "<srx:2>12", "<contest_id:9>CQ-WPX-CW<srx:2>12"},
+      {"-cIARU", "<ituz:1>8", "<contest_id:7>IARU-HF<ituz:2>08"},
+      {"-cIARU", "<srx_string:4>DARC", "<contest_id:7>IARU-HF<comment:4>DARC", true, "<srx_string:4>DARC"},
+      {"-cARRL10", "<state:2>MA", "<contest_id:7>ARRL-10<state:2>MA"},
+      {"-cARRL10", "<srx:3>123", "<contest_id:7>ARRL-10<srx:3>123"},
+      {"-cARRL160", "<arrl_sect:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cARRL160", "<comment:3>EMA", "<contest_id:8>ARRL-160<arrl_sect:3>EMA\r\n<state:2>MA", true, "<comment:3>EMA"},
+      {"-cCQ160", "<state:2>MA", "<contest_id:9>CQ-160-CW<state:2>MA"},
+      {"-cFD", "<class:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cFD", "<rcv:2>3A<arrl_sect:3>EMA", "<contest_id:14>ARRL-FIELD-DAY<class:2>3A<arrl_sect:3>EMA\r\n<state:2>MA"},
+      {"-cCQP", "<srx:2>12<qth:4>SCLA", "<contest_id:12>CA-QSO-PARTY<srx:2>12<qth:4>SCLA"},
+      // The DX side of the ARRL DX contest reads back as the contest seen from the USA.
+      {"-cARDXDX", "<state:2>MA", "<contest_id:10>ARRL-DX-CW<state:2>MA", false},
+      {"-cWAE", "<srx_string:3>100", "<contest_id:13>DARC-WAEDC-CW<rx_pwr:3>100", true, "<srx_string:3>100"},
+      {"-cVHFQSO", "<gridsquare:4>FN42", "<contest_id:12>ARRL-VHF-JAN<gridsquare:4>FN42"},
+      {"-cDXPED", "<name:3>BOB<qth:6>BOSTON", "<contest_id:5>DXPED<name:3>BOB<qth:6>BOSTON"},
+      {"-cAA", "<age:2>45", "<contest_id:15>ALL-ASIAN-DX-CW<age:2>45"},
+      {"-cNAQP", "<name:3>BOB<state:2>MA", "<contest_id:7>NAQP-CW<name:3>BOB<state:2>MA"},
+      {"-cGRIDLOC", "<name:3>BOB<gridsquare:4>FN42", "<contest_id:7>GRIDLOC<name:3>BOB<gridsquare:4>FN42"},
+      {"-cYODX", "<cqz:1>5<qth:2>MA", "<contest_id:6>YOHFDX<cqz:2>05<qth:2>MA"},
+      {"-cKCJ", "<qth:2>MA", "<contest_id:3>KCJ<qth:2>MA"},
+      {"-c1010", "<ten_ten:4>1234", "<contest_id:4>1010<ten_ten:4>1234"},
+      {"-cSPRINT", "<srx:2>12<name:3>BOB<qth:2>MA", "<contest_id:12>NA-SPRINT-CW<srx:2>12<name:3>BOB<qth:2>MA"},
+      {"-cSAC", "<rx_pwr:3>100", "<contest_id:6>SAC-CW<rx_pwr:3>100"},
+      {"-cTOEC", "<gridsquare:4>FN42", "<contest_id:4>TOEC<gridsquare:4>FN42"},
+      {"-cJADX", "<prefecture:2>10", "<contest_id:7>JIDX-CW<prefecture:2>10"},
+      {"-cARCI", "<arci_num:3>777<qth:2>MA", "<contest_id:4>ARCI<arci_num:3>777<qth:2>MA"},
+      {"-cIOTA", "<srx:2>12<iota:6>EU-005", "<contest_id:9>RSGB-IOTA<srx:2>12<iota:6>EU-005"},
+      {"-cINTSPR", "<srx:2>12<name:3>BOB<qth:2>MA", "<contest_id:6>SprINT<srx:2>12<name:3>BOB<qth:2>MA"},
+      {"-cSTEWP", "<gridsquare:4>FN42", "<contest_id:10>STEW-PERRY<gridsquare:4>FN42"},
+      {"-cHELV", "<srx:2>12<qth:2>ZH", "<contest_id:8>HELVETIA<srx:2>12<qth:2>ZH"},
+      {"-cWAG", "<srx:2>12<qth:3>DOK", "<contest_id:8>DARC-WAG<srx:2>12<qth:3>DOK"},
+      {"-cARI", "<srx:2>12<qth:2>MI", "<contest_id:6>ARI-DX<srx:2>12<qth:2>MI"},
+      {"-cRAC", "<srx:2>12<qth:2>ON", "<contest_id:17>RAC-CANADA-WINTER<srx:2>12<qth:2>ON"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.option);
+    SCOPED_TRACE(std::string(c.option) + " " + c.fields);
     TempDir dir;
     CopyTestData(dir, "cqww.cty", "cqww.cty");
     CopyTestData(dir, "stsec.dat", "stsec.dat");
-    WriteFile(dir / "in.adi",
-              "<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<srx:2>12<name:3>BOB<qth:6>BOSTON"
-              "<comment:3>" + std::string(c.comment) + "<cqz:1>5<age:2>45<arci_num:3>777<eor>\n");
-    RunResult run = RunTarvune(dir, {"in.adi", "out.adi", c.option});
+    WriteFile(dir / "in.adi", std::string("<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<mode:2>CW") +
+                                  c.fields + "<eor>\n");
+    RunResult run = RunTarvune(dir, {"in.adi", "out1.adi", c.option});
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n\r\n") +
-                               c.contestLine + "\r\n<eor>\r\n";
-    const std::string out = ReadFile(dir / "out.adi");
-    EXPECT_TRUE(out.ends_with(record)) << out;
+    const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
+                                           "<mode:2>CW\r\n") + c.contestLine + "\r\n" +
+                               (*c.keptLine ? c.keptLine + std::string("\r\n") : "") + "<eor>\r\n";
+    const std::string out1 = ReadFile(dir / "out1.adi");
+    EXPECT_TRUE(out1.ends_with(record)) << out1;
+    run = RunTarvune(dir, {"out1.adi", "out2.adi"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    run = RunTarvune(dir, {"out2.adi", "out3.adi"});
+    const std::string out2 = ReadFile(dir / "out2.adi");
+    EXPECT_EQ(ReadFile(dir / "out3.adi"), out2);
+    if (c.writtenAgainAlike) {
+      EXPECT_EQ(out2, out1);
+    }
   }
 }

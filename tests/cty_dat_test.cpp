@@ -289,7 +289,7 @@ TEST(CtyDat, RealListsGiveTheSameAdifOutput) {
       outputs[list] = ReadFile(dir / "out.adi");
     }
     EXPECT_EQ(outputs[0], outputs[1]);
-    stateLine = stateLine || outputs[1].find("<state:2>CT\r\n<eor>") != std::string::npos;
+    stateLine = stateLine || outputs[1].find("\r\n<state:2>CT\r\n") != std::string::npos;
   }
   EXPECT_TRUE(stateLine);
 }

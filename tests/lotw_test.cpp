@@ -35,7 +35,7 @@ TEST(LotwTest, EveryQsoOfTheSampleLogInAdifIsAccepted) {
   ASSERT_EQ(r.qsos.size(), static_cast<std::size_t>(kSampleQsos));
   EXPECT_EQ(r.qsos.front().Value("CALL"), "KN3M");
   EXPECT_EQ(r.qsos.back().Value("CALL"), "JA0DLM");
-  EXPECT_EQ(r.qsos.back().Value("BAND"), "80M");
+  EXPECT_EQ(r.qsos.back().Value("BAND"), "80m");
 }
 
 TEST(LotwTest, EveryQsoOfTheSampleLogInCabrilloIsAcceptedWithItsContestAndStationCall) {

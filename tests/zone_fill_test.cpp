@@ -117,20 +117,21 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
 
 // The ADIF workgroup's published test file gives a CQ zone for one of its
 // 6,191 QSOs. Taken to CT 8 as CQ WW with the real cty.dat at hand, every
-// QSO carries the zone of its call in the list; only the 8 calls the list
-// does not know (BS7 calls other than its exact calls) stay "00".
+// QSO kept carries the zone of its call in the list; the 8 calls the list
+// does not know (BS7 calls other than its exact calls) would stay "00".
 TEST(ZoneFill, RealAdifFileGetsTheZonesOfTheRealList) {
   TempDir dir;
   CopyTestData(dir, "ADIF_316_test_QSOs_2025_08_27.adi", "in.adi");
   CopyTestData(dir, "cty.dat", "cty.dat");
   const RunResult run = RunTarvune(dir, {"in.adi", "out.bin", "-cCQWW"});
-  // The QSOs on bands a CQ WW log of CT 8 has no code for are skipped.
+  // The QSOs on bands a CQ WW log of CT 8 has no code for, and those in
+  // modes the classic numbering lacks (FT8, PSK...), are skipped.
   ASSERT_EQ(run.status, 2) << run.output;
   ASSERT_NE(run.output.find("QSO's not supported by output file"), std::string::npos) << run.output;
   const std::string bin = ReadFile(dir / "out.bin");
   ASSERT_EQ((bin.size() - 1024) % 50, 0u);
   const std::size_t kept = (bin.size() - 1024) / 50;
-  ASSERT_GT(kept, 1000u);
+  ASSERT_EQ(kept, 244u);  // on 160, 80, 40, 20, 15 and 10 m in CW, SSB, RTTY, AM, FM and the like
   const tarvune::CtyFile list(TEST_DATA_DIR "/cty.dat");
   int unknown = 0;
   for (std::size_t i = 0; i < kept; ++i) {
@@ -144,5 +145,7 @@ TEST(ZoneFill, RealAdifFileGetsTheZonesOfTheRealList) {
     const char expected[2] = {static_cast<char>('0' + zone / 10), static_cast<char>('0' + zone % 10)};
     ASSERT_EQ(std::string(rec + 16, 2), std::string(expected, 2));
   }
-  EXPECT_EQ(unknown, 4);  // of the file's 8 calls the list does not know, those on the bands kept
+  // The file's 8 calls the list does not know are all in the modes CT 8
+  // cannot hold, so none of them is kept.
+  EXPECT_EQ(unknown, 0);
 }

@@ -6,96 +6,18 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "formats/adif_fields.h"
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
+#include "logfile/contest_names.h"
+#include "refdata/reference_path.h"
 
 namespace tarvune {
 
 namespace {
 
-// Field names the converter knows, in table order; a field's index is its
-// position here (0 is the end-of-record tag).
-constexpr std::array<std::string_view, 38> kFieldNames{
-    "eor",        "call",     "qso_date", "time_on",  "time_off",   "freq",     "band",      "mode",
-    "tx_pwr",     "rst_sent", "rst_rcvd", "qsl_sent", "qsl_rcvd",   "name",     "qth",       "state",
-    "comment",    "contest_id", "stx",    "srx",      "prec",       "check",    "arrl_sect", "rx_pwr",
-    "cqz",        "ituz",     "gridsquare", "iota",   "tx_count",   "category", "age",       "ten_ten",
-    "arci_num",   "prefecture", "rcv",    "address",  "club",       "power_cat"};
-
-enum Field : int {
-  kEor, kCall, kQsoDate, kTimeOn, kTimeOff, kFreq, kBand, kMode, kTxPwr, kRstSent, kRstRcvd,
-  kQslSent, kQslRcvd, kName, kQth, kState, kComment, kContestIdField, kStx, kSrx, kPrec, kCheck,
-  kArrlSect, kRxPwr, kCqz, kItuz, kGridsquare, kIota, kTxCount, kCategoryField, kAge, kTenTen,
-  kArciNum, kPrefecture, kRcv, kAddress, kClub, kPowerCat,
-};
-
-// BandNumber -> ADIF band name; 0 has none.
-constexpr std::array<std::string_view, kBandCount + 1> kBandNames{
-    "",     "160M", "80M",  "40M",  "30M",    "20M", "17M",   "15M", "12M", "10M", "6M",
-    "??M",  "2M",   "1.25M", "70cm", "35cm",  "23cm", "13cm", "9cm", "6cm", "3cm", "2cm",
-    "1.25cm", "6mm", "2.5mm", "2mm", "1mm",   "SAT", "PACK", "NOV", "LIGHT"};
-
-// ModeNumber -> ADIF mode name; 0 has none.
-constexpr std::array<std::string_view, kModeCount + 1> kModeNames{
-    "", "CW", "SSB", "RTTY", "AM", "FM", "TOR", "PKT", "PACTOR", "GTOR"};
-
-// ContestId -> ADIF contest name; 2 and 11 share one; 0 has none.
-constexpr std::array<std::string_view, kContestCount + 1> kContestNames{
-    "",     "SS",    "ARRLDX", "CQWW", "WPX",    "IARU", "ARRL10", "ARRL160", "CQ160", "FD",   "CQP",   "ARRLDX",
-    "WAE",  "VHFQSO", "DXPED", "AA",   "NAQP",   "GRIDLOC", "YODX", "KCJ",   "1010",    "SPRINT", "SAC", "TOEC",
-    "JADX", "ARCI",  "IOTA",   "SprINT", "GENQSO", "STEWP", "HELV", "WAG",  "ARI",     "RAC"};
-
-// LogHeader.category -> entry category name ("" where ADIF has none).
-constexpr std::array<std::string_view, 11> kCategoryNames{
-    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
-    "Limited Multi", "Single Op Single Band"};
-
-// LogHeader.power -> power category name.
-constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
-
-template <std::size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, unsigned code) {
-  return code < N ? names[code] : std::string_view();
-}
-
-std::string_view FieldText(const char* field, std::size_t width) {
-  return std::string_view(field, FieldLength(field, width));
-}
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return FieldText(field, N);
-}
-
-// "<name:length>text".
-void TextField(TextLine& line, std::string_view name, std::string_view text) {
-  line.Append('<').Append(name).Append(':').AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
-}
-
-// A number field; its length is that of the number's decimal text, so the
-// tag always announces exactly what follows.
-void NumberField(TextLine& line, std::string_view name, long value) {
-  char digits[24];
-  const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
-  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
-}
-
-// A zone: two digits with a leading zero.
-void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
-  char digits[24];
-  const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
-  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
-}
-
-// A field of one character, whatever the character is.
-void CharField(TextLine& line, std::string_view name, char c) {
-  line.Append('<').Append(name).Append(":1>").Append(c);
-}
-
-bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string_view> designators) {
-  if (country == nullptr) return false;
-  for (std::string_view d : designators)
-    if (country->designator == d) return true;
-  return false;
-}
+using Field = AdifField;
+constexpr const auto& kFieldNames = kAdifFieldNames;
 
 // The field names hashed (letter case ignored) into a small open table, so
 // that a tag's name is found with one or two comparisons: every field of
@@ -152,7 +74,7 @@ int FieldIndex(std::string_view name) {
 // zero-padded: a name read from the file is folded into the same form and
 // found with the hash above and two word comparisons.
 struct NameWords {
-  uint64_t low, high;
+  uint64_t low, high, top;
   std::size_t size;
 };
 constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
@@ -163,26 +85,27 @@ constexpr uint64_t WordOf(std::string_view name, std::size_t from) {
 constexpr std::array<NameWords, kFieldNames.size()> kNameWords = [] {
   std::array<NameWords, kFieldNames.size()> t{};
   for (std::size_t i = 0; i < kFieldNames.size(); ++i)
-    t[i] = {WordOf(kFieldNames[i], 0), WordOf(kFieldNames[i], 8), kFieldNames[i].size()};
+    t[i] = {WordOf(kFieldNames[i], 0), WordOf(kFieldNames[i], 8), WordOf(kFieldNames[i], 16), kFieldNames[i].size()};
   return t;
 }();
-constexpr std::size_t kLongestFieldName = 10;
+constexpr std::size_t kLongestFieldName = kLongestAdifFieldName;
 static_assert([] {
   for (std::string_view n : kFieldNames)
     if (n.size() > kLongestFieldName) return false;
   return true;
 }());
 
-// name: the folded name, zero-padded to 16 bytes; size its length.
-int FieldIndexFolded(const unsigned char (&name)[16], std::size_t size) {
+// name: the folded name, zero-padded to 24 bytes; size its length.
+int FieldIndexFolded(const unsigned char (&name)[24], std::size_t size) {
   if (size == 0 || size > kLongestFieldName) return -1;
-  uint64_t low = 0, high = 0;
+  uint64_t low = 0, high = 0, top = 0;
   std::memcpy(&low, name, 8);
   std::memcpy(&high, name + 8, 8);
+  std::memcpy(&top, name + 16, 8);
   const uint32_t hash = static_cast<uint32_t>(size * 31 + name[0] * 7u + name[size - 1] * 3u + name[size / 2]);
   for (std::size_t h = hash % kFieldSlotCount; kFieldSlots[h] != -1; h = (h + 1) % kFieldSlotCount) {
     const NameWords& w = kNameWords[static_cast<std::size_t>(kFieldSlots[h])];
-    if (w.low == low && w.high == high && w.size == size) return kFieldSlots[h];
+    if (w.low == low && w.high == high && w.top == top && w.size == size) return kFieldSlots[h];
   }
   return -1;
 }
@@ -268,29 +191,45 @@ uint32_t FrequencyOf(std::string_view value) {
   return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
 }
 
-BandNumber BandOf(std::string_view value) {
-  for (std::size_t b = 1; b < kBandNames.size(); ++b)
-    if (EqualsNoCase(value, kBandNames[b])) return static_cast<BandNumber>(b);
-  // The ADIF name of the 902 MHz band, beside the converter's own.
-  if (EqualsNoCase(value, "33cm")) return 15;
-  return 0;
+// A CONTEST_ID: the contest and the mode its name says, packed as
+// contest | mode << 8; the old short names read too.
+uint16_t ContestCodeOf(std::string_view value) {
+  const NamedContest named = ContestForName(value);
+  if (named.contest != kNoContest) return static_cast<uint16_t>(named.contest | named.mode << 8);
+  return OldAdifContestOf(value);
 }
 
-ModeNumber ModeOf(std::string_view value) {
-  for (std::size_t m = 1; m < kModeNames.size(); ++m)
-    if (EqualsNoCase(value, kModeNames[m])) return static_cast<ModeNumber>(m);
-  if (EqualsNoCase(value, "FSK")) return kRTTY;
-  return 0;
+uint16_t BandCodeOf(std::string_view value) { return AdifBandOf(value); }
+uint16_t ModeCodeOf(std::string_view value) { return AdifModeOf(value).Packed(); }
+
+// LogHeader.category -> entry category name ("" where ADIF has none).
+constexpr std::array<std::string_view, 11> kCategoryNames{
+    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
+    "Limited Multi", "Single Op Single Band"};
+constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
+
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, FieldLength(field, N));
 }
 
-// The first contest whose name begins with the value; an empty value names none.
-ContestId ContestOf(std::string_view value) {
-  if (!value.empty())
-    for (int id = 1; id <= kContestCount; ++id)
-      if (kContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
-          kContestNames[static_cast<std::size_t>(id)].starts_with(value))
-        return static_cast<ContestId>(id);
-  return 0;
+template <std::size_t N>
+void CopyText(char (&to)[N], std::string_view from) {
+  const std::size_t n = from.size() < N - 1 ? from.size() : N - 1;
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
+// Field Day: transmitters and class, as "3A".
+void SetFieldDayClass(QsoRecord& q, std::string_view value) {
+  if (value.empty()) return;
+  char text[16];
+  CopyText(text, value);
+  std::size_t n = value.size() < sizeof text - 1 ? value.size() : sizeof text - 1;
+  const char last = text[n - 1];
+  if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z')) q.check = static_cast<uint8_t>(last);
+  text[n - 1] = '\0';
+  q.SetPrecedence(text);
 }
 
 uint32_t ClampTime(int64_t seconds) {
@@ -311,27 +250,111 @@ AdifFile::AdifFile() {
 
 int AdifFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
-  if (!IsOutput(mode)) {
-    // The header is not interpreted: the log's contest comes from "-c".
-    // Records may follow the end-of-header tag on its own line.
-    for (;;) {
-      if (!NextLine()) return 0;
-      const char* tag = nullptr;
-      for (const char* p = line_; (p = static_cast<const char*>(std::memchr(p, '<', line_ + lineLength - p)));
-           ++p) {
-        if (line_ + lineLength - p >= 5 && EqualsNoCase(std::string_view(p, 5), "<eoh>")) {
-          tag = p;
-          break;
-        }
-      }
-      if (tag != nullptr) {
-        cursor = static_cast<std::size_t>(tag - line_) + 5;
-        break;
-      }
+  areaFile = LoadAreaTable("stsec.dat");
+  if (IsOutput(mode)) return 1;
+  // A file whose first character is '<' has no header (though some
+  // programs write header fields and <eoh> even so); any other first
+  // character starts the header's free text, which <eoh> ends.
+  // A UTF-8 byte order mark, which some programs write, is passed over.
+  std::streamoff start = 0;
+  int first = peek();
+  if (first == 0xEF) {
+    unsigned char mark[3] = {};
+    if (Read(mark, 3) && mark[1] == 0xBB && mark[2] == 0xBF) {
+      start = 3;
+      first = peek();
+    } else {
+      clear();
+      endOfInput = 0;
+      seekg(0);
     }
   }
-  areaFile = LoadAreaTable("stsec.dat");
+  const LogHeader before = header;
+  if (!ReadHeaderFields()) {
+    if (first != '<' || bad()) return 0;
+    // No header: the fields read belong to the first record.
+    header = before;
+    clear();
+    endOfInput = 0;
+    seekg(start);
+    if (!good()) return 0;
+    needLine = 1;
+    lineLength = 0;
+    cursor = 0;
+  }
+  // The first record is read now: the contest it names, its station call
+  // and its own station's fields stand in for what the header lacks.
+  pending_ = std::make_unique<QsoRecord>();
+  pendingParse_ = std::make_unique<RecordParse>();
+  pendingResult_ = ReadRecord(*pending_);
+  *pendingParse_ = rec_;
+  if (pendingResult_ != FieldResult::kReadError && rec_.fields != 0) {
+    if (header.contest == kNoContest && pending_->contest != kNoContest) {
+      header.contest = pending_->contest;
+      if (header.mode == kNoMode) header.mode = rec_.contestMode;
+    }
+    if (header.call[0] == '\0') {
+      if (pending_->stationCall[0] != '\0') CopyText(header.call, FieldText(pending_->stationCall));
+      else CopyText(header.call, std::string_view(rec_.operatorCall, strnlen(rec_.operatorCall, sizeof rec_.operatorCall)));
+    }
+  }
   return 1;
+}
+
+bool AdifFile::ReadHeaderFields() {
+  for (;;) {
+    int index = -1;
+    int length = 0;
+    switch (ReadField(index, length)) {
+      case FieldResult::kField: ApplyHeaderField(index); break;
+      case FieldResult::kEndOfHeader: return true;
+      default: return false;
+    }
+  }
+}
+
+// The header fields the converter writes, and those of the own station.
+void AdifFile::ApplyHeaderField(int index) {
+  const std::string_view value(value_, valueLength_);
+  switch (index) {
+    case kCall: CopyText(header.call, value); break;
+    case kContestIdField: {
+      const uint16_t code = ContestCodeOf(value);
+      header.contest = static_cast<ContestId>(code & 0xff);
+      if (header.mode == kNoMode) header.mode = static_cast<ModeNumber>(code >> 8);
+      break;
+    }
+    case kMode: {
+      const AdifModeCode code = AdifModeOf(value);
+      header.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
+      break;
+    }
+    case kYearField: CopyText(header.year, value); break;
+    case kName: CopyText(header.name, value); break;
+    case kClub: CopyText(header.club, value); break;
+    case kZoneField: header.zone = static_cast<uint8_t>(LeadingNumber(value)); break;
+    case kGridsquare:
+    case kMyGridsquare: CopyText(header.grid, value); break;
+    case kArrlSect:
+    case kMyArrlSect: CopyText(header.ownSection, value); break;
+    case kPrec:
+    case kPrecedence: header.ownPrecedence = static_cast<uint8_t>(value.empty() ? 0 : value[0]); break;
+    case kCheck: header.ownCheck = static_cast<uint8_t>(LeadingNumber(value)); break;
+    case kTxCount: header.ownPrecedence = static_cast<uint8_t>(LeadingNumber(value)); break;
+    case kPowerCat:
+      for (std::size_t i = 1; i < kPowerNames.size(); ++i)
+        if (EqualsNoCase(value, kPowerNames[i])) header.power = static_cast<uint8_t>(i);
+      break;
+    case kCategoryField:
+      if (value.size() == 1) {
+        header.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
+        break;
+      }
+      for (std::size_t i = 0; i < kCategoryNames.size(); ++i)
+        if (!kCategoryNames[i].empty() && EqualsNoCase(value, kCategoryNames[i])) header.category = static_cast<uint8_t>(i);
+      break;
+    default: break;
+  }
 }
 
 // ---------------------------------------------------------------- reading
@@ -472,15 +495,23 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     break;
   }
   std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-  if (name.size() > 19) name = name.substr(0, 19);
-  index = FieldIndex(name);
+  // A name the table lacks is kept for the overflow area (when it is of a
+  // sensible length).
+  unknownName_[0] = '\0';
+  if (name.size() > 19) {
+    index = -1;
+    if (name.size() < sizeof unknownName_) CopyText(unknownName_, name);
+  } else {
+    index = FieldIndex(name);
+    if (index < 0) CopyText(unknownName_, name);
+  }
 
-  if (index == kEor) {
+  if (index == kEor || index == kEoh) {
     // Reading goes on after the tag: another record may follow on this line.
     while (p < end && *p != '>') ++p;
     if (p < end) ++p;
     cursor = static_cast<std::size_t>(p - line);
-    return FieldResult::kEndOfRecord;
+    return index == kEor ? FieldResult::kEndOfRecord : FieldResult::kEndOfHeader;
   }
 
   bool hasLength = false;
@@ -544,6 +575,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;
       }
+      const char* const tagStart = p;
       const char* n = p + 1;
       int index = -1;
       // Records repeat one order of fields: the name that followed the last
@@ -562,7 +594,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       if (index < 0) {
         // The name, folded, up to ':' or '>' (the line ends at a NUL or a
         // line feed, both of which stop the scan too).
-        unsigned char name[16] = {};
+        unsigned char name[24] = {};
         std::size_t size = 0;
         while (!kNameStops[static_cast<unsigned char>(*n)]) {
           if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
@@ -607,28 +639,30 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       const char* value = d + 1;
       const std::size_t count = static_cast<std::size_t>(length);
       p = value + count;
+      ++rec_.fields;
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
       switch (index) {
         case kCall:
           // The line holds no NUL, so the value's first characters are what
           // the copy would hold.
+          if (count >= sizeof q.call) break;
           q.SetCall(value, static_cast<int>(length));
           continue;
         case kQsoDate:
           if (count == 8 && AllDigits(value, 8)) {
-            start_.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
-            start_.month = TwoDigits(value + 4);
-            start_.day = TwoDigits(value + 6);
-            haveDate_ = true;
+            rec_.start.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
+            rec_.start.month = TwoDigits(value + 4);
+            rec_.start.day = TwoDigits(value + 6);
+            rec_.haveDate = true;
             continue;
           }
           break;
         case kTimeOn:
           if (count == 6 && AllDigits(value, 6)) {
-            start_.hour = TwoDigits(value);
-            start_.minute = TwoDigits(value + 2);
-            start_.second = TwoDigits(value + 4);
+            rec_.start.hour = TwoDigits(value);
+            rec_.start.minute = TwoDigits(value + 2);
+            rec_.start.second = TwoDigits(value + 4);
             continue;
           }
           break;
@@ -644,12 +678,32 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
             continue;
           }
           break;
-        case kBand: q.band = bandCache_.Find(value, count, end, BandOf); continue;
-        case kMode: q.mode = modeCache_.Find(value, count, end, ModeOf); continue;
-        case kContestIdField: q.contest = contestCache_.Find(value, count, end, ContestOf); continue;
+        case kBand:
+          if (const uint16_t band = bandCache_.Find(value, count, end, BandCodeOf)) {
+            q.band = static_cast<BandNumber>(band);
+            continue;
+          }
+          break;
+        case kMode:
+          if (const uint16_t mode = modeCache_.Find(value, count, end, ModeCodeOf)) {
+            rec_.modeCode = mode;
+            rec_.haveMode = true;
+            continue;
+          }
+          break;
+        case kContestIdField:
+          if (const uint16_t contest = contestCache_.Find(value, count, end, ContestCodeOf)) {
+            q.contest = static_cast<ContestId>(contest & 0xff);
+            rec_.contestMode = static_cast<ModeNumber>(contest >> 8);
+            continue;
+          }
+          break;
         default: break;
       }
-      if (index >= 0) {
+      if (index < 0) {
+        // A field the record has no member for is kept as it stands.
+        AdifExtraAppendRaw(q.adifExtra, sizeof q.adifExtra, std::string_view(tagStart, static_cast<std::size_t>(p - tagStart)));
+      } else {
         // Most values are short: copied as one block when the line holds it.
         if (count <= 16 && end - value >= 16) std::memcpy(value_, value, 16);
         else std::memcpy(value_, value, count);
@@ -661,27 +715,55 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
   }
 }
 
+void AdifFile::KeepExtra(QsoRecord& q, int index, std::string_view value) {
+  const std::string_view name = index >= 0 ? kFieldNames[static_cast<std::size_t>(index)]
+                                           : std::string_view(unknownName_, strnlen(unknownName_, sizeof unknownName_));
+  if (!name.empty() && !value.empty()) AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, name, value);
+}
+
 void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
   const char* v = value_;
   const std::string_view value(value_, valueLength_);
+  // Text longer than its member is kept whole for an ADIF output, and the
+  // fields some writers leave out are copied there.
+  bool kept = false;
+  auto keepLong = [&](std::size_t room) {
+    if (valueLength_ > room) {
+      KeepExtra(q, index, value);
+      kept = true;
+    }
+  };
+  FieldSwitch(q, index, length, v, value, keepLong);
+  if (!kept && valueLength_ != 0 && AdifFieldIsCopied(index))
+    AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[static_cast<std::size_t>(index)], value, true);
+}
+
+// The member (or parse state) each field fills; keepLong(room) keeps a value
+// longer than room whole in the overflow area.
+template <typename KeepLong>
+void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong) {
   switch (index) {
-    case kCall: q.SetCall(v, length); break;
+    case -1: KeepExtra(q, index, value); break;
+    case kCall:
+      q.SetCall(v, length);
+      keepLong(sizeof q.call - 1);
+      break;
     case kQsoDate:
       if (value.size() == 8 && AllDigits(v, 8)) {
         // The usual "YYYYMMDD", converted in place.
-        start_.year = TwoDigits(v) * 100 + TwoDigits(v + 2);
-        start_.month = TwoDigits(v + 4);
-        start_.day = TwoDigits(v + 6);
+        rec_.start.year = TwoDigits(v) * 100 + TwoDigits(v + 2);
+        rec_.start.month = TwoDigits(v + 4);
+        rec_.start.day = TwoDigits(v + 6);
       } else {
-        start_.year = PartNumber(value, 0, 4);
-        start_.month = PartNumber(value, 4, 2);
-        start_.day = PartNumber(value, 6, 2);
+        rec_.start.year = PartNumber(value, 0, 4);
+        rec_.start.month = PartNumber(value, 4, 2);
+        rec_.start.day = PartNumber(value, 6, 2);
       }
-      haveDate_ = true;
+      rec_.haveDate = !value.empty();
       break;
     case kTimeOn:
     case kTimeOff: {
-      WorkTime& t = index == kTimeOn ? start_ : end_;
+      WorkTime& t = index == kTimeOn ? rec_.start : rec_.end;
       if (value.size() == 6 && length == 6 && AllDigits(v, 6)) {
         // The usual "HHMMSS".
         t.hour = TwoDigits(v);
@@ -692,31 +774,105 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
         t.minute = PartNumber(value, 2, 2);
         t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
       }
-      if (index == kTimeOff) haveTimeOff_ = true;
+      if (index == kTimeOff) rec_.haveTimeOff = true;
       break;
     }
-    case kFreq: q.frequency = FrequencyOf(value); break;
-    case kBand: q.band = BandOf(value); break;
-    case kMode: q.mode = ModeOf(value); break;
-    case kTxPwr: q.SetTxPower(v); break;
+    case kFreq:
+      q.frequency = FrequencyOf(value);
+      // Digits beyond the record's kilohertz, or a frequency beyond its
+      // range, are kept with the whole text.
+      if (const std::size_t dot = value.find('.');
+          q.frequency == UINT32_MAX || (dot != std::string_view::npos && value.size() > dot + 4 &&
+                                        value.find_first_not_of("0 \r\n", dot + 4) != std::string_view::npos))
+        KeepExtra(q, index, value);
+      break;
+    case kBand:
+      q.band = AdifBandOf(value);
+      if (q.band == 0) KeepExtra(q, index, value);  // a band the converter does not know
+      break;
+    case kAppBand:
+      if (q.band == 0) q.band = AdifBandOf(value);
+      break;
+    case kMode:
+      rec_.modeCode = AdifModeOf(value).Packed();
+      rec_.haveMode = true;
+      if (rec_.modeCode == 0) {
+        // A mode the enumeration lacks is kept as text.
+        q.SetModeName(v, static_cast<int>(valueLength_));
+        keepLong(sizeof q.modeName - 1);
+      }
+      break;
+    case kSubmode:
+      q.SetSubmode(v, static_cast<int>(valueLength_));
+      keepLong(sizeof q.submode - 1);
+      break;
+    case kStationCallsign:
+      q.SetStationCall(v, static_cast<int>(valueLength_));
+      keepLong(sizeof q.stationCall - 1);
+      break;
+    case kOperator: CopyText(rec_.operatorCall, value); break;
+    case kTxPwr:
+      q.SetTxPower(v);
+      // Watts with decimals, or more than the record's number holds.
+      if (valueLength_ > 4 || !AllDigits(v, valueLength_)) KeepExtra(q, index, value);
+      break;
     case kRstSent: q.SetRstSent(v); break;
     case kRstRcvd: q.SetRstRcvd(v); break;
     case kQslSent: q.SetQslSent(v[0]); break;
     case kQslRcvd: q.SetQslRcvd(v[0]); break;
-    case kName: q.SetName(v); break;
-    case kQth: q.SetQth(v, 30); break;
-    case kState: q.SetState(v, 3); break;
+    case kName:
+      q.SetName(v);
+      keepLong(sizeof q.name - 1);
+      break;
+    case kQth:
+      q.SetQth(v, 30);
+      keepLong(sizeof q.qth);
+      rec_.Keep(kSlotQth, value);
+      break;
+    case kState:
+      q.SetState(v, 3);
+      keepLong(sizeof q.state);
+      rec_.Keep(kSlotState, value);
+      break;
+    case kVeProv:
+      if (q.state[0] == '\0') q.SetState(v, 3);
+      rec_.Keep(kSlotVeProv, value);
+      break;
     case kComment:
     case kRxPwr:
     case kGridsquare:
     case kIota:
-    case kPrefecture: q.SetExchange(v); break;
-    case kContestIdField: q.contest = ContestOf(value); break;
+    case kPrefecture:
+      q.SetExchange(v);
+      keepLong(sizeof q.exchange - 1);
+      rec_.Keep(index == kComment ? kSlotComment : index == kRxPwr ? kSlotRxPwr : index == kGridsquare ? kSlotGrid
+                : index == kIota ? kSlotIota : kSlotPrefecture, value);
+      break;
+    case kSrxString: rec_.Keep(kSlotSrxString, value); break;
+    case kStxString: break;  // what was sent is the log's own
+    case kContestIdField: {
+      const uint16_t code = ContestCodeOf(value);
+      q.contest = static_cast<ContestId>(code & 0xff);
+      rec_.contestMode = static_cast<ModeNumber>(code >> 8);
+      // A contest the converter does not know keeps its name for an ADIF
+      // output that names no contest of its own.
+      if (code == 0 && valueLength_ != 0)
+        AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[kContestIdField], value, true);
+      break;
+    }
     case kStx: q.SetSerialSent(v); break;
-    case kSrx: q.SetSerialRcvd(v); break;
-    case kPrec: q.precedence = static_cast<uint8_t>(v[0]); break;
+    case kSrx:
+      q.SetSerialRcvd(v);
+      rec_.Keep(kSlotSrx, value);
+      break;
+    case kPrec:
+    case kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); break;
     case kCheck: q.SetCheck(v); break;
-    case kArrlSect: q.SetSection(v); break;
+    case kArrlSect:
+      q.SetSection(v);
+      keepLong(sizeof q.section - 1);
+      rec_.Keep(kSlotArrlSect, value);
+      break;
     case kCqz: q.SetCqZone(v); break;
     case kItuz: q.SetItuZone(v); break;
     case kTxCount: q.SetPrecedence(v); break;
@@ -724,338 +880,199 @@ void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
     case kAge: q.SetAge(v); break;
     case kTenTen: q.SetTenTenNumber(v); break;
     case kArciNum: q.SetArciNumber(v); break;
-    case kRcv:
-      // Field Day: transmitters and class, as "3A".
-      if (header.contest == kFD && valueLength_ > 0) {
-        const char last = value_[valueLength_ - 1];
-        if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z')) q.check = static_cast<uint8_t>(last);
-        value_[valueLength_ - 1] = '\0';
-        q.SetPrecedence(v);
-      }
+    case kRcv: rec_.Keep(kSlotRcv, value); break;  // Field Day's exchange in an old log
+    case kClass: SetFieldDayClass(q, value); break;
+    // The own station, as the header gives it when the log has no header.
+    case kMyGridsquare:
+      if (header.grid[0] == '\0') CopyText(header.grid, value);
       break;
-    default: break;  // address, club, power_cat and unknown names
+    case kMyState:
+    case kMyArrlSect:
+      if (header.ownSection[0] == '\0') CopyText(header.ownSection, value);
+      break;
+    case kMyCqZone:
+      if (header.zone == 0) header.zone = static_cast<uint8_t>(LeadingNumber(value));
+      break;
+    case kMyItuZone:
+      if (header.zone == 0 && header.contest == kIARU) header.zone = static_cast<uint8_t>(LeadingNumber(value));
+      break;
+    default: break;  // address, club, power_cat and header fields
   }
 }
 
-int AdifFile::ReadQso(QsoRecord& q) {
+namespace {
+
+// For each contest, the fields that give its exchange, the standard ones
+// first; the first one the record holds is the exchange.
+struct ExchangeSources {
+  ContestId contest;
+  std::array<uint8_t, 5> slots;
+  uint8_t count;
+};
+
+}  // namespace
+
+AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
-  start_ = {};
-  end_ = {};
-  haveDate_ = false;
-  haveTimeOff_ = false;
-  bool ended = false;
+  rec_.Reset();
   for (;;) {
     const FieldResult plain = ReadPlainFields(q);
-    if (plain == FieldResult::kEndOfRecord) {
-      ended = true;
-      break;
-    }
-    if (plain == FieldResult::kEndOfInput) break;
-    if (plain == FieldResult::kReadError) return 0;
+    if (plain == FieldResult::kEndOfRecord || plain == FieldResult::kEndOfInput || plain == FieldResult::kReadError)
+      return plain;
     int index = -1;
     int length = 0;
     const FieldResult r = ReadField(index, length);
     if (r == FieldResult::kField) {
+      // A stray '<' is no field.
+      if (index >= 0 || unknownName_[0] != '\0' || valueLength_ != 0) ++rec_.fields;
       ApplyField(q, index, length);
       continue;
     }
-    if (r == FieldResult::kEndOfRecord) {
-      ended = true;
-      break;
-    }
-    if (r == FieldResult::kEndOfInput) break;
-    return 0;
+    if (r == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
+    return r;
   }
-  // A record without a date is placed on the first day of the time scale.
-  if (!haveDate_) {
-    start_.year = 1970;
-    start_.month = 1;
-    start_.day = 1;
-  }
+}
+
+bool AdifFile::FinishRecord(QsoRecord& q) {
+  RecordParse& r = rec_;
+  if (q.call[0] == '\0' || !r.haveDate) return false;
   // Records of one day follow one another: the day's start is computed once.
-  if (start_.year != dayYear_ || start_.month != dayMonth_ || start_.day != dayDay_ || !dayKnown_) {
-    dayStart_ = MakeUtc(start_.year, start_.month, start_.day, 0, 0, 0);
-    dayYear_ = start_.year;
-    dayMonth_ = start_.month;
-    dayDay_ = start_.day;
+  if (r.start.year != dayYear_ || r.start.month != dayMonth_ || r.start.day != dayDay_ || !dayKnown_) {
+    dayStart_ = MakeUtc(r.start.year, r.start.month, r.start.day, 0, 0, 0);
+    dayYear_ = r.start.year;
+    dayMonth_ = r.start.month;
+    dayDay_ = r.start.day;
     dayKnown_ = true;
   }
-  const int64_t on = dayStart_ + int64_t{start_.hour} * 3600 + int64_t{start_.minute} * 60 + start_.second;
-  q.timeOn = ClampTime(on);
-  if (haveTimeOff_) {
-    int64_t off = dayStart_ + int64_t{end_.hour} * 3600 + int64_t{end_.minute} * 60 + end_.second;
+  const int64_t on = dayStart_ + int64_t{r.start.hour} * 3600 + int64_t{r.start.minute} * 60 + r.start.second;
+  // The record's time counts seconds from 1970 in 32 bits.
+  if (on < 0 || on > static_cast<int64_t>(UINT32_MAX)) return false;
+  q.timeOn = static_cast<uint32_t>(on);
+  if (r.haveTimeOff) {
+    int64_t off = dayStart_ + int64_t{r.end.hour} * 3600 + int64_t{r.end.minute} * 60 + r.end.second;
     if (off < on) off += 86400;  // the QSO ended the next day
     q.timeOff = ClampTime(off);
   }
-  if (ended) ++qsoCount;
-  return 1;
-}
 
-// ---------------------------------------------------------------- writing
-
-int AdifFile::WriteHeader(LogHeader h) {
-  header = h;
-  out_.Clear();
-  auto line = [&](std::string_view name, std::string_view text) {
-    TextField(out_, name, text);
-    out_.Append("\r\n");
-  };
-  if (header.call[0] != '\0') line("call", FieldText(header.call));
-  if (!NameOf(kContestNames, header.contest).empty()) line("contest_id", NameOf(kContestNames, header.contest));
-  if (header.year[0] != '\0') line("year", FieldText(header.year));
-  if (header.category != 0 && !NameOf(kCategoryNames, header.category).empty())
-    line("category", NameOf(kCategoryNames, header.category));
-  if (!NameOf(kPowerNames, header.power).empty()) line("power_cat", NameOf(kPowerNames, header.power));
-  if (!NameOf(kModeNames, header.mode).empty()) line("mode", NameOf(kModeNames, header.mode));
-  if (header.name[0] != '\0') line("name", FieldText(header.name));
-  if (header.address[0] != '\0') {
-    // Street, then "city, state zip" on a second line, as one value.
-    const std::string_view street = FieldText(header.address), city = FieldText(header.city),
-                           state = FieldText(header.state), zip = FieldText(header.zip);
-    out_.Append("<address:").AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
-    out_.Append('>').Append(street).Append("\r\n").Append(city).Append(", ").Append(state).Append(' ').Append(zip);
-    out_.Append("\r\n");
-  }
-  if (header.club[0] != '\0') line("club", FieldText(header.club));
-  if (header.zone != 0) {
-    NumberField(out_, "zone", header.zone);
-    out_.Append("\r\n");
-  }
-  if (header.grid[0] != '\0') line("gridsquare", FieldText(header.grid));
-  if (header.contest == kSS) {
-    if (header.ownPrecedence != 0) {
-      CharField(out_, "prec", static_cast<char>(header.ownPrecedence));
-      out_.Append("\r\n");
-    }
-    if (header.ownCheck != 0) {
-      NumberField(out_, "check", header.ownCheck);
-      out_.Append("\r\n");
-    }
-    line("arrl_sect", FieldText(header.ownSection));
-  } else if (header.contest == kFD) {
-    if (header.ownPrecedence != 0) {
-      NumberField(out_, "tx_count", header.ownPrecedence);
-      out_.Append("\r\n");
-    }
-    if (header.ownCheck != 0) {
-      CharField(out_, "category", static_cast<char>(header.ownCheck));
-      out_.Append("\r\n");
-    }
-    line("arrl_sect", FieldText(header.ownSection));
-  }
-  out_.Append("<eoh>\r\n");
-  Write(out_.data(), static_cast<int>(out_.size()));
-  return 1;
-}
-
-void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* country) {
-  const std::string_view exchange = FieldText(q.exchange);
-  const std::string_view qth = FieldText(q.qth);
-  const std::string_view name = FieldText(q.name);
-  switch (header.contest) {
-    case kSS:
-      NumberField(out_, "stx", static_cast<long>(qsoCount) + 1);
-      NumberField(out_, "srx", q.serialRcvd);
-      CharField(out_, "prec", static_cast<char>(q.precedence));
-      ZoneField(out_, "check", q.check);
-      TextField(out_, "arrl_sect", FieldText(q.section));
-      break;
-    case kARRLDX:
-    case kWAE:
-    case kSAC: TextField(out_, "rx_pwr", exchange); break;
-    case kCQWW: ZoneField(out_, "cqz", q.cqZone); break;
-    case kWPX: NumberField(out_, "srx", q.serialRcvd); break;
-    case kIARU:
-      if (q.ituZone != 0) ZoneField(out_, "ituz", q.ituZone);
-      else TextField(out_, "comment", exchange);
-      break;
-    case kARRL10: TextField(out_, q.ExchangeStartsWithDigit() ? "srx" : "state", exchange); break;
-    case kARRL160:
-      if (IsDesignator(country, {"W", "KH6", "KL7", "VE"})) TextField(out_, "arrl_sect", exchange);
-      else TextField(out_, "qth", !qth.empty() ? qth : exchange);
-      break;
-    case kCQ160: TextField(out_, IsDesignator(country, {"W", "KH6", "KL7"}) ? "state" : "qth", exchange); break;
-    case kFD:
-      NumberField(out_, "tx_count", q.precedence);
-      CharField(out_, "category", static_cast<char>(q.check));
-      TextField(out_, "arrl_sect", FieldText(q.section));
-      break;
-    case kCQP:
-      NumberField(out_, "srx", q.serialRcvd);
-      TextField(out_, "qth", exchange);
-      break;
-    case kARDXDX: TextField(out_, IsDesignator(country, {"W"}) ? "state" : "qth", exchange); break;
-    case kVHFQSO:
-    case kTOEC:
-    case kSTEWP: TextField(out_, "gridsquare", exchange); break;
-    case kDXPED:
-      if (!name.empty()) TextField(out_, "name", name);
-      if (!exchange.empty()) TextField(out_, "qth", exchange);
-      break;
-    case kAA: NumberField(out_, "age", q.age); break;
-    case kNAQP:
-      TextField(out_, "name", name);
-      TextField(out_, IsDesignator(country, {"W", "KL7", "KH6"}) ? "state" : "qth", exchange);
-      break;
-    case kGRIDLOC:
-      TextField(out_, "name", name);
-      if (!exchange.empty()) TextField(out_, "gridsquare", exchange);
-      break;
-    case kYODX:
-      ZoneField(out_, "cqz", q.cqZone);
-      if (!exchange.empty()) TextField(out_, "qth", exchange);
-      break;
-    case kKCJ: TextField(out_, "qth", exchange); break;
-    case kSPRINT:
-    case kINTSPR:
-      NumberField(out_, "srx", q.serialRcvd);
-      TextField(out_, "name", name);
-      TextField(out_, "qth", exchange);
-      break;
-    case kJADX: TextField(out_, "prefecture", exchange); break;
-    case kARCI:
-      NumberField(out_, "arci_num", q.arciNumber);
-      if (!exchange.empty()) TextField(out_, "qth", exchange);
-      break;
-    case kIOTA:
-      NumberField(out_, "srx", q.serialRcvd);
-      if (!exchange.empty()) TextField(out_, "iota", exchange);
-      break;
-    case kHELV:
-      NumberField(out_, "srx", q.serialRcvd);
-      if (!qth.empty()) TextField(out_, "qth", qth);
-      break;
-    case kWAG:
-    case kARI:
-    case kRAC:
-      if (q.serialRcvd != 0) NumberField(out_, "srx", q.serialRcvd);
-      TextField(out_, "qth", qth);
-      break;
-    default: break;  // 1010 and contests without a name
-  }
-}
-
-// The general log's fields, each placed so that no line grows beyond 80
-// characters (a field longer than that stands on a line of its own).
-void AdifFile::WriteGeneralFields(const QsoRecord& q) {
-  std::size_t lineStart = out_.size();
-  auto place = [&]() {
-    if (out_.size() - lineStart + field_.size() > 80) {
-      out_.Append("\r\n");
-      lineStart = out_.size();
-    }
-    out_.Append(field_.str());
-    field_.Clear();
-  };
-  field_.Clear();
-  if (q.contest >= 1 && q.contest <= kContestCount) {
-    TextField(field_, "contest_id", kContestNames[q.contest]);
-    place();
-  }
-  if (q.txPower != 0) {
-    NumberField(field_, "tx_pwr", q.txPower);
-    place();
-  }
-  if (q.name[0] != '\0') {
-    TextField(field_, "name", FieldText(q.name));
-    place();
-  }
-  if (q.qth[0] != '\0') {
-    TextField(field_, "qth", FieldText(q.qth));
-    place();
-  }
-  if (q.state[0] != '\0') {
-    TextField(field_, "state", FieldText(q.state));
-    place();
-  }
-  if (q.cqZone != 0) {
-    ZoneField(field_, "cqz", q.cqZone);
-    place();
-  }
-  if (q.ituZone != 0) {
-    ZoneField(field_, "ituz", q.ituZone);
-    place();
-  }
-  if (q.qslSent != 0) {
-    CharField(field_, "qsl_sent", q.qslSent);
-    place();
-  }
-  if (q.qslRcvd != 0) {
-    CharField(field_, "qsl_rcvd", q.qslRcvd);
-    place();
-  }
-  if (q.exchange[0] != '\0') {
-    TextField(field_, "comment", FieldText(q.exchange));
-    place();
-  }
-}
-
-int AdifFile::WriteQso(const QsoRecord& q) {
-  const ContestId contest = header.contest;
-  const std::string_view call = FieldText(q.call);
-  out_.Clear();
-
-  // Line 1: call, date and time.
-  TextField(out_, "call", call);
-  out_.Append("<qso_date:8:d>");
-  AppendUtc(out_.str(), q.timeOn, "%Y%m%d");
-  out_.Append("<time_on:6>");
-  AppendUtc(out_.str(), q.timeOn, "%H%M%S");
-  if (contest == kQSO && q.timeOff != 0) {
-    out_.Append("<time_off:6>");
-    AppendUtc(out_.str(), q.timeOff, "%H%M%S");
-  }
-  out_.Append("\r\n");
-
-  // Line 2: band, frequency, mode and signal reports.
-  if (!NameOf(kBandNames, q.band).empty()) TextField(out_, "band", NameOf(kBandNames, q.band));
-  if (q.frequency != 0) {
-    // "%u.%03u" of the megahertz and the thousandths.
-    char mhz[32];
-    int n = FormatNumber(mhz, sizeof mhz, static_cast<long>(q.frequency / 10000));
-    mhz[n++] = '.';
-    n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(q.frequency % 10000 / 10), 3);
-    TextField(out_, "freq", std::string_view(mhz, static_cast<std::size_t>(n)));
-  }
-  if (!NameOf(kModeNames, q.mode).empty()) TextField(out_, "mode", NameOf(kModeNames, q.mode));
-  if (contest != kSS && contest != kFD && contest != kGRIDLOC) {
-    if (q.rstSent != 0) NumberField(out_, "rst_sent", q.rstSent);
-    if (q.rstRcvd != 0) NumberField(out_, "rst_rcvd", q.rstRcvd);
-  }
-  out_.Append("\r\n");
-
-  // Line 3: the contest's exchange.
-  const std::size_t line3 = out_.size();
-  const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
-                            contest == kARDXDX || contest == kNAQP;
-  if (needsCountry && !countryLoaded_) {
-    // The country list is read when a record first needs it: reading an
-    // ADIF log, and writing the contests that never look a call up, do
-    // without it.
-    countryFile = LoadCountryTable();
-    countryLoaded_ = true;
-  }
-  const CountryEntry* country = needsCountry ? countryFile->Find(call) : nullptr;
-  if (contest == kQSO) {
-    WriteGeneralFields(q);
+  // The mode as ADIF names it, and its classic number where it has one.
+  // Records of a run name the same mode: what a MODE alone gives is kept.
+  const bool modeAlone = q.modeName[0] == '\0' && q.submode[0] == '\0';
+  if (modeAlone && r.modeCode != 0 && r.modeCode == modeMemo_.code) {
+    std::memcpy(q.modeName, modeMemo_.modeName, sizeof q.modeName);
+    std::memcpy(q.submode, modeMemo_.submode, sizeof q.submode);
+    q.mode = modeMemo_.classic;
   } else {
-    if (contest >= 1 && contest <= kContestCount) TextField(out_, "contest_id", kContestNames[contest]);
-    WriteContestFields(q, country);
-  }
-  // The state of a station in the USA, on a line of its own.
-  if ((contest == kSS || contest == kARRL160 || contest == kFD) && IsDesignator(country, {"W", "KL7", "KH6"}) &&
-      areaFile) {
-    const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
-    if (const char* area = areaFile->Find(key)) {
-      out_.Append("\r\n");
-      TextField(out_, "state", area);
+    AdifModeCode code = AdifModeCode::Unpack(r.modeCode);
+    if (code.modeRow == 0 && q.modeName[0] == '\0' && q.submode[0] != '\0')
+      code = AdifModeOf(FieldText(q.submode));  // a submode without its mode
+    if (code.modeRow != 0) {
+      const std::string_view mode = AdifModeName(code);
+      q.SetModeName(mode.data(), static_cast<int>(mode.size()));
+      if (q.submode[0] == '\0' && code.submodeRow != 0) {
+        const std::string_view sub = AdifSubmodeName(code);
+        q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
+      }
+    }
+    q.mode = ClassicModeOf(FieldText(q.modeName), FieldText(q.submode));
+    if (modeAlone && r.modeCode != 0) {
+      modeMemo_.code = r.modeCode;
+      std::memcpy(modeMemo_.modeName, q.modeName, sizeof q.modeName);
+      std::memcpy(modeMemo_.submode, q.submode, sizeof q.submode);
+      modeMemo_.classic = q.mode;
     }
   }
-  if (out_.size() > line3) out_.Append("\r\n");
-  out_.Append("<eor>\r\n");
-  Write(out_.data(), static_cast<int>(out_.size()));
-  ++qsoCount;
-  return 1;
+
+  if (q.band == 0 && q.frequency != 0) q.band = BandForFrequency(q.frequency);
+  if (q.stationCall[0] == '\0' && r.operatorCall[0] != '\0')
+    q.SetStationCall(r.operatorCall, static_cast<int>(strnlen(r.operatorCall, sizeof r.operatorCall)));
+
+  // The contest's exchange from the standard fields where the record has them.
+  static constexpr ExchangeSources kSources[] = {
+      {kARRLDX, {kSlotRxPwr, kSlotSrxString}, 2},
+      {kWAE, {kSlotRxPwr, kSlotSrxString}, 2},
+      {kSAC, {kSlotRxPwr, kSlotSrxString}, 2},
+      {kARDXDX, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
+      {kIARU, {kSlotSrxString, kSlotComment}, 2},
+      {kARRL10, {kSlotState, kSlotVeProv, kSlotSrxString, kSlotSrx}, 4},
+      {kARRL160, {kSlotArrlSect, kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 5},
+      {kCQ160, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
+      {kCQP, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
+      {kNAQP, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
+      {kSPRINT, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
+      {kINTSPR, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
+      {kVHFQSO, {kSlotGrid, kSlotSrxString}, 2},
+      {kTOEC, {kSlotGrid, kSlotSrxString}, 2},
+      {kSTEWP, {kSlotGrid, kSlotSrxString}, 2},
+      {kGRIDLOC, {kSlotGrid, kSlotSrxString}, 2},
+      {kDXPED, {kSlotQth, kSlotSrxString}, 2},
+      {kYODX, {kSlotQth, kSlotSrxString}, 2},
+      {kKCJ, {kSlotQth, kSlotSrxString}, 2},
+      {kARCI, {kSlotQth, kSlotSrxString}, 2},
+      {kJADX, {kSlotPrefecture, kSlotSrxString}, 2},
+      {kIOTA, {kSlotIota, kSlotSrxString}, 2},
+  };
+  if (header.contest == kFD && r.slotSize[kSlotRcv] != 0)
+    SetFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]));
+  static constexpr uint64_t kContestsWithSources = [] {
+    uint64_t bits = 0;
+    for (const ExchangeSources& s : kSources) bits |= uint64_t{1} << s.contest;
+    return bits;
+  }();
+  if (header.contest > kContestCount || !(kContestsWithSources & (uint64_t{1} << header.contest))) return true;
+  for (const ExchangeSources& s : kSources) {
+    if (s.contest != header.contest) continue;
+    for (uint8_t i = 0; i < s.count; ++i) {
+      const uint8_t slot = s.slots[i];
+      if (r.slotSize[slot] != 0) {
+        q.SetExchange(r.slot[slot], r.slotSize[slot]);
+        break;
+      }
+    }
+    break;
+  }
+  return true;
+}
+
+int AdifFile::ReadQso(QsoRecord& q) {
+  for (;;) {
+    FieldResult result;
+    if (pending_) {
+      q = *pending_;
+      rec_ = *pendingParse_;
+      result = pendingResult_;
+      pending_.reset();
+      pendingParse_.reset();
+    } else if (inputDone_) {
+      endOfInput = 1;
+      return 0;
+    } else {
+      result = ReadRecord(q);
+    }
+    if (result == FieldResult::kReadError) return 0;
+    const bool ended = result == FieldResult::kEndOfRecord;
+    if (rec_.fields == 0) {
+      // An empty record (or nothing after the last one) is no QSO.
+      if (ended) continue;
+      endOfInput = 1;
+      return 0;
+    }
+    if (!ended || AtEnd()) {
+      // The input ended inside the record (or right after it): it is
+      // delivered all the same, and the end is reported at the next read.
+      inputDone_ = true;
+      if (!bad()) clear();
+      endOfInput = 0;
+    }
+    if (!FinishRecord(q)) {
+      // A record without a call or a date is not a QSO: reading stops with
+      // an error, the QSOs before it delivered.
+      if (!bad()) clear();
+      endOfInput = 0;
+      return 0;
+    }
+    ++qsoCount;
+    return 1;
+  }
 }
 
 }  // namespace tarvune

@@ -1,0 +1,188 @@
+#include "formats/adif_fields.h"
+
+#include <cstring>
+
+#include "logfile/bands.h"
+#include "logfile/contest_names.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+
+#include "formats/adif_enumerations.inc"
+
+static_assert(std::size(kAdifModeRows) < 255 && std::size(kAdifSubmodeRows) < 255);
+static_assert(kAdifFieldNames.size() == kProgramVersionField + 1);
+
+// Old short contest names, as the converter wrote them before; index = ContestId.
+constexpr std::array<std::string_view, kContestCount + 1> kOldContestNames{
+    "",     "SS",    "ARRLDX", "CQWW", "WPX",    "IARU", "ARRL10", "ARRL160", "CQ160", "FD",   "CQP",   "ARRLDX",
+    "WAE",  "VHFQSO", "DXPED", "AA",   "NAQP",   "GRIDLOC", "YODX", "KCJ",   "1010",    "SPRINT", "SAC", "TOEC",
+    "JADX", "ARCI",  "IOTA",   "SprINT", "GENQSO", "STEWP", "HELV", "WAG",  "ARI",     "RAC"};
+
+int FindMode(std::string_view text) {
+  for (std::size_t i = 0; i < std::size(kAdifModeRows); ++i)
+    if (EqualsNoCase(text, kAdifModeRows[i].name)) return static_cast<int>(i);
+  return -1;
+}
+int FindSubmode(std::string_view text) {
+  for (std::size_t i = 0; i < std::size(kAdifSubmodeRows); ++i)
+    if (EqualsNoCase(text, kAdifSubmodeRows[i].name)) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+AdifModeCode AdifModeOf(std::string_view text) {
+  const int mode = FindMode(text);
+  if (mode >= 0 && !kAdifModeRows[mode].importOnly) return {static_cast<uint8_t>(mode + 1), 0};
+  // USB, LSB and the import-only spellings (PSK31, JT65A, C4FM...) are
+  // submodes of the mode the enumeration gives them.
+  const int sub = FindSubmode(text);
+  if (sub >= 0) {
+    const int parent = FindMode(kAdifSubmodeRows[sub].mode);
+    if (parent >= 0) return {static_cast<uint8_t>(parent + 1), static_cast<uint8_t>(sub + 1)};
+  }
+  if (mode >= 0) return {static_cast<uint8_t>(mode + 1), 0};
+  return {};
+}
+
+std::string_view AdifModeName(AdifModeCode code) {
+  return code.modeRow == 0 ? std::string_view() : kAdifModeRows[code.modeRow - 1].name;
+}
+std::string_view AdifSubmodeName(AdifModeCode code) {
+  return code.submodeRow == 0 ? std::string_view() : kAdifSubmodeRows[code.submodeRow - 1].name;
+}
+std::string_view AdifSubmodeSpelling(std::string_view text) {
+  const int sub = FindSubmode(text);
+  return sub >= 0 ? kAdifSubmodeRows[sub].name : text;
+}
+
+ModeNumber ClassicModeOf(std::string_view mode, std::string_view submode) {
+  struct Pair {
+    std::string_view mode;
+    ModeNumber number;
+  };
+  static constexpr Pair kPairs[] = {{"CW", kCW},   {"SSB", kSSB}, {"RTTY", kRTTY}, {"AM", kAM},        {"FM", kFM},
+                                    {"TOR", kTOR}, {"PKT", kPKT}, {"PAC", kPACTOR}, {"PACTOR", kPACTOR}, {"FSK", kRTTY}};
+  for (const Pair& p : kPairs)
+    if (EqualsNoCase(mode, p.mode)) return p.number == kTOR && EqualsNoCase(submode, "GTOR") ? ModeNumber{kGTOR} : p.number;
+  return kNoMode;
+}
+
+AdifModePair AdifModeForClassic(ModeNumber mode) {
+  static constexpr std::array<AdifModePair, kModeCount + 1> kNames{{
+      {"", ""}, {"CW", ""}, {"SSB", ""}, {"RTTY", ""}, {"AM", ""}, {"FM", ""}, {"TOR", ""}, {"PKT", ""},
+      {"PAC", ""}, {"TOR", "GTOR"}}};
+  return mode <= kModeCount ? kNames[mode] : AdifModePair{};
+}
+
+bool IsAdifContestId(std::string_view name) {
+  for (const AdifContestRow& row : kAdifContestRows)
+    if (EqualsNoCase(name, row.name)) return true;
+  return false;
+}
+
+BandNumber AdifBandOf(std::string_view text) {
+  if (const BandNumber b = BandForAdifName(text)) return b;
+  struct Old {
+    std::string_view name;
+    BandNumber band;
+  };
+  static constexpr Old kOld[] = {{"35cm", 15}, {"SAT", 27}, {"PACK", 28}, {"NOV", 29}, {"LIGHT", kBandLight}};
+  for (const Old& o : kOld)
+    if (EqualsNoCase(text, o.name)) return o.band;
+  return 0;
+}
+
+ContestId OldAdifContestOf(std::string_view value) {
+  if (!value.empty())
+    for (int id = 1; id <= kContestCount; ++id)
+      if (kOldContestNames[static_cast<std::size_t>(id)][0] == value[0] &&
+          kOldContestNames[static_cast<std::size_t>(id)].starts_with(value))
+        return static_cast<ContestId>(id);
+  return 0;
+}
+
+std::string_view AdifContestName(ContestId contest, ModeNumber mode, int month, char (&buffer)[40]) {
+  if (contest < 1 || contest > kContestCount) return {};
+  const std::string name = ContestName(contest, mode, month, NameStyle::kAdif);
+  if (name.empty() || name.size() >= sizeof buffer) return kOldContestNames[contest];
+  std::memcpy(buffer, name.data(), name.size());
+  return std::string_view(buffer, name.size());
+}
+
+bool AdifExtraAppendRaw(char* area, std::size_t size, std::string_view text) {
+  const std::size_t used = std::strlen(area);
+  if (used + text.size() + 1 > size) return false;
+  std::memcpy(area + used, text.data(), text.size());
+  area[used + text.size()] = '\0';
+  return true;
+}
+
+bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::string_view value, bool copy) {
+  char tag[96];
+  if (name.size() > 64) return false;
+  std::size_t n = 0;
+  if (copy) tag[n++] = kAdifCopyMark;
+  tag[n++] = '<';
+  std::memcpy(tag + n, name.data(), name.size());
+  n += name.size();
+  tag[n++] = ':';
+  n += static_cast<std::size_t>(FormatNumber(tag + n, sizeof tag - n, static_cast<long>(value.size())));
+  tag[n++] = '>';
+  const std::size_t used = std::strlen(area);
+  if (used + n + value.size() + 1 > size) return false;
+  std::memcpy(area + used, tag, n);
+  std::memcpy(area + used + n, value.data(), value.size());
+  area[used + n + value.size()] = '\0';
+  return true;
+}
+
+namespace adif_detail {
+
+bool NextExtra(std::string_view text, std::size_t at, bool& copy, std::string_view& name, std::size_t& end) {
+  copy = at < text.size() && text[at] == kAdifCopyMark;
+  const std::size_t open = at + (copy ? 1 : 0);
+  if (open >= text.size() || text[open] != '<') return false;
+  const std::size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return false;
+  const std::string_view tag = text.substr(open + 1, close - open - 1);
+  const std::size_t colon = tag.find(':');
+  if (colon == std::string_view::npos) return false;
+  name = tag.substr(0, colon);
+  const long length = LeadingNumber(tag.substr(colon + 1));
+  end = close + 1 + static_cast<std::size_t>(length < 0 ? 0 : length);
+  if (end > text.size()) end = text.size();
+  return true;
+}
+
+}  // namespace adif_detail
+
+bool AdifExtraHas(const char* area, std::size_t size, std::string_view name) {
+  const std::string_view text(area, strnlen(area, size));
+  bool copy = false;
+  std::string_view field;
+  std::size_t end = 0;
+  for (std::size_t at = 0; at < text.size() && adif_detail::NextExtra(text, at, copy, field, end); at = end)
+    if (!copy && EqualsNoCase(field, name)) return true;
+  return false;
+}
+
+bool AdifFieldIsCopied(int field) {
+  // The fields without a member every writer writes: what a contest's
+  // writer leaves out, or what the record cannot keep beside another field.
+  static constexpr auto kCopied = [] {
+    std::array<bool, kAdifFieldNames.size()> t{};
+    for (AdifField f : {kComment, kStx, kSrx, kPrec, kCheck, kArrlSect, kRxPwr, kGridsquare, kIota, kTxCount,
+                        kCategoryField, kAge, kTenTen, kArciNum, kPrefecture, kRcv, kAddress, kClub, kPowerCat,
+                        kOperator, kPrecedence, kClass, kSrxString, kStxString, kVeProv, kMyGridsquare, kMyState,
+                        kMyArrlSect, kMyCqZone, kMyItuZone})
+      t[f] = true;
+    return t;
+  }();
+  return field >= 0 && static_cast<std::size_t>(field) < kCopied.size() && kCopied[static_cast<std::size_t>(field)];
+}
+
+}  // namespace tarvune

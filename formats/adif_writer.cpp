@@ -1,0 +1,434 @@
+#include "formats/adif_file.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+
+#include "formats/adif_fields.h"
+#include "logfile/bands.h"
+#include "logfile/calendar.h"
+#include "logfile/version.h"
+#include "refdata/reference_path.h"
+
+namespace tarvune {
+
+namespace {
+// LogHeader.category -> entry category name ("" where ADIF has none).
+constexpr std::array<std::string_view, 11> kCategoryNames{
+    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
+    "Limited Multi", "Single Op Single Band"};
+
+// LogHeader.power -> power category name.
+constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<std::string_view, N>& names, unsigned code) {
+  return code < N ? names[code] : std::string_view();
+}
+
+std::string_view FieldText(const char* field, std::size_t width) {
+  return std::string_view(field, FieldLength(field, width));
+}
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return FieldText(field, N);
+}
+
+// "<name:length>text".
+void TextField(TextLine& line, std::string_view name, std::string_view text) {
+  line.Append('<').Append(name).Append(':').AppendNumber(static_cast<long>(text.size())).Append('>').Append(text);
+}
+
+// A number field; its length is that of the number's decimal text, so the
+// tag always announces exactly what follows.
+void NumberField(TextLine& line, std::string_view name, long value) {
+  char digits[24];
+  const int n = FormatNumber(digits, sizeof digits, value);  // "%ld"
+  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+// A zone: two digits with a leading zero.
+void ZoneField(TextLine& line, std::string_view name, unsigned zone) {
+  char digits[24];
+  const int n = FormatNumber(digits, sizeof digits, static_cast<long>(zone), 2);  // "%02u"
+  TextField(line, name, std::string_view(digits, static_cast<std::size_t>(n)));
+}
+
+// A field of one character, whatever the character is.
+void CharField(TextLine& line, std::string_view name, char c) {
+  line.Append('<').Append(name).Append(":1>").Append(c);
+}
+
+bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string_view> designators) {
+  if (country == nullptr) return false;
+  for (std::string_view d : designators)
+    if (country->designator == d) return true;
+  return false;
+}
+
+// The field names hashed (letter case ignored) into a small open table, so
+
+// The fields of one record: each written once, none that the record lacks
+// (0, or a space for the one-character ones, means missing; the
+// Sweepstakes check, where 0 is "00", is missing only as a space), and none that
+// the record's overflow area holds whole, which is written after them.
+struct RecordFields {
+  TextLine* line;
+  const QsoRecord& q;
+  uint64_t written = 0;
+
+  bool Skip(AdifField f) {
+    const uint64_t bit = uint64_t{1} << f;
+    if (written & bit) return true;
+    written |= bit;
+    return q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, kAdifFieldNames[f]);
+  }
+  void Text(AdifField f, std::string_view text) {
+    if (!text.empty() && !Skip(f)) TextField(*line, kAdifFieldNames[f], text);
+  }
+  void Number(AdifField f, long value) {
+    if (value != 0 && !Skip(f)) NumberField(*line, kAdifFieldNames[f], value);
+  }
+  void Zone(AdifField f, unsigned zone) {
+    if (zone != 0 && !Skip(f)) ZoneField(*line, kAdifFieldNames[f], zone);
+  }
+  void Char(AdifField f, uint8_t c) {
+    if (c != 0 && c != ' ' && !Skip(f)) CharField(*line, kAdifFieldNames[f], static_cast<char>(c));
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+int AdifFile::WriteHeader(LogHeader h) {
+  header = h;
+  out_.Clear();
+  auto line = [&](std::string_view name, std::string_view text) {
+    TextField(out_, name, text);
+    out_.Append("\r\n");
+  };
+  // The free text before the header's fields, then what ADIF 3 asks of a
+  // header. SOURCE_DATE_EPOCH, when set, stands for the time of writing so
+  // that a file can be made again byte for byte.
+  const std::string_view program(kProgramName), version(kProgramVersion);
+  out_.Append("ADIF log written by ").Append(program).Append(' ').Append(version).Append("\r\n");
+  line("adif_ver", "3.1.6");
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && epoch[0] >= '0' && epoch[0] <= '9')
+    now = LeadingNumber(epoch);
+  out_.Append("<created_timestamp:15>");
+  AppendUtc(out_.str(), now, "%Y%m%d %H%M%S");
+  out_.Append("\r\n");
+  line("programid", program);
+  line("programversion", version);
+  if (header.call[0] != '\0') line("call", FieldText(header.call));
+  char contestName[40];
+  const std::string_view contest = AdifContestName(header.contest, header.mode, 0, contestName);
+  if (!contest.empty()) line("contest_id", contest);
+  if (header.year[0] != '\0') line("year", FieldText(header.year));
+  if (header.category != 0 && !NameOf(kCategoryNames, header.category).empty())
+    line("category", NameOf(kCategoryNames, header.category));
+  if (!NameOf(kPowerNames, header.power).empty()) line("power_cat", NameOf(kPowerNames, header.power));
+  if (!AdifModeForClassic(header.mode).mode.empty()) line("mode", AdifModeForClassic(header.mode).mode);
+  if (header.name[0] != '\0') line("name", FieldText(header.name));
+  if (header.address[0] != '\0') {
+    // Street, then "city, state zip" on a second line, as one value.
+    const std::string_view street = FieldText(header.address), city = FieldText(header.city),
+                           state = FieldText(header.state), zip = FieldText(header.zip);
+    out_.Append("<address:").AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
+    out_.Append('>').Append(street).Append("\r\n").Append(city).Append(", ").Append(state).Append(' ').Append(zip);
+    out_.Append("\r\n");
+  }
+  if (header.club[0] != '\0') line("club", FieldText(header.club));
+  if (header.zone != 0) {
+    NumberField(out_, "zone", header.zone);
+    out_.Append("\r\n");
+  }
+  if (header.grid[0] != '\0') line("gridsquare", FieldText(header.grid));
+  if (header.contest == kSS) {
+    if (header.ownPrecedence != 0) {
+      CharField(out_, "prec", static_cast<char>(header.ownPrecedence));
+      out_.Append("\r\n");
+    }
+    if (header.ownCheck != 0) {
+      NumberField(out_, "check", header.ownCheck);
+      out_.Append("\r\n");
+    }
+    if (header.ownSection[0] != '\0') line("arrl_sect", FieldText(header.ownSection));
+  } else if (header.contest == kFD) {
+    if (header.ownPrecedence != 0) {
+      NumberField(out_, "tx_count", header.ownPrecedence);
+      out_.Append("\r\n");
+    }
+    if (header.ownCheck != 0) {
+      CharField(out_, "category", static_cast<char>(header.ownCheck));
+      out_.Append("\r\n");
+    }
+    if (header.ownSection[0] != '\0') line("arrl_sect", FieldText(header.ownSection));
+  }
+  out_.Append("<eoh>\r\n");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  return 1;
+}
+
+void AdifFile::WriteContestFields(const QsoRecord& q, const CountryEntry* country) {
+  RecordFields f{&out_, q};
+  const std::string_view exchange = FieldText(q.exchange);
+  const std::string_view qth = FieldText(q.qth);
+  const std::string_view name = FieldText(q.name);
+  switch (header.contest) {
+    case kSS:
+      // The sent serial is the QSO's number where the log keeps none.
+      f.Number(kStx, q.serialSent != 0 ? q.serialSent : static_cast<long>(qsoCount) + 1);
+      f.Number(kSrx, q.serialRcvd);
+      f.Char(kPrecedence, q.precedence);
+      // The check is two digits, "00" among them; a space is "none".
+      if (q.check != ' ' && !f.Skip(kCheck)) ZoneField(out_, "check", q.check);
+      f.Text(kArrlSect, FieldText(q.section));
+      break;
+    case kARRLDX:
+    case kWAE:
+    case kSAC: f.Text(kRxPwr, exchange); break;
+    case kCQWW: f.Zone(kCqz, q.cqZone); break;
+    case kWPX: f.Number(kSrx, q.serialRcvd); break;
+    case kIARU:
+      if (q.ituZone != 0) f.Zone(kItuz, q.ituZone);
+      else f.Text(kComment, exchange);
+      break;
+    case kARRL10: f.Text(q.ExchangeStartsWithDigit() ? kSrx : kState, exchange); break;
+    case kARRL160:
+      if (IsDesignator(country, {"W", "KH6", "KL7", "VE"})) f.Text(kArrlSect, exchange);
+      else f.Text(kQth, !qth.empty() ? qth : exchange);
+      break;
+    case kCQ160: f.Text(IsDesignator(country, {"W", "KH6", "KL7"}) ? kState : kQth, exchange); break;
+    case kFD: {
+      // Transmitters and class as one value: "3A".
+      char text[8];
+      std::size_t n = 0;
+      if (q.precedence != 0 && q.precedence != ' ')
+        n = static_cast<std::size_t>(FormatNumber(text, sizeof text - 1, q.precedence));
+      if (q.check != 0 && q.check != ' ') text[n++] = static_cast<char>(q.check);
+      f.Text(kClass, std::string_view(text, n));
+      f.Text(kArrlSect, FieldText(q.section));
+      break;
+    }
+    case kCQP:
+      f.Number(kSrx, q.serialRcvd);
+      f.Text(kQth, exchange);
+      break;
+    case kARDXDX: f.Text(IsDesignator(country, {"W"}) ? kState : kQth, exchange); break;
+    case kVHFQSO:
+    case kTOEC:
+    case kSTEWP: f.Text(kGridsquare, exchange); break;
+    case kDXPED:
+      f.Text(kName, name);
+      f.Text(kQth, exchange);
+      break;
+    case kAA: f.Number(kAge, q.age); break;
+    case kNAQP:
+      f.Text(kName, name);
+      f.Text(IsDesignator(country, {"W", "KL7", "KH6"}) ? kState : kQth, exchange);
+      break;
+    case kGRIDLOC:
+      f.Text(kName, name);
+      f.Text(kGridsquare, exchange);
+      break;
+    case kYODX:
+      f.Zone(kCqz, q.cqZone);
+      f.Text(kQth, exchange);
+      break;
+    case kKCJ: f.Text(kQth, exchange); break;
+    case kSPRINT:
+    case kINTSPR:
+      f.Number(kSrx, q.serialRcvd);
+      f.Text(kName, name);
+      f.Text(kQth, exchange);
+      break;
+    case kJADX: f.Text(kPrefecture, exchange); break;
+    case kARCI:
+      f.Number(kArciNum, q.arciNumber);
+      f.Text(kQth, exchange);
+      break;
+    case kIOTA:
+      f.Number(kSrx, q.serialRcvd);
+      f.Text(kIota, exchange);
+      break;
+    case kHELV:
+      f.Number(kSrx, q.serialRcvd);
+      f.Text(kQth, qth);
+      break;
+    case kWAG:
+    case kARI:
+    case kRAC:
+      f.Number(kSrx, q.serialRcvd);
+      f.Text(kQth, qth);
+      break;
+    case k1010: f.Number(kTenTen, q.tenTenNumber); break;
+    default: break;  // contests without a name
+  }
+  written_ = f.written;
+}
+
+// The general fields the record holds and the contest's fields did not
+// write, each placed so that no line grows beyond 80 characters (a field
+// longer than that stands on a line of its own).
+void AdifFile::WriteGeneralFields(const QsoRecord& q) {
+  const std::size_t feed = out_.str().rfind('\n');
+  std::size_t lineStart = feed == std::string::npos ? 0 : feed + 1;
+  field_.Clear();
+  RecordFields f{&field_, q, written_};
+  auto place = [&]() {
+    if (field_.size() == 0) return;
+    if (out_.size() - lineStart + field_.size() > 80) {
+      out_.Append("\r\n");
+      lineStart = out_.size();
+    }
+    out_.Append(field_.str());
+    field_.Clear();
+  };
+  if (header.contest == kQSO && q.contest >= 1 && q.contest <= kContestCount) {
+    char buffer[40];
+    f.Text(kContestIdField, AdifContestName(q.contest, q.mode, 0, buffer));
+    place();
+  }
+  f.Number(kTxPwr, q.txPower);
+  place();
+  f.Text(kName, FieldText(q.name));
+  place();
+  f.Text(kQth, FieldText(q.qth));
+  place();
+  f.Text(kState, FieldText(q.state));
+  place();
+  f.Zone(kCqz, q.cqZone);
+  place();
+  f.Zone(kItuz, q.ituZone);
+  place();
+  f.Char(kQslSent, static_cast<uint8_t>(q.qslSent));
+  place();
+  f.Char(kQslRcvd, static_cast<uint8_t>(q.qslRcvd));
+  place();
+  if (header.contest == kQSO) {
+    f.Text(kComment, FieldText(q.exchange));
+    place();
+  }
+  written_ = f.written;
+}
+
+int AdifFile::WriteQso(const QsoRecord& q) {
+  const ContestId contest = header.contest;
+  const std::string_view call = FieldText(q.call);
+  out_.Clear();
+  RecordFields f{&out_, q};
+
+  // Line 1: call, date and time, and the call used on the air.
+  TextField(out_, "call", call);
+  out_.Append("<qso_date:8:d>");
+  AppendUtc(out_.str(), q.timeOn, "%Y%m%d");
+  out_.Append("<time_on:6>");
+  AppendUtc(out_.str(), q.timeOn, "%H%M%S");
+  if (q.timeOff != 0) {
+    out_.Append("<time_off:6>");
+    AppendUtc(out_.str(), q.timeOff, "%H%M%S");
+  }
+  f.Text(kStationCallsign, FieldText(q.stationCall));
+  out_.Append("\r\n");
+
+  // Line 2: band, frequency, mode and signal reports.
+  if (q.band <= kBandCountAll && !kBandInfo[q.band].adifName.empty()) f.Text(kBand, kBandInfo[q.band].adifName);
+  else if (q.band >= 27 && q.band <= 29) f.Text(kAppBand, q.band == 27 ? "SAT" : q.band == 28 ? "PACK" : "NOV");
+  if (q.frequency != 0) {
+    // "%u.%03u" of the megahertz and the thousandths.
+    char mhz[32];
+    int n = FormatNumber(mhz, sizeof mhz, static_cast<long>(q.frequency / 10000));
+    mhz[n++] = '.';
+    n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(q.frequency % 10000 / 10), 3);
+    f.Text(kFreq, std::string_view(mhz, static_cast<std::size_t>(n)));
+  }
+  if (q.modeName[0] != '\0') {
+    f.Text(kMode, FieldText(q.modeName));
+    f.Text(kSubmode, FieldText(q.submode));
+  } else {
+    const AdifModePair mode = AdifModeForClassic(q.mode);
+    f.Text(kMode, mode.mode);
+    f.Text(kSubmode, q.submode[0] != '\0' ? FieldText(q.submode) : mode.submode);
+  }
+  if (contest != kSS && contest != kFD && contest != kGRIDLOC) {
+    f.Number(kRstSent, q.rstSent);
+    f.Number(kRstRcvd, q.rstRcvd);
+  }
+  out_.Append("\r\n");
+
+  // Line 3: the contest's exchange and the general fields.
+  const std::size_t line3 = out_.size();
+  const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
+                            contest == kARDXDX || contest == kNAQP;
+  if (needsCountry && !countryLoaded_) {
+    // The country list is read when a record first needs it: reading an
+    // ADIF log, and writing the contests that never look a call up, do
+    // without it.
+    countryFile = LoadCountryTable();
+    countryLoaded_ = true;
+  }
+  const CountryEntry* country = needsCountry ? countryFile->Find(call) : nullptr;
+  written_ = f.written;
+  if (contest != kQSO) {
+    const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
+    if (contest == kVHFQSO) {
+      char buffer[40];
+      TextField(out_, "contest_id", AdifContestName(contest, mode, BreakUtc(q.timeOn).month, buffer));
+    } else if (contest >= 1 && contest <= kContestCount && mode <= kModeCount) {
+      if (!contestNameKnown_[mode]) {
+        char buffer[40];
+        const std::string_view name = AdifContestName(contest, mode, 0, buffer);
+        std::memcpy(contestNames_[mode], name.data(), name.size());
+        contestNameSize_[mode] = name.size();
+        contestNameKnown_[mode] = true;
+      }
+      TextField(out_, "contest_id", std::string_view(contestNames_[mode], contestNameSize_[mode]));
+    }
+    written_ |= uint64_t{1} << kContestIdField;
+    WriteContestFields(q, country);
+  }
+  // Sweepstakes, ARRL 160 and Field Day: the state on a line of its own,
+  // the record's, else the one its section names for a station in the USA.
+  const bool stateLine = contest == kSS || contest == kARRL160 || contest == kFD;
+  if (stateLine) written_ |= uint64_t{1} << kState;
+  WriteGeneralFields(q);
+  if (stateLine && !(q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, "state"))) {
+    std::string_view state = FieldText(q.state);
+    if (state.empty() && areaFile && IsDesignator(country, {"W", "KL7", "KH6"})) {
+      const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
+      if (const char* area = areaFile->Find(key)) state = area;
+    }
+    if (!state.empty()) {
+      out_.Append("\r\n");
+      TextField(out_, "state", state);
+    }
+  }
+  if (out_.size() > line3) out_.Append("\r\n");
+  // What the record keeps as ADIF text, as it came.
+  if (q.adifExtra[0] != '\0') {
+    const std::size_t before = out_.size();
+    // A copy is left out when its field, or the standard field that stands
+    // for an old name (prec, rcv, tx_count, category), was written.
+    auto written = [&](std::string_view name) {
+      auto was = [&](AdifField f) { return (written_ & (uint64_t{1} << f)) != 0; };
+      if (name == "prec" && was(kPrecedence)) return true;
+      if ((name == "rcv" || name == "tx_count" || name == "category") && was(kClass)) return true;
+      for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i)
+        if (kAdifFieldNames[i] == name) return was(static_cast<AdifField>(i));
+      return false;
+    };
+    ForEachAdifExtra(q.adifExtra, sizeof q.adifExtra, written, [&](std::string_view text) { out_.Append(text); });
+    if (out_.size() > before) out_.Append("\r\n");
+  }
+  out_.Append("<eor>\r\n");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  ++qsoCount;
+  return 1;
+}
+
+}  // namespace tarvune
