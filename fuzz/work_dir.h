@@ -1,7 +1,7 @@
 // The private working directory of a fuzz target: a fresh directory under
 // $TMPDIR (or /tmp) holding the two reference files, made the current
 // directory at start-up and removed at exit. run_all.sh puts it on /dev/shm,
-// so that the inputs and outputs every run makes never reach a disk.
+// so that the input file every run writes never reaches a disk.
 #pragma once
 
 #include <unistd.h>
@@ -29,8 +29,8 @@ inline void RemoveWorkDir() {
 // folder into it and changes into it. The two files never change while the
 // target runs, so each is read once per process (KeepReferenceTablesLoaded):
 // every input exercises the formats, not the same table load again. The
-// table loaders have targets of their own (fuzz_cty, fuzz_area), which load
-// their fuzzed file with Load directly. Standard output goes to /dev/null: the
+// table loaders have targets of their own (fuzz_cty, fuzz_ctydat,
+// fuzz_area), which load their fuzzed file with Load directly. Standard output goes to /dev/null: the
 // program's messages would only drown libFuzzer's own, which use stderr.
 inline void EnterWorkDir() {
   const char* base = std::getenv("TMPDIR");
