@@ -13,7 +13,12 @@ root_dir="$(pwd)"
 build="${BUILD_DIR:-build-deb}"
 jobs="${JOBS:-$(nproc)}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVUNE_TESTS=OFF >/dev/null
+# A build folder that exists (CI's ordinary build) is packaged as it is.
+if [[ -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARVUNE_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j"$jobs" >/dev/null
 rm -f "$build"/tarvune_*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
@@ -44,7 +49,7 @@ for f in bin/dtarvune share/man/man1/dtarvune.1 share/tarvune/cqww.cty share/tar
 done
 
 version="$("$prefix/bin/dtarvune" --version)"
-expected="dtarvune $(sed -n 's/.*kProgramVersion\[\] = "\(.*\)";/\1/p' logfile/version.h)"
+expected="dtarvune $(sed -n 's/^project(tarvune VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [[ "$version" == "$expected" ]] || { echo "--version says '$version', expected '$expected'"; exit 1; }
 echo "  $version"
 
