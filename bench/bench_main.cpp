@@ -276,12 +276,13 @@ const std::vector<Reader> kReaders = {
     {"adif", "adi", tarvune::kTypeAdif, std::nullopt},
     {"tr", "dat", tarvune::kTypeTr, std::nullopt},
     {"arrl", "log", tarvune::kTypeArrl, std::nullopt},
+    {"cbr", "cbr", tarvune::kTypeCabrillo3, std::nullopt},
 };
 
 const std::vector<Writer> kWriters = {
     {"ct8", "bin", tarvune::kTypeCt8},   {"adif", "adi", tarvune::kTypeAdif}, {"cab", "cab", tarvune::kTypeCabrillo},
     {"arrl", "log", tarvune::kTypeArrl}, {"dbf", "dbf", tarvune::kTypeDbase}, {"tr", "dat", tarvune::kTypeTr},
-    {"sdf", "sdf", tarvune::kTypeSdf},
+    {"sdf", "sdf", tarvune::kTypeSdf},   {"cbr", "cbr", tarvune::kTypeCabrillo3},
 };
 
 bool HasReader(int type) { return tarvune::NewInputFormat(type) != nullptr; }
@@ -296,9 +297,9 @@ struct ContestSet {
 
 const std::vector<ContestSet> kContestSets = {
     {"CQWW", bench::SynthContest::kCqww, "-cCQWW",
-     {"ct8", "ct9", "ct", "na", "na9", "dxi", "dxclus", "wrtc", "adif", "tr", "arrl"}},
+     {"ct8", "ct9", "ct", "na", "na9", "dxi", "dxclus", "wrtc", "adif", "tr", "arrl", "cbr"}},
     // Sweepstakes exercises the country and area lookups of the writers.
-    {"SS", bench::SynthContest::kSweepstakes, "-cSS", {"ct8", "ct9", "ct", "na", "na9", "adif", "tr", "arrl"}},
+    {"SS", bench::SynthContest::kSweepstakes, "-cSS", {"ct8", "ct9", "ct", "na", "na9", "adif", "tr", "arrl", "cbr"}},
 };
 
 std::string OptionFor(const ContestSet& set, const Reader& reader) {
@@ -629,9 +630,10 @@ void PrintTargets() {
   for (const PairResult& r : gResults) {
     if (!r.ok || r.contest != "CQWW") continue;
     const std::string name = r.reader + " -> " + r.writer + ", " + std::to_string(r.qsos) + " QSOs";
-    if ((r.reader == "adif" && r.writer == "ct8") || (r.reader == "ct8" && r.writer == "ct8"))
+    if ((r.reader == "adif" && r.writer == "ct8") || (r.reader == "ct8" && r.writer == "ct8") ||
+        (r.reader == "cbr" && r.writer == "adif"))
       row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 5.0);
-    if (r.reader == "ct8" && (r.writer == "adif" || r.writer == "cab" || r.writer == "tr"))
+    if (r.reader == "ct8" && (r.writer == "adif" || r.writer == "cab" || r.writer == "tr" || r.writer == "cbr"))
       row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
     // ADIF to ADIF reads and writes files of about one size: the reader's
     // limit and the writer's together.

@@ -57,7 +57,7 @@ peak_kb() {
   tail -n 1 "$dir/time.txt"
 }
 
-outputs=(bin adi cab log dbf dat sdf)
+outputs=(bin adi cab log dbf dat sdf cbr)
 printf '| input | output | peak KB, %s QSOs | peak KB, %s QSOs | difference KB | within %s KB |\n' \
   "$small" "$large" "$limit_kb"
 printf '|---|---|---:|---:|---:|---|\n'

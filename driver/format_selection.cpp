@@ -20,9 +20,10 @@ int OutputTypeFor(const char* outputName) {
     std::string_view extension;
     int type;
   };
-  static constexpr std::array<Row, 7> kOutputTypes{{
+  static constexpr std::array<Row, 8> kOutputTypes{{
       {"bin", kTypeCt8}, {"dbf", kTypeDbase}, {"dat", kTypeTr}, {"sdf", kTypeSdf},
       {"log", kTypeArrl}, {"adi", kTypeAdif}, {"cab", kTypeCabrillo},
+      {"cbr", kTypeCabrillo3},
   }};
   if (outputName == nullptr) return kTypeNone;
   const char* dot = std::strrchr(outputName, '.');

@@ -19,7 +19,8 @@ enum FormatType : int {
   kTypeDxClus = 11,
   kTypeAdif = 12,
   kTypeArrl = 13,
-  kTypeCabrillo = 14,
+  kTypeCabrillo = 14,   // Cabrillo 2.0 written, any Cabrillo read
+  kTypeCabrillo3 = 15,  // Cabrillo 3.0 written, any Cabrillo read
 };
 
 int InputTypeFor(const char* inputName);

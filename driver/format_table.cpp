@@ -5,7 +5,9 @@
 #include "driver/format_selection.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
+#include "formats/cab3_file.h"
 #include "formats/cab_file.h"
+#include "formats/cab_reader.h"
 #include "formats/ct8_file.h"
 #include "formats/ct9_file.h"
 #include "formats/ct_file.h"
@@ -46,6 +48,8 @@ constexpr std::array kInputFormats{
     Row{kTypeDxClus, &Make<DxClusFile>},
     Row{kTypeAdif, &Make<AdifFile>},
     Row{kTypeArrl, &Make<ArrlFile>},
+    Row{kTypeCabrillo, &Make<CabReader>},
+    Row{kTypeCabrillo3, &Make<CabReader>},
 };
 
 // Output type -> writing class.
@@ -57,6 +61,7 @@ constexpr std::array kOutputFormats{
     Row{kTypeAdif, &Make<AdifFile>},
     Row{kTypeArrl, &Make<ArrlFile>},
     Row{kTypeCabrillo, &Make<CabFile>},
+    Row{kTypeCabrillo3, &Make<Cab3File>},
 };
 
 template <std::size_t N>

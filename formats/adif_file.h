@@ -13,8 +13,7 @@
 
 #include "logfile/log_file.h"
 #include "logfile/text.h"
-#include "refdata/area_file.h"
-#include "refdata/cty_file.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -41,8 +40,8 @@ class AdifFile : public LogFile {
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 
-  CtyFile countryFile;
-  std::unique_ptr<AreaFile> areaFile;
+  std::shared_ptr<const CtyFile> countryFile;
+  std::shared_ptr<const AreaFile> areaFile;
 
  private:
   bool countryLoaded_ = false;

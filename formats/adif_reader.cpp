@@ -254,7 +254,7 @@ AdifFile::AdifFile() {
 
 int AdifFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
-  areaFile = std::make_unique<AreaFile>("stsec.dat");
+  areaFile = LoadAreaTable("stsec.dat");
   if (IsOutput(mode)) return 1;
   // A file whose first character is '<' has no header (though some
   // programs write header fields and <eoh> even so); any other first

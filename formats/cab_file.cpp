@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/cab_template.h"
 #include "logfile/calendar.h"
 
 namespace tarvune {
@@ -34,17 +35,10 @@ constexpr std::string_view kNoCategory = "?CAT?";
 // Power word, indexed by the header's power code.
 constexpr std::array<std::string_view, 4> kPowers{"?PWR?", "QRP", "LOW", "HIGH"};
 
-// Frequency-field text of a band, used when no frequency is printed.
-constexpr std::array<std::string_view, 31> kBandTexts{
-    "",  "1800", "3500", "7000", "10000", "14000", "18068", "21000", "24890", "28000", "A",
-    "76", "B",   "C",    "D",    "9",     "E",     "F",     "G",     "H",     "I",     "J",
-    "K", "M",    "N",    "P",    "R",     "",      "",      "",      "L"};
-
 std::string_view ContestName(ContestId id) { return id < kContestNames.size() ? kContestNames[id] : ""; }
 std::string_view ModeCode(ModeNumber m) { return m < kModeCodes.size() ? kModeCodes[m] : kNoModeCode; }
 std::string_view CategoryWord(uint8_t c) { return c < kCategories.size() ? kCategories[c] : kNoCategory; }
 std::string_view PowerWord(uint8_t p) { return p < kPowers.size() ? kPowers[p] : kPowers[0]; }
-std::string_view BandText(BandNumber b) { return b < kBandTexts.size() ? kBandTexts[b] : ""; }
 
 // Length of a text field for a "%.*s" print: never beyond the field, even
 // when the field holds no terminator.
@@ -132,6 +126,12 @@ int CabFile::WriteHeader(LogHeader h) {
 }
 
 int CabFile::WriteQso(const QsoRecord& q) {
+  // The bands beyond the classic numbering and the modes without a code
+  // here (the classic ones past FM, and any mode only named, as FT8) are
+  // refused: writing another band or mode in their place would change the
+  // contact.
+  if (q.band > kBandCount || q.mode >= kModeCodes.size()) return 0;
+  if (q.mode == kNoMode && FieldLength(q.modeName, sizeof q.modeName) != 0) return 0;
   ++qsoCount;
   const unsigned serialSent = qsoCount;
 
@@ -139,7 +139,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
   if (q.band < 10 && q.frequency != 0) {
     FormatNumber(frequency, sizeof frequency, static_cast<long>(q.frequency / 10));  // "%u"
   } else {
-    const std::string_view b = BandText(q.band);
+    const std::string_view b = Cab2BandText(q.band);
     CopyText(frequency, b.data(), b.size());  // "%.*s"
   }
   const std::string_view mode = ModeCode(q.mode);

@@ -407,6 +407,38 @@ void ArrlSeeds() {
   SaveReader("arrl", "long-line", kARRLDX, 0, FromText(longLine));
 }
 
+// --- Cabrillo ---------------------------------------------------------------
+
+void CabSeeds() {
+  const std::string cqww =
+      "START-OF-LOG: 3.0\r\nCONTEST: CQ-WW-CW\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\n"
+      "CATEGORY-OPERATOR: MULTI-OP\r\nCATEGORY-TRANSMITTER: TWO\r\nCATEGORY-POWER: LOW\r\nNAME: Pat Doe\r\n"
+      "OPERATORS: K1ABC W1AW\r\n"
+      "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        599 14     0\r\n"
+      "X-QSO:   144 CW 2024-11-23 0002 K1ABC         599 05     SM5A          599 14     1\r\n"
+      "QSO:  3500.5 DG 2024-11-23 0003 K1ABC         599 05     JA1ABC        599 25     0\r\n"
+      "END-OF-LOG:\r\n";
+  SaveReader("cab", "cqww-3", 0, 0, FromText(cqww));
+  const std::string ss =
+      "START-OF-LOG: 2.0\r\nARRL-SECTION: CT\r\nCONTEST: ARRL-SS-CW\r\nCALLSIGN: K1ABC\r\n"
+      "CATEGORY: SINGLE-OP-ASSISTED ALL LOW\r\nADDRESS: 12 Main St\r\nADDRESS: Hartford, CT 06101\r\n"
+      "QSO:  7000 CW 1999-11-06 2105 K1ABC         1 A 05  CT W1AW         17 B  5 CT \r\n"
+      "QSO:     B FM 1999-11-06 2106 K1ABC         2 A 05  CT N6XYZ      1234 A 72 SCV\r\nEND-OF-LOG:\r\n";
+  SaveReader("cab", "ss-2", 0, 0, FromText(ss));
+  const std::string fd =
+      "START-OF-LOG: 3.0\r\nCONTEST: ARRL-FD\r\nCALLSIGN: K1ABC\r\n"
+      "QSO: 14000 PH 2024-06-22 1800 K1ABC 2A CT W1AW 3F EMA\r\n"
+      "QSO: 7000\tCW\t2024-06-22\t1801\tK1ABC\t2A\tCT\tK2AA\t1D\tENY\r\n";
+  SaveReader("cab", "fd-tabs", 0, 0, FromText(fd));
+  const std::string party =
+      "START-OF-LOG: 3.0\r\nCONTEST: XX-QSO-PARTY\r\nCALLSIGN: K1ABC\r\n"
+      "QSO: 7030 CW 2024-05-01 1200 K1ABC 599 12 HART K2AA 579 8 ESSX\r\n"
+      "QSO: 7031 CW 2024-05-01 1201 K1ABC 599 HART W1AW 599 NEWI 1\r\n";
+  SaveReader("cab", "unknown-contest", 0, 0, FromText(party));
+  SaveReader("cab", "wpx-by-option", kWPX, 0,
+             FromText("START-OF-LOG: 3.0\r\nQSO: 21000 PH 2024-03-30 0000 OH2XX 59 001 W1AW 57 0123\r\n"));
+}
+
 // --- Reference files and the command line ----------------------------------
 
 Bytes ReadWhole(const fs::path& p) {
@@ -481,6 +513,7 @@ int main(int argc, char** argv) {
   SpotSeeds();
   AdifSeeds();
   ArrlSeeds();
+  CabSeeds();
   ReferenceSeeds(TARVUNE_FUZZ_DATA_DIR);
   OptionSeeds();
   return 0;

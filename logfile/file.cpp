@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "logfile/text.h"
 
 #include "logfile/text.h"
 
@@ -34,7 +37,7 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
 
 File::File() : std::iostream(nullptr) {
   rdbuf(&buf_);
-  ioBuffer_ = std::make_unique<char[]>(kStreamBufferSize);
+  ioBuffer_ = std::make_unique_for_overwrite<char[]>(kStreamBufferSize);
   buf_.pubsetbuf(ioBuffer_.get(), kStreamBufferSize);
 }
 
@@ -52,9 +55,11 @@ int File::Open(const char* name, unsigned mode) {
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
   // A directory opens for reading like a file, and every read of it then
-  // fails: it is refused here, as a file that is not there would be.
+  // fails: it is refused here, as a file that is not there would be. An
+  // exclusive creation fails on every name that exists, a directory too.
   std::error_code ec;
-  if (std::filesystem::is_directory(name, ec) || !buf_.open(name, ToStreamMode(mode))) {
+  const bool exclusive = (mode & kModeNoReplace) != 0;
+  if ((!exclusive && std::filesystem::is_directory(name, ec)) || !buf_.open(name, ToStreamMode(mode))) {
     setstate(std::ios::failbit);
     return 0;
   }
@@ -272,12 +277,17 @@ int File::DetectType() {
     return 0;
   }
   if (EqualsIgnoreCase(ext, "log")) {
+    // A Cabrillo log under the name sponsors often give it.
+    const int bom = got >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    if (got >= bom + 12 && StartsWithNoCase(std::string_view(text + bom, static_cast<std::size_t>(got - bom)), "START-OF-LOG"))
+      return 14;
     if (at(22) == '/' && at(34) == ':') return 7;
     if (at(8) == '/' || at(9) == '/' || at(10) == '/') return 13;
     return 0;
   }
   if (EqualsIgnoreCase(ext, "adi")) return 12;
   if (EqualsIgnoreCase(ext, "cab")) return 14;
+  if (EqualsIgnoreCase(ext, "cbr")) return 15;
   return 0;
 }
 

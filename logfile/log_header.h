@@ -43,6 +43,8 @@ struct LogHeader {
   char extraText[32];
   char extraLines[2][64];
   uint8_t ctSettings[40];
+  // The operators' calls as a Cabrillo log lists them (blank-separated).
+  char operators[76];
 };
 
 }  // namespace tarvune

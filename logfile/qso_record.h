@@ -52,6 +52,12 @@ struct QsoRecord {
   // their member, kept as ADIF text ("<NAME:LENGTH>VALUE"...) for an ADIF
   // output to write back; NUL-terminated, bounded by its size.
   char adifExtra[1024];
+  // 1 for a contact the log keeps but does not score (a Cabrillo "X-QSO:"
+  // line); a Cabrillo 3.0 output writes it as X-QSO again.
+  uint8_t unscored;
+  // The sent exchange as a Cabrillo log of a contest without a layout here
+  // gives it (the words after the sent report); "" otherwise.
+  char sentExchange[64];
 
   void Clear();
 

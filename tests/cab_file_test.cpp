@@ -1,5 +1,7 @@
-// Cabrillo output: whole files converted from CT 8 logs by the built program,
-// and the frequency field written from records directly.
+// Cabrillo through the built program: CT 8 logs written as Cabrillo 2.0
+// (.cab) and 3.0 (.cbr), the frequency field written from records
+// directly, Cabrillo logs of both versions read (.cab, .cbr, and .log when
+// the first line says START-OF-LOG), and the lines that stop a run.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include "ct8_builder.h"
 #include "formats/cab_file.h"
+#include "logfile/bands.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -231,7 +234,8 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
     tarvune::BandNumber band;
     uint32_t frequency;
     tarvune::ModeNumber mode;
-    const char* expected;  // the start of the QSO line
+    const char* expected;  // the start of the QSO line; nullptr: refused
+    const char* modeName = "";
   };
   const Line lines[] = {
       {5, 140259, 1, "QSO: 14025 CW 2000-01-01 0000 "},  // whole kilohertz, rounded down
@@ -239,8 +243,14 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       {1, 18305, 4, "QSO:  1830 PH 2000-01-01 0000 "},
       {12, 1441000, 5, "QSO:     B FM 2000-01-01 0000 "},  // no frequency above 6 m
       {10, 501250, 3, "QSO:     A RY 2000-01-01 0000 "},
-      {27, 0, 7, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, mode without a code
+      {27, 0, 0, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, no mode
       {0, 70250, 0, "QSO:  7025 ?MODE? 2000-01-01 0000 "},
+      // A band beyond the classic numbering, or a mode without a 2.0 code,
+      // is refused rather than written as another one.
+      {tarvune::kBand2190m, 0, 1, nullptr}, {tarvune::kBand630m, 0, 1, nullptr}, {tarvune::kBand560m, 0, 1, nullptr},
+      {tarvune::kBand60m, 0, 2, nullptr},   {tarvune::kBand8m, 0, 1, nullptr},   {tarvune::kBand5m, 0, 2, nullptr},
+      {5, 0, 6, nullptr},                   {5, 0, 7, nullptr},                  {5, 0, 9, nullptr},
+      {5, 0, 0, nullptr, "FT8"},
   };
   TempDir dir;
   {
@@ -260,11 +270,12 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       q.band = l.band;
       q.frequency = l.frequency;
       q.mode = l.mode;
+      std::strcpy(q.modeName, l.modeName);
       q.timeOn = 946684800;  // 2000-01-01 00:00 UTC
       q.rstSent = 599;
       q.rstRcvd = 579;
       q.cqZone = 14;
-      ASSERT_EQ(cab.WriteQso(q), 1);
+      ASSERT_EQ(cab.WriteQso(q), l.expected != nullptr ? 1 : 0) << int(l.band) << " " << int(l.mode);
     }
     cab.Close();
   }
@@ -273,6 +284,7 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
   EXPECT_NE(out.find("CATEGORY: SINGLE-OP ALL LOW\r\n"), std::string::npos) << out;
   std::size_t at = out.find("QSO:");
   for (const Line& l : lines) {
+    if (l.expected == nullptr) continue;
     ASSERT_NE(at, std::string::npos);
     const std::size_t end = out.find("\r\n", at);
     EXPECT_EQ(out.substr(at, end - at),
@@ -280,4 +292,264 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
     at = out.find("QSO:", end);
   }
   EXPECT_EQ(out.substr(out.size() - 13), "END-OF-LOG:\r\n");
+}
+
+// Cabrillo 3.0 and the reader.
+
+namespace {
+
+Ct8Header Station(uint8_t contestCode, uint8_t modeCode, uint8_t category) {
+  Ct8Header h = Station(contestCode);
+  h.modeCode = modeCode;
+  h.category = category;
+  return h;
+}
+
+const std::string kCreated = "START-OF-LOG: 3.0\r\nCREATED-BY: Tarvune 1.63\r\n";
+const std::string kAddress =
+    "CLUB: Yankee Club\r\nNAME: Pat Doe\r\nADDRESS: 12 Main St\r\nADDRESS-CITY: Hartford\r\n"
+    "ADDRESS-STATE-PROVINCE: CT\r\nADDRESS-POSTALCODE: 06101\r\n";
+
+std::string ConvertCt8(const Ct8Header& h, const std::vector<Ct8Record>& records, RunResult& r) {
+  TempDir dir;
+  WriteFile(dir / "in.bin", BuildCt8Log(h, records));
+  r = RunTarvune(dir, {"in.bin", "out.cbr"});
+  return Exists(dir / "out.cbr") ? ReadFile(dir / "out.cbr") : std::string("<no file>");
+}
+
+}  // namespace
+
+TEST(CabConvert, Ct8LogsToCabrillo3) {
+  const uint32_t t1 = Ct8Time(2024, 11, 23, 0, 1);
+  const uint32_t t2 = Ct8Time(2024, 11, 23, 13, 59);
+
+  // CQ WW, the mode left to the QSOs (CT's mode byte 255 reads as no mode):
+  // all on CW, so a CW log; two transmitters, so the column of each.
+  Ct8Header cqww = Station(0, 255, 3);
+  cqww.zone = "5";
+  // Sweepstakes: serial, precedence, check and section on both sides.
+  Ct8Header ss = Station(7, 0, 1);
+  ss.ssPrecedence = 'A';
+  ss.ssCheck = "72";
+  ss.section = "CT";
+  Ct8Record ss1 = Ct8Qso("W1AW", "CT", 2, 1, 0, t1);
+  ss1.precedenceBits = 0x40;
+  ss1.word30 = 17;
+  ss1.byte46 = 5;
+  // Field Day: class and section, no report.
+  Ct8Header fd = Station(9, 1, 0);
+  fd.fdTransmitters = 2;
+  fd.fdClass = 'A';
+  fd.section = "CT";
+  Ct8Record fd1 = Ct8Qso("W1AW", "EMA", 4, 2, 0, t1);
+  fd1.byte32 = 3;
+  fd1.byte33 = 'F';
+
+  struct Case {
+    const char* name;
+    Ct8Header header;
+    std::vector<Ct8Record> records;
+    std::string expected;
+  } cases[] = {
+      {"CqwwModeFromTheQsos",
+       cqww,
+       {Ct8Qso("DL1XYZ", "14", 4, 1, 599, t1), Ct8Qso("JA1ABC", "25", 1, 1, 579, t2)},
+       kCreated + "CONTEST: CQ-WW-CW\r\nCALLSIGN: K1ABC\r\nLOCATION: ?LOC?\r\nCATEGORY-OPERATOR: MULTI-OP\r\n"
+                  "CATEGORY-BAND: ALL\r\nCATEGORY-MODE: CW\r\nCATEGORY-POWER: ?PWR?\r\n"
+                  "CATEGORY-TRANSMITTER: TWO\r\n" + kAddress +
+           "QSO: 14000 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        599 14     0\r\n"
+           "QSO:  1800 CW 2024-11-23 1359 K1ABC         599 05     JA1ABC        579 25     0\r\n"},
+      {"SweepstakesOwnExchange",
+       ss,
+       {ss1},
+       kCreated + "CONTEST: ARRL-SS-CW\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+                  "CATEGORY-ASSISTED: ASSISTED\r\nCATEGORY-BAND: ALL\r\nCATEGORY-MODE: CW\r\n"
+                  "CATEGORY-POWER: ?PWR?\r\n" + kAddress +
+           "QSO:  3500 CW 2024-11-23 0001 K1ABC         1 A 72 CT  W1AW         17 B 05 CT\r\n"},
+      {"FieldDayClassAndSection",
+       fd,
+       {fd1},
+       kCreated + "CONTEST: ARRL-FD\r\nCALLSIGN: K1ABC\r\nLOCATION: CT\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+                  "CATEGORY-ASSISTED: NON-ASSISTED\r\nCATEGORY-BAND: ALL\r\nCATEGORY-MODE: SSB\r\n"
+                  "CATEGORY-POWER: ?PWR?\r\n" + kAddress +
+           "QSO: 14000 PH 2024-11-23 0001 K1ABC         2A  CT  W1AW          3F  EMA\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r;
+    const std::string out = ConvertCt8(c.header, c.records, r);
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+    EXPECT_EQ(out, c.expected + "END-OF-LOG:\r\n") << c.name;
+  }
+}
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string inputName;
+  std::string input;
+  std::string expected;
+};
+
+}  // namespace
+
+TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
+  const ReadCase cases[] = {
+      // Another program's 3.0 log: tabs, its own widths, decimals of kHz,
+      // VHF codes, a digital contact, an unscored one, comments; the mode
+      // its contest name says is kept, though most contacts are on phone.
+      {"OtherProgram3", "in.cbr",
+       Lines({"START-OF-LOG: 3.0", "CREATED-BY: Some Logger 2.1", "CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX",
+              "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-TRANSMITTER: ONE", "CATEGORY-MODE: MIXED",
+              "CATEGORY-POWER: HIGH", "OPERATORS: OH2XX OH2YY", "OPERATORS: @OH2ZZ", "SOAPBOX: good fun",
+              "X-NOTE: anything", "QSO: 14025.5 PH 2024-03-30 0000 OH2XX 59 001 W1AW 57 0123",
+              "QSO:\t144\tPH\t2024-03-30\t0001\tOH2XX\t59\t002\tSM5A\t59\t12",
+              "X-QSO: 7000 CW 2024-03-30 0002 OH2XX 599 003 DL1AA 599 5",
+              "QSO: 1.2G FM 2024-03-30 0003 OH2XX 59 4 SM5B 59 77", "QSO: 21074 DG 2024-03-30 0004 OH2XX 599 5 JA1X 599 9",
+              "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX", "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP",
+                         "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "CATEGORY-POWER: HIGH",
+                         "CATEGORY-TRANSMITTER: ONE", "OPERATORS: OH2XX OH2YY @OH2ZZ",
+                         "QSO: 14025 PH 2024-03-30 0000 OH2XX         59  1      W1AW          57  123",
+                         "QSO:   144 PH 2024-03-30 0001 OH2XX         59  2      SM5A          59  12",
+                         "X-QSO:  7000 CW 2024-03-30 0002 OH2XX         599 3      DL1AA         599 5",
+                         "QSO:  1.2G FM 2024-03-30 0003 OH2XX         59  4      SM5B          59  77",
+                         "QSO: 21074 DG 2024-03-30 0004 OH2XX         599 5      JA1X          599 9"})},
+      // A 2.0 log under the name sponsors give it, read as Cabrillo for its
+      // first line: the CATEGORY line, ARRL-SECTION, the address's second line.
+      {"Version2AsLog", "k1abc.log",
+       Lines({"START-OF-LOG: 2.0", "ARRL-SECTION: CT", "CONTEST: ARRL-SS-PH", "CALLSIGN: K1ABC",
+              "CATEGORY: SINGLE-OP-ASSISTED ALL LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St",
+              "ADDRESS: Hartford, CT 06101",
+              "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05  CT W1AW         17 B  5 CT ",
+              "QSO:     B FM 1999-11-06 2106 K1ABC         2 A 05  CT N6XYZ      1234 A 72 SCV", "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: ARRL-SS-SSB", "CALLSIGN: K1ABC", "LOCATION: CT", "CATEGORY-OPERATOR: SINGLE-OP",
+                         "CATEGORY-ASSISTED: ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: SSB",
+                         "CATEGORY-POWER: LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St", "ADDRESS-CITY: Hartford",
+                         "ADDRESS-STATE-PROVINCE: CT", "ADDRESS-POSTALCODE: 06101",
+                         "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05 CT  W1AW         17 B 05 CT",
+                         "QSO:   144 FM 1999-11-06 2106 K1ABC         2 A 05 CT  N6XYZ      1234 A 72 SCV"})},
+      // A contest the tables do not know: its own name, a report and the
+      // exchange words on each half of the line.
+      {"UnknownContest", "party.cab",
+       Lines({"START-OF-LOG: 3.0", "CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
+              "QSO: 7030 CW 2024-05-01 1200 K1ABC 599 HART W1AW 599 NEWI",
+              "QSO: 7031 CW 2024-05-01 1201 K1ABC 599 12 HART K2AA 579 8 ESSX", "END-OF-LOG:"}),
+       kCreated + Lines({"CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "LOCATION: ?LOC?",
+                         "CATEGORY-OPERATOR: SINGLE-OP", "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL",
+                         "CATEGORY-MODE: CW", "CATEGORY-POWER: ?PWR?",
+                         "QSO:  7030 CW 2024-05-01 1200 K1ABC         599 HART   W1AW          599 NEWI",
+                         "QSO:  7031 CW 2024-05-01 1201 K1ABC         599 12 HART K2AA          579 8 ESSX"})},
+  };
+  for (const ReadCase& c : cases) {
+    TempDir dir;
+    WriteFile(dir / c.inputName, c.input);
+    const RunResult r = RunTarvune(dir, {c.inputName, "out.cbr"});
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.output;
+    const std::string out = Exists(dir / "out.cbr") ? ReadFile(dir / "out.cbr") : "<no file>";
+    EXPECT_EQ(out, c.expected + "END-OF-LOG:\r\n") << c.name;
+    // Written by this program, read and written again: the same bytes.
+    const RunResult again = RunTarvune(dir, {"out.cbr", "again.cbr"});
+    EXPECT_EQ(again.status, 0) << c.name << "\n" << again.output;
+    EXPECT_EQ(ReadFile(dir / "again.cbr"), out) << c.name;
+  }
+}
+
+// A QSO line that cannot be one stops the run: the message, exit status 2,
+// and the contacts before it in the output.
+TEST(CabConvert, MalformedQsoLineStopsTheRun) {
+  const std::string head = Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC",
+                                  "QSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14",
+                                  "QSO: 14000 CW 2024-11-23 0002 K1ABC 599 05 DL2XYZ 599 14"});
+  const std::string after = Lines({"QSO: 14000 CW 2024-11-23 0004 K1ABC 599 05 DL4XYZ 599 14", "END-OF-LOG:"});
+  const std::string bad[] = {
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC",                           // too few columns
+      "QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such day
+      "QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14",      // no such time
+      "QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14",      // before the record's times
+      "QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",        // not a date
+      "QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such mode
+      "QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such band
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400",    // a zone the record cannot hold
+      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'),  // cut by the reader
+  };
+  for (const std::string& line : bad) {
+    TempDir dir;
+    WriteFile(dir / "in.cab", head + line + "\r\n" + after);
+    const RunResult r = RunTarvune(dir, {"in.cab", "out.cbr"});
+    EXPECT_EQ(r.status, 2) << line << "\n" << r.output;
+    EXPECT_NE(r.output.find("Error reading input file"), std::string::npos) << line;
+    const std::string out = ReadFile(dir / "out.cbr");
+    EXPECT_NE(out.find("DL2XYZ"), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("DL3XYZ"), std::string::npos) << line;
+    EXPECT_EQ(out.find("DL4XYZ"), std::string::npos) << line;
+  }
+}
+
+// A file that is no Cabrillo log is refused when opened: it does not start
+// with START-OF-LOG, or its lines are parted by carriage returns alone (read
+// as one line, every contact would be passed over).
+TEST(CabConvert, FilesThatAreNoCabrilloLogAreRefused) {
+  const std::string refused[] = {
+      "CONTEST: CQ-WW-CW\r\nQSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14\r\n",
+      "START-OF-LOG: 3.0\rCONTEST: CQ-WW-CW\rQSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14\r",
+      std::string("\x01\x02garbage\0bytes", 15),
+  };
+  for (const std::string& bytes : refused) {
+    TempDir dir;
+    WriteFile(dir / "in.cab", bytes);
+    const RunResult r = RunTarvune(dir, {"in.cab", "out.adi", "-cCQWW"});
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("Error opening in.cab"), std::string::npos) << r.output;
+    EXPECT_FALSE(Exists(dir / "out.adi"));
+  }
+}
+
+// An ADIF export into Cabrillo 3.0 for the sponsor, the conversion users
+// make most: the contest from -c, the mode from the contacts.
+TEST(CabConvert, AdifExportToCabrillo3) {
+  TempDir dir;
+  WriteFile(dir / "export.adi",
+            "Exported by a logger\r\n<adif_ver:5>3.1.6 <eoh>\r\n"
+            "<call:6>DL1XYZ <qso_date:8>20241123 <time_on:6>000130 <band:3>20m <freq:6>14.025 <mode:2>CW "
+            "<rst_sent:3>599 <rst_rcvd:3>579 <cqz:2>14 <eor>\r\n"
+            "<call:6>JA1ABC <qso_date:8>20241123 <time_on:4>1359 <band:3>15m <mode:2>CW <rst_sent:3>599 "
+            "<rst_rcvd:3>599 <cqz:2>25 <eor>\r\n");
+  const RunResult r = RunTarvune(dir, {"export.adi", "k1abc.cbr", "-cCQWW"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string out = ReadFile(dir / "k1abc.cbr");
+  EXPECT_EQ(out.substr(0, out.find("CALLSIGN:")), kCreated + "CONTEST: CQ-WW-CW\r\n") << out;
+  EXPECT_NE(out.find("CATEGORY-MODE: CW\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 14025 CW 2024-11-23 0001 "), std::string::npos) << out;
+  EXPECT_NE(out.find("599 ???    DL1XYZ        579 14\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 21000 CW 2024-11-23 1359 "), std::string::npos) << out;
+  EXPECT_NE(out.find("599 ???    JA1ABC        599 25\r\nEND-OF-LOG:\r\n"), std::string::npos) << out;
+}
+
+// An export that names its station and contest: no -c, the sent call and
+// zone from the export, a digital contact as DG; LoTW takes every line.
+TEST(CabConvert, AdifExportNamingItsContestToCabrillo3) {
+  TempDir dir;
+  WriteFile(dir / "export.adi",
+            "<adif_ver:5>3.1.6 <eoh>\n"
+            "<station_callsign:5>K1ABC <contest_id:8>CQ-WW-CW <call:6>DL1XYZ <qso_date:8>20241123 "
+            "<time_on:6>000130 <band:3>20m <freq:6>14.025 <mode:2>CW <rst_sent:3>599 <rst_rcvd:3>579 <cqz:2>14 "
+            "<my_cq_zone:1>5 <eor>\n"
+            "<station_callsign:5>K1ABC <contest_id:8>CQ-WW-CW <call:6>JA1ABC <qso_date:8>20241123 "
+            "<time_on:4>1359 <band:3>15m <mode:3>FT8 <cqz:2>25 <eor>\n");
+  const RunResult r = RunTarvune(dir, {"export.adi", "k1abc.cbr"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir / "k1abc.cbr"),
+            kCreated + Lines({"CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC", "LOCATION: ?LOC?", "CATEGORY-OPERATOR: SINGLE-OP",
+                              "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: CW",
+                              "CATEGORY-POWER: ?PWR?",
+                              "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        579 14",
+                              "QSO: 21000 DG 2024-11-23 1359 K1ABC         599 05     JA1ABC        599 25",
+                              "END-OF-LOG:"}));
 }

@@ -95,7 +95,9 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
     std::string text;
   } cases[] = {
       {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
-      {{"log.cab", "out.bin"}, "File type or contest not implemented!\n\r"},
+      // A Cabrillo log is read; this one names no contest.
+      {{"log.cab", "out.bin"},
+       "Error opening log.cab\n\rThe log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r"},
       {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
       {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
       {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},

@@ -19,6 +19,9 @@
 #include "formats/adif_fields.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
+#include "formats/cab3_file.h"
+#include "formats/cab_reader.h"
+#include "formats/cab_template.h"
 #include "formats/ct8_file.h"
 #include "formats/tr_file.h"
 #include "logfile/bands.h"
@@ -123,6 +126,7 @@ struct Layout {
   bool seconds;                     // seconds of the time come back
   bool refusesSomeBands;            // the writer has no code for some bands drawn
   std::function<std::vector<Field>(ContestId)> fields;
+  std::function<std::unique_ptr<LogFile>()> makeReader = {};  // when another class reads the files back
 };
 
 std::vector<BandNumber> Range(int from, int to) {
@@ -350,6 +354,30 @@ std::vector<Field> AdifFields(ContestId contest) {
   return fields;
 }
 
+// Cabrillo 3.0: the columns of the contest's layout (formats/cab_template.h).
+std::vector<Field> Cab3Fields(ContestId contest) {
+  std::vector<Field> fields;
+  const CabTemplate& layout = CabTemplateFor(contest, kCW);
+  for (std::size_t i = 0; i < layout.columnCount; ++i) {
+    const CabColumn& c = layout.columns[i];
+    if (c.sent == CabSent::kReport) fields.push_back(kRstSent);
+    switch (c.rcvd) {
+      case CabRcvd::kReport: fields.push_back(kRstRcvd); break;
+      case CabRcvd::kCqZone: fields.push_back(kCqZone); break;
+      case CabRcvd::kItuZone: fields.push_back(kItuZone); break;
+      case CabRcvd::kSerial: fields.push_back(kSerial); break;
+      case CabRcvd::kSection: fields.push_back(kSection); break;
+      case CabRcvd::kState: fields.push_back(Words("state", &QsoRecord::state, 2, 2)); break;
+      case CabRcvd::kPrecedence: fields.push_back(kSsPrecedence); break;
+      case CabRcvd::kCheck: fields.push_back(kSsCheck); break;
+      case CabRcvd::kName: fields.push_back(kName); break;
+      case CabRcvd::kFdClass: fields.push_back(kFdTransmitters), fields.push_back(kFdClass); break;
+      case CabRcvd::kExchange: fields.push_back(Words("exchange", &QsoRecord::exchange, 1, 8)); break;
+    }
+  }
+  return fields;
+}
+
 const std::vector<ModeNumber> kAllModes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 const Layout kLayouts[] = {
@@ -361,6 +389,11 @@ const Layout kLayouts[] = {
      kAllModes, {0, 1, 2, 5}, 2105, false, true, ArrlFields},
     {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(0, 36),
      kAllModes, kAllModes, 2105, true, false, AdifFields},
+    // AM is written PH and reads back as SSB, TOR to GTOR as DG (no mode
+    // number): AM is not drawn.
+    {"Cabrillo 3.0", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true, Cab3Fields,
+     [] { return std::unique_ptr<LogFile>(std::make_unique<CabReader>()); }},
 };
 
 constexpr int kRecordsPerContest = 100;
@@ -447,7 +480,7 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       ASSERT_FALSE(out->WriteFailed());
       acceptedCount += accepted.size();
 
-      std::unique_ptr<LogFile> in = layout.make();
+      std::unique_ptr<LogFile> in = layout.makeReader ? layout.makeReader() : layout.make();
       ASSERT_EQ(in->Open(path.c_str(), kInputMode), 1);
       if (layout.needsContestOption) {
         const std::string option = "-c" + std::string(kContests[contest].code) + " ";

@@ -1,0 +1,491 @@
+#include "formats/cab3_file.h"
+
+#include <cstring>
+#include <string>
+
+#include "formats/cab_template.h"
+#include "logfile/bands.h"
+#include "logfile/calendar.h"
+#include "logfile/contest_names.h"
+
+namespace tarvune {
+
+namespace {
+
+template <std::size_t N>
+std::string_view Text(const char (&field)[N]) {
+  std::string_view s(field, FieldLength(field, N));
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// A small number as text, zero-padded to width.
+std::string_view Number(char (&buffer)[24], long value, int width = 0) {
+  // Reports, zones, serials and years are small: their digits are made here.
+  if (value >= 0 && value < 100000 && width <= 5) {
+    char digits[5];
+    int n = 0;
+    for (long v = value; n == 0 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    int k = 0;
+    for (int pad = width - n; pad > 0; --pad) buffer[k++] = '0';
+    while (n > 0) buffer[k++] = digits[--n];
+    return std::string_view(buffer, static_cast<std::size_t>(k));
+  }
+  return std::string_view(buffer, static_cast<std::size_t>(FormatNumber(buffer, sizeof buffer, value, width)));
+}
+
+bool HasLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "2A": a Field Day class, or "" when the count or the letter is missing.
+std::string_view FdClass(char (&buffer)[24], uint8_t count, uint8_t letter) {
+  if (count == 0 || count == ' ' || !HasLetter(letter)) return {};
+  const int n = FormatNumber(buffer, sizeof buffer - 1, count);
+  buffer[n] = static_cast<char>(letter);
+  return std::string_view(buffer, static_cast<std::size_t>(n) + 1);
+}
+
+std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& q, unsigned serial,
+                           std::string_view modeCode, char (&buffer)[24]) {
+  const std::string_view state = Text(h.state);
+  const std::string_view section = Text(h.ownSection);
+  switch (source) {
+    case CabSent::kReport: return Number(buffer, q.rstSent != 0 ? q.rstSent : CabDefaultReport(modeCode));
+    case CabSent::kZone: return h.zone != 0 ? Number(buffer, h.zone, 2) : std::string_view();
+    case CabSent::kSerial: return Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
+    case CabSent::kSection: return section;
+    case CabSent::kSectionOrState: return !section.empty() ? section : state;
+    case CabSent::kState: return !state.empty() ? state : section;
+    case CabSent::kStateOrSerial:
+      return !state.empty() ? state : Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
+    case CabSent::kStateOrZone:
+      return !state.empty() ? state : h.zone != 0 ? Number(buffer, h.zone, 2) : std::string_view();
+    case CabSent::kPrecedence:
+      if (!HasLetter(h.ownPrecedence)) return {};
+      buffer[0] = static_cast<char>(h.ownPrecedence);
+      return std::string_view(buffer, 1);
+    case CabSent::kCheck: return h.ownCheck != 0 ? Number(buffer, h.ownCheck, 2) : std::string_view();
+    case CabSent::kName: {
+      const std::string_view name = Text(h.name);
+      return name.substr(0, name.find(' '));
+    }
+    case CabSent::kGrid: return Text(h.grid);
+    case CabSent::kFdClass: return FdClass(buffer, h.ownPrecedence, h.ownCheck);
+    case CabSent::kPower: return q.txPower > 0 ? Number(buffer, q.txPower) : std::string_view();
+    case CabSent::kSerialOrText:
+      if (!Text(q.sentExchange).empty()) return Text(q.sentExchange);
+      return Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
+    case CabSent::kNone: return {};
+  }
+  return {};
+}
+
+std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24]) {
+  switch (target) {
+    case CabRcvd::kReport: return Number(buffer, q.rstRcvd != 0 ? q.rstRcvd : CabDefaultReport(modeCode));
+    case CabRcvd::kCqZone: return q.cqZone != 0 ? Number(buffer, q.cqZone, 2) : std::string_view();
+    case CabRcvd::kItuZone: return q.ituZone != 0 ? Number(buffer, q.ituZone, 2) : Text(q.exchange);
+    case CabRcvd::kSerial: return q.serialRcvd > 0 ? Number(buffer, q.serialRcvd) : std::string_view();
+    case CabRcvd::kSection: return Text(q.section);
+    case CabRcvd::kState: return Text(q.state);
+    case CabRcvd::kPrecedence:
+      if (!HasLetter(q.precedence)) return {};
+      buffer[0] = static_cast<char>(q.precedence);
+      return std::string_view(buffer, 1);
+    case CabRcvd::kCheck: return Number(buffer, q.check, 2);
+    case CabRcvd::kName: return Text(q.name);
+    case CabRcvd::kFdClass: return FdClass(buffer, q.precedence, q.check);
+    case CabRcvd::kExchange: return Text(q.exchange);
+  }
+  return {};
+}
+
+// A value fit for one column: no blank or control character inside (it
+// would split the column in two for every reader).
+bool FitsColumn(std::string_view value) {
+  for (char c : value)
+    if (static_cast<unsigned char>(c) <= ' ') return false;
+  return true;
+}
+
+// The number of words of a value whose words are parted by single blanks,
+// or 0 when it holds anything else below a blank, or two blanks together.
+std::size_t SingleBlankWords(std::string_view value) {
+  std::size_t words = value.empty() ? 0 : 1;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c < ' ' || (c == ' ' && (i + 1 == value.size() || value[i + 1] == ' '))) return 0;
+    if (c == ' ') ++words;
+  }
+  return words;
+}
+
+// Cabrillo's name for a category band (CATEGORY-BAND), "" for none.
+std::string_view CategoryBandWord(BandNumber band) {
+  switch (band) {
+    case 1: return "160M";
+    case 2: return "80M";
+    case 3: return "40M";
+    case 5: return "20M";
+    case 7: return "15M";
+    case 9: return "10M";
+    case 10: return "6M";
+    case 11: return "4M";
+    case 12: return "2M";
+    default: break;
+  }
+  // From 222 MHz up the band code is the category's name.
+  if (band >= 13 && band <= 26) return kBandInfo[band].cabrilloCode;
+  if (band == kBandLight) return "LIGHT";
+  return {};
+}
+
+struct CategoryWords {
+  std::string_view op, assisted, station, transmitter;
+};
+
+// The CATEGORY- tags of a header category code.
+CategoryWords CategoryFor(uint8_t category) {
+  switch (category) {
+    case kSingleOp:
+    case kCategory6:
+    case kCategory7:
+    case kSingleBand: return {"SINGLE-OP", "NON-ASSISTED", "", ""};
+    case kSingleOpAssisted: return {"SINGLE-OP", "ASSISTED", "", ""};
+    case kMultiSingle: return {"MULTI-OP", "", "", "ONE"};
+    case kMultiTwo: return {"MULTI-OP", "", "", "TWO"};
+    case kMultiMulti: return {"MULTI-OP", "", "", "UNLIMITED"};
+    case kSingleOpQrpPortable: return {"SINGLE-OP", "NON-ASSISTED", "PORTABLE", ""};
+    case kRover: return {"SINGLE-OP", "", "ROVER", ""};
+    case kMultiLimited: return {"MULTI-OP", "", "", "LIMITED"};
+    default: return {"?CAT?", "", "", ""};
+  }
+}
+
+// Categories with more than one transmitter on the air: their lines say
+// which one made the contact.
+bool HasTransmitterColumn(uint8_t category) { return category == kMultiTwo || category == kMultiMulti; }
+
+std::string_view CategoryModeWord(ModeNumber mode) {
+  switch (mode) {
+    case kCW: return "CW";
+    case kSSB:
+    case kAM: return "SSB";
+    case kFM: return "FM";
+    case kRTTY: return "RTTY";
+    case kNoMode: return "";
+    default: return "DIGI";
+  }
+}
+
+}  // namespace
+
+Cab3File::~Cab3File() {
+  if (spool_ != nullptr) std::fclose(spool_);
+  if (rttySpool_ != nullptr) std::fclose(rttySpool_);
+}
+
+int Cab3File::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  qsoCount = 0;
+  return 1;
+}
+
+int Cab3File::WriteHeader(LogHeader h) {
+  header = h;
+  const bool named = !ContestName(h.contest, kCW, 1, NameStyle::kCabrillo).empty() ||
+                     !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty() || !OwnContestName().empty();
+  if (!named) return 0;
+  // A header the contacts cannot change is written now, and the contacts
+  // after it; otherwise they wait in a temporary file.
+  direct_ = h.mode != kNoMode && h.category != kSingleBand && h.contest != kVHFQSO && !Text(h.call).empty();
+  if (direct_) {
+    WriteHeaderLines();
+    headerWritten_ = true;
+    return 1;
+  }
+  spool_ = std::tmpfile();
+  if (spool_ == nullptr) return 0;
+  if (&CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode) {
+    rttySpool_ = std::tmpfile();
+    if (rttySpool_ == nullptr) return 0;
+  }
+  headerWritten_ = true;
+  return 1;
+}
+
+int Cab3File::WriteQso(const QsoRecord& q) {
+  if (!headerWritten_) return 0;
+  const std::string_view modeCode = CabModeCode(q);
+  if (modeCode.empty()) return 0;
+
+  // The frequency column: kHz below 30 MHz, else the band's code.
+  BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
+  if (band > kBandCountAll) return 0;
+  const BandInfo& info = kBandInfo[band];
+  char frequency[24];
+  std::string_view frequencyText;
+  const bool shortWave = band == 0 || (info.highest != 0 && info.highest <= 300000);
+  if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band)) {
+    frequencyText = Number(frequency, static_cast<long>(q.frequency / 10));
+  } else {
+    frequencyText = info.cabrilloCode;
+  }
+  if (frequencyText.empty()) return 0;
+
+  const std::string_view stationCall = Text(q.stationCall);
+  std::string_view ownCall = Text(header.call);
+  if (ownCall.empty()) ownCall = stationCall;
+  const std::string_view call = Text(q.call);
+  if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
+  if (ownCall.empty()) ownCall = "?CALL?";
+
+  const UtcTime t = BreakUtc(q.timeOn);
+  // The QSO lines of the contest name's mode; while the QSOs are still to
+  // decide it, the lines of each layout the contest has are kept.
+  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
+  if (!BuildLine(layout, q, t, modeCode, frequencyText, ownCall, call)) return 0;
+  if (rttySpool_ != nullptr) {
+    const std::string plain(qsoLine_, qsoLineLength_);
+    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, t, modeCode, frequencyText, ownCall, call)) return 0;
+    if (std::fwrite(qsoLine_, 1, qsoLineLength_, rttySpool_) != qsoLineLength_) spoolFailed_ = true;
+    std::memcpy(qsoLine_, plain.data(), plain.size());
+    qsoLineLength_ = plain.size();
+  }
+  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
+  else if (std::fwrite(qsoLine_, 1, qsoLineLength_, spool_) != qsoLineLength_) spoolFailed_ = true;
+
+  ++qsoCount;
+  if (qsoCount == 1) {
+    firstMonth_ = t.month;
+    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
+  }
+  const std::string_view code = modeCode;
+  const int modeClass = code == "CW"   ? kClassCw
+                        : code == "PH" ? kClassPhone
+                        : code == "FM" ? kClassFm
+                        : code == "RY" ? kClassRtty
+                                       : kClassDigital;
+  ++modeCounts_[modeClass];
+  ++bandCounts_[band];
+  return 1;
+}
+
+std::string_view Cab3File::OwnContestName() const {
+  // A general log that names its contest the way a Cabrillo name is
+  // spelled (a log read from Cabrillo of a contest the tables do not know).
+  if (header.contest != kQSO) return {};
+  const std::string_view name = Text(header.contestName);
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return {};
+  return name;
+}
+
+bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+                         std::string_view frequencyText, std::string_view ownCall, std::string_view call) {
+  const unsigned serial = qsoCount + 1;
+  char sent[4][24];
+  char rcvd[4][24];
+  std::string_view sentValues[4];
+  std::string_view rcvdValues[4];
+  for (int i = 0; i < layout.columnCount; ++i) {
+    const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
+    sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+    rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+    const bool fit = FitsColumn(sentValues[i]) && FitsColumn(rcvdValues[i]);
+    // The generic layout's exchange words, as many on each side, are read
+    // back as two halves of the line.
+    const bool halves = layout.generic && i + 1 == layout.columnCount && SingleBlankWords(sentValues[i]) > 1 &&
+                        SingleBlankWords(sentValues[i]) == SingleBlankWords(rcvdValues[i]);
+    if (!fit && !halves) return false;
+    if (sentValues[i].empty()) sentValues[i] = kCabNoValue;
+    if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
+  }
+
+  // Built in a fixed buffer: every value is bounded by its record field,
+  // and the line is cut at the buffer's end all the same.
+  std::size_t n = 0;
+  auto put = [&](std::string_view v) {
+    const std::size_t k = v.size() < sizeof qsoLine_ - n ? v.size() : sizeof qsoLine_ - n;
+    std::memcpy(qsoLine_ + n, v.data(), k);
+    n += k;
+  };
+  auto pad = [&](std::size_t k) {
+    if (k > sizeof qsoLine_ - n) k = sizeof qsoLine_ - n;
+    std::memset(qsoLine_ + n, ' ', k);
+    n += k;
+  };
+  auto column = [&](std::string_view v, std::size_t width, bool right) {
+    const std::size_t fill = v.size() < width ? width - v.size() : 0;
+    if (right) pad(fill);
+    put(v);
+    if (!right) pad(fill);
+  };
+  auto two = [&](int v) {
+    char d[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+    put(std::string_view(d, 2));
+  };
+  put(q.unscored ? "X-QSO: " : "QSO: ");
+  column(frequencyText, 5, true);
+  pad(1);
+  put(modeCode);
+  pad(1);
+  char year[24];
+  put(Number(year, t.year, 4));
+  put("-");
+  two(t.month);
+  put("-");
+  two(t.day);
+  pad(1);
+  two(t.hour);
+  two(t.minute);
+  pad(1);
+  auto side = [&](std::string_view who, const std::string_view* values) {
+    column(who, layout.callWidth, false);
+    for (int i = 0; i < layout.columnCount; ++i) {
+      const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
+      pad(1);
+      column(values[i], c.width, c.rightAlign);
+    }
+  };
+  side(ownCall, sentValues);
+  pad(1);
+  side(call, rcvdValues);
+  if (HasTransmitterColumn(header.category)) {
+    char digit[24];
+    pad(1);
+    put(Number(digit, q.ctDigit));
+  }
+  while (n > 0 && qsoLine_[n - 1] == ' ') --n;
+  if (n > sizeof qsoLine_ - 2) n = sizeof qsoLine_ - 2;
+  qsoLine_[n++] = '\r';
+  qsoLine_[n++] = '\n';
+  qsoLineLength_ = n;
+  return true;
+}
+
+void Cab3File::HeaderLine(std::string_view tag, std::string_view value) {
+  line_.Clear();
+  line_.Append(tag).Append(": ").Append(value);
+  // A control character taken from a field would split or corrupt the line.
+  BlankControlCharacters(line_.str());
+  line_.Append("\r\n");
+  Write(line_.data(), static_cast<int>(line_.size()));
+}
+
+ModeNumber Cab3File::WriteHeaderLines() {
+  // The mode: the header's, else the one most contacts were made in (a log
+  // all on CW is a CW log).
+  ModeNumber mode = header.mode;
+  std::string_view categoryMode = CategoryModeWord(mode);
+  // A log that names its contest with the mode (a Cabrillo or ADIF log of
+  // mixed modes) keeps the name's mode.
+  const NamedContest named = ContestForName(Text(header.contestName));
+  const ContestId side = header.contest == kARDXDX ? ContestId{kARRLDX} : header.contest;  // one name for both sides
+  if (mode == kNoMode && named.contest == side && named.mode != kNoMode) mode = named.mode;
+  if (header.mode == kNoMode) {
+    const unsigned long cw = modeCounts_[kClassCw];
+    const unsigned long phone = modeCounts_[kClassPhone] + modeCounts_[kClassFm];
+    const unsigned long rtty = modeCounts_[kClassRtty];
+    if (mode == kNoMode && (cw != 0 || phone != 0 || rtty != 0)) mode = cw >= phone && cw >= rtty ? kCW : phone >= rtty ? kSSB : kRTTY;
+    int classes = 0;
+    int only = 0;
+    for (int c = 0; c < kClassCount; ++c)
+      if (modeCounts_[c] != 0) ++classes, only = c;
+    static constexpr std::string_view kClassWords[kClassCount] = {"CW", "SSB", "FM", "RTTY", "DIGI"};
+    categoryMode = classes == 1 ? kClassWords[only] : "MIXED";
+  }
+  std::string contest = ContestName(header.contest, mode, firstMonth_, NameStyle::kCabrillo);
+  if (contest.empty()) contest = OwnContestName();
+  if (contest.empty()) {
+    // No contact tells the mode (or the month) the name needs: the person
+    // sending the log completes it.
+    contest = ContestName(header.contest, kCW, 1, NameStyle::kCabrillo);
+    const std::size_t dash = contest.rfind('-');
+    contest = contest.substr(0, dash + 1) + (header.contest == kVHFQSO ? "?MON?" : "?MODE?");
+  }
+
+  // The band: the only one of a single-band entry, and the one band of the
+  // contests held on one.
+  BandNumber onlyBand = 0;
+  int bands = 0;
+  for (BandNumber b = 0; b < 64; ++b)
+    if (bandCounts_[b] != 0) ++bands, onlyBand = b;
+  std::string_view categoryBand = "ALL";
+  if (header.contest == kARRL10) categoryBand = "10M";
+  else if (header.contest == kARRL160) categoryBand = "160M";
+  else if (header.category == kSingleBand && bands == 1 && !CategoryBandWord(onlyBand).empty())
+    categoryBand = CategoryBandWord(onlyBand);
+
+  const CategoryWords category = CategoryFor(header.category);
+  static constexpr std::string_view kPowerWords[4] = {"?PWR?", "QRP", "LOW", "HIGH"};
+  std::string_view power = header.power < 4 ? kPowerWords[header.power] : kPowerWords[0];
+  if (header.category == kSingleOpQrpPortable) power = "QRP";
+
+  std::string_view call = Text(header.call);
+  if (call.empty()) call = Text(firstStationCall_);
+  if (call.empty()) call = "?CALL?";
+  std::string_view location = Text(header.ownSection);
+  if (header.contest == kARDXDX) location = "DX";
+  if (location.empty()) location = "?LOC?";
+
+  HeaderLine("START-OF-LOG", "3.0");
+  HeaderLine("CREATED-BY", kCabCreatedBy);
+  HeaderLine("CONTEST", contest);
+  HeaderLine("CALLSIGN", call);
+  HeaderLine("LOCATION", location);
+  HeaderLine("CATEGORY-OPERATOR", category.op);
+  if (!category.assisted.empty()) HeaderLine("CATEGORY-ASSISTED", category.assisted);
+  HeaderLine("CATEGORY-BAND", categoryBand);
+  HeaderLine("CATEGORY-MODE", categoryMode);
+  HeaderLine("CATEGORY-POWER", power);
+  if (!category.station.empty()) HeaderLine("CATEGORY-STATION", category.station);
+  if (!category.transmitter.empty()) HeaderLine("CATEGORY-TRANSMITTER", category.transmitter);
+  auto optional = [&](std::string_view tag, std::string_view value) {
+    if (!value.empty()) HeaderLine(tag, value);
+  };
+  optional("GRID-LOCATOR", Text(header.grid));
+  optional("CLUB", Text(header.club));
+  optional("OPERATORS", Text(header.operators));
+  optional("NAME", Text(header.name));
+  optional("ADDRESS", Text(header.address));
+  optional("ADDRESS-CITY", Text(header.city));
+  optional("ADDRESS-STATE-PROVINCE", Text(header.state));
+  optional("ADDRESS-POSTALCODE", Text(header.zip));
+  return mode;
+}
+
+int Cab3File::Close() {
+  if (headerWritten_ && direct_) {
+    headerWritten_ = false;
+    line_.Clear();
+    line_.Append("END-OF-LOG:\r\n");
+    Write(line_.data(), static_cast<int>(line_.size()));
+  } else if (headerWritten_) {
+    headerWritten_ = false;
+    const ModeNumber mode = WriteHeaderLines();
+    // The QSO lines follow from the spool of the name's layout, a block at a time.
+    std::FILE* lines = mode == kRTTY && rttySpool_ != nullptr ? rttySpool_ : spool_;
+    if (lines != nullptr && std::fflush(lines) == 0 && std::fseek(lines, 0, SEEK_SET) == 0) {
+      char block[1 << 14];
+      std::size_t got;
+      while ((got = std::fread(block, 1, sizeof block, lines)) != 0) Write(block, static_cast<int>(got));
+      if (std::ferror(lines)) spoolFailed_ = true;
+    } else {
+      spoolFailed_ = true;
+    }
+    line_.Clear();
+    line_.Append("END-OF-LOG:\r\n");
+    if (spoolFailed_) setstate(std::ios::badbit);  // reported as a failed write
+    Write(line_.data(), static_cast<int>(line_.size()));
+  }
+  for (std::FILE** f : {&spool_, &rttySpool_}) {
+    if (*f != nullptr) std::fclose(*f);
+    *f = nullptr;
+  }
+  return File::Close();
+}
+
+int Cab3File::ReadQso(QsoRecord&) { return 0; }
+
+}  // namespace tarvune

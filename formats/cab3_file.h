@@ -1,0 +1,61 @@
+// Cabrillo 3.0 contest log (written): the header tags, one "QSO:" line per
+// contact in the contest's layout (formats/cab_template.h) and a closing
+// "END-OF-LOG:". Some header tags can depend on the contacts (the mode in
+// the contest's name when the header has none, the band of a single-band
+// entry, the month of the VHF party, the call): then the QSO lines go to a
+// temporary file first and follow the header when the log is closed, so
+// memory stays the same whatever the log's length.
+#pragma once
+
+#include <cstdio>
+
+#include "formats/cab_template.h"
+#include "logfile/calendar.h"
+#include "logfile/log_file.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+class Cab3File : public LogFile {
+ public:
+  Cab3File() = default;
+  ~Cab3File() override;
+
+  int Close() override;
+  int Open(const char* name, unsigned mode) override;
+  // 0 for a contest without a Cabrillo name; nothing is written then.
+  int WriteHeader(LogHeader h) override;
+  int ReadQso(QsoRecord& q) override;
+  // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
+  // column, no mode, or a value with a blank inside.
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  // Counts of the contacts' modes, for the header.
+  enum ModeClass { kClassCw, kClassPhone, kClassFm, kClassRtty, kClassDigital, kClassCount };
+
+  // The CONTEST of a general log that names its contest in Cabrillo's
+  // spelling; "" otherwise.
+  std::string_view OwnContestName() const;
+  // Writes the header tags; returns the mode the contest's name was given.
+  ModeNumber WriteHeaderLines();
+  // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
+  bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+                 std::string_view frequencyText, std::string_view ownCall, std::string_view call);
+  void HeaderLine(std::string_view tag, std::string_view value);
+
+  std::FILE* spool_ = nullptr;
+  std::FILE* rttySpool_ = nullptr;  // the lines in the RTTY layout, while the mode is open
+  bool spoolFailed_ = false;
+  bool headerWritten_ = false;  // the log was taken (its header written, or to be)
+  bool direct_ = false;         // the header did not wait for the contacts
+  TextLine line_;           // a header line
+  char qsoLine_[2048];      // a QSO line, with its line end
+  std::size_t qsoLineLength_ = 0;
+  unsigned long modeCounts_[kClassCount] = {};
+  unsigned long bandCounts_[64] = {};
+  int firstMonth_ = 0;
+  char firstStationCall_[14] = {};
+};
+
+}  // namespace tarvune

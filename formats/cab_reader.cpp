@@ -1,0 +1,558 @@
+#include "formats/cab_reader.h"
+
+#include <array>
+#include <cstring>
+
+#include "formats/cab_template.h"
+#include "logfile/bands.h"
+#include "logfile/calendar.h"
+#include "logfile/contest_names.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The words of a QSO line: parted by blanks or tabs (and any other
+// character below a blank).
+class Words {
+ public:
+  static constexpr std::size_t kMax = 32;
+  std::size_t count = 0;
+  bool tooMany = false;
+
+  explicit Words(std::string_view line) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+      // The padding of fixed columns is skipped eight blanks at a time.
+      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+      uint64_t eight;
+      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
+      while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
+      if (p == end) return;
+      const char* start = p;
+      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+      if (count == kMax) {
+        tooMany = true;
+        return;
+      }
+      start_[count] = start;
+      size_[count++] = static_cast<uint32_t>(p - start);
+    }
+  }
+  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
+
+ private:
+  // Left unset beyond count: a line's words are read once, and the arrays
+  // are not cleared for it.
+  const char* start_[kMax];
+  uint32_t size_[kMax];
+};
+
+// A value as a NUL-terminated text for the record's setters.
+class Scratch {
+ public:
+  const char* operator()(std::string_view s) {
+    const std::size_t n = s.size() < sizeof text_ - 1 ? s.size() : sizeof text_ - 1;
+    if (n != 0) std::memcpy(text_, s.data(), n);
+    text_[n] = '\0';
+    return text_;
+  }
+
+ private:
+  char text_[CabReader::kLineSize];
+};
+
+template <std::size_t N>
+void Store(char (&field)[N], std::string_view value) {
+  CopyText(field, value.data(), value.size());
+}
+
+template <std::size_t N>
+bool Empty(const char (&field)[N]) {
+  return FieldLength(field, N) == 0;
+}
+
+// A frequency column: a band code, a kHz value (whole or with decimals),
+// or on a 2.0 log one of its VHF letters. False when it is none of them.
+bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
+  if (version < 3) {
+    const BandNumber b = BandForCab2Text(text);
+    if (b != 0) {
+      q.band = b;
+      return true;
+    }
+  }
+  // The band codes from 50 MHz up (and their older spellings).
+  if (!AllDigits(text) || text.size() <= 3) {
+    const BandNumber b = BandForCabrilloColumn(text);
+    if (b != 0 && !AllDigits(text)) {
+      q.band = b;
+      return true;
+    }
+    if (b != 0 && kBandInfo[b].cabrilloCode == text) {
+      q.band = b;
+      return true;
+    }
+  }
+  // kHz, perhaps with a fraction: kept to the 100 Hz the record holds.
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if (!AllDigits(whole) || whole.size() > 8) return false;
+  if (dot != std::string_view::npos && !fraction.empty() && !AllDigits(fraction)) return false;
+  const long khz = LeadingNumber(whole);
+  const long tenths = fraction.empty() ? 0 : fraction[0] - '0';
+  const long frequency = khz * 10 + tenths;
+  if (frequency <= 0 || frequency > 4000000000L) return false;
+  q.frequency = static_cast<uint32_t>(frequency);
+  q.band = BandForFrequency(q.frequency);
+  // The band's edge stands for "the frequency is not known".
+  if (q.band != 0 && tenths == 0 && kBandInfo[q.band].cabrilloCode == whole) q.frequency = 0;
+  return true;
+}
+
+// cache: the date of the last line, and its first second (the QSO lines of
+// a log come in time order, most on the day of the line before).
+bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
+  if (date.size() != 10 || !AllDigits(time) || time.size() > 4) return false;
+  const int hhmm = static_cast<int>(LeadingNumber(time));
+  const int hour = hhmm / 100, minute = hhmm % 100;
+  if (hour > 23 || minute > 59) return false;
+  if (cache.dayStart < 0 || std::memcmp(cache.date, date.data(), 10) != 0) {
+    if (date[4] != '-' || date[7] != '-') return false;
+    const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
+    if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return false;
+    const int year = static_cast<int>(LeadingNumber(y));
+    const int month = static_cast<int>(LeadingNumber(m));
+    const int day = static_cast<int>(LeadingNumber(d));
+    // What the record's time holds: 1970 up to early 2106.
+    if (year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kMonthDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;  // 31 April and the like
+    cache.dayStart = MakeUtc(year, month, day, 0, 0, 0);
+    std::memcpy(cache.date, date.data(), 10);
+  }
+  q.timeOn = static_cast<uint32_t>(cache.dayStart + hour * 3600 + minute * 60);
+  return true;
+}
+
+// The leading number of a column into a field that holds up to max; false
+// when it does not fit (the line is then no QSO line this program can keep).
+template <class T>
+bool Number(std::string_view v, long max, T& field) {
+  const long n = LeadingNumber(v);
+  if (n < 0 || n > max) return false;
+  field = static_cast<T>(n);
+  return true;
+}
+
+bool ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
+  const int n = static_cast<int>(v.size());
+  switch (target) {
+    case CabRcvd::kReport: return Number(v, 32767, q.rstRcvd);
+    case CabRcvd::kCqZone: return Number(v, 255, q.cqZone);
+    case CabRcvd::kItuZone:
+      // A zone is a number up to 90; anything else is a society's name.
+      if (AllDigits(v) && LeadingNumber(v) <= 90) return Number(v, 90, q.ituZone);
+      q.SetExchange(z(v), n);
+      return true;
+    case CabRcvd::kSerial: return Number(v, 32767, q.serialRcvd);
+    case CabRcvd::kSection: q.SetSection(z(v), n); return true;
+    case CabRcvd::kState: q.SetState(z(v), n); return true;
+    case CabRcvd::kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); return true;
+    case CabRcvd::kCheck: return Number(v, 255, q.check);
+    case CabRcvd::kName: q.SetName(z(v)); return true;
+    case CabRcvd::kFdClass: {
+      std::size_t digits = 0;
+      while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
+      if (!Number(v.substr(0, digits), 255, q.precedence)) return false;
+      q.check = digits < v.size() ? static_cast<uint8_t>(v[digits]) : ' ';
+      return true;
+    }
+    case CabRcvd::kExchange: q.SetExchange(z(v), n); return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CabReader::NextLine(std::string& line) {
+  char text[kLineSize];
+  std::size_t length = 0;
+  if (!GetLine(text, kLineSize, &length)) return false;
+  overlong_ = false;
+  if (length == static_cast<std::size_t>(kLineSize - 1)) {
+    // The rest of an over-long line is passed over; the line is marked so
+    // that a QSO line cut here is not taken for a whole one.
+    std::streambuf* in = rdbuf();
+    for (int c = in->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = in->sbumpc()) overlong_ = true;
+  }
+  if (length > 0 && text[length - 1] == '\r') --length;
+  line.assign(text, length);
+  return true;
+}
+
+int CabReader::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  if (IsOutput(mode)) return 1;
+  qsoCount = 0;
+  std::string line;
+  bool started = false;
+  while (NextLine(line)) {
+    std::string_view text = line;
+    if (!started && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+    // Lines parted by carriage returns alone would all read as one: refused
+    // rather than passed over.
+    if (text.find('\r') != std::string_view::npos) return 0;
+    const std::size_t colon = text.find(':');
+    const std::string_view tag = Trim(text.substr(0, colon == std::string_view::npos ? 0 : colon));
+    if (!started) {
+      // A Cabrillo log starts with START-OF-LOG (blank lines before it aside).
+      if (Trim(text).empty()) continue;
+      if (colon == std::string_view::npos || !EqualsNoCase(tag, "START-OF-LOG")) return 0;
+      started = true;
+    }
+    if (colon == std::string_view::npos) continue;
+    if (EqualsNoCase(tag, "QSO") || EqualsNoCase(tag, "X-QSO")) {
+      pending_ = line;
+      pendingOverlong_ = overlong_;
+      hasPending_ = true;
+      break;
+    }
+    if (EqualsNoCase(tag, "END-OF-LOG")) {
+      ended_ = true;
+      break;
+    }
+    ReadTag(tag, Trim(text.substr(colon + 1)));
+  }
+  if (bad()) return 0;  // a file the system cannot read
+  FinishHeader();
+  if (hasPending_) {
+    // The first line's sent exchange completes what the tags leave out.
+    auto scratch = std::make_unique<QsoRecord>();
+    scratch->Clear();
+    const std::size_t colon = pending_.find(':');
+    ParseQso(std::string_view(pending_).substr(colon + 1), false, *scratch, true);
+  }
+  return 1;
+}
+
+void CabReader::ReadTag(std::string_view tag, std::string_view value) {
+  if (IsCabPlaceholder(value)) value = {};
+  auto is = [&](std::string_view name) { return EqualsNoCase(tag, name); };
+  if (is("START-OF-LOG")) {
+    version_ = LeadingNumber(value) == 2 ? 2 : 3;
+  } else if (is("CALLSIGN")) {
+    Store(header.call, value);
+  } else if (is("CONTEST")) {
+    contest_.assign(value);
+    Store(header.contestName, value);
+  } else if (is("CATEGORY-OPERATOR")) {
+    operator_.assign(value);
+    categorySeen_ = true;
+  } else if (is("CATEGORY-ASSISTED")) {
+    assisted_.assign(value);
+  } else if (is("CATEGORY-BAND")) {
+    band_.assign(value);
+  } else if (is("CATEGORY-MODE")) {
+    categoryMode_.assign(value);
+    categoryModeSeen_ = true;
+  } else if (is("CATEGORY-POWER")) {
+    power_.assign(value);
+  } else if (is("CATEGORY-STATION")) {
+    station_.assign(value);
+  } else if (is("CATEGORY-TRANSMITTER")) {
+    transmitter_.assign(value);
+  } else if (is("CATEGORY")) {
+    category2_.assign(value);
+  } else if (is("LOCATION") || is("ARRL-SECTION")) {
+    if (EqualsNoCase(value, "DX")) locationDx_ = true;
+    Store(header.ownSection, value);
+  } else if (is("GRID-LOCATOR")) {
+    Store(header.grid, value);
+  } else if (is("NAME")) {
+    Store(header.name, value);
+  } else if (is("CLUB")) {
+    Store(header.club, value);
+  } else if (is("OPERATORS")) {
+    std::string all(header.operators, FieldLength(header.operators, sizeof header.operators));
+    if (!all.empty() && !value.empty()) all += ' ';
+    all.append(value);
+    Store(header.operators, all);
+  } else if (is("ADDRESS")) {
+    if (++addressLines_ == 1) {
+      Store(header.address, value);
+    } else if (const std::size_t comma = value.rfind(','); comma != std::string_view::npos && Empty(header.city)) {
+      // "City, ST 12345", as 2.0 logs give the second line.
+      Store(header.city, Trim(value.substr(0, comma)));
+      const std::string_view rest = Trim(value.substr(comma + 1));
+      const std::size_t blank = rest.find(' ');
+      Store(header.state, rest.substr(0, blank));
+      if (blank != std::string_view::npos) Store(header.zip, Trim(rest.substr(blank + 1)));
+    }
+  } else if (is("ADDRESS-CITY")) {
+    Store(header.city, value);
+  } else if (is("ADDRESS-STATE-PROVINCE")) {
+    Store(header.state, value);
+  } else if (is("ADDRESS-POSTALCODE")) {
+    Store(header.zip, value);
+  }
+}
+
+void CabReader::FinishHeader() {
+  NamedContest named = ContestForName(contest_);
+  if (named.contest == kNoContest && contest_.size() > 2 && contest_.back() == '?') {
+    // A name whose mode or month was left for the user ("CQ-WW-?MODE?").
+    const std::string stem = contest_.substr(0, contest_.rfind('-', contest_.find('?')) + 1);
+    for (const char* tail : {"CW", "JAN"})
+      if (named.contest == kNoContest) named = {ContestForName(stem + tail).contest, kNoMode};
+  }
+  header.contest = named.contest;
+  // A contest the tables do not know is still a log of contacts.
+  if (header.contest == kNoContest && !contest_.empty()) header.contest = kQSO;
+  if (header.contest == kARRLDX && locationDx_) header.contest = kARDXDX;
+  if (header.contest == kARDXDX) header.ownSection[0] = '\0';  // "DX" is what the contest says already
+
+  auto modeWord = [](std::string_view w) -> ModeNumber {
+    if (EqualsNoCase(w, "CW")) return kCW;
+    if (EqualsNoCase(w, "SSB") || EqualsNoCase(w, "PH")) return kSSB;
+    if (EqualsNoCase(w, "FM")) return kFM;
+    if (EqualsNoCase(w, "RTTY")) return kRTTY;
+    return kNoMode;
+  };
+  auto powerWord = [](std::string_view w) -> uint8_t {
+    if (EqualsNoCase(w, "QRP")) return 1;
+    if (EqualsNoCase(w, "LOW")) return 2;
+    if (EqualsNoCase(w, "HIGH")) return 3;
+    return 0;
+  };
+  nameMode_ = named.mode;
+  header.mode = categoryModeSeen_ ? modeWord(categoryMode_) : named.mode;
+
+  if (version_ < 3 && !category2_.empty()) {
+    // "CATEGORY: operator band power [mode]".
+    Words words(category2_);
+    static constexpr std::array<std::string_view, 10> kOperators{
+        "SINGLE-OP", "SINGLE-OP-ASSISTED", "MULTI-ONE", "MULTI-TWO", "MULTI-MULTI", "SINGLE-OP-QRP-PORTABLE",
+        "",          "",                   "ROVER",     "MULTI-LIMITED"};
+    header.category = 11;  // a word that is none of the known ones
+    for (std::size_t i = 0; i < kOperators.size(); ++i)
+      if (words.count > 0 && !kOperators[i].empty() && EqualsNoCase(words[0], kOperators[i]))
+        header.category = static_cast<uint8_t>(i);
+    if (words.count > 0 && EqualsNoCase(words[0], "CHECKLOG")) header.category = kSingleOp;
+    for (std::size_t i = 1; i < words.count; ++i) {
+      if (const uint8_t p = powerWord(words[i]); p != 0) header.power = p;
+      if (i >= 3 && !categoryModeSeen_ && modeWord(words[i]) != kNoMode) header.mode = modeWord(words[i]);
+    }
+    return;
+  }
+
+  header.power = powerWord(power_);
+  const bool rover = StartsWithNoCase(station_, "ROVER");
+  if (!categorySeen_ || EqualsNoCase(operator_, "SINGLE-OP") || EqualsNoCase(operator_, "CHECKLOG")) {
+    if (rover) header.category = kRover;
+    else if (EqualsNoCase(assisted_, "ASSISTED")) header.category = kSingleOpAssisted;
+    else if (EqualsNoCase(station_, "PORTABLE") && header.power == 1) header.category = kSingleOpQrpPortable;
+    else if (!band_.empty() && !EqualsNoCase(band_, "ALL")) header.category = kSingleBand;
+    else header.category = kSingleOp;
+  } else if (EqualsNoCase(operator_, "MULTI-OP")) {
+    if (rover) header.category = kRover;
+    else if (EqualsNoCase(transmitter_, "TWO")) header.category = kMultiTwo;
+    else if (EqualsNoCase(transmitter_, "UNLIMITED")) header.category = kMultiMulti;
+    else if (EqualsNoCase(transmitter_, "LIMITED")) header.category = kMultiLimited;
+    else header.category = kMultiSingle;
+  } else {
+    header.category = 11;  // a word that is none of the known ones
+  }
+}
+
+bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
+  Words w(line);
+  if (w.tooMany || w.count < 6) return false;
+  if (!ReadFrequency(w[0], version_, q)) return false;
+  if (!CabModeForCode(w[1], q)) return false;
+  if (!ReadDateTime(w[2], w[3], q, dateCache_)) return false;
+  q.unscored = unscored ? 1 : 0;
+
+  Scratch z;
+  auto rest = [&w](std::size_t i) { return w[4 + i]; };
+  const std::size_t n = w.count - 4;
+  auto value = [](std::string_view v) { return IsCabPlaceholder(v) ? std::string_view() : v; };
+  auto readTransmitter = [&](std::string_view v) {
+    if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
+  };
+
+  // The layout of the contest's name; a line of another shape (a log
+  // another program wrote) is tried with the contest's plain layout, then
+  // read as two halves.
+  if (layoutContest_ != header.contest || layout_ == nullptr) {
+    layoutContest_ = header.contest;
+    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
+    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+  }
+  const CabTemplate* pick = layout_;
+  auto fits = [n](const CabTemplate& t) {
+    const std::size_t side = 1u + t.columnCount;
+    return n == 2 * side || n == 2 * side + 1;
+  };
+  if (!fits(*pick)) pick = plainLayout_;
+  const CabTemplate& layout = *pick;
+  const std::size_t side = 1u + layout.columnCount;
+  if (fits(layout)) {
+    const std::string_view stationCall = value(rest(0));
+    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
+    q.SetCall(z(value(rest(side))), static_cast<int>(value(rest(side)).size()));
+    for (std::size_t i = 0; i < layout.columnCount; ++i) {
+      const CabColumn& c = layout.columns[i];
+      if (const std::string_view r = value(rest(side + 1 + i)); !r.empty() && !ReadReceived(c.rcvd, r, q, z))
+        return false;
+      const std::string_view s = value(rest(1 + i));
+      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return false;
+    }
+    if (n == 2 * side + 1) readTransmitter(rest(n - 1));
+  } else {
+    // Half of the words for each station: the call, a report when the next
+    // word is a number of two or three digits, then the exchange.
+    std::size_t count = n;
+    if (count % 2 == 1 && AllDigits(rest(count - 1)) && rest(count - 1).size() == 1) {
+      readTransmitter(rest(count - 1));
+      --count;
+    }
+    const std::size_t sentCount = (count + 1) / 2;
+    const std::string_view stationCall = value(rest(0));
+    q.SetStationCall(z(stationCall), static_cast<int>(stationCall.size()));
+    std::size_t i = 1;
+    if (i < sentCount && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3)
+      Number(rest(i++), 999, q.rstSent);
+    if (i < sentCount) {
+      const char* begin = rest(i).data();
+      const char* end = rest(sentCount - 1).data() + rest(sentCount - 1).size();
+      Store(q.sentExchange, value(std::string_view(begin, static_cast<std::size_t>(end - begin))));
+    }
+    const std::string_view call = value(rest(sentCount));
+    q.SetCall(z(call), static_cast<int>(call.size()));
+    i = sentCount + 1;
+    if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) Number(rest(i++), 999, q.rstRcvd);
+    if (i < count) {
+      const char* begin = rest(i).data();
+      const char* end = rest(count - 1).data() + rest(count - 1).size();
+      const std::string_view exchange = value(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+      q.SetExchange(z(exchange), static_cast<int>(exchange.size()));
+    }
+  }
+  return q.CallLength() != 0;
+}
+
+bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
+  auto fill = [&](auto& field) {
+    if (fillHeader && Empty(field)) Store(field, v);
+  };
+  auto fillNumber = [&](uint8_t& field) {
+    if (fillHeader && field == 0 && AllDigits(v) && LeadingNumber(v) <= 255) Number(v, 255, field);
+  };
+  switch (source) {
+    case CabSent::kReport: return Number(v, 32767, q.rstSent);
+    case CabSent::kSerial: return Number(v, 32767, q.serialSent);
+    case CabSent::kPower: return Number(v, 32767, q.txPower);
+    case CabSent::kSerialOrText:
+      if (AllDigits(v) && v.size() < 5) Number(v, 32767, q.serialSent);
+      if (!AllDigits(v) || v.front() == '0') Store(q.sentExchange, v);  // kept as written
+      return true;
+    case CabSent::kZone: fillNumber(header.zone); return true;
+    case CabSent::kSection:
+    case CabSent::kSectionOrState:
+      if (fillHeader && Empty(header.state)) fill(header.ownSection);
+      return true;
+    case CabSent::kState:
+      if (fillHeader && Empty(header.ownSection)) fill(header.state);
+      return true;
+    case CabSent::kStateOrSerial:
+      if (AllDigits(v)) return Number(v, 32767, q.serialSent);
+      fill(header.state);
+      return true;
+    case CabSent::kStateOrZone:
+      if (AllDigits(v)) fillNumber(header.zone);
+      else fill(header.state);
+      return true;
+    case CabSent::kPrecedence:
+      if (fillHeader && header.ownPrecedence == 0) header.ownPrecedence = static_cast<uint8_t>(v[0]);
+      return true;
+    case CabSent::kCheck: fillNumber(header.ownCheck); return true;
+    case CabSent::kName: fill(header.name); return true;
+    case CabSent::kGrid: fill(header.grid); return true;
+    case CabSent::kFdClass: {
+      if (!fillHeader || header.ownPrecedence != 0) return true;
+      std::size_t digits = 0;
+      while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
+      Number(v.substr(0, digits), 255, header.ownPrecedence);
+      if (digits < v.size()) header.ownCheck = static_cast<uint8_t>(v[digits]);
+      return true;
+    }
+    case CabSent::kNone: return true;
+  }
+  return true;
+}
+
+int CabReader::ReadQso(QsoRecord& q) {
+  q.Clear();
+  for (;;) {
+    bool overlong = false;
+    std::string_view text;
+    if (hasPending_) {
+      line_.swap(pending_);
+      text = line_;
+      overlong = pendingOverlong_;
+      hasPending_ = false;
+    } else if (ended_) {
+      endOfInput = 1;
+      return 0;
+    } else if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+      // Most lines are read where they lie in the read buffer.
+      text = std::string_view(inPlace, length);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    } else {
+      if (!NextLine(line_)) {
+        if (!bad()) endOfInput = 1;
+        return 0;
+      }
+      text = line_;
+      overlong = overlong_;
+    }
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view tag = Trim(text.substr(0, colon));
+    const bool unscored = tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
+    if (!unscored && !EqualsNoCase(tag, "QSO")) {
+      if (EqualsNoCase(tag, "END-OF-LOG")) {
+        ended_ = true;
+        endOfInput = 1;
+        return 0;
+      }
+      continue;  // another tag, a comment
+    }
+    if (overlong || !ParseQso(text.substr(colon + 1), unscored, q, false)) return 0;
+    ++qsoCount;
+    return 1;
+  }
+}
+
+int CabReader::WriteHeader(LogHeader) { return 0; }
+int CabReader::WriteQso(const QsoRecord&) { return 0; }
+
+}  // namespace tarvune

@@ -1,0 +1,72 @@
+// Cabrillo logs read (versions 2.0 and 3.0): the header tags into the log's
+// header, each "QSO:" line into a record by the contest's layout
+// (formats/cab_template.h), "X-QSO:" lines into records marked unscored.
+// A contest the layouts do not know is read as a report and an exchange on
+// each half of the line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/cab_template.h"
+#include "logfile/log_file.h"
+
+namespace tarvune {
+
+class CabReader : public LogFile {
+ public:
+  // Longest line read; a longer QSO line is an error, a longer tag is cut.
+  static constexpr int kLineSize = 512;
+
+  CabReader() = default;
+
+  // The date of the last QSO line and its first second, so that a date is
+  // worked out once a day.
+  struct DateCache {
+    char date[10] = {};
+    int64_t dayStart = -1;
+  };
+
+  // Reads the header tags, up to and with the first QSO line: the sent
+  // exchange of that line completes the header (the zone, the section...).
+  int Open(const char* name, unsigned mode) override;
+  int WriteHeader(LogHeader h) override;
+  // 0 at the end of the log, and 0 without the end for a QSO line that is
+  // not one (too few columns, a date, time, band or mode it cannot be).
+  int ReadQso(QsoRecord& q) override;
+  int WriteQso(const QsoRecord& q) override;
+
+ private:
+  // The next line of the file without its line end; false at the end.
+  bool NextLine(std::string& line);
+  void ReadTag(std::string_view tag, std::string_view value);
+  void FinishHeader();
+  bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
+  // A sent column: into the record, or (from the first line) into the
+  // header where the tags left that empty. False for a number too big for
+  // the record.
+  bool ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
+
+  DateCache dateCache_;
+  std::string pending_;      // the first QSO line, read with the header
+  std::string line_;         // a line read by NextLine
+  // The layouts of the contest, found once.
+  ContestId layoutContest_ = kNoContest;
+  const CabTemplate* layout_ = nullptr;
+  const CabTemplate* plainLayout_ = nullptr;
+  bool hasPending_ = false;
+  bool pendingOverlong_ = false;
+  bool overlong_ = false;    // the last line read was longer than kLineSize
+  bool ended_ = false;       // END-OF-LOG seen
+  int version_ = 3;
+  // Category tags, combined into the header's codes once all are read.
+  std::string contest_;
+  std::string operator_, power_, assisted_, band_, categoryMode_, station_, transmitter_, category2_;
+  bool categoryModeSeen_ = false;
+  bool categorySeen_ = false;
+  bool locationDx_ = false;
+  ModeNumber nameMode_ = kNoMode;
+  int addressLines_ = 0;
+};
+
+}  // namespace tarvune

@@ -1,0 +1,99 @@
+// The Cabrillo QSO line of each contest: which columns follow the sent and
+// the received call, where each side's value comes from and goes to, and
+// the column widths. The Cabrillo 3.0 writer and the Cabrillo reader both
+// work from this one table, so what one writes the other reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "logfile/contests.h"
+#include "logfile/qso_record.h"
+#include "logfile/version.h"
+
+namespace tarvune {
+
+// Where the sent side of a column comes from: the log's header, or the record.
+enum class CabSent : uint8_t {
+  kReport,           // rstSent; 59 or 599 when the log has none
+  kZone,             // header zone (two digits)
+  kSerial,           // serialSent, else the QSO's number in the log
+  kSection,          // header section
+  kSectionOrState,   // header section, else header state
+  kState,            // header state, else header section
+  kStateOrSerial,    // header state, else the serial
+  kStateOrZone,      // header state, else header zone
+  kPrecedence,       // header precedence letter
+  kCheck,            // header check (two digits)
+  kName,             // first word of the header name
+  kGrid,             // header grid
+  kFdClass,          // header transmitter count and class letter: "2A"
+  kPower,            // txPower
+  kSerialOrText,     // the record's sentExchange, else the serial
+  kNone,             // nothing the log keeps: the placeholder
+};
+
+// Where the received side of a column goes in the record.
+enum class CabRcvd : uint8_t {
+  kReport,      // rstRcvd
+  kCqZone,      // cqZone
+  kItuZone,     // ituZone, or a society's name in exchange
+  kSerial,      // serialRcvd
+  kSection,     // section
+  kState,       // state
+  kPrecedence,  // precedence letter
+  kCheck,       // check (two digits)
+  kName,        // name
+  kFdClass,     // precedence (transmitter count) and check (class letter)
+  kExchange,    // exchange
+};
+
+struct CabColumn {
+  CabSent sent;
+  CabRcvd rcvd;
+  uint8_t width;
+  bool rightAlign;
+};
+
+struct CabTemplate {
+  uint8_t callWidth;       // both calls
+  uint8_t columnCount;     // columns on each side after the call
+  std::array<CabColumn, 4> columns;
+  // The generic layout: its last column may hold several words, as many on
+  // each side, for the contests whose exchange this program does not know.
+  bool generic = false;
+};
+
+// The layout of the contest's QSO lines in a log whose contest name says
+// the given mode, of the given Cabrillo version: CQ WW RTTY logs in 3.0 add
+// the state column (LoTW looks for the call one column further), and 2.0
+// logs of the California party name the station as the sprints do.
+// Contests without a layout of their own get the generic one.
+const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int version = 3);
+
+// The placeholder written where a value the line needs is not in the log;
+// read back as "no value".
+inline constexpr std::string_view kCabNoValue = "???";
+// Whether a read value is a placeholder a person is meant to fill in
+// ("???", "?PWR?", ...).
+bool IsCabPlaceholder(std::string_view value);
+
+// Cabrillo's mode column for a record: CW, PH, FM, RY or DG (every digital
+// mode); "" when the record says no mode.
+std::string_view CabModeCode(const QsoRecord& q);
+// The record's mode for a mode column (letter case ignored); false for a
+// word that is none of the five.
+bool CabModeForCode(std::string_view code, QsoRecord& q);
+// The usual report for the mode code: 59 on phone, 599 otherwise.
+int16_t CabDefaultReport(std::string_view modeCode);
+
+// The Cabrillo 2.0 frequency column for a band when no frequency is
+// written ("" where 2.0 has none), and the band of such a column.
+std::string_view Cab2BandText(BandNumber band);
+BandNumber BandForCab2Text(std::string_view text);
+
+// "Tarvune" and its version, for CREATED-BY.
+inline constexpr std::string_view kCabCreatedBy = kProgramNameAndVersion;
+
+}  // namespace tarvune
