@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/cab3_file.h"
+#include "formats/cab_file.h"
 #include "formats/cab_reader.h"
 #include "formats/cab_template.h"
 #include "formats/ct8_file.h"
@@ -127,7 +129,10 @@ struct Layout {
   bool refusesSomeBands;            // the writer has no code for some bands drawn
   std::function<std::vector<Field>(ContestId)> fields;
   std::function<std::unique_ptr<LogFile>()> makeReader = {};  // when another class reads the files back
+  ModeNumber headerMode = kNoMode;  // the log's mode
 };
+
+std::unique_ptr<LogFile> MakeCabReader() { return std::make_unique<CabReader>(); }
 
 std::vector<BandNumber> Range(int from, int to) {
   std::vector<BandNumber> v;
@@ -206,6 +211,12 @@ Field Exchange(const std::string& first, int hi) {
             CopyText(q.exchange, sizeof q.exchange, (Word(r, first, 1, 1) + Word(r, kLettersAndDigits, n - 1, n - 1)).c_str());
           },
           [](const QsoRecord& q) { return Text(q.exchange, sizeof q.exchange); }};
+}
+
+// IARU: the ITU zone, or the society a headquarters station sends.
+Field ItuOrSociety(const Field& society) {
+  return {"ituOrSociety", [=](QsoRecord& q, Random& r) { (Uniform(r, 0, 1) != 0 ? kItuZone : society).draw(q, r); },
+          [](const QsoRecord& q) { return std::to_string(q.ituZone) + "/" + Text(q.exchange, sizeof q.exchange); }};
 }
 
 // The modes and submodes ADIF writes (not the spellings it only reads), as
@@ -307,10 +318,7 @@ std::vector<Field> AdifFields(ContestId contest) {
       break;
     case kWPX: add({Maybe(kSerial)}); break;
     case kIARU:
-      // The ITU zone, or the society a headquarters station sends.
-      add({Field{"ituOrSociety",
-                 [=](QsoRecord& q, Random& r) { (Uniform(r, 0, 1) != 0 ? kItuZone : exchange).draw(q, r); },
-                 [](const QsoRecord& q) { return std::to_string(q.ituZone) + "/" + Text(q.exchange, sizeof q.exchange); }}});
+      add({ItuOrSociety(exchange)});
       itu = false;
       break;
     case kARRL10:
@@ -354,20 +362,85 @@ std::vector<Field> AdifFields(ContestId contest) {
   return fields;
 }
 
-// Cabrillo 3.0: the columns of the contest's layout (formats/cab_template.h).
-std::vector<Field> Cab3Fields(ContestId contest) {
-  std::vector<Field> fields;
-  const CabTemplate& layout = CabTemplateFor(contest, kCW);
+// A Cabrillo mode: a classic one, or (3.0) a mode only named, as ADIF
+// names them, which Cabrillo writes DG and reads back as DATA. AM and
+// digital voice are written PH, which reads back as SSB: not drawn.
+Field CabMode(int version) {
+  return {"cabMode",
+          [=](QsoRecord& q, Random& r) {
+            if (version < 3 || Uniform(r, 0, 3) != 0) return;
+            const std::vector<std::string>& modes = AdifModeTable().modes;
+            QsoRecord named;
+            do {
+              named.Clear();
+              const std::string& m = modes[static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(modes.size()) - 1))];
+              named.SetModeName(m.c_str(), static_cast<int>(m.size()));
+              named.mode = ClassicModeOf(m, "");
+            } while (CabModeCode(named) == "PH" && named.mode != kSSB);
+            std::memcpy(q.modeName, named.modeName, sizeof q.modeName);
+            q.mode = named.mode;
+          },
+          [](const QsoRecord& q) { return std::string(CabModeCode(q)); }};
+}
+
+// The frequency column: whole kilohertz on the bands below 30 MHz (3.0;
+// 160 to 10 m in 2.0), else the band's code. The band's edge itself
+// ("14000") means "not known": not drawn.
+Field CabFrequency(int version) {
+  auto carried = [=](BandNumber b) {
+    return b >= 1 && b <= kBandCountAll && kBandInfo[b].highest != 0 &&
+           (version >= 3 ? kBandInfo[b].highest <= 300000 : b < 10);
+  };
+  return {"frequency",
+          [=](QsoRecord& q, Random& r) {
+            if (!carried(q.band)) return;
+            const BandInfo& b = kBandInfo[q.band];
+            uint32_t f = 10 * std::uniform_int_distribution<uint32_t>((b.lowest + 9) / 10, b.highest / 10)(r);
+            if (std::to_string(f / 10) == b.cabrilloCode) f += 10;
+            q.frequency = f;
+          },
+          [=](const QsoRecord& q) { return carried(q.band) ? std::to_string(q.frequency) : std::string("-"); }};
+}
+
+// The generic layout's sent word: the sent serial, or a text a log gave.
+const Field kSerialOrText{"serialOrText",
+                          [](QsoRecord& q, Random& r) {
+                            if (Uniform(r, 0, 1) != 0) q.serialSent = static_cast<int16_t>(Uniform(r, 1, 9999));
+                            else CopyText(q.sentExchange, sizeof q.sentExchange, Word(r, kLetters, 1, 6).c_str());
+                          },
+                          [](const QsoRecord& q) {
+                            return std::to_string(q.serialSent) + "/" + Text(q.sentExchange, sizeof q.sentExchange);
+                          }};
+
+// Cabrillo: the columns of the contest's layout (formats/cab_template.h)
+// for the version and the mode the contest's name says, the frequency, the
+// mode code and (3.0) lines marked X-QSO. What the 2.0 writer leaves out:
+// the sent serial (it numbers the QSOs), the power, X-QSO.
+std::vector<Field> CabFields(ContestId contest, int version, ModeNumber nameMode) {
+  std::vector<Field> fields{CabMode(version), Maybe(CabFrequency(version))};
+  if (version >= 3) fields.push_back(Maybe(Small("unscored", &QsoRecord::unscored, 1, 1)));
+  const CabTemplate& layout = CabTemplateFor(contest, nameMode, version);
   for (std::size_t i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[i];
-    if (c.sent == CabSent::kReport) fields.push_back(kRstSent);
+    switch (c.sent) {
+      case CabSent::kReport: fields.push_back(kRstSent); break;
+      case CabSent::kSerial:
+      case CabSent::kStateOrSerial:  // the log names no state of its own
+        if (version >= 3) fields.push_back(Number("serialSent", &QsoRecord::serialSent, 1, 9999));
+        break;
+      case CabSent::kPower:
+        if (version >= 3) fields.push_back(Maybe(Number("txPower", &QsoRecord::txPower, 1, 1500)));
+        break;
+      case CabSent::kSerialOrText: fields.push_back(kSerialOrText); break;
+      default: break;  // the log's own values, from its header
+    }
     switch (c.rcvd) {
       case CabRcvd::kReport: fields.push_back(kRstRcvd); break;
-      case CabRcvd::kCqZone: fields.push_back(kCqZone); break;
-      case CabRcvd::kItuZone: fields.push_back(kItuZone); break;
-      case CabRcvd::kSerial: fields.push_back(kSerial); break;
+      case CabRcvd::kCqZone: fields.push_back(Maybe(kCqZone)); break;
+      case CabRcvd::kItuZone: fields.push_back(ItuOrSociety(Words("exchange", &QsoRecord::exchange, 2, 6))); break;
+      case CabRcvd::kSerial: fields.push_back(Maybe(kSerial)); break;
       case CabRcvd::kSection: fields.push_back(kSection); break;
-      case CabRcvd::kState: fields.push_back(Words("state", &QsoRecord::state, 2, 2)); break;
+      case CabRcvd::kState: fields.push_back(Maybe(Words("state", &QsoRecord::state, 2, 3))); break;
       case CabRcvd::kPrecedence: fields.push_back(kSsPrecedence); break;
       case CabRcvd::kCheck: fields.push_back(kSsCheck); break;
       case CabRcvd::kName: fields.push_back(kName); break;
@@ -389,11 +462,20 @@ const Layout kLayouts[] = {
      kAllModes, {0, 1, 2, 5}, 2105, false, true, ArrlFields},
     {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(0, 36),
      kAllModes, kAllModes, 2105, true, false, AdifFields},
-    // AM is written PH and reads back as SSB, TOR to GTOR as DG (no mode
-    // number): AM is not drawn.
+    // Cabrillo: AM is written PH and reads back as SSB, TOR to GTOR as DG
+    // (no mode number): AM is not drawn. A 3.0 log's contest name takes its
+    // mode from the QSOs, or from the header (an RTTY log of CQ WW has a
+    // column more); the 2.0 writer names it by the header's mode and has
+    // lines for fewer contests than it has names for.
     {"Cabrillo 3.0", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
-     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true, Cab3Fields,
-     [] { return std::unique_ptr<LogFile>(std::make_unique<CabReader>()); }},
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 3, kCW); }, MakeCabReader},
+    {"Cabrillo 3.0 RTTY log", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 3, kRTTY); }, MakeCabReader, kRTTY},
+    {"Cabrillo 2.0", "cab", [] { return std::unique_ptr<LogFile>(std::make_unique<CabFile>()); }, false,
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 2, kCW); }, MakeCabReader, kCW},
 };
 
 constexpr int kRecordsPerContest = 100;
@@ -460,7 +542,9 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       ASSERT_EQ(out->Open(path.c_str(), kOutputMode), 1);
       LogHeader h{};
       h.contest = contest;
+      h.mode = layout.headerMode;
       CopyText(h.call, "K1ABC");
+      CopyText(h.grid, "FN31");  // a VHF party's 2.0 lines send it
       if (!out->WriteHeader(h)) continue;  // a contest the format cannot hold at all
       ++contestsWritten;
 
