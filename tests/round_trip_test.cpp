@@ -465,8 +465,7 @@ const Layout kLayouts[] = {
     // Cabrillo: AM is written PH and reads back as SSB, TOR to GTOR as DG
     // (no mode number): AM is not drawn. A 3.0 log's contest name takes its
     // mode from the QSOs, or from the header (an RTTY log of CQ WW has a
-    // column more); the 2.0 writer names it by the header's mode and has
-    // lines for fewer contests than it has names for.
+    // column more); the 2.0 writer names it by the header's mode.
     {"Cabrillo 3.0", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
      Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
      [](ContestId c) { return CabFields(c, 3, kCW); }, MakeCabReader},
