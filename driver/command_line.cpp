@@ -4,7 +4,9 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/version_text.h"
 #include "logfile/contests.h"
+#include "logfile/option_words.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -60,6 +62,14 @@ std::string HelpText() {
 }
 
 int RunCommandLine(int argc, const char* const* argv) {
+  // "--help" and "--version" as the only argument answer on standard output
+  // with status 0 and nothing else, in lines ended as Unix tools end them
+  // ("-h" stays as it was).
+  if (argc == 2 && argv[1] != nullptr && (argv[1] == kOptionLongHelp || argv[1] == kOptionVersion)) {
+    std::fputs((argv[1] == kOptionVersion ? VersionText() : HelpText()).c_str(), stdout);
+    return kExitSuccess;
+  }
+
   std::fputs("Tarvune v1.63\n\r", stdout);
   std::fputs("Contest log converter\n\r", stdout);
   std::fputs("\n\r", stdout);

@@ -13,8 +13,7 @@
 
 #include "logfile/log_file.h"
 #include "logfile/text.h"
-#include "refdata/area_file.h"
-#include "refdata/cty_file.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -44,8 +43,8 @@ class AdifFile : public LogFile {
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 
-  CtyFile countryFile;
-  std::unique_ptr<AreaFile> areaFile;
+  std::shared_ptr<const CtyFile> countryFile;
+  std::shared_ptr<const AreaFile> areaFile;
 
  private:
   bool countryLoaded_ = false;
@@ -111,8 +110,10 @@ class AdifFile : public LogFile {
     ModeNumber contestMode = kNoMode;
     uint32_t fields = 0;  // fields of any name seen
     char operatorCall[14] = {};
-    uint8_t slotSize[kSlotCount] = {};
-    char slot[kSlotCount][64];
+    // As long as the exchange they may become.
+    static constexpr std::size_t kSlotSize = sizeof QsoRecord::exchange;
+    uint16_t slotSize[kSlotCount] = {};
+    char slot[kSlotCount][kSlotSize];
     void Reset() {
       start = {};
       end = {};
@@ -127,7 +128,7 @@ class AdifFile : public LogFile {
       const std::size_t n = v.size() < sizeof slot[0] - 1 ? v.size() : sizeof slot[0] - 1;
       std::memcpy(slot[s], v.data(), n);
       slot[s][n] = '\0';
-      slotSize[s] = static_cast<uint8_t>(n);
+      slotSize[s] = static_cast<uint16_t>(n);
     }
   };
   RecordParse rec_;

@@ -220,15 +220,19 @@ void CopyText(char (&to)[N], std::string_view from) {
   to[n] = '\0';
 }
 
-// Field Day: transmitters and class, as "3A".
-void SetFieldDayClass(QsoRecord& q, std::string_view value) {
+// Field Day: transmitters and class, as "3A". In CLASS a last character
+// that is no letter is a digit of the transmitters ("3": no class given);
+// the old RCV field always ends in the class's place.
+enum class ClassField { kClass, kRcv };
+void SetFieldDayClass(QsoRecord& q, std::string_view value, ClassField field) {
   if (value.empty()) return;
   char text[16];
   CopyText(text, value);
   std::size_t n = value.size() < sizeof text - 1 ? value.size() : sizeof text - 1;
   const char last = text[n - 1];
-  if ((last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z')) q.check = static_cast<uint8_t>(last);
-  text[n - 1] = '\0';
+  const bool letter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
+  if (letter) q.check = static_cast<uint8_t>(last);
+  if (letter || field == ClassField::kRcv) text[--n] = '\0';
   q.SetPrecedence(text);
 }
 
@@ -250,7 +254,7 @@ AdifFile::AdifFile() {
 
 int AdifFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
-  areaFile = std::make_unique<AreaFile>("stsec.dat");
+  areaFile = LoadAreaTable("stsec.dat");
   if (IsOutput(mode)) return 1;
   // A file whose first character is '<' has no header (though some
   // programs write header fields and <eoh> even so); any other first
@@ -881,7 +885,7 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
     case kTenTen: q.SetTenTenNumber(v); break;
     case kArciNum: q.SetArciNumber(v); break;
     case kRcv: rec_.Keep(kSlotRcv, value); break;  // Field Day's exchange in an old log
-    case kClass: SetFieldDayClass(q, value); break;
+    case kClass: SetFieldDayClass(q, value, ClassField::kClass); break;
     // The own station, as the header gives it when the log has no header.
     case kMyGridsquare:
       if (header.grid[0] == '\0') CopyText(header.grid, value);
@@ -1012,7 +1016,7 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
       {kIOTA, {kSlotIota, kSlotSrxString}, 2},
   };
   if (header.contest == kFD && r.slotSize[kSlotRcv] != 0)
-    SetFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]));
+    SetFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]), ClassField::kRcv);
   static constexpr uint64_t kContestsWithSources = [] {
     uint64_t bits = 0;
     for (const ExchangeSources& s : kSources) bits |= uint64_t{1} << s.contest;

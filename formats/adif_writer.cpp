@@ -548,10 +548,10 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     // The country list is read when a record first needs it: reading an
     // ADIF log, and writing the contests that never look a call up, do
     // without it.
-    LoadCountryList(countryFile);
+    countryFile = LoadCountryTable();
     countryLoaded_ = true;
   }
-  const CountryEntry* country = needsCountry ? countryFile.Find(call) : nullptr;
+  const CountryEntry* country = needsCountry ? countryFile->Find(call) : nullptr;
   written_ = f.written;
   if (contest != kQSO) {
     const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;

@@ -132,8 +132,6 @@ int CabFile::WriteQso(const QsoRecord& q) {
   // contact.
   if (q.band > kBandCount || q.mode >= kModeCodes.size()) return 0;
   if (q.mode == kNoMode && FieldLength(q.modeName, sizeof q.modeName) != 0) return 0;
-  ++qsoCount;
-  const unsigned serialSent = qsoCount;
 
   char frequency[16];
   if (q.band < 10 && q.frequency != 0) {
@@ -142,6 +140,12 @@ int CabFile::WriteQso(const QsoRecord& q) {
     const std::string_view b = Cab2BandText(q.band);
     CopyText(frequency, b.data(), b.size());  // "%.*s"
   }
+  // So is a QSO without a frequency column (no band, or satellite, packet
+  // and novice, which 2.0 has no code for): a blank column would shift the
+  // line's words.
+  if (frequency[0] == '\0') return 0;
+  ++qsoCount;
+  const unsigned serialSent = qsoCount;
   const std::string_view mode = ModeCode(q.mode);
   const UtcTime t = BreakUtc(q.timeOn);
 

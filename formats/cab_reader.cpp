@@ -397,7 +397,9 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     fc.frequency = q.frequency;
     fc.band = q.band;
   }
-  if (!CabModeForCode(w[1], q)) return false;
+  // A placeholder (the 2.0 writer's "?MODE?" for a QSO without a mode) is
+  // no mode.
+  if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return false;
   if (!ReadDateTime(w[2], w[3], q, dateCache_)) return false;
   q.unscored = unscored ? 1 : 0;
 

@@ -10,6 +10,7 @@
 
 #include "logfile/contests.h"
 #include "logfile/qso_record.h"
+#include "logfile/version.h"
 
 namespace tarvune {
 
@@ -93,6 +94,6 @@ std::string_view Cab2BandText(BandNumber band);
 BandNumber BandForCab2Text(std::string_view text);
 
 // "Tarvune" and its version, for CREATED-BY.
-inline constexpr std::string_view kCabCreatedBy = "Tarvune 1.63";
+inline constexpr std::string_view kCabCreatedBy = kProgramNameAndVersion;
 
 }  // namespace tarvune

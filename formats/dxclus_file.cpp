@@ -21,7 +21,7 @@ constexpr int kLastColumnRead = kZuluAt;
 int DxClusFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   header.contest = kCQWW;
-  countryFile = std::make_unique<CtyFile>(CountryList{});
+  countryFile = LoadCountryTable();
   qsoCount = 0;
   return 1;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "logfile/log_file.h"
-#include "refdata/cty_file.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -23,7 +23,7 @@ class DxClusFile : public LogFile {
   int WriteQso(const QsoRecord&) override { return 0; }
   LogHeader GetHeader() const { return header; }
 
-  std::unique_ptr<CtyFile> countryFile;  // the country list, for the CQ WW zones
+  std::shared_ptr<const CtyFile> countryFile;  // the country list, for the CQ WW zones
 };
 
 }  // namespace tarvune

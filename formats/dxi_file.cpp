@@ -47,7 +47,7 @@ bool AllDigits(std::string_view s) {
 int DxiFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   header.contest = kCQWW;
-  countryFile = std::make_unique<CtyFile>(CountryList{});
+  countryFile = LoadCountryTable();
   qsoCount = 0;
   return 1;
 }

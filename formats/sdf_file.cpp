@@ -86,7 +86,7 @@ char CharOf(uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); }
 
 int SdfFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
-  areaFile = std::make_unique<AreaFile>("stsec.dat");
+  areaFile = LoadAreaTable("stsec.dat");
   qsoCount = 0;
   return 1;
 }

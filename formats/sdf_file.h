@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "logfile/log_file.h"
-#include "refdata/area_file.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -23,7 +23,7 @@ class SdfFile : public LogFile {
   // Writes one record; 0 (nothing written) for a band the file has no code for.
   int WriteQso(const QsoRecord& q) override;
 
-  std::unique_ptr<AreaFile> areaFile;  // "stsec.dat": state and province codes
+  std::shared_ptr<const AreaFile> areaFile;  // "stsec.dat": state and province codes
 };
 
 }  // namespace tarvune

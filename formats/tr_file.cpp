@@ -5,7 +5,7 @@
 
 #include "logfile/calendar.h"
 #include "logfile/text.h"
-#include "refdata/cty_file.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -193,8 +193,8 @@ bool TrFile::ReadTitle() {
       // Both sides of the ARRL DX contest share the title: a station whose
       // country is known and is not the USA works the DX side. A call the
       // country file does not know (or a missing file) keeps the USA side.
-      const CtyFile cty{CountryList{}};
-      const CountryEntry* country = cty.Find(header.call);
+      const std::shared_ptr<const CtyFile> cty = LoadCountryTable();
+      const CountryEntry* country = cty->Find(header.call);
       if (country != nullptr && country->designator != "W") header.contest = kARDXDX;
       continue;
     }

@@ -6,7 +6,7 @@
 //
 // A reader input is two selector bytes followed by the file's bytes: the
 // first byte chooses the "-c" contest code, the second the option words
-// (OptionText). Files are made and removed in the current directory, where
+// (OptionText). Files are made in the current directory, where
 // the reference files "cqww.cty" and "stsec.dat" are expected.
 #pragma once
 
@@ -136,71 +136,82 @@ struct ConversionStats {
   bool readError = false;   // a read failed before the end of the input
 };
 
-// Converts inputName, read as input type `type`, into each writer in turn,
-// with the conversion run's sequence of calls: input Open and ParseOptions,
-// output Open and ParseOptions, WriteHeader with a copy of the input's header,
-// then ReadQso / WriteQso until the input is at its end, and both Closes. The
-// outputs are "fuzz-out.<extension>", removed again. inputSize bounds the
-// records a reader may deliver: every record takes at least one byte.
+// Where the writers of ConvertIntoEveryWriter write.
+inline constexpr const char* kOutputSink = "/dev/null";
+
+// Converts inputName, read as input type `type`, into every writer at once,
+// each with the conversion run's sequence of calls: input Open and
+// ParseOptions, output Open and ParseOptions, WriteHeader with a copy of the
+// input's header, then ReadQso / WriteQso until the input is at its end, and
+// both Closes. The input is read once and every record it delivers goes to
+// each writer that took the header, as seven runs of the program would give
+// it (a writer gets the record const and cannot change what the reader sees
+// next). The writers write to /dev/null (kOutputSink): their code runs as
+// in the program, and no file is made and removed for each of them on every
+// input, which took most of a run's time; the exclusive creation of a real
+// output is the part of the options target and of the tests. inputSize
+// bounds the records a reader may deliver: every record takes at least one
+// byte.
 inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
                                       std::size_t inputSize, ConversionStats* stats = nullptr) {
-  bool anyInput = false;
-  auto record = std::make_unique<QsoRecord>();
-  for (const WriterTarget& writer : kWriterTargets) {
-    std::unique_ptr<LogFile> input = NewInputFormat(type);
-    if (!input) return Outcome::kNoInput;
-    if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str()))
-      return Outcome::kNoInput;
-    anyInput = true;
+  std::unique_ptr<LogFile> input = NewInputFormat(type);
+  if (!input) return Outcome::kNoInput;
+  if (!input->Open(inputName.c_str(), kInputMode) || !input->ParseOptions(options.c_str())) return Outcome::kNoInput;
 
-    std::unique_ptr<LogFile> output = NewOutputFormat(writer.type);
-    if (!output) {
-      input->Close();
-      continue;
+  std::array<std::unique_ptr<LogFile>, kWriterTargets.size()> outputs;
+  std::size_t open = 0;
+  auto closeAll = [&] {
+    input->Close();
+    bool failed = false;
+    for (std::size_t k = 0; k < open; ++k) {
+      outputs[k]->Close();
+      failed = failed || outputs[k]->WriteFailed();
     }
-    const std::string outputName = "fuzz-out." + std::string(writer.extension);
-    std::remove(outputName.c_str());
-    if (!output->Open(outputName.c_str(), kOutputMode)) {
-      input->Close();
+    return failed;
+  };
+  for (const WriterTarget& writer : kWriterTargets) {
+    std::unique_ptr<LogFile> output = NewOutputFormat(writer.type);
+    if (!output) continue;
+    if (!output->Open(kOutputSink, kModeOut | kModeBinary)) {
+      closeAll();
       return Outcome::kWriteFailed;
     }
     output->ParseOptions(options.c_str());
     LogHeader headerCopy = input->header;
     if (!output->WriteHeader(headerCopy)) {
       output->Close();
-      input->Close();
-      std::remove(outputName.c_str());
       continue;
     }
-
-    std::size_t delivered = 0;
-    bool progress = true;
-    record->Clear();
-    input->ReadQso(*record);
-    while (!input->AtEnd()) {
-      if (++delivered > inputSize + 1) {
-        progress = false;
-        break;
-      }
-      output->WriteQso(*record);
-      if (stats) ++stats->records;
-      if (!input->ReadQso(*record) && !input->AtEnd()) {
-        if (stats) stats->readError = true;
-        break;
-      }
-    }
-    input->Close();
-    output->Close();
-    const bool failed = output->WriteFailed();
-    std::remove(outputName.c_str());
-    if (!progress) return Outcome::kNoProgress;
-    if (failed) return Outcome::kWriteFailed;
+    outputs[open++] = std::move(output);
   }
-  return anyInput ? Outcome::kConverted : Outcome::kNoInput;
+
+  std::size_t delivered = 0;
+  bool progress = true;
+  auto record = std::make_unique<QsoRecord>();
+  record->Clear();
+  input->ReadQso(*record);
+  while (!input->AtEnd()) {
+    if (++delivered > inputSize + 1) {
+      progress = false;
+      break;
+    }
+    for (std::size_t k = 0; k < open; ++k) outputs[k]->WriteQso(*record);
+    if (stats) stats->records += open;
+    if (!input->ReadQso(*record) && !input->AtEnd()) {
+      if (stats) stats->readError = true;
+      break;
+    }
+  }
+  const bool failed = closeAll();
+  if (!progress) return Outcome::kNoProgress;
+  if (failed) return Outcome::kWriteFailed;
+  return Outcome::kConverted;
 }
 
 // Runs one reader input (selector bytes, then the file) through the target's
 // reading class: writes the file as "fuzz-in.<extension>" and converts it.
+// The file stays, to be overwritten by the next input (cheaper than making
+// it anew each time); the directory it is in goes at the end.
 inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size,
                               ConversionStats* stats = nullptr) {
   const uint8_t contest = size > 0 ? data[0] : 0;
@@ -212,9 +223,7 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
     file.write(reinterpret_cast<const char*>(data + skip), static_cast<std::streamsize>(size - skip));
     if (!file) return Outcome::kNoInput;
   }
-  Outcome outcome = ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip, stats);
-  std::remove(inputName.c_str());
-  return outcome;
+  return ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip, stats);
 }
 
 }  // namespace tarvune::fuzzing

@@ -8,6 +8,8 @@
 // run can only read and create files of its own directory. Checked: the exit
 // status is 0, 1 or 2, no sample log is ever changed, ParseOptions leaves a
 // terminated comment and a contest of the catalogue.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +32,20 @@ using namespace tarvune::fuzzing;
 
 namespace {
 
-// Name -> bytes of every file the directory starts with.
-std::map<std::string, std::string> keptFiles;
+// What a file the directory starts with must keep: its bytes, and the
+// inode, size and change times, which any write or replacement alters.
+struct KeptFile {
+  std::string bytes;
+  struct stat st {};
+};
+std::map<std::string, KeptFile> keptFiles;
+unsigned long runs = 0;
+
+bool SameStat(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mode == b.st_mode &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 std::string ReadWhole(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -56,7 +70,11 @@ void WriteSampleLogs() {
     std::ofstream(name, std::ios::binary) << bytes;
   }
   for (const auto& e : fs::directory_iterator(fs::current_path()))
-    keptFiles[e.path().filename().string()] = ReadWhole(e.path());
+  {
+    KeptFile& kept = keptFiles[e.path().filename().string()];
+    kept.bytes = ReadWhole(e.path());
+    if (::stat(e.path().c_str(), &kept.st) != 0) std::abort();
+  }
 }
 
 void CheckOptionFields(const LogFile& f) {
@@ -88,17 +106,30 @@ void ParseEverywhere(const std::string& text) {
 // Removes every file the run made and checks that the kept ones are intact.
 void RestoreDirectory() {
   std::vector<fs::path> made;
+  std::size_t seen = 0;
   for (const auto& e : fs::directory_iterator(fs::current_path())) {
     const std::string name = e.path().filename().string();
     auto kept = keptFiles.find(name);
     if (kept == keptFiles.end()) {
       made.push_back(e.path());
-    } else if (ReadWhole(e.path()) != kept->second) {
+      continue;
+    }
+    ++seen;
+    // The status of every kept file is compared on each run; the bytes too
+    // on every 256th (reading them all each time would halve the speed).
+    struct stat now {};
+    if (::stat(e.path().c_str(), &now) != 0 || !SameStat(now, kept->second.st) ||
+        (runs % 256 == 0 && ReadWhole(e.path()) != kept->second.bytes)) {
       std::fprintf(stderr, "fuzz_options: existing file %s was changed\n", name.c_str());
       std::abort();
     }
   }
+  if (seen != keptFiles.size()) {
+    std::fputs("fuzz_options: an existing file was removed\n", stderr);
+    std::abort();
+  }
   for (const fs::path& p : made) fs::remove_all(p);
+  ++runs;
 }
 
 }  // namespace

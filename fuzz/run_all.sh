@@ -41,14 +41,20 @@ done
 
 run_one() {
   local t="$1" dir="$run/$1"
-  mkdir -p "$dir/corpus" "$dir/tmp"
+  mkdir -p "$dir/corpus"
+  # The target's private directory (inputs, outputs and the reference files)
+  # lives on the RAM disk when there is one.
+  local tmp="$dir/tmp"
+  [[ -d /dev/shm && -w /dev/shm ]] && tmp="$(mktemp -d /dev/shm/tarvune-fuzz-"$t"-XXXXXX)"
+  mkdir -p "$tmp"
   local dict=()
   [[ -f "$root/fuzz/dict/$t.dict" ]] && dict=(-dict="$root/fuzz/dict/$t.dict")
-  # TMPDIR keeps the target's private directory out of /tmp's way; a crash
-  # leaves it behind there.
-  TMPDIR="$dir/tmp" "$exe_dir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # TMPDIR keeps the target's private directory out of /tmp's way; crash
+  # inputs go to $dir (the artifact prefix), so it is removed afterwards.
+  TMPDIR="$tmp" "$exe_dir/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=12288 -print_final_stats=1 -artifact_prefix="$dir/" "${dict[@]}" $extra "$dir/corpus" "$root/fuzz/corpus/$t" >"$dir/log" 2>&1
   echo $? >"$dir/status"
+  if [[ "$tmp" == /dev/shm/* ]]; then rm -rf "$tmp"; fi
 }
 
 for t in "${targets[@]}"; do

@@ -37,7 +37,7 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
 
 File::File() : std::iostream(nullptr) {
   rdbuf(&buf_);
-  ioBuffer_ = std::make_unique<char[]>(kStreamBufferSize);
+  ioBuffer_ = std::make_unique_for_overwrite<char[]>(kStreamBufferSize);
   buf_.pubsetbuf(ioBuffer_.get(), kStreamBufferSize);
 }
 
@@ -55,9 +55,11 @@ int File::Open(const char* name, unsigned mode) {
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
   // A directory opens for reading like a file, and every read of it then
-  // fails: it is refused here, as a file that is not there would be.
+  // fails: it is refused here, as a file that is not there would be. An
+  // exclusive creation fails on every name that exists, a directory too.
   std::error_code ec;
-  if (std::filesystem::is_directory(name, ec) || !buf_.open(name, ToStreamMode(mode))) {
+  const bool exclusive = (mode & kModeNoReplace) != 0;
+  if ((!exclusive && std::filesystem::is_directory(name, ec)) || !buf_.open(name, ToStreamMode(mode))) {
     setstate(std::ios::failbit);
     return 0;
   }

@@ -136,7 +136,13 @@ class File : public std::iostream {
   std::unique_ptr<char[]> fileName;
 
  private:
+  // The fuzz build makes it small, so that its short inputs cross buffer
+  // ends as long logs do.
+#ifdef TARVUNE_STREAM_BUFFER_SIZE
+  static constexpr std::size_t kStreamBufferSize = TARVUNE_STREAM_BUFFER_SIZE;
+#else
   static constexpr std::size_t kStreamBufferSize = 1 << 16;
+#endif
   int ReadSlow(void* buffer, int n);
   int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;

@@ -8,9 +8,10 @@
 namespace tarvune {
 
 // The path to open for the reference file `name`: the name itself when the
-// file is in the working directory; otherwise the copy in the folder the
-// program's reference files were installed in, when the build names one
-// (TARVUNE_DATA_DIR) and the file is there; otherwise the name itself, so
+// file is in the working directory (or the name holds a '/'); otherwise the
+// installed copy in "../share/tarvune" seen from the folder of the running
+// program (/proc/self/exe), when it is there; otherwise the copy in the
+// folder a build may name (TARVUNE_DATA_DIR); otherwise the name itself, so
 // the open fails as it did.
 std::string ReferencePath(std::string_view name);
 

@@ -306,8 +306,8 @@ TEST(AdifConvert, ExportWithoutHeaderNamesItsContestAndStation) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, Done(3));
   EXPECT_EQ(ReadFile(dir / "out.adi"),
-            "ADIF log written by Tarvune 1.1.0\r\n<adif_ver:5>3.1.6\r\n<created_timestamp:15>20231114 221320\r\n"
-            "<programid:7>Tarvune\r\n<programversion:5>1.1.0\r\n"
+            "ADIF log written by Tarvune 1.63\r\n<adif_ver:5>3.1.6\r\n<created_timestamp:15>20231114 221320\r\n"
+            "<programid:7>Tarvune\r\n<programversion:4>1.63\r\n"
             "<call:5>K1ABC\r\n<contest_id:8>CQ-WW-CW\r\n<mode:2>CW\r\n<zone:1>5\r\n<gridsquare:4>FN42\r\n<eoh>\r\n"
             "<call:5>DL1AB<qso_date:8:d>20241123<time_on:6>120000<station_callsign:5>K1ABC\r\n"
             "<band:3>20m<freq:6>14.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"

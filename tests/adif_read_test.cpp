@@ -229,6 +229,8 @@ struct FieldCase {
   const char* options = "-cQSO";
 };
 
+const std::string kLongRxPwr = "<rx_pwr:100>" + std::string(100, 'K');
+
 const FieldCase kFieldCases[] = {
     {"<call:8>W1AW 599", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "W1AW"); }},
     {"<call:20>ABCDEFGHIJKLMNOPQRST", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLM"); }},
@@ -366,6 +368,16 @@ const FieldCase kFieldCases[] = {
        EXPECT_EQ(q.check, ' ');
      },
      "-cFD"},
+    // CLASS without its letter: only the transmitters.
+    {"<class:2>12",
+     [](const QsoRecord& q) {
+       EXPECT_EQ(q.precedence, 12);
+       EXPECT_EQ(q.check, ' ');
+     },
+     "-cFD"},
+    // An exchange longer than 63 characters is the contest's exchange whole.
+    {kLongRxPwr.c_str(), [](const QsoRecord& q) { EXPECT_EQ(std::string(q.exchange), std::string(100, 'K')); },
+     "-cARRLDX"},
 };
 
 TEST(AdifRead, FieldsTable) {

@@ -5,33 +5,21 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "formats/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/contest_names.h"
+#include "test_util.h"
 
 using namespace tarvune;
 
 namespace {
 
-// The rows of a table (its first line names the columns), split at tabs.
 std::vector<std::vector<std::string>> Rows(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/../../formats/adif_tables/" + name);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-      cells.push_back(line.substr(start, tab - start));
-    cells.push_back(line.substr(start));
-    rows.push_back(cells);
-  }
+  const auto rows = testutil::AdifTableRows(name);
+  EXPECT_FALSE(rows.empty()) << name;
   return rows;
 }
 

@@ -19,11 +19,11 @@ const bool kFixedTime = [] { return setenv("SOURCE_DATE_EPOCH", "1700000000", 1)
 
 // What every ADIF file the converter writes begins with.
 const std::string kAdifHead =
-    "ADIF log written by Tarvune 1.1.0\r\n"
+    "ADIF log written by Tarvune 1.63\r\n"
     "<adif_ver:5>3.1.6\r\n"
     "<created_timestamp:15>20231114 221320\r\n"
     "<programid:7>Tarvune\r\n"
-    "<programversion:5>1.1.0\r\n";
+    "<programversion:4>1.63\r\n";
 
 // Converts a CT 8 log to ADIF and returns the ADIF file.
 std::string Ct8ToAdif(const Ct8Header& h, const std::vector<Ct8Record>& records, bool withReferenceFiles = true,

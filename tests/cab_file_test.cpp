@@ -243,10 +243,12 @@ TEST(CabFile, FrequencyModeAndHeaderCodes) {
       {1, 18305, 4, "QSO:  1830 PH 2000-01-01 0000 "},
       {12, 1441000, 5, "QSO:     B FM 2000-01-01 0000 "},  // no frequency above 6 m
       {10, 501250, 3, "QSO:     A RY 2000-01-01 0000 "},
-      {27, 0, 0, "QSO:       ?MODE? 2000-01-01 0000 "},   // no band text, no mode
-      {0, 70250, 0, "QSO:  7025 ?MODE? 2000-01-01 0000 "},
+      {0, 70250, 0, "QSO:  7025 ?MODE? 2000-01-01 0000 "},  // no band, no mode
       // A band beyond the classic numbering, or a mode without a 2.0 code,
-      // is refused rather than written as another one.
+      // is refused rather than written as another one; so is a QSO with
+      // neither a frequency nor a band 2.0 has a code for (a blank column
+      // would shift the line's words).
+      {27, 0, 1, nullptr}, {28, 0, 1, nullptr}, {29, 0, 1, nullptr}, {0, 0, 1, nullptr},
       {tarvune::kBand2190m, 0, 1, nullptr}, {tarvune::kBand630m, 0, 1, nullptr}, {tarvune::kBand560m, 0, 1, nullptr},
       {tarvune::kBand60m, 0, 2, nullptr},   {tarvune::kBand8m, 0, 1, nullptr},   {tarvune::kBand5m, 0, 2, nullptr},
       {5, 0, 6, nullptr},                   {5, 0, 7, nullptr},                  {5, 0, 9, nullptr},

@@ -9,23 +9,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "formats/adif_fields.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/cab3_file.h"
+#include "formats/cab_file.h"
 #include "formats/cab_reader.h"
 #include "formats/cab_template.h"
 #include "formats/ct8_file.h"
 #include "formats/tr_file.h"
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
 #include "logfile/log_file.h"
 #include "test_util.h"
+#include "text_log_fixtures.h"
 
 using namespace tarvune;
 using testutil::TempDir;
@@ -120,9 +126,13 @@ struct Layout {
   std::vector<ModeNumber> carriedModes;  // modes that come back; others read as none
   int lastYear;                     // years drawn from 1970 to this one
   bool seconds;                     // seconds of the time come back
+  bool refusesSomeBands;            // the writer has no code for some bands drawn
   std::function<std::vector<Field>(ContestId)> fields;
   std::function<std::unique_ptr<LogFile>()> makeReader = {};  // when another class reads the files back
+  ModeNumber headerMode = kNoMode;  // the log's mode
 };
+
+std::unique_ptr<LogFile> MakeCabReader() { return std::make_unique<CabReader>(); }
 
 std::vector<BandNumber> Range(int from, int to) {
   std::vector<BandNumber> v;
@@ -186,28 +196,251 @@ std::vector<Field> ArrlFields(ContestId contest) {
   }
 }
 
-// ADIF as it reads back today: the reports of the contests that write them.
-// The exchange fields of each contest belong here as the reader gives them
-// back.
-std::vector<Field> AdifFields(ContestId contest) {
-  if (contest == kSS || contest == kFD || contest == kGRIDLOC) return {};
-  return {kRstSent, kRstRcvd};
+// A field drawn for three records in four, left as the cleared record has
+// it (its "none") in the others.
+Field Maybe(const Field& f) {
+  return {f.name, [draw = f.draw](QsoRecord& q, Random& r) { if (Uniform(r, 0, 3) != 0) draw(q, r); }, f.show};
 }
 
-// Cabrillo 3.0: the columns of the contest's layout (formats/cab_template.h).
-std::vector<Field> Cab3Fields(ContestId contest) {
-  std::vector<Field> fields;
-  const CabTemplate& layout = CabTemplateFor(contest, kCW);
+// An exchange of mostly a few characters, now and then up to hi; the first
+// character from first.
+Field Exchange(const std::string& first, int hi) {
+  return {"exchange",
+          [=](QsoRecord& q, Random& r) {
+            const int n = Uniform(r, 0, 7) != 0 ? Uniform(r, 1, 8) : Uniform(r, 9, hi);
+            CopyText(q.exchange, sizeof q.exchange, (Word(r, first, 1, 1) + Word(r, kLettersAndDigits, n - 1, n - 1)).c_str());
+          },
+          [](const QsoRecord& q) { return Text(q.exchange, sizeof q.exchange); }};
+}
+
+// IARU: the ITU zone, or the society a headquarters station sends.
+Field ItuOrSociety(const Field& society) {
+  return {"ituOrSociety", [=](QsoRecord& q, Random& r) { (Uniform(r, 0, 1) != 0 ? kItuZone : society).draw(q, r); },
+          [](const QsoRecord& q) { return std::to_string(q.ituZone) + "/" + Text(q.exchange, sizeof q.exchange); }};
+}
+
+// The modes and submodes ADIF writes (not the spellings it only reads), as
+// its enumeration tables list them.
+struct AdifModes {
+  std::vector<std::string> modes;
+  std::vector<std::vector<std::string>> submodes;  // per mode
+};
+const AdifModes& AdifModeTable() {
+  static const AdifModes table = [] {
+    AdifModes t;
+    for (const auto& row : testutil::AdifTableRows("mode.tsv")) {
+      if (row.back() == "true") continue;
+      t.modes.push_back(row[0]);
+      t.submodes.emplace_back();
+    }
+    for (const auto& row : testutil::AdifTableRows("submode.tsv")) {
+      if (row.back() == "true") continue;
+      for (std::size_t m = 0; m < t.modes.size(); ++m)
+        if (t.modes[m] == row[1]) t.submodes[m].push_back(row[0]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The mode as ADIF has it: the classic mode alone (which ADIF writes by its
+// name), or a mode of the enumeration with one of its submodes or none, the
+// classic mode being the one a reader gives it. Shown as ADIF names it.
+const Field kAdifMode{
+    "adifMode",
+    [](QsoRecord& q, Random& r) {
+      if (Uniform(r, 0, 3) == 0) return;
+      const AdifModes& t = AdifModeTable();
+      const std::size_t m = static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(t.modes.size()) - 1));
+      q.SetModeName(t.modes[m].c_str(), static_cast<int>(t.modes[m].size()));
+      if (!t.submodes[m].empty() && Uniform(r, 0, 2) != 0) {
+        const std::string& sub = t.submodes[m][static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(t.submodes[m].size()) - 1))];
+        q.SetSubmode(sub.c_str(), static_cast<int>(sub.size()));
+      }
+      q.mode = ClassicModeOf(t.modes[m], Text(q.submode, sizeof q.submode));
+    },
+    [](const QsoRecord& q) {
+      const AdifModePair classic = AdifModeForClassic(q.mode);
+      return (q.modeName[0] != '\0' ? Text(q.modeName, sizeof q.modeName) : std::string(classic.mode)) + "/" +
+             (q.submode[0] != '\0' ? Text(q.submode, sizeof q.submode) : std::string(classic.submode));
+    }};
+const Field kStationCall{"stationCall",
+                         [](QsoRecord& q, Random& r) {
+                           const std::string call = CallSign(r);
+                           q.SetStationCall(call.c_str(), static_cast<int>(call.size()));
+                         },
+                         [](const QsoRecord& q) { return Text(q.stationCall, sizeof q.stationCall); }};
+// An end within a day of the start (ADIF gives the end's time of day only).
+const Field kTimeOff{"timeOff",
+                     [](QsoRecord& q, Random& r) {
+                       const int64_t off = int64_t{q.timeOn} + Uniform(r, 0, 86399);
+                       if (off <= int64_t{UINT32_MAX}) q.timeOff = static_cast<uint32_t>(off);
+                     },
+                     [](const QsoRecord& q) { return std::to_string(q.timeOff); }};
+// A frequency in the band, in whole kilohertz (ADIF writes three decimals
+// of the megahertz); any for the bands without limits, none without a band
+// (a reader takes the band from the frequency).
+const Field kFrequency{"frequency",
+                       [](QsoRecord& q, Random& r) {
+                         if (q.band == 0 || q.band > kBandCountAll) return;
+                         const BandInfo& b = kBandInfo[q.band];
+                         const uint32_t lo = b.highest != 0 ? (b.lowest + 9) / 10 : 1, hi = b.highest != 0 ? b.highest / 10 : 500000;
+                         q.frequency = 10 * std::uniform_int_distribution<uint32_t>(lo, hi)(r);
+                       },
+                       [](const QsoRecord& q) { return std::to_string(q.frequency); }};
+Field Character(const char* name, char QsoRecord::*member, const std::string& letters) {
+  return {name, [=](QsoRecord& q, Random& r) { q.*member = Word(r, letters, 1, 1)[0]; },
+          [=](const QsoRecord& q) { return std::string(1, q.*member); }};
+}
+
+// ADIF: the general fields of every record, and the contest's exchange in
+// the fields its writer puts it. Where that is QTH or STATE (by the
+// station's country for some contests), the record's own QTH or STATE is
+// not written, and SS, FD and GRIDLOC have no reports.
+std::vector<Field> AdifFields(ContestId contest) {
+  std::vector<Field> fields{kAdifMode,
+                            Maybe(kStationCall),
+                            Maybe(kTimeOff),
+                            Maybe(kFrequency),
+                            Maybe(Number("txPower", &QsoRecord::txPower, 1, 1500)),
+                            Maybe(Character("qslSent", &QsoRecord::qslSent, "YNRIV")),
+                            Maybe(Character("qslRcvd", &QsoRecord::qslRcvd, "YNRIV")),
+                            Maybe(Words("name", &QsoRecord::name, 2, 15)),
+                            Maybe(kCqZone)};
+  auto add = [&](std::initializer_list<Field> more) { fields.insert(fields.end(), more); };
+  if (contest != kSS && contest != kFD && contest != kGRIDLOC) add({Maybe(kRstSent), Maybe(kRstRcvd)});
+  const Field exchange = Exchange(kLetters, 399);
+  bool qth = true, state = true, itu = true;
+  switch (contest) {
+    case kSS:
+      add({Number("serialSent", &QsoRecord::serialSent, 1, 9999), Maybe(kSerial), Maybe(kSsPrecedence),
+           Maybe(kSsCheck), Maybe(kSection)});
+      break;
+    case kWPX: add({Maybe(kSerial)}); break;
+    case kIARU:
+      add({ItuOrSociety(exchange)});
+      itu = false;
+      break;
+    case kARRL10:
+      // A state, or the serial of a station outside the USA and Canada.
+      add({Exchange(kLettersAndDigits, 399)});
+      state = false;
+      break;
+    case kARRL160: case kCQ160: case kARDXDX: case kNAQP:
+      add({exchange});
+      qth = state = false;
+      break;
+    case kFD:
+      add({kFdTransmitters, Maybe(kFdClass), Maybe(kSection)});
+      break;
+    case kCQP: case kSPRINT: case kINTSPR: add({Maybe(kSerial), exchange}); qth = false; break;
+    case kDXPED: case kYODX: case kKCJ: add({exchange}); qth = false; break;
+    case kARCI: add({Maybe(Number("arci", &QsoRecord::arciNumber, 1, 32767)), exchange}); qth = false; break;
+    case kARRLDX: case kWAE: case kSAC: case kVHFQSO: case kTOEC: case kSTEWP: case kGRIDLOC: case kJADX:
+      add({exchange});
+      break;
+    case kIOTA: add({Maybe(kSerial), exchange}); break;
+    case kHELV: case kWAG: case kARI: case kRAC: add({Maybe(kSerial)}); break;
+    case kAA: add({Maybe(Small("age", &QsoRecord::age, 10, 99))}); break;
+    case k1010: add({Maybe(Number("tenTen", &QsoRecord::tenTenNumber, 1, 32767))}); break;
+    case kQSO:
+      // Each QSO's own contest; the two sides of the ARRL DX contest share
+      // its CONTEST_ID, which reads as ARRLDX.
+      add({Maybe(Field{"contest",
+                       [](QsoRecord& q, Random& r) {
+                         do q.contest = static_cast<ContestId>(Uniform(r, 1, kContestCount));
+                         while (q.contest == kARDXDX);
+                       },
+                       [](const QsoRecord& q) { return std::to_string(q.contest); }}),
+           Maybe(exchange)});
+      break;
+    default: break;  // CQWW: the CQ zone, a general field
+  }
+  if (qth) add({Maybe(Words("qth", &QsoRecord::qth, 2, 30))});
+  if (state) add({Maybe(Words("state", &QsoRecord::state, 2, 3))});
+  if (itu) add({Maybe(kItuZone)});
+  return fields;
+}
+
+// A Cabrillo mode: a classic one, or (3.0) a mode only named, as ADIF
+// names them, which Cabrillo writes DG and reads back as DATA. AM and
+// digital voice are written PH, which reads back as SSB: not drawn.
+Field CabMode(int version) {
+  return {"cabMode",
+          [=](QsoRecord& q, Random& r) {
+            if (version < 3 || Uniform(r, 0, 3) != 0) return;
+            const std::vector<std::string>& modes = AdifModeTable().modes;
+            QsoRecord named;
+            do {
+              named.Clear();
+              const std::string& m = modes[static_cast<std::size_t>(Uniform(r, 0, static_cast<int>(modes.size()) - 1))];
+              named.SetModeName(m.c_str(), static_cast<int>(m.size()));
+              named.mode = ClassicModeOf(m, "");
+            } while (CabModeCode(named) == "PH" && named.mode != kSSB);
+            std::memcpy(q.modeName, named.modeName, sizeof q.modeName);
+            q.mode = named.mode;
+          },
+          [](const QsoRecord& q) { return std::string(CabModeCode(q)); }};
+}
+
+// The frequency column: whole kilohertz on the bands below 30 MHz (3.0;
+// 160 to 10 m in 2.0), else the band's code. The band's edge itself
+// ("14000") means "not known": not drawn.
+Field CabFrequency(int version) {
+  auto carried = [=](BandNumber b) {
+    return b >= 1 && b <= kBandCountAll && kBandInfo[b].highest != 0 &&
+           (version >= 3 ? kBandInfo[b].highest <= 300000 : b < 10);
+  };
+  return {"frequency",
+          [=](QsoRecord& q, Random& r) {
+            if (!carried(q.band)) return;
+            const BandInfo& b = kBandInfo[q.band];
+            uint32_t f = 10 * std::uniform_int_distribution<uint32_t>((b.lowest + 9) / 10, b.highest / 10)(r);
+            if (std::to_string(f / 10) == b.cabrilloCode) f += 10;
+            q.frequency = f;
+          },
+          [=](const QsoRecord& q) { return carried(q.band) ? std::to_string(q.frequency) : std::string("-"); }};
+}
+
+// The generic layout's sent word: the sent serial, or a text a log gave.
+const Field kSerialOrText{"serialOrText",
+                          [](QsoRecord& q, Random& r) {
+                            if (Uniform(r, 0, 1) != 0) q.serialSent = static_cast<int16_t>(Uniform(r, 1, 9999));
+                            else CopyText(q.sentExchange, sizeof q.sentExchange, Word(r, kLetters, 1, 6).c_str());
+                          },
+                          [](const QsoRecord& q) {
+                            return std::to_string(q.serialSent) + "/" + Text(q.sentExchange, sizeof q.sentExchange);
+                          }};
+
+// Cabrillo: the columns of the contest's layout (formats/cab_template.h)
+// for the version and the mode the contest's name says, the frequency, the
+// mode code and (3.0) lines marked X-QSO. What the 2.0 writer leaves out:
+// the sent serial (it numbers the QSOs), the power, X-QSO.
+std::vector<Field> CabFields(ContestId contest, int version, ModeNumber nameMode) {
+  std::vector<Field> fields{CabMode(version), Maybe(CabFrequency(version))};
+  if (version >= 3) fields.push_back(Maybe(Small("unscored", &QsoRecord::unscored, 1, 1)));
+  const CabTemplate& layout = CabTemplateFor(contest, nameMode, version);
   for (std::size_t i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[i];
-    if (c.sent == CabSent::kReport) fields.push_back(kRstSent);
+    switch (c.sent) {
+      case CabSent::kReport: fields.push_back(kRstSent); break;
+      case CabSent::kSerial:
+      case CabSent::kStateOrSerial:  // the log names no state of its own
+        if (version >= 3) fields.push_back(Number("serialSent", &QsoRecord::serialSent, 1, 9999));
+        break;
+      case CabSent::kPower:
+        if (version >= 3) fields.push_back(Maybe(Number("txPower", &QsoRecord::txPower, 1, 1500)));
+        break;
+      case CabSent::kSerialOrText: fields.push_back(kSerialOrText); break;
+      default: break;  // the log's own values, from its header
+    }
     switch (c.rcvd) {
       case CabRcvd::kReport: fields.push_back(kRstRcvd); break;
-      case CabRcvd::kCqZone: fields.push_back(kCqZone); break;
-      case CabRcvd::kItuZone: fields.push_back(kItuZone); break;
-      case CabRcvd::kSerial: fields.push_back(kSerial); break;
+      case CabRcvd::kCqZone: fields.push_back(Maybe(kCqZone)); break;
+      case CabRcvd::kItuZone: fields.push_back(ItuOrSociety(Words("exchange", &QsoRecord::exchange, 2, 6))); break;
+      case CabRcvd::kSerial: fields.push_back(Maybe(kSerial)); break;
       case CabRcvd::kSection: fields.push_back(kSection); break;
-      case CabRcvd::kState: fields.push_back(Words("state", &QsoRecord::state, 2, 2)); break;
+      case CabRcvd::kState: fields.push_back(Maybe(Words("state", &QsoRecord::state, 2, 3))); break;
       case CabRcvd::kPrecedence: fields.push_back(kSsPrecedence); break;
       case CabRcvd::kCheck: fields.push_back(kSsCheck); break;
       case CabRcvd::kName: fields.push_back(kName); break;
@@ -222,21 +455,39 @@ const std::vector<ModeNumber> kAllModes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 const Layout kLayouts[] = {
     {"CT 8", "bin", [] { return std::unique_ptr<LogFile>(std::make_unique<Ct8File>()); }, false, Range(0, 36),
-     kAllModes, kAllModes, 2105, true, Ct8Fields},
+     kAllModes, kAllModes, 2105, true, true, Ct8Fields},
     {"TR listing", "dat", [] { return std::unique_ptr<LogFile>(std::make_unique<TrFile>()); }, false, Range(0, 36),
-     kAllModes, {0, 1, 2, 5}, 2080, false, TrFields},
+     kAllModes, {0, 1, 2, 5}, 2080, false, true, TrFields},
     {"ARRL text log", "log", [] { return std::unique_ptr<LogFile>(std::make_unique<ArrlFile>()); }, true, Range(0, 36),
-     kAllModes, {0, 1, 2, 5}, 2105, false, ArrlFields},
-    {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(1, 21),
-     {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, 2105, true, AdifFields},
-    // AM is written PH and reads back as SSB, TOR to GTOR as DG (no mode
-    // number): AM is not drawn.
+     kAllModes, {0, 1, 2, 5}, 2105, false, true, ArrlFields},
+    {"ADIF", "adi", [] { return std::unique_ptr<LogFile>(std::make_unique<AdifFile>()); }, true, Range(0, 36),
+     kAllModes, kAllModes, 2105, true, false, AdifFields},
+    // Cabrillo: AM is written PH and reads back as SSB, TOR to GTOR as DG
+    // (no mode number): AM is not drawn. A 3.0 log's contest name takes its
+    // mode from the QSOs, or from the header (an RTTY log of CQ WW has a
+    // column more); the 2.0 writer names it by the header's mode.
     {"Cabrillo 3.0", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
-     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, Cab3Fields,
-     [] { return std::unique_ptr<LogFile>(std::make_unique<CabReader>()); }},
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 3, kCW); }, MakeCabReader},
+    {"Cabrillo 3.0 RTTY log", "cbr", [] { return std::unique_ptr<LogFile>(std::make_unique<Cab3File>()); }, false,
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 3, kRTTY); }, MakeCabReader, kRTTY},
+    {"Cabrillo 2.0", "cab", [] { return std::unique_ptr<LogFile>(std::make_unique<CabFile>()); }, false,
+     Range(0, 36), {0, 1, 2, 3, 5, 6, 7, 8, 9}, {1, 2, 3, 5}, 2105, false, true,
+     [](ContestId c) { return CabFields(c, 2, kCW); }, MakeCabReader, kCW},
 };
 
 constexpr int kRecordsPerContest = 100;
+
+const char* const kCountryList =
+    "United States:            05:  08:  NA:   37.53:    91.67:     5.0:  K:\n"
+    "    AA,K,N,W;\n"
+    "Canada:                   05:  09:  NA:   44.35:    78.75:     5.0:  VE:\n"
+    "    VA,VE,VO,VY;\n"
+    "Hawaii:                   31:  61:  OC:   21.12:   157.48:    10.0:  KH6:\n"
+    "    KH6,KH7;\n"
+    "Alaska:                   01:  01:  NA:   61.40:   148.87:     8.0:  KL:\n"
+    "    KL;\n";
 
 QsoRecord Draw(Random& random, const Layout& layout, ContestId contest, const std::vector<Field>& fields, bool first) {
   QsoRecord q;
@@ -272,6 +523,11 @@ std::string Show(const QsoRecord& q, const Layout& layout, const std::vector<Fie
 }  // namespace
 
 TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
+  // Writers that put the exchange where the station's country says find
+  // the USA, Canada, Hawaii and Alaska in the working directory's list.
+  TempDir home;
+  testutil::WriteFile(home / "cty.dat", kCountryList);
+  testutil::InDirectory inHome(home.path());
   for (const Layout& layout : kLayouts) {
     int contestsWritten = 0;
     std::size_t acceptedCount = 0, refusedCount = 0;
@@ -285,7 +541,9 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       ASSERT_EQ(out->Open(path.c_str(), kOutputMode), 1);
       LogHeader h{};
       h.contest = contest;
+      h.mode = layout.headerMode;
       CopyText(h.call, "K1ABC");
+      CopyText(h.grid, "FN31");  // a VHF party's 2.0 lines send it
       if (!out->WriteHeader(h)) continue;  // a contest the format cannot hold at all
       ++contestsWritten;
 
@@ -323,10 +581,10 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       EXPECT_TRUE(in->AtEnd()) << more << " " << Show(back, layout, fields);
     }
     EXPECT_GT(contestsWritten, 0) << layout.name;
-    // Enough records come through to judge; the bands past the classic
-    // thirty are refused by every layout that draws them.
+    // Enough records come through to judge; the bands a layout has no code
+    // for (those past the classic thirty, for the older formats) are refused.
     EXPECT_GE(acceptedCount, 10u * static_cast<std::size_t>(contestsWritten)) << layout.name;
-    if (layout.bands.back() > kBandCount) {
+    if (layout.refusesSomeBands) {
       EXPECT_GT(refusedCount, 0u) << layout.name;
     }
   }

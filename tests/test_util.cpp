@@ -103,4 +103,20 @@ bool RunningInCi() {
   return ci && std::string(ci) == "true";
 }
 
+std::vector<std::vector<std::string>> AdifTableRows(const std::string& name) {
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/../../formats/adif_tables/" + name);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      cells.push_back(line.substr(start, tab - start));
+    cells.push_back(line.substr(start));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
 }  // namespace testutil

@@ -52,6 +52,11 @@ void CopyTestData(const TempDir& dir, const std::string& dataName, const std::st
 // reference files it needs.
 void CopySampleLog(const TempDir& dir);
 
+// The rows of one of the ADIF enumeration tables (formats/adif_tables/NAME,
+// whose first line names the columns), split at tabs; none when it cannot
+// be read.
+std::vector<std::vector<std::string>> AdifTableRows(const std::string& name);
+
 // True when the environment variable CI is "true": tests whose real reader is
 // missing fail there instead of skipping.
 bool RunningInCi();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,13 @@ const FillCase kFillCases[] = {
     {"", tarvune::kCQWW, "OL5AB", 0, 0, "", 0, 0},            // no list
 };
 
-// An ADIF log of three contacts; each holds the zone field only when given.
+// An ADIF log of four contacts, the last with a call the list does not
+// know; each holds the zone field only when given.
+const char* const kLogCalls[] = {"OL5AB", "OLX1", "FI1A", "QQ1AB"};
 std::string AdifLog(const char* zoneField, const std::vector<int>& zones) {
-  const char* const calls[] = {"OL5AB", "OLX1", "FI1A"};
   std::string log = "zones test <eoh>\r\n";
-  for (std::size_t i = 0; i < 3; ++i) {
-    log += std::string("<call:") + std::to_string(std::string(calls[i]).size()) + ">" + calls[i];
+  for (std::size_t i = 0; i < std::size(kLogCalls); ++i) {
+    log += std::string("<call:") + std::to_string(std::string(kLogCalls[i]).size()) + ">" + kLogCalls[i];
     log += "<qso_date:8>19971129<time_on:4>123" + std::to_string(i) + "<band:3>20m<mode:2>CW";
     log += "<rst_sent:3>599<rst_rcvd:3>599";
     if (zones[i] != 0) log += std::string("<") + zoneField + ":2>" + (zones[i] < 10 ? "0" : "") + std::to_string(zones[i]);
@@ -87,15 +89,16 @@ TEST(ZoneFill, FillsOnlyMissingZonesOfTheCallsTheListKnows) {
 
 // A log without zones, converted with only cty.dat at hand, gives every
 // output the same file as the log that carries the list's zones, converted
-// without any list; a zone the log gives stays as it is.
+// without any list; a zone the log gives stays as it is, and the call the
+// list does not know keeps its zone missing.
 TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
   struct {
     const char* option;
     const char* field;
     std::vector<int> given, filled;
   } const contests[] = {
-      {"-cCQWW", "cqz", {0, 0, 3}, {14, 15, 3}},
-      {"-cIARU", "ituz", {0, 0, 9}, {27, 28, 9}},
+      {"-cCQWW", "cqz", {0, 0, 3, 0}, {14, 15, 3, 0}},
+      {"-cIARU", "ituz", {0, 0, 9, 0}, {27, 28, 9, 0}},
   };
   for (const auto& c : contests) {
     for (const char* ext : {"adi", "bin", "cab", "log", "dat", "dbf", "sdf"}) {
@@ -110,7 +113,21 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
       EXPECT_EQ(a.output, b.output);
       EXPECT_EQ(a.status, b.status);
       if (b.status != 0) continue;  // an output that does not hold the contest
-      EXPECT_EQ(ReadFile(withList / out), ReadFile(withZones / out));
+      const std::string written = ReadFile(withList / out);
+      EXPECT_EQ(written, ReadFile(withZones / out));
+      // The unknown call's zone is still missing: no zone field in ADIF,
+      // "00" in a CT 8 CQ WW record.
+      if (std::string(ext) == "adi") {
+        const std::size_t unknown = written.find("<call:5>QQ1AB");
+        ASSERT_NE(unknown, std::string::npos);
+        const std::string record = written.substr(unknown, written.find("<eor>", unknown) - unknown);
+        EXPECT_EQ(record.find(std::string("<") + c.field + ":"), std::string::npos) << record;
+      }
+      if (std::string(ext) == "bin" && std::string(c.option) == "-cCQWW") {
+        ASSERT_EQ(written.size(), 1024u + 4 * 50);
+        EXPECT_EQ(written.substr(1024 + 3 * 50, 5), "QQ1AB");
+        EXPECT_EQ(written.substr(1024 + 3 * 50 + 16, 2), "00");
+      }
     }
   }
 }

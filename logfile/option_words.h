@@ -1,0 +1,31 @@
+// The option words of the command line, in one table: the command line reads
+// the words that stand alone from here, and the tests check that the help
+// text and the manual page list every one of them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace tarvune {
+
+// Words found anywhere in the option text (after the two file names).
+inline constexpr std::string_view kOptionNumericBand = "-bNumeric";
+inline constexpr std::string_view kOptionContest = "-c";  // followed by a contest code
+inline constexpr std::string_view kOptionFrequency = "-freq";
+inline constexpr std::string_view kOptionComment = "-n";  // followed by "Comment"
+inline constexpr std::string_view kOptionQsoNumber = "-qsonum";
+inline constexpr std::string_view kOptionApproachTime = "-tApproach";
+inline constexpr std::string_view kOptionVerbose = "-v";
+
+// Words that count only as the sole argument.
+inline constexpr std::string_view kOptionHelp = "-h";  // compared ignoring case
+inline constexpr std::string_view kOptionLongHelp = "--help";
+inline constexpr std::string_view kOptionVersion = "--version";
+
+// Every option word the program knows.
+inline constexpr std::array kOptionWords{
+    kOptionNumericBand, kOptionContest, kOptionFrequency, kOptionHelp,      kOptionComment,
+    kOptionQsoNumber,   kOptionApproachTime, kOptionVerbose, kOptionLongHelp, kOptionVersion,
+};
+
+}  // namespace tarvune
