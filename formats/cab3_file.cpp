@@ -1,5 +1,9 @@
 #include "formats/cab3_file.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -185,6 +189,27 @@ Cab3File::~Cab3File() {
   if (rttySpool_ != nullptr) std::fclose(rttySpool_);
 }
 
+namespace {
+
+// A spool file that is gone once closed: made in TMPDIR when it names a
+// folder (as Unix programs do), else where the C library puts temporary
+// files.
+std::FILE* OpenSpool() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder != nullptr && folder[0] != '\0') {
+    std::string path = std::string(folder) + "/tarvune-spool-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0) {
+      ::unlink(path.c_str());
+      if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+      ::close(fd);
+    }
+  }
+  return std::tmpfile();
+}
+
+}  // namespace
+
 int Cab3File::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   qsoCount = 0;
@@ -204,10 +229,10 @@ int Cab3File::WriteHeader(LogHeader h) {
     headerWritten_ = true;
     return 1;
   }
-  spool_ = std::tmpfile();
+  spool_ = OpenSpool();
   if (spool_ == nullptr) return 0;
   if (&CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode) {
-    rttySpool_ = std::tmpfile();
+    rttySpool_ = OpenSpool();
     if (rttySpool_ == nullptr) return 0;
   }
   headerWritten_ = true;

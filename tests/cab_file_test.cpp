@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -320,6 +323,32 @@ std::string ConvertCt8(const Ct8Header& h, const std::vector<Ct8Record>& records
 }
 
 }  // namespace
+
+// A log whose mode the QSOs decide is spooled before its header is known:
+// the spool goes to TMPDIR when that names a folder, leaves nothing there,
+// and a TMPDIR that does not exist falls back to the system's place.
+TEST(CabConvert, SpooledLogUsesTmpdirAndLeavesNothing) {
+  const Ct8Header cqww = Station(0, 255, 0);
+  const std::vector<Ct8Record> qsos = {Ct8Qso("DL1XYZ", "14", 2, 1, 599, Ct8Time(2024, 11, 23, 0, 1))};
+  RunResult r;
+  const std::string plain = ConvertCt8(cqww, qsos, r);
+  ASSERT_EQ(r.status, 0) << r.output;
+  TempDir work;
+  TempDir spool;
+  WriteFile(work / "in.bin", BuildCt8Log(cqww, qsos));
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  int n = 0;
+  for (const std::string& folder : {spool.path().string(), spool / "missing"}) {
+    const std::string out = "out" + std::to_string(++n) + ".cbr";
+    ::setenv("TMPDIR", folder.c_str(), 1);
+    r = RunTarvune(work, {"in.bin", out});
+    if (before != nullptr) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(work / out), plain) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(spool.path()));
+}
 
 TEST(CabConvert, Ct8LogsToCabrillo3) {
   const uint32_t t1 = Ct8Time(2024, 11, 23, 0, 1);
