@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "logfile/text.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -14,7 +15,7 @@ void ZoneFill::Apply(QsoRecord& q) {
   const bool cq = contest_ == kCQWW && q.cqZone == 0;
   const bool itu = contest_ == kIARU && q.ituZone == 0 && q.exchange[0] == '\0';
   if (!cq && !itu) return;
-  if (!countries_) countries_ = std::make_unique<CtyFile>(CountryList{});
+  if (!countries_) countries_ = LoadCountryTable();
   // The list is in capitals; a log may write a call in small letters.
   char call[sizeof q.call];
   const std::size_t length = q.CallLength();

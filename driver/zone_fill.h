@@ -21,12 +21,12 @@ class ZoneFill {
   // station's society) gets its call's ITU zone, the call looked up in
   // capitals. Only when the country
   // list knows the call; a zone the log gives is never replaced. The list
-  // (LoadCountryList) is read when a contact first needs it.
+  // (LoadCountryTable) is read when a contact first needs it.
   void Apply(QsoRecord& q);
 
  private:
   ContestId contest_;
-  std::unique_ptr<CtyFile> countries_;
+  std::shared_ptr<const CtyFile> countries_;
 };
 
 }  // namespace tarvune
