@@ -8,6 +8,8 @@
 #   build-dir           a build with -DTARVUNE_BENCH=ON (its dtarvune is compared)
 # Environment: WORK (work directory, default: a new one, removed at the end).
 set -euo pipefail
+# ADIF outputs carry the time they were made: one fixed time for both builds.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1000000000}
 
 reference=$(realpath "$1")
 build=$(cd "$2" && pwd)

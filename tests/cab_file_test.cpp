@@ -492,6 +492,37 @@ TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
   }
 }
 
+// The columns of a QSO line are found wherever its blanks and tabs put
+// them, however long the padding between them (the reader passes over
+// padding eight blanks at a time): the received call at several offsets
+// around the 64th byte after the tag, one line ending on its 64th byte and
+// one, padded with blanks and a tab, on its 128th.
+TEST(CabConvert, ColumnsAnywhereInALongLine) {
+  const std::string sent = " 14000 CW 2024-11-23 0001 K1ABC 599 05";
+  auto line = [&](const std::string& call, std::size_t callStart, std::size_t size) {
+    std::string text = sent + std::string(callStart - sent.size(), ' ') + call + " 599 14";
+    if (text.size() < size) text.insert(text.size() - 3, std::string(size - text.size() - 1, ' ') + "\t");
+    return "QSO:" + text;
+  };
+  const std::string in =
+      Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC", line("DL1AAA", 58, 0),
+             line("DL2BBB", 64, 0), line("DL3CCC", 61, 0), line("DL4DDD", 40, 128), line("DL5EEE", 51, 0),
+             "END-OF-LOG:"});
+  TempDir dir;
+  WriteFile(dir / "in.cbr", in);
+  const RunResult r = RunTarvune(dir, {"in.cbr", "out.cbr"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string out = ReadFile(dir / "out.cbr");
+  std::string qsos = out.substr(out.find("QSO:"));
+  for (const char* call : {"DL1AAA", "DL2BBB", "DL3CCC", "DL4DDD", "DL5EEE"}) {
+    const std::string expected =
+        "QSO: 14000 CW 2024-11-23 0001 K1ABC         599 05     " + std::string(call) + "        599 14\r\n";
+    EXPECT_EQ(qsos.substr(0, expected.size()), expected) << call;
+    qsos.erase(0, expected.size());
+  }
+  EXPECT_EQ(qsos, "END-OF-LOG:\r\n");
+}
+
 // A QSO line that cannot be one stops the run: the message, exit status 2,
 // and the contacts before it in the output.
 TEST(CabConvert, MalformedQsoLineStopsTheRun) {
