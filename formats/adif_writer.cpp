@@ -37,16 +37,6 @@ std::string_view FieldText(const char (&field)[N]) {
   return FieldText(field, N);
 }
 
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> digits{};
-  for (int i = 0; i < 100; ++i) {
-    digits[2 * i] = static_cast<char>('0' + i / 10);
-    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
-
 }  // namespace
 
 // One record's text, built in a fixed buffer that holds the largest record
@@ -135,28 +125,6 @@ class AdifRecordText {
   bool cut() const { return cut_; }
 
  private:
-  template <std::size_t N>
-  static void Copy(char* to, const char* from) {
-    char word[N];
-    std::memcpy(word, from, N);
-    std::memcpy(to, word, N);
-  }
-  // n bytes, at most 16: most values are short, and are copied inline as
-  // two words that may overlap.
-  static void CopyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 8) {
-      Copy<8>(to, from);
-      Copy<8>(to + n - 8, from + n - 8);
-    } else if (n >= 4) {
-      Copy<4>(to, from);
-      Copy<4>(to + n - 4, from + n - 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-  }
-
   char text_[kSize];
   std::size_t size_ = 0;
   bool cut_ = false;

@@ -27,6 +27,14 @@ std::string_view Text(const char (&field)[N]) {
 // A small number as text, zero-padded to width.
 std::string_view Number(char (&buffer)[24], long value, int width = 0) {
   // Reports, zones, serials and years are small: their digits are made here.
+  if (value >= 0 && value < 100 && width <= 2) {
+    if (value < 10 && width < 2) {
+      buffer[0] = static_cast<char>('0' + value);
+      return std::string_view(buffer, 1);
+    }
+    std::memcpy(buffer, &kTwoDigits[2 * static_cast<std::size_t>(value)], 2);
+    return std::string_view(buffer, 2);
+  }
   if (value >= 0 && value < 100000 && width <= 5) {
     char digits[5];
     int n = 0;
@@ -51,19 +59,19 @@ std::string_view FdClass(char (&buffer)[24], uint8_t count, uint8_t letter) {
 
 std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& q, unsigned serial,
                            std::string_view modeCode, char (&buffer)[24]) {
-  const std::string_view state = Text(h.state);
-  const std::string_view section = Text(h.ownSection);
+  auto state = [&h] { return Text(h.state); };
+  auto section = [&h] { return Text(h.ownSection); };
   switch (source) {
     case CabSent::kReport: return Number(buffer, q.rstSent != 0 ? q.rstSent : CabDefaultReport(modeCode));
     case CabSent::kZone: return h.zone != 0 ? Number(buffer, h.zone, 2) : std::string_view();
     case CabSent::kSerial: return Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
-    case CabSent::kSection: return section;
-    case CabSent::kSectionOrState: return !section.empty() ? section : state;
-    case CabSent::kState: return !state.empty() ? state : section;
+    case CabSent::kSection: return section();
+    case CabSent::kSectionOrState: return !section().empty() ? section() : state();
+    case CabSent::kState: return !state().empty() ? state() : section();
     case CabSent::kStateOrSerial:
-      return !state.empty() ? state : Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
+      return !state().empty() ? state() : Number(buffer, q.serialSent > 0 ? q.serialSent : static_cast<long>(serial));
     case CabSent::kStateOrZone:
-      return !state.empty() ? state : h.zone != 0 ? Number(buffer, h.zone, 2) : std::string_view();
+      return !state().empty() ? state() : h.zone != 0 ? Number(buffer, h.zone, 2) : std::string_view();
     case CabSent::kPrecedence:
       if (!HasLetter(h.ownPrecedence)) return {};
       buffer[0] = static_cast<char>(h.ownPrecedence);
@@ -265,14 +273,27 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
-  const UtcTime t = BreakUtc(q.timeOn);
+  // The contacts of a log come in time order: a day's date is broken down
+  // once.
+  if (const uint32_t day = q.timeOn / 86400; day != date_.day) {
+    const UtcTime t = BreakUtc(q.timeOn);
+    char year[24];
+    std::memcpy(date_.text, Number(year, t.year, 4).data(), 4);
+    date_.text[4] = '-';
+    std::memcpy(date_.text + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
+    date_.text[7] = '-';
+    std::memcpy(date_.text + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
+    date_.text[10] = ' ';
+    date_.month = t.month;
+    date_.day = day;
+  }
   // The QSO lines of the contest name's mode; while the QSOs are still to
   // decide it, the lines of each layout the contest has are kept.
   const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
-  if (!BuildLine(layout, q, t, modeCode, frequencyText, ownCall, call)) return 0;
+  if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call)) return 0;
   if (rttySpool_ != nullptr) {
     const std::string plain(qsoLine_, qsoLineLength_);
-    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, t, modeCode, frequencyText, ownCall, call)) return 0;
+    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call)) return 0;
     if (std::fwrite(qsoLine_, 1, qsoLineLength_, rttySpool_) != qsoLineLength_) spoolFailed_ = true;
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
@@ -282,7 +303,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
 
   ++qsoCount;
   if (qsoCount == 1) {
-    firstMonth_ = t.month;
+    firstMonth_ = date_.month;
     CopyText(firstStationCall_, stationCall.data(), stationCall.size());
   }
   const std::string_view code = modeCode;
@@ -306,7 +327,7 @@ std::string_view Cab3File::OwnContestName() const {
   return name;
 }
 
-bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
                          std::string_view frequencyText, std::string_view ownCall, std::string_view call) {
   const unsigned serial = qsoCount + 1;
   char sent[4][24];
@@ -327,44 +348,38 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Ut
     if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
   }
 
-  // Built in a fixed buffer: every value is bounded by its record field,
-  // and the line is cut at the buffer's end all the same.
+  // Built in a fixed buffer over blanks, so that padding is a step of the
+  // position: the buffer is blank beyond what a line before reached, and is
+  // blanked up to there. Every value is bounded by its record field, and the
+  // line is cut at the buffer's end all the same.
+  std::memset(qsoLine_, ' ', qsoLineReach_);
   std::size_t n = 0;
   auto put = [&](std::string_view v) {
     const std::size_t k = v.size() < sizeof qsoLine_ - n ? v.size() : sizeof qsoLine_ - n;
-    std::memcpy(qsoLine_ + n, v.data(), k);
+    if (k <= 16) CopyShort(qsoLine_ + n, v.data(), k);
+    else std::memcpy(qsoLine_ + n, v.data(), k);
     n += k;
   };
-  auto pad = [&](std::size_t k) {
-    if (k > sizeof qsoLine_ - n) k = sizeof qsoLine_ - n;
-    std::memset(qsoLine_ + n, ' ', k);
-    n += k;
-  };
+  auto pad = [&](std::size_t k) { n += k < sizeof qsoLine_ - n ? k : sizeof qsoLine_ - n; };
   auto column = [&](std::string_view v, std::size_t width, bool right) {
     const std::size_t fill = v.size() < width ? width - v.size() : 0;
     if (right) pad(fill);
     put(v);
     if (!right) pad(fill);
   };
-  auto two = [&](int v) {
-    char d[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
-    put(std::string_view(d, 2));
-  };
   put(q.unscored ? "X-QSO: " : "QSO: ");
   column(frequencyText, 5, true);
   pad(1);
   put(modeCode);
   pad(1);
-  char year[24];
-  put(Number(year, t.year, 4));
-  put("-");
-  two(t.month);
-  put("-");
-  two(t.day);
-  pad(1);
-  two(t.hour);
-  two(t.minute);
-  pad(1);
+  // "YYYY-MM-DD HHMM ": the date's text is made once a day.
+  const uint32_t minutes = q.timeOn % 86400 / 60;
+  char time[5];
+  std::memcpy(time, &kTwoDigits[2 * (minutes / 60)], 2);
+  std::memcpy(time + 2, &kTwoDigits[2 * (minutes % 60)], 2);
+  time[4] = ' ';
+  put(std::string_view(date.text, sizeof date.text));
+  put(std::string_view(time, sizeof time));
   auto side = [&](std::string_view who, const std::string_view* values) {
     column(who, layout.callWidth, false);
     for (int i = 0; i < layout.columnCount; ++i) {
@@ -381,10 +396,12 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Ut
     pad(1);
     put(Number(digit, q.ctDigit));
   }
+  if (n > qsoLineReach_) qsoLineReach_ = n;
   while (n > 0 && qsoLine_[n - 1] == ' ') --n;
   if (n > sizeof qsoLine_ - 2) n = sizeof qsoLine_ - 2;
   qsoLine_[n++] = '\r';
   qsoLine_[n++] = '\n';
+  if (n > qsoLineReach_) qsoLineReach_ = n;
   qsoLineLength_ = n;
   return true;
 }

@@ -7,6 +7,7 @@
 // memory stays the same whatever the log's length.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "formats/cab_template.h"
@@ -39,8 +40,14 @@ class Cab3File : public LogFile {
   std::string_view OwnContestName() const;
   // Writes the header tags; returns the mode the contest's name was given.
   ModeNumber WriteHeaderLines();
+  // "YYYY-MM-DD " of the day (days since 1970) of the last contact written.
+  struct DateText {
+    uint32_t day = UINT32_MAX;
+    int month = 0;
+    char text[11];
+  };
   // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
-  bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const UtcTime& t, std::string_view modeCode,
+  bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
                  std::string_view frequencyText, std::string_view ownCall, std::string_view call);
   void HeaderLine(std::string_view tag, std::string_view value);
 
@@ -50,8 +57,11 @@ class Cab3File : public LogFile {
   bool headerWritten_ = false;  // the log was taken (its header written, or to be)
   bool direct_ = false;         // the header did not wait for the contacts
   TextLine line_;           // a header line
-  char qsoLine_[2048];      // a QSO line, with its line end
+  // A QSO line, with its line end; blank from qsoLineReach_ on.
+  char qsoLine_[2048];
   std::size_t qsoLineLength_ = 0;
+  std::size_t qsoLineReach_ = sizeof qsoLine_;  // the whole buffer is blanked for the first line
+  DateText date_;
   unsigned long modeCounts_[kClassCount] = {};
   unsigned long bandCounts_[64] = {};
   int firstMonth_ = 0;

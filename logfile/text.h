@@ -3,8 +3,10 @@
 // for every text writer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,41 @@ inline bool IsPadding(std::string_view bytes) {
   for (char c : bytes)
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0' && c != '\x1a') return false;
   return true;
+}
+
+// "00" to "99", two characters each: numbers are written two digits at a time.
+inline constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[2 * i] = static_cast<char>('0' + i / 10);
+    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}();
+
+// N bytes through a word: the source may overlap the destination.
+template <std::size_t N>
+inline void CopyWord(char* to, const char* from) {
+  char word[N];
+  std::memcpy(word, from, N);
+  std::memcpy(to, word, N);
+}
+
+// n bytes, at most 16, copied inline as two words that may overlap: most
+// values a writer puts into its line are short, and a call of memcpy for
+// each costs more than the copy.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    CopyWord<8>(to, from);
+    CopyWord<8>(to + n - 8, from + n - 8);
+  } else if (n >= 4) {
+    CopyWord<4>(to, from);
+    CopyWord<4>(to + n - 4, from + n - 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
 }
 
 // Copies at most maxChars characters of src (stopping at its NUL) into the
