@@ -149,7 +149,10 @@ inline constexpr const char* kOutputSink = "/dev/null";
 // next). The writers write to /dev/null (kOutputSink): their code runs as
 // in the program, and no file is made and removed for each of them on every
 // input, which took most of a run's time; the exclusive creation of a real
-// output is the part of the options target and of the tests. inputSize
+// output is the part of the options target and of the tests. The fuzz build
+// does not even open /dev/null (TARVUNE_FUZZ_NULL_SINK): each writer's bytes
+// fill its stream buffer and are dropped where they would be written, so that
+// an input costs no system call for its eight outputs. inputSize
 // bounds the records a reader may deliver: every record takes at least one
 // byte.
 inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
