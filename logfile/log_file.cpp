@@ -12,22 +12,34 @@ LogFile::LogFile() {
   std::memset(comment, 0, sizeof comment);
 }
 
+namespace {
+
+// Where an option word first stands in the text, or npos: each place its
+// first character (a '-') stands is found with memchr and compared there.
+std::size_t FindOption(std::string_view text, std::string_view word) {
+  for (std::size_t at = text.find(word[0]); at != std::string_view::npos; at = text.find(word[0], at + 1))
+    if (text.substr(at).starts_with(word)) return at;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 int LogFile::ParseOptions(const char* options) {
   std::string_view text = options ? std::string_view(options) : std::string_view();
-  auto has = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
+  auto has = [&](std::string_view word) { return FindOption(text, word) != std::string_view::npos; };
   if (has("-tApproach")) approachTime = 1;
   if (has("-bNumeric")) numericBand = 1;
   if (has("-freq")) extraFields |= kExtraFrequency;
   if (has("-qsonum")) extraFields |= kExtraQsoNumber;
 
-  std::size_t c = text.find("-c");
+  std::size_t c = FindOption(text, "-c");
   if (c != std::string_view::npos) {
     ContestId id = ContestForCode(text.substr(c + 2));
     if (id != 0) header.contest = id;
   }
   if (header.contest == 0) return 0;
 
-  std::size_t n = text.find("-n");
+  std::size_t n = FindOption(text, "-n");
   if (n == std::string_view::npos) return 1;
   std::memset(comment, 0, sizeof comment);
   std::size_t open = text.find('"', n + 2);
