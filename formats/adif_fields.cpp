@@ -167,9 +167,12 @@ namespace {
 // no field of the area need be parsed. That is the usual case, asked for
 // each field an ADIF writer writes from its member.
 bool MayHoldTag(std::string_view text, std::string_view name) {
-  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-    const std::string_view rest = text.substr(at + 1);
-    if (rest.size() > name.size() && rest[name.size()] == ':' && EqualsNoCase(rest.substr(0, name.size()), name))
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    const std::size_t rest = static_cast<std::size_t>(end - at - 1);
+    if (rest > name.size() && at[1 + name.size()] == ':' && EqualsNoCase(std::string_view(at + 1, name.size()), name))
       return true;
   }
   return false;

@@ -17,8 +17,14 @@ namespace {
 // Where an option word first stands in the text, or npos: each place its
 // first character (a '-') stands is found with memchr and compared there.
 std::size_t FindOption(std::string_view text, std::string_view word) {
-  for (std::size_t at = text.find(word[0]); at != std::string_view::npos; at = text.find(word[0], at + 1))
-    if (text.substr(at).starts_with(word)) return at;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, word[0], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    if (static_cast<std::size_t>(end - at) >= word.size() && std::memcmp(at, word.data(), word.size()) == 0)
+      return static_cast<std::size_t>(at - begin);
+  }
   return std::string_view::npos;
 }
 
