@@ -145,7 +145,7 @@ inline constexpr const char* kOutputSink = "/dev/null";
 // ParseOptions, output Open and ParseOptions, WriteHeader with a copy of the
 // input's header, then ReadQso / WriteQso until the input is at its end, and
 // both Closes. The input is read once and every record it delivers goes to
-// each writer that took the header, as seven runs of the program would give
+// each writer that took the header, as eight runs of the program would give
 // it (a writer gets the record const and cannot change what the reader sees
 // next). The writers write to /dev/null (kOutputSink): their code runs as
 // in the program, and no file is made and removed for each of them on every
