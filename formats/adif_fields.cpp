@@ -160,8 +160,29 @@ bool NextExtra(std::string_view text, std::size_t at, bool& copy, std::string_vi
 
 }  // namespace adif_detail
 
+namespace {
+
+// Whether a tag "<name:" (letter case ignored) stands anywhere in the text,
+// in a value too: every field of that name begins so, and where none does,
+// no field of the area need be parsed. That is the usual case, asked for
+// each field an ADIF writer writes from its member.
+bool MayHoldTag(std::string_view text, std::string_view name) {
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    const std::size_t rest = static_cast<std::size_t>(end - at - 1);
+    if (rest > name.size() && at[1 + name.size()] == ':' && EqualsNoCase(std::string_view(at + 1, name.size()), name))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool AdifExtraHas(const char* area, std::size_t size, std::string_view name) {
   const std::string_view text(area, strnlen(area, size));
+  if (!MayHoldTag(text, name)) return false;
   bool copy = false;
   std::string_view field;
   std::size_t end = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats/ct_common.h"
+#include "logfile/bands.h"
 #include "logfile/binary.h"
 #include "logfile/text.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 // ContestId -> CT contest code (writing), ids 0 to 15.
 constexpr std::array<uint8_t, 16> kCodeForContest{0, 7, 3, 0, 2, 13, 5, 6, 1, 9, 12, 4, 10, 8, 11, 14};
+
+// The band codes of a log are found for the known bands only.
+static_assert([] {
+  for (const ct::BandTable& table : {ct::kBands8.common, ct::kBands8.vhf, ct::kBands8.dxped})
+    for (BandNumber band : table)
+      if (band > kBandCountAll) return false;
+  return true;
+}());
 
 void PutNumber(uint8_t* field, std::size_t width, long value) {
   char text[24];
@@ -81,7 +90,9 @@ int Ct8File::WriteHeader(LogHeader h) {
     return 0;
   }
   b[256] = kCodeForContest[header.contest];
-  for (std::size_t band = 0; band < codeForBand_.size(); ++band)
+  // No table holds a band beyond the known ones, whose codes stay -1.
+  codeForBand_.fill(-1);
+  for (int band = 0; band <= kBandCountAll; ++band)
     codeForBand_[band] = static_cast<int8_t>(ct::CodeForBand(ct::kBands8, header.contest, static_cast<BandNumber>(band)));
   b[258] = header.category;
   if (header.mode >= 1 && header.mode <= 3) b[257] = static_cast<uint8_t>(header.mode - 1);

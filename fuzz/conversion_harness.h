@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -144,12 +145,15 @@ inline constexpr const char* kOutputSink = "/dev/null";
 // ParseOptions, output Open and ParseOptions, WriteHeader with a copy of the
 // input's header, then ReadQso / WriteQso until the input is at its end, and
 // both Closes. The input is read once and every record it delivers goes to
-// each writer that took the header, as seven runs of the program would give
+// each writer that took the header, as eight runs of the program would give
 // it (a writer gets the record const and cannot change what the reader sees
 // next). The writers write to /dev/null (kOutputSink): their code runs as
 // in the program, and no file is made and removed for each of them on every
 // input, which took most of a run's time; the exclusive creation of a real
-// output is the part of the options target and of the tests. inputSize
+// output is the part of the options target and of the tests. The fuzz build
+// does not even open /dev/null (TARVUNE_FUZZ_NULL_SINK): each writer's bytes
+// fill its stream buffer and are dropped where they would be written, so that
+// an input costs no system call for its eight outputs. inputSize
 // bounds the records a reader may deliver: every record takes at least one
 // byte.
 inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, const std::string& options,
@@ -208,21 +212,33 @@ inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, co
   return Outcome::kConverted;
 }
 
+// Makes the file hold exactly the bytes. A file that is there already is
+// written over in place and then cut to their length (cheaper than making it
+// anew, and than emptying it first, which gives up its pages only to take
+// them again).
+inline bool WriteInputFile(const std::string& name, const uint8_t* data, std::size_t size) {
+  {
+    std::ofstream file(name, std::ios::binary | std::ios::in | std::ios::out);
+    if (!file.is_open()) file.open(name, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!file) return false;
+  }
+  std::error_code ec;
+  std::filesystem::resize_file(name, size, ec);
+  return !ec;
+}
+
 // Runs one reader input (selector bytes, then the file) through the target's
 // reading class: writes the file as "fuzz-in.<extension>" and converts it.
-// The file stays, to be overwritten by the next input (cheaper than making
-// it anew each time); the directory it is in goes at the end.
+// The file stays, to be overwritten by the next input; the directory it is
+// in goes at the end.
 inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size,
                               ConversionStats* stats = nullptr) {
   const uint8_t contest = size > 0 ? data[0] : 0;
   const uint8_t bits = size > 1 ? data[1] : 0;
   const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
   const std::string inputName = "fuzz-in." + std::string(target.extension);
-  {
-    std::ofstream file(inputName, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data + skip), static_cast<std::streamsize>(size - skip));
-    if (!file) return Outcome::kNoInput;
-  }
+  if (!WriteInputFile(inputName, data + skip, size - skip)) return Outcome::kNoInput;
   return ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip, stats);
 }
 

@@ -41,8 +41,16 @@ File::File() : std::iostream(nullptr) {
   buf_.pubsetbuf(ioBuffer_.get(), kStreamBufferSize);
 }
 
-File::~File() {
-  if (buf_.is_open()) buf_.close();
+File::~File() { CloseStream(); }
+
+bool File::CloseStream() {
+#ifdef TARVUNE_FUZZ_NULL_SINK
+  if (buf_.IsSink()) {
+    buf_.CloseSink();
+    return true;
+  }
+#endif
+  return !buf_.is_open() || buf_.close() != nullptr;
 }
 
 int File::Open(const char* name, unsigned mode) {
@@ -50,16 +58,22 @@ int File::Open(const char* name, unsigned mode) {
   std::size_t len = std::strlen(name);
   fileName = std::make_unique<char[]>(len + 1);
   std::memcpy(fileName.get(), name, len + 1);
-  if (buf_.is_open()) buf_.close();
+  CloseStream();
   clear();
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
+#ifdef TARVUNE_FUZZ_NULL_SINK
+  if (writing_ && (mode & kModeNoReplace) == 0 && std::strcmp(name, "/dev/null") == 0) {
+    buf_.OpenSink(ioBuffer_.get(), kStreamBufferSize);
+    return 1;
+  }
+#endif
   // A directory opens for reading like a file, and every read of it then
-  // fails: it is refused here, as a file that is not there would be. An
-  // exclusive creation fails on every name that exists, a directory too.
+  // fails: it is refused here, as a file that is not there would be. The
+  // system refuses to open a directory for writing, and an exclusive
+  // creation fails on every name that exists.
   std::error_code ec;
-  const bool exclusive = (mode & kModeNoReplace) != 0;
-  if ((!exclusive && std::filesystem::is_directory(name, ec)) || !buf_.open(name, ToStreamMode(mode))) {
+  if ((!writing_ && std::filesystem::is_directory(name, ec)) || !buf_.open(name, ToStreamMode(mode))) {
     setstate(std::ios::failbit);
     return 0;
   }
@@ -67,9 +81,7 @@ int File::Open(const char* name, unsigned mode) {
 }
 
 int File::Close() {
-  if (buf_.is_open()) {
-    if (buf_.close() == nullptr && writing_) writeFailed_ = true;
-  }
+  if (!CloseStream() && writing_) writeFailed_ = true;
   return 1;
 }
 

@@ -32,6 +32,45 @@ class ScanFileBuf : public std::filebuf {
   using std::filebuf::pbump;
   using std::filebuf::pptr;
   using std::filebuf::underflow;
+
+#ifdef TARVUNE_FUZZ_NULL_SINK
+  // The fuzz build writes its outputs to /dev/null. There the buffer is
+  // filled as for a file and dropped where a file's would be written, so
+  // that no output is opened, written and closed by the system for every
+  // input (see File::Open).
+  void OpenSink(char* buffer, std::size_t size) {
+    sink_ = true;
+    setp(buffer, buffer + size);
+  }
+  void CloseSink() {
+    sink_ = false;
+    setp(nullptr, nullptr);
+  }
+  bool IsSink() const { return sink_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!sink_) return std::filebuf::overflow(c);
+    setp(pbase(), epptr());
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return sputc(traits_type::to_char_type(c));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return sink_ ? std::streambuf::xsputn(s, n) : std::filebuf::xsputn(s, n);
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir way, std::ios_base::openmode which) override {
+    if (!sink_) return std::filebuf::seekoff(off, way, which);
+    setp(pbase(), epptr());
+    return way == std::ios_base::beg ? pos_type(off) : pos_type(off_type(-1));
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return sink_ ? seekoff(off_type(pos), std::ios_base::beg, which) : std::filebuf::seekpos(pos, which);
+  }
+  int sync() override { return sink_ ? 0 : std::filebuf::sync(); }
+
+ private:
+  bool sink_ = false;
+#endif
 };
 
 class File : public std::iostream {
@@ -143,6 +182,8 @@ class File : public std::iostream {
 #else
   static constexpr std::size_t kStreamBufferSize = 1 << 16;
 #endif
+  // Closes the stream when it is open; false when its last write failed.
+  bool CloseStream();
   int ReadSlow(void* buffer, int n);
   int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;

@@ -2,6 +2,7 @@
 // the extension rule.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "logfile/file.h"
@@ -81,6 +82,34 @@ TEST(FileOpen, OutputNeverReplacesAnExistingFile) {
   g.Close();
   EXPECT_FALSE(g.WriteFailed());
   EXPECT_EQ(ReadFile(dir / "new.bin"), "abc");
+}
+
+// A directory is refused in every mode, as a file that is not there would
+// be: for reading it is looked at first (its reads would only fail), for
+// writing the system refuses it.
+TEST(FileOpen, DirectoryRefusedInEveryMode) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  const struct {
+    const char* name;
+    unsigned mode;
+  } cases[] = {
+      {"input", kInputMode},
+      {"exclusive output", kOutputMode},
+      {"output", kModeOut | kModeBinary},
+      {"input and output", kModeIn | kModeOut | kModeBinary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    File f;
+    EXPECT_EQ(f.Open((dir / "sub").c_str(), c.mode), 0);
+    EXPECT_TRUE(f.fail());
+    char byte;
+    EXPECT_EQ(f.Read(&byte, 1), 0);
+    EXPECT_EQ(f.Write("x", 1), 0);
+    f.Close();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
+  }
 }
 
 TEST(FileOpen, MissingInputAndNullName) {
