@@ -192,10 +192,7 @@ std::string_view CategoryModeWord(ModeNumber mode) {
 
 }  // namespace
 
-Cab3File::~Cab3File() {
-  if (spool_ != nullptr) std::fclose(spool_);
-  if (rttySpool_ != nullptr) std::fclose(rttySpool_);
-}
+Cab3File::~Cab3File() = default;
 
 namespace {
 
@@ -218,6 +215,48 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
+void CabLineSpool::Append(const char* text, std::size_t n) {
+  if (failed_) return;
+  if (file_ == nullptr) {
+    if (memory_.size() + n <= kInMemory) {
+      memory_.append(text, n);
+      return;
+    }
+    // The lines so far move to the file, which takes every line from now on.
+    file_ = OpenSpool();
+    if (file_ == nullptr || std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
+      failed_ = true;
+      return;
+    }
+    std::string().swap(memory_);
+  }
+  if (std::fwrite(text, 1, n, file_) != n) failed_ = true;
+}
+
+template <class Write>
+void CabLineSpool::CopyOut(Write write) {
+  if (failed_) return;
+  if (file_ == nullptr) {
+    if (!memory_.empty()) write(memory_.data(), memory_.size());
+    return;
+  }
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+    failed_ = true;
+    return;
+  }
+  char block[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file_)) != 0) write(block, got);
+  if (std::ferror(file_)) failed_ = true;
+}
+
+void CabLineSpool::Clear() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  std::string().swap(memory_);
+  failed_ = false;
+}
+
 int Cab3File::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   qsoCount = 0;
@@ -237,12 +276,9 @@ int Cab3File::WriteHeader(LogHeader h) {
     headerWritten_ = true;
     return 1;
   }
-  spool_ = OpenSpool();
-  if (spool_ == nullptr) return 0;
-  if (&CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode) {
-    rttySpool_ = OpenSpool();
-    if (rttySpool_ == nullptr) return 0;
-  }
+  spool_.Clear();
+  rttySpool_.Clear();
+  spoolingRtty_ = &CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode;
   headerWritten_ = true;
   return 1;
 }
@@ -291,15 +327,15 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   // decide it, the lines of each layout the contest has are kept.
   const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
   if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call)) return 0;
-  if (rttySpool_ != nullptr) {
+  if (spoolingRtty_) {
     const std::string plain(qsoLine_, qsoLineLength_);
     if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call)) return 0;
-    if (std::fwrite(qsoLine_, 1, qsoLineLength_, rttySpool_) != qsoLineLength_) spoolFailed_ = true;
+    rttySpool_.Append(qsoLine_, qsoLineLength_);
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
   }
   if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
-  else if (std::fwrite(qsoLine_, 1, qsoLineLength_, spool_) != qsoLineLength_) spoolFailed_ = true;
+  else spool_.Append(qsoLine_, qsoLineLength_);
 
   ++qsoCount;
   if (qsoCount == 1) {
@@ -506,25 +542,17 @@ int Cab3File::Close() {
   } else if (headerWritten_) {
     headerWritten_ = false;
     const ModeNumber mode = WriteHeaderLines();
-    // The QSO lines follow from the spool of the name's layout, a block at a time.
-    std::FILE* lines = mode == kRTTY && rttySpool_ != nullptr ? rttySpool_ : spool_;
-    if (lines != nullptr && std::fflush(lines) == 0 && std::fseek(lines, 0, SEEK_SET) == 0) {
-      char block[1 << 14];
-      std::size_t got;
-      while ((got = std::fread(block, 1, sizeof block, lines)) != 0) Write(block, static_cast<int>(got));
-      if (std::ferror(lines)) spoolFailed_ = true;
-    } else {
-      spoolFailed_ = true;
-    }
+    // The QSO lines follow from the spool of the name's layout.
+    CabLineSpool& lines = mode == kRTTY && spoolingRtty_ ? rttySpool_ : spool_;
+    lines.CopyOut([this](const char* data, std::size_t n) { Write(data, static_cast<int>(n)); });
     line_.Clear();
     line_.Append("END-OF-LOG:\r\n");
-    if (spoolFailed_) setstate(std::ios::badbit);  // reported as a failed write
+    if (lines.failed()) setstate(std::ios::badbit);  // reported as a failed write
     Write(line_.data(), static_cast<int>(line_.size()));
   }
-  for (std::FILE** f : {&spool_, &rttySpool_}) {
-    if (*f != nullptr) std::fclose(*f);
-    *f = nullptr;
-  }
+  spool_.Clear();
+  rttySpool_.Clear();
+  spoolingRtty_ = false;
   return File::Close();
 }
 

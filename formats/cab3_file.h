@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "formats/cab_template.h"
 #include "logfile/calendar.h"
@@ -16,6 +17,34 @@
 #include "logfile/text.h"
 
 namespace tarvune {
+
+// The QSO lines of a log whose header waits for them: kept in memory up to
+// kInMemory bytes, which holds most logs, and beyond that in a temporary
+// file that is gone once closed, so that memory stays the same for any
+// length of log.
+class CabLineSpool {
+ public:
+  static constexpr std::size_t kInMemory = 64 * 1024;
+
+  CabLineSpool() = default;
+  CabLineSpool(const CabLineSpool&) = delete;
+  CabLineSpool& operator=(const CabLineSpool&) = delete;
+  ~CabLineSpool() { Clear(); }
+
+  void Append(const char* text, std::size_t n);
+  // Hands the lines over in order, a block at a time, to write(data, n).
+  template <class Write>
+  void CopyOut(Write write);
+  // Whether a line was lost: the file could not be made, written or read.
+  bool failed() const { return failed_; }
+  // Forgets the lines, and the file with them.
+  void Clear();
+
+ private:
+  std::string memory_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
 
 class Cab3File : public LogFile {
  public:
@@ -51,9 +80,9 @@ class Cab3File : public LogFile {
                  std::string_view frequencyText, std::string_view ownCall, std::string_view call);
   void HeaderLine(std::string_view tag, std::string_view value);
 
-  std::FILE* spool_ = nullptr;
-  std::FILE* rttySpool_ = nullptr;  // the lines in the RTTY layout, while the mode is open
-  bool spoolFailed_ = false;
+  CabLineSpool spool_;
+  CabLineSpool rttySpool_;    // the lines in the RTTY layout, while the mode is open
+  bool spoolingRtty_ = false;
   bool headerWritten_ = false;  // the log was taken (its header written, or to be)
   bool direct_ = false;         // the header did not wait for the contacts
   TextLine line_;           // a header line

@@ -325,14 +325,21 @@ std::string ConvertCt8(const Ct8Header& h, const std::vector<Ct8Record>& records
 }  // namespace
 
 // A log whose mode the QSOs decide is spooled before its header is known:
-// the spool goes to TMPDIR when that names a folder, leaves nothing there,
-// and a TMPDIR that does not exist falls back to the system's place.
+// in memory up to 64 KiB of QSO lines, beyond that in a temporary file in
+// TMPDIR when that names a folder, which is left empty; a TMPDIR that does
+// not exist falls back to the system's place. This log's 1,200 lines take
+// about 96 KB, the file and the memory before it.
 TEST(CabConvert, SpooledLogUsesTmpdirAndLeavesNothing) {
   const Ct8Header cqww = Station(0, 255, 0);
-  const std::vector<Ct8Record> qsos = {Ct8Qso("DL1XYZ", "14", 2, 1, 599, Ct8Time(2024, 11, 23, 0, 1))};
+  std::vector<Ct8Record> qsos;
+  for (int i = 0; i < 1200; ++i)
+    qsos.push_back(Ct8Qso("DL" + std::to_string(i) + "XYZ", "14", 2, 1, 599, Ct8Time(2024, 11, 23, i / 60, i % 60)));
   RunResult r;
   const std::string plain = ConvertCt8(cqww, qsos, r);
   ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_GT(plain.size(), 64u * 1024) << "the lines fit the memory spool";
+  EXPECT_NE(plain.find("CONTEST: CQ-WW-CW\r\n"), std::string::npos);
+  EXPECT_NE(plain.find(" DL1199XYZ "), std::string::npos);
   TempDir work;
   TempDir spool;
   WriteFile(work / "in.bin", BuildCt8Log(cqww, qsos));
