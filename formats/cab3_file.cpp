@@ -219,6 +219,7 @@ void CabLineSpool::Append(const char* text, std::size_t n) {
   if (failed_) return;
   if (file_ == nullptr) {
     if (memory_.size() + n <= kInMemory) {
+      if (memory_.empty()) memory_.reserve(4096);  // some 50 lines before the first growth
       memory_.append(text, n);
       return;
     }
