@@ -7,7 +7,6 @@
 
 #include "logfile/text.h"
 
-
 namespace tarvune {
 
 namespace {
