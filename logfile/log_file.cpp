@@ -12,40 +12,22 @@ LogFile::LogFile() {
   std::memset(comment, 0, sizeof comment);
 }
 
-namespace {
-
-// Where an option word first stands in the text, or npos: each place its
-// first character (a '-') stands is found with memchr and compared there.
-std::size_t FindOption(std::string_view text, std::string_view word) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  for (const char* at = begin; at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, word[0], static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    if (static_cast<std::size_t>(end - at) >= word.size() && std::memcmp(at, word.data(), word.size()) == 0)
-      return static_cast<std::size_t>(at - begin);
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 int LogFile::ParseOptions(const char* options) {
   std::string_view text = options ? std::string_view(options) : std::string_view();
-  auto has = [&](std::string_view word) { return FindOption(text, word) != std::string_view::npos; };
+  auto has = [&](std::string_view word) { return text.find(word) != std::string_view::npos; };
   if (has("-tApproach")) approachTime = 1;
   if (has("-bNumeric")) numericBand = 1;
   if (has("-freq")) extraFields |= kExtraFrequency;
   if (has("-qsonum")) extraFields |= kExtraQsoNumber;
 
-  std::size_t c = FindOption(text, "-c");
+  std::size_t c = text.find("-c");
   if (c != std::string_view::npos) {
     ContestId id = ContestForCode(text.substr(c + 2));
     if (id != 0) header.contest = id;
   }
   if (header.contest == 0) return 0;
 
-  std::size_t n = FindOption(text, "-n");
+  std::size_t n = text.find("-n");
   if (n == std::string_view::npos) return 1;
   std::memset(comment, 0, sizeof comment);
   std::size_t open = text.find('"', n + 2);
