@@ -7,8 +7,14 @@
 
 namespace tarvune {
 
+void LogHeader::Clear() {
+  std::memset(static_cast<LogHeaderValues*>(this), 0, sizeof(LogHeaderValues));
+  cabrilloTags.Clear();
+  adifFields.Clear();
+}
+
 LogFile::LogFile() {
-  std::memset(&header, 0, sizeof header);
+  header.Clear();
   std::memset(comment, 0, sizeof comment);
 }
 

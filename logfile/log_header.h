@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "logfile/contests.h"
+#include "logfile/field_list.h"
 
 namespace tarvune {
 
@@ -14,7 +15,8 @@ enum Category : uint8_t {
   kSingleBand = 10,
 };
 
-struct LogHeader {
+// The fixed part: what every format can fill and copy.
+struct LogHeaderValues {
   char call[32];
   ContestId contest;
   uint8_t category;
@@ -45,6 +47,22 @@ struct LogHeader {
   uint8_t ctSettings[40];
   // The operators' calls as a Cabrillo log lists them (blank-separated).
   char operators[76];
+};
+
+// A log's header: the fixed values above, and the header as a Cabrillo or
+// ADIF log gave it, so that nothing it says is lost on the way to an output
+// that has a place for it.
+struct LogHeader : LogHeaderValues {
+  // Cabrillo header tags as read, in order, one entry a line (ADDRESS and
+  // SOAPBOX may come many times): the tag's name without the colon, and its
+  // value without the blanks around it.
+  FieldList cabrilloTags;
+  // ADIF header fields as read (USERDEFn with their definitions, APP_
+  // fields...), in order.
+  FieldList adifFields;
+
+  // Every fixed value 0, no tag, no field.
+  void Clear();
 };
 
 }  // namespace tarvune

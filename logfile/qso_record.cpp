@@ -17,11 +17,13 @@ void QsoRecord::Clear() {
   // moves, while one memset of the whole record becomes a string store
   // whose start-up costs more than all the stores together. Clear runs once
   // for every QSO read.
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(this);
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(static_cast<QsoValues*>(this));
   constexpr std::size_t kPiece = 64;
+  constexpr std::size_t kSize = sizeof(QsoValues);
   std::size_t i = 0;
-  for (; i + kPiece <= sizeof *this; i += kPiece) std::memset(bytes + i, 0, kPiece);
-  std::memset(bytes + i, 0, sizeof *this - i);
+  for (; i + kPiece <= kSize; i += kPiece) std::memset(bytes + i, 0, kPiece);
+  std::memset(bytes + i, 0, kSize - i);
+  fields.Clear();
   precedence = ' ';
   check = ' ';
 }

@@ -1,14 +1,33 @@
 // QsoRecord: the one contact that travels from the input format to the output.
+//
+// A record has two sides:
+// - `fields`, the contact as the log gave it: every field by its ADIF name
+//   with its text as read, whatever their number and length. ADIF's reader
+//   keeps each field of a record here as it stands (APP_ and USERDEF fields,
+//   names this program does not know); the Cabrillo reader puts each column
+//   of a QSO line here under the ADIF name of what it holds (QSO_DATE,
+//   TIME_ON, FREQ, MODE, CALL, RST_SENT, STX_STRING...), the words it has no
+//   ADIF field for in APP_TARVUNE_ fields. Readers of the binary and older
+//   text logs leave it empty.
+// - the typed values below (QsoValues), the numbers and short texts the old
+//   formats store. Every reader sets them; readers that fill `fields` derive
+//   them from the fields.
+// A writer takes a field's own text where its format has a place for it and
+// derives a value from the typed values only where the record has no such
+// field. One record is reused for every contact; `fields` keeps the room of
+// the largest record read, so memory is bounded by that record, never by
+// the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "logfile/contests.h"
+#include "logfile/field_list.h"
 
 namespace tarvune {
 
-struct QsoRecord {
+struct QsoValues {
   char call[14];
   uint32_t timeOn;   // seconds since 1970-01-01 00:00:00 UTC
   uint32_t timeOff;  // 0 when the log gives none
@@ -58,7 +77,13 @@ struct QsoRecord {
   // The sent exchange as a Cabrillo log of a contest without a layout here
   // gives it (the words after the sent report); "" otherwise.
   char sentExchange[64];
+};
 
+struct QsoRecord : QsoValues {
+  // The contact's fields as read; see the top of this file.
+  FieldList fields;
+
+  // Every typed value 0 or empty (precedence and check a space), no field.
   void Clear();
 
   // Sets call to 14 NULs; n of 14 or more copies the first 13 characters as

@@ -12,8 +12,10 @@ using namespace tarvune;
 
 TEST(QsoRecord, ClearLeavesBlankPrecedenceAndCheck) {
   QsoRecord q;
-  std::memset(&q, 0x5A, sizeof q);
+  std::memset(static_cast<QsoValues*>(&q), 0x5A, sizeof(QsoValues));
+  q.fields.Add("COMMENT", "left from the contact before");
   q.Clear();
+  EXPECT_TRUE(q.fields.Empty());
   EXPECT_EQ(q.precedence, ' ');
   EXPECT_EQ(q.check, ' ');
   EXPECT_EQ(q.call[0], '\0');
@@ -160,4 +162,30 @@ TEST(Calendar, RoundTripsOverTheWholeTimeRange) {
     EXPECT_EQ(MakeUtc(u.year, u.month, u.day, u.hour, u.minute, u.second), t);
   }
   EXPECT_EQ(MakeUtc(2023, 13, 1, 0, 0, 0), MakeUtc(2024, 1, 1, 0, 0, 0));
+}
+
+TEST(FieldList, KeepsFieldsInOrderAndFindsNamesInAnyCase) {
+  FieldList f;
+  const std::string notes(10000, 'n');
+  f.Add("CALL", "K1ABC");
+  f.Add("app_other_x", std::string_view("a\0b", 3), "S");
+  f.Add("NOTES", notes);
+  f.Add("call", "W9XYZ");
+  EXPECT_EQ(f.Size(), 4u);
+  EXPECT_EQ(f.Value("Call"), "K1ABC");
+  EXPECT_EQ(f.Find("CALL", 1), 3u);
+  EXPECT_EQ(f.At(1).type, "S");
+  EXPECT_EQ(f.At(1).value, std::string_view("a\0b", 3));
+  EXPECT_EQ(f.Value("NOTES"), notes);
+  // Set keeps the first field's place and name, drops the later ones, and
+  // takes a value that lies in the list's own text.
+  f.Set("CALL", f.Value("NOTES").substr(0, 3));
+  ASSERT_EQ(f.Size(), 3u);
+  EXPECT_EQ(f.At(0).name, "CALL");
+  EXPECT_EQ(f.At(0).value, "nnn");
+  EXPECT_EQ(f.Remove("notes"), 1u);
+  EXPECT_FALSE(f.Has("NOTES"));
+  EXPECT_EQ(f.Value("NOTES"), "");
+  f.Clear();
+  EXPECT_TRUE(f.Empty());
 }

@@ -75,22 +75,22 @@ struct Field {
   std::function<std::string(const QsoRecord&)> show;
 };
 
-Field Number(const char* name, int16_t QsoRecord::*member, int lo, int hi) {
+Field Number(const char* name, int16_t QsoValues::*member, int lo, int hi) {
   return {name, [=](QsoRecord& q, Random& r) { q.*member = static_cast<int16_t>(Uniform(r, lo, hi)); },
           [=](const QsoRecord& q) { return std::to_string(q.*member); }};
 }
-Field Small(const char* name, uint8_t QsoRecord::*member, int lo, int hi) {
+Field Small(const char* name, uint8_t QsoValues::*member, int lo, int hi) {
   return {name, [=](QsoRecord& q, Random& r) { q.*member = static_cast<uint8_t>(Uniform(r, lo, hi)); },
           [=](const QsoRecord& q) { return std::to_string(q.*member); }};
 }
-Field Letter(const char* name, uint8_t QsoRecord::*member, const std::string& letters) {
+Field Letter(const char* name, uint8_t QsoValues::*member, const std::string& letters) {
   return {name, [=](QsoRecord& q, Random& r) { q.*member = static_cast<uint8_t>(Word(r, letters, 1, 1)[0]); },
           [=](const QsoRecord& q) { return std::string(1, static_cast<char>(q.*member)); }};
 }
 // A text field: a word that starts with a letter (readers tell numbers from
 // words by the first character), of lo to hi characters.
 template <std::size_t N>
-Field Words(const char* name, char (QsoRecord::*member)[N], int lo, int hi) {
+Field Words(const char* name, char (QsoValues::*member)[N], int lo, int hi) {
   return {name,
           [=](QsoRecord& q, Random& r) {
             const std::string w = Word(r, kLetters, 1, 1) + Word(r, kLettersAndDigits, lo - 1, hi - 1);
@@ -288,7 +288,7 @@ const Field kFrequency{"frequency",
                          q.frequency = 10 * std::uniform_int_distribution<uint32_t>(lo, hi)(r);
                        },
                        [](const QsoRecord& q) { return std::to_string(q.frequency); }};
-Field Character(const char* name, char QsoRecord::*member, const std::string& letters) {
+Field Character(const char* name, char QsoValues::*member, const std::string& letters) {
   return {name, [=](QsoRecord& q, Random& r) { q.*member = Word(r, letters, 1, 1)[0]; },
           [=](const QsoRecord& q) { return std::string(1, q.*member); }};
 }

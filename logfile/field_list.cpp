@@ -1,0 +1,92 @@
+#include "logfile/field_list.h"
+
+#include <algorithm>
+
+namespace tarvune {
+
+namespace {
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool FieldList::SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+FieldList::Field FieldList::At(std::size_t i) const {
+  const Entry& e = entries_[i];
+  const char* base = text_.data();
+  return Field{std::string_view(base + e.nameAt, e.nameSize), std::string_view(base + e.nameAt + e.nameSize, e.typeSize),
+               std::string_view(base + e.valueAt, e.valueSize)};
+}
+
+FieldList::Entry FieldList::Append(std::string_view name, std::string_view value, std::string_view type) {
+  // Names and types longer than their counts hold are cut: no log has them,
+  // and a value of any length is kept whole.
+  if (name.size() > UINT16_MAX) name = name.substr(0, UINT16_MAX);
+  if (type.size() > UINT8_MAX) type = type.substr(0, UINT8_MAX);
+  if (value.size() > UINT32_MAX) value = value.substr(0, UINT32_MAX);
+  Entry e;
+  e.nameAt = static_cast<uint32_t>(text_.size());
+  e.nameSize = static_cast<uint16_t>(name.size());
+  e.typeSize = static_cast<uint8_t>(type.size());
+  text_.append(name);
+  text_.append(type);
+  e.valueAt = static_cast<uint32_t>(text_.size());
+  e.valueSize = static_cast<uint32_t>(value.size());
+  text_.append(value);
+  return e;
+}
+
+void FieldList::Add(std::string_view name, std::string_view value, std::string_view type) {
+  entries_.push_back(Append(name, value, type));
+}
+
+void FieldList::Set(std::string_view name, std::string_view value, std::string_view type) {
+  const std::size_t first = Find(name);
+  if (first == npos) {
+    Add(name, value, type);
+    return;
+  }
+  // The value may lie in this list's own text: append it before the entry
+  // changes. The old text stays until Clear.
+  const Entry e = Append(At(first).name, value, type);
+  entries_[first] = e;
+  for (std::size_t i = entries_.size(); i-- > first + 1;) {
+    if (SameName(At(i).name, name)) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+std::size_t FieldList::Remove(std::string_view name) {
+  const std::size_t before = entries_.size();
+  std::erase_if(entries_, [&](const Entry& e) {
+    return SameName(std::string_view(text_.data() + e.nameAt, e.nameSize), name);
+  });
+  return before - entries_.size();
+}
+
+std::size_t FieldList::Find(std::string_view name, std::size_t from) const {
+  for (std::size_t i = from; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (SameName(std::string_view(text_.data() + e.nameAt, e.nameSize), name)) return i;
+  }
+  return npos;
+}
+
+std::string_view FieldList::Value(std::string_view name) const {
+  const std::size_t i = Find(name);
+  return i == npos ? std::string_view() : At(i).value;
+}
+
+bool FieldList::operator==(const FieldList& o) const {
+  if (Size() != o.Size()) return false;
+  for (std::size_t i = 0; i < Size(); ++i) {
+    const Field a = At(i), b = o.At(i);
+    if (a.name != b.name || a.type != b.type || a.value != b.value) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvune

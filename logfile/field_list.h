@@ -1,0 +1,91 @@
+// FieldList: the fields of a contact or of a log's header as the log gave
+// them, in the order read: each a name, an optional ADIF data type letter and
+// a value of any length (bytes as read, NUL included).
+//
+// All text lives in one buffer and the entries point into it, so one list
+// reused for every record costs no allocation once it has held the largest
+// record: Clear keeps the capacity. Names compare without regard to case
+// (ADIF's and Cabrillo's names are case-insensitive) and are kept as given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvune {
+
+class FieldList {
+ public:
+  struct Field {
+    std::string_view name;
+    std::string_view type;  // the ADIF data type indicator ("N", "S"...), "" when none was given
+    std::string_view value;
+  };
+
+  class Iterator {
+   public:
+    Iterator(const FieldList* list, std::size_t i) : list_(list), i_(i) {}
+    Field operator*() const { return list_->At(i_); }
+    Iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const FieldList* list_;
+    std::size_t i_;
+  };
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  void Clear() noexcept {
+    text_.clear();
+    entries_.clear();
+  }
+  bool Empty() const { return entries_.empty(); }
+  std::size_t Size() const { return entries_.size(); }
+  Field At(std::size_t i) const;
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, entries_.size()); }
+
+  // Appends a field, whether or not one of the name is there already.
+  void Add(std::string_view name, std::string_view value, std::string_view type = {});
+  // Gives the first field of the name this value (and type), adding it when
+  // there is none; later fields of the same name are removed.
+  void Set(std::string_view name, std::string_view value, std::string_view type = {});
+  // Removes every field of the name; the count removed.
+  std::size_t Remove(std::string_view name);
+
+  // Index of the first field of the name at or after `from`, npos if none.
+  std::size_t Find(std::string_view name, std::size_t from = 0) const;
+  bool Has(std::string_view name) const { return Find(name) != npos; }
+  // The value of the first field of the name, "" when there is none.
+  std::string_view Value(std::string_view name) const;
+
+  // Bytes of text held, for the memory a record takes.
+  std::size_t TextSize() const { return text_.size(); }
+
+  bool operator==(const FieldList& o) const;
+
+  // ASCII comparison of names without regard to case.
+  static bool SameName(std::string_view a, std::string_view b);
+
+ private:
+  struct Entry {
+    uint32_t nameAt;
+    uint16_t nameSize;
+    uint8_t typeSize;  // the type's text follows the name's
+    uint32_t valueAt;
+    uint32_t valueSize;
+  };
+  Entry Append(std::string_view name, std::string_view value, std::string_view type);
+
+  std::string text_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace tarvune
