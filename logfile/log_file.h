@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "logfile/field_report.h"
 #include "logfile/file.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
@@ -33,6 +34,9 @@ class LogFile : public File {
   uint8_t numericBand = 0;   // "-bNumeric"
   uint8_t extraFields = 0;   // 2: "-freq", 1: "-qsonum"
   char comment[40];          // "-n" text
+  // An output's count of the record fields it did not write, or wrote
+  // changed to fit (FieldReport); the run prints it at the end.
+  FieldReport fieldReport;
 
  protected:
   // For formats that open their file with File::Open under the LogFile name.
