@@ -21,6 +21,10 @@ class LogFile : public File {
   // Stores the header and writes the file's own header; 0 when the format
   // cannot represent the contest.
   virtual int WriteHeader(LogHeader h) = 0;
+  // Whether this output can write a log of the contest; kNoContest asks for
+  // a general log, one that names no contest. The run lists the -c codes an
+  // output takes from it when the output refuses a log's contest.
+  virtual bool TakesContest(ContestId) const { return true; }
   // Reads the option words; 0 when no contest is known afterwards.
   virtual int ParseOptions(const char* options);
   // Clears q and fills it from the next record; 1 when one was delivered.
