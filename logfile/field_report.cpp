@@ -66,18 +66,15 @@ FieldCheck FieldPlaces::DefaultCheck(std::string_view name) {
   return FieldCheck::kAsIs;
 }
 
-void FieldReport::Count(std::vector<Tally>& tallies, std::string_view name) {
+std::size_t FieldReport::TallyOf(std::vector<Tally>& tallies, std::string_view name) {
   // A log's records carry the same few names: the last one met comes first.
-  for (auto it = tallies.rbegin(); it != tallies.rend(); ++it) {
-    if (FieldList::SameName(it->name, name)) {
-      ++it->count;
-      return;
-    }
-  }
+  for (std::size_t i = tallies.size(); i-- > 0;)
+    if (FieldList::SameName(tallies[i].name, name)) return i;
   std::string upper(name);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  tallies.push_back(Tally{std::move(upper), 1});
+  tallies.push_back(Tally{std::move(upper), 0});
+  return tallies.size() - 1;
 }
 
 uint64_t FieldReport::CountOf(const std::vector<Tally>& tallies, std::string_view name) {

@@ -70,12 +70,15 @@ class FieldReport {
   // One QSO's field of this name was written changed to fit.
   void Changed(std::string_view name) { Count(changed_, name); }
   bool Empty() const { return notWritten_.empty() && changed_.empty(); }
+  // The same by the index of the name's tally (TallyOf...), which stays
+  // the name's for the life of the report: a writer that meets the same
+  // names in every record counts without looking them up.
+  std::size_t NotWrittenTally(std::string_view name) { return TallyOf(notWritten_, name); }
+  std::size_t ChangedTally(std::string_view name) { return TallyOf(changed_, name); }
+  void NotWrittenAt(std::size_t tally) { ++notWritten_[tally].count; }
+  void ChangedAt(std::size_t tally) { ++changed_[tally].count; }
   uint64_t NotWrittenCount(std::string_view name) const { return CountOf(notWritten_, name); }
   uint64_t ChangedCount(std::string_view name) const { return CountOf(changed_, name); }
-  void Clear() {
-    notWritten_.clear();
-    changed_.clear();
-  }
   // "Not written to <format>: NOTES 12, QSLMSG 3; changed to fit: RST_SENT 40"
   // (names in capitals, in the order first met); "" when nothing was lost.
   std::string Line(std::string_view formatName) const;
@@ -85,7 +88,9 @@ class FieldReport {
     std::string name;  // in capitals
     uint64_t count;
   };
-  static void Count(std::vector<Tally>& tallies, std::string_view name);
+  static void Count(std::vector<Tally>& tallies, std::string_view name) { ++tallies[TallyOf(tallies, name)].count; }
+  // The index of the name's tally, made with a count of 0 when there is none.
+  static std::size_t TallyOf(std::vector<Tally>& tallies, std::string_view name);
   static uint64_t CountOf(const std::vector<Tally>& tallies, std::string_view name);
 
   std::vector<Tally> notWritten_, changed_;

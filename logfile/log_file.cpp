@@ -91,17 +91,33 @@ bool FitsDecimals(std::string_view text, int decimals) {
 }  // namespace
 
 void LogFile::ReportRecord(const QsoRecord& q) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
   const FieldList& fields = q.fields;
   const std::size_t n = fields.Size();
+  if (layout_.size() < n) layout_.resize(n);
+  // From the first position whose name differs from the record before on,
+  // every slot is made afresh (a repeated name depends on those before it).
+  bool fresh = false;
   for (std::size_t i = 0; i < n; ++i) {
     const FieldList::Field f = fields.At(i);
-    const int place = fieldPlaces.Find(f.name);
-    bool kept = place >= 0;
+    LayoutSlot& slot = layout_[i];
+    if (fresh || slot.name != f.name) {
+      fresh = true;
+      slot.name.assign(f.name);
+      slot.place = fieldPlaces.Find(f.name);
+      slot.repeated = false;
+      for (std::size_t j = 0; j < i && !slot.repeated; ++j) slot.repeated = FieldList::SameName(layout_[j].name, f.name);
+      slot.notWritten = kNone;
+      slot.changed = kNone;
+    }
+    // A name the record has twice is one QSO's loss.
+    if (slot.repeated) continue;
+    bool kept = slot.place >= 0;
     bool changed = false;
     if (kept) {
       const std::string_view v = f.value;
-      switch (fieldPlaces.CheckAt(place)) {
+      switch (fieldPlaces.CheckAt(slot.place)) {
         case FieldCheck::kAsIs: break;
         case FieldCheck::kCall: changed = v != TextOf(q.call); break;
         case FieldCheck::kName: changed = v != TextOf(q.name); break;
@@ -123,12 +139,13 @@ void LogFile::ReportRecord(const QsoRecord& q) {
       }
     }
     if (kept && !changed) continue;
-    // A name the record has twice is one QSO's loss.
-    bool counted = false;
-    for (std::size_t j = 0; j < i && !counted; ++j) counted = FieldList::SameName(fields.At(j).name, f.name);
-    if (counted) continue;
-    if (kept) fieldReport.Changed(f.name);
-    else fieldReport.NotWritten(f.name);
+    if (kept) {
+      if (slot.changed == kNone) slot.changed = fieldReport.ChangedTally(f.name);
+      fieldReport.ChangedAt(slot.changed);
+    } else {
+      if (slot.notWritten == kNone) slot.notWritten = fieldReport.NotWrittenTally(f.name);
+      fieldReport.NotWrittenAt(slot.notWritten);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "logfile/field_report.h"
@@ -52,6 +54,19 @@ class LogFile : public File {
 
  protected:
   void ReportRecord(const QsoRecord& q);
+
+  // What ReportRecord found for the field at each position of the records
+  // before: a log's records repeat one order of names, so a field whose name
+  // is the one at its position before (compared as bytes) takes its place
+  // and tallies from here.
+  struct LayoutSlot {
+    std::string name;
+    int place;                 // in fieldPlaces, -1 none
+    bool repeated;             // an earlier field of the record has the name
+    std::size_t notWritten;    // tally index, npos until needed
+    std::size_t changed;       // tally index, npos until needed
+  };
+  std::vector<LayoutSlot> layout_;
 
   // For formats that open their file with File::Open under the LogFile name.
   int OpenFile(const char* name, unsigned mode) { return File::Open(name, mode | kModeBinary); }
