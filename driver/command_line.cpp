@@ -31,7 +31,8 @@ std::string HelpText() {
   text.append(
       "  -bNumeric    Output the BAND field in meters (dBase output only).\n"
       "  -c<contest>  Indicate the contest type for logs that do not contain header\n"
-      "               information (ADIF, ARRL .log): one of the codes below.\n"
+      "               information (ARRL .log): one of the codes below.  With a\n"
+      "               general log it sets the contest of the QSOs that name none.\n"
       "  -freq        Add new output field which contains the exact frequency, in MHz\n"
       "               (dBase output only).\n"
       "  -h           Displays this list of options (Command Line only).\n"
@@ -57,6 +58,11 @@ std::string HelpText() {
     column += 1 + code.size();
   }
   text.append("\n\n");
+  text.append(
+      "A log that names no contest (an ADIF logbook, a Cabrillo log without CONTEST)\n"
+      "is a general log: it converts without -c into every output that takes one; an\n"
+      "output that needs a contest says which -c codes it takes.  The last line names\n"
+      "each field an output had no place for, or changed to fit, with its QSO count.\n\n");
   text.append("The README (README.md) describes each contest code, the formats and the options.\n");
   return text;
 }

@@ -59,6 +59,24 @@ std::string ContestNeededLine(std::string_view options) {
   return Join({"The log names no contest, and ", WhatIsWrong(options)});
 }
 
+std::string GeneralLogWarning(std::string_view options) {
+  if (!HasContestWord(options) || ContestForCode(options.substr(options.find("-c") + 2)) != kNoContest) return "";
+  return Join({"Warning: the log names no contest and is converted as a general log; ", WhatIsWrong(options)});
+}
+
+std::string CodesTakenLine(const LogFile& output) {
+  std::string codes;
+  for (ContestId id = 1; id <= kContestCount; ++id) {
+    if (!output.TakesContest(id)) continue;
+    codes.append(codes.empty() ? "" : " ").append(CodeOf(id));
+  }
+  if (codes.empty()) return "This output takes a log of no contest";
+  std::string line = "This output takes a log of one of these contests (-c<code>): ";
+  line.append(codes);
+  if (output.TakesContest(kNoContest)) line.append(", or a general log");
+  return line;
+}
+
 std::string UnknownContestWarning(std::string_view options) {
   if (!HasContestWord(options) || ContestForCode(options.substr(options.find("-c") + 2)) != kNoContest) return "";
   return Join({"Warning: the log's own contest is used; ", WhatIsWrong(options)});

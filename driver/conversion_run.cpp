@@ -22,16 +22,17 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::printf("Error opening %s\n\r", inputName.c_str());
     return kExitFailure;
   }
-  // The log names its contest, or the options must: say which is missing.
+  // A log that names no contest is a general log; a "-c" code gives it a
+  // contest. Only a format whose lines need the contest refuses it (the
+  // ARRL text log): say what to give.
   const bool logNamesContest = input->header.contest != kNoContest;
   if (!input->ParseOptions(options.c_str())) {
     std::printf("Error opening %s\n\r%s\n\r", inputName.c_str(), ContestNeededLine(options).c_str());
     return kExitFailure;
   }
-  if (logNamesContest) {
-    if (const std::string warning = UnknownContestWarning(options); !warning.empty())
-      std::printf("%s\n\r", warning.c_str());
-  }
+  if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
+      !warning.empty())
+    std::printf("%s\n\r", warning.c_str());
 
   const int outputType = OutputTypeFor(outputName.c_str());
   std::unique_ptr<LogFile> output = NewOutputFormat(outputType);
@@ -48,7 +49,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
 
   LogHeader headerCopy = input->header;
   if (!output->WriteHeader(headerCopy)) {
-    std::fputs("Contest not supported by output file\n\r", stdout);
+    std::printf("Contest not supported by output file\n\r%s\n\r", CodesTakenLine(*output).c_str());
     // The output was created by this run (an existing file fails to open),
     // so it is removed rather than left behind without a header.
     output->Close();
@@ -87,6 +88,10 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     std::printf("Skipped %lu QSO's not supported by output file\n\r", skipped);
     status = kExitFailure;
   }
+  // What the output had no place for, or changed to fit (records read from
+  // ADIF or Cabrillo): one line, which alone does not fail the run.
+  if (const std::string lost = output->fieldReport.Line(OutputFormatName(outputType)); !lost.empty())
+    std::printf("%s\n\r", lost.c_str());
   // A console that could not take the messages (a closed pipe) fails the
   // run as the output would.
   std::fflush(stdout);

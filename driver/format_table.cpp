@@ -33,6 +33,7 @@ std::unique_ptr<LogFile> Make() {
 struct Row {
   int type;
   Factory make;
+  std::string_view name = {};
 };
 
 // Input type -> reading class.
@@ -54,14 +55,14 @@ constexpr std::array kInputFormats{
 
 // Output type -> writing class.
 constexpr std::array kOutputFormats{
-    Row{kTypeCt8, &Make<Ct8File>},
-    Row{kTypeTr, &Make<TrFile>},
-    Row{kTypeDbase, &Make<DbFile>},
-    Row{kTypeSdf, &Make<SdfFile>},
-    Row{kTypeAdif, &Make<AdifFile>},
-    Row{kTypeArrl, &Make<ArrlFile>},
-    Row{kTypeCabrillo, &Make<CabFile>},
-    Row{kTypeCabrillo3, &Make<Cab3File>},
+    Row{kTypeCt8, &Make<Ct8File>, "CT 8"},
+    Row{kTypeTr, &Make<TrFile>, "TR listing"},
+    Row{kTypeDbase, &Make<DbFile>, "dBase"},
+    Row{kTypeSdf, &Make<SdfFile>, "SD"},
+    Row{kTypeAdif, &Make<AdifFile>, "ADIF"},
+    Row{kTypeArrl, &Make<ArrlFile>, "ARRL text log"},
+    Row{kTypeCabrillo, &Make<CabFile>, "Cabrillo 2.0"},
+    Row{kTypeCabrillo3, &Make<Cab3File>, "Cabrillo 3.0"},
 };
 
 template <std::size_t N>
@@ -75,5 +76,11 @@ std::unique_ptr<LogFile> Find(const std::array<Row, N>& table, int type) {
 
 std::unique_ptr<LogFile> NewInputFormat(int type) { return Find(kInputFormats, type); }
 std::unique_ptr<LogFile> NewOutputFormat(int type) { return Find(kOutputFormats, type); }
+
+std::string_view OutputFormatName(int type) {
+  for (const Row& row : kOutputFormats)
+    if (row.type == type) return row.name;
+  return "the output";
+}
 
 }  // namespace tarvune

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "logfile/log_file.h"
 
@@ -10,5 +11,7 @@ namespace tarvune {
 // nullptr when the type has no reading (or writing) class.
 std::unique_ptr<LogFile> NewInputFormat(int type);
 std::unique_ptr<LogFile> NewOutputFormat(int type);
+// The output format's name in the run's messages ("CT 8", "ADIF"...).
+std::string_view OutputFormatName(int type);
 
 }  // namespace tarvune

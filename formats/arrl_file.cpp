@@ -115,9 +115,34 @@ int ArrlFile::Open(const char* name, unsigned mode) {
   return 1;
 }
 
+bool ArrlFile::TakesContest(ContestId id) const { return HasLayout(id); }
+
+int ArrlFile::ParseOptions(const char* options) {
+  LogFile::ParseOptions(options);
+  return header.contest != kNoContest;
+}
+
 int ArrlFile::WriteHeader(LogHeader h) {
   if (!HasLayout(h.contest)) return 0;
   header = h;
+  // A line keeps the call, date and time to the minute, band, mode, the sent
+  // report of the contests that have one and the received exchange; the
+  // file names neither the contest nor (but in Sweepstakes) the station.
+  fieldPlaces.Clear();
+  fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "MODE"});
+  fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
+  switch (header.contest) {
+    case kARRLDX: case kIARU: case kARRL10: case kARRL160: case kARDXDX:
+      fieldPlaces.Add("RST_SENT");
+      break;
+    case kSS:
+      fieldPlaces.Add("STATION_CALLSIGN");
+      break;
+    default:
+      break;
+  }
+  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  writtenModes = kModeWords;
   return 1;
 }
 
@@ -212,6 +237,7 @@ int ArrlFile::WriteQso(const QsoRecord& q) {
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   line_.Append("\r\n");
   Write(line_.data(), static_cast<int>(line_.size()));
+  ReportFields(q);
   return 1;
 }
 

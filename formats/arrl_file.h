@@ -16,8 +16,13 @@ class ArrlFile : public LogFile {
   ArrlFile() = default;
 
   int Open(const char* name, unsigned mode) override;
-  // 0 for a contest without a line layout; nothing is ever written here.
+  // 0 for a contest without a line layout (a general log has none: every
+  // layout is a contest's exchange); nothing is ever written here.
   int WriteHeader(LogHeader h) override;
+  bool TakesContest(ContestId id) const override;
+  // The lines are read by the contest's layout: a log read without a "-c"
+  // code cannot be read (0).
+  int ParseOptions(const char* options) override;
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 

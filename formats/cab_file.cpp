@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, 30> kContestNames{
     "",           "",           "",         "NA-SPRINT-", "",            "",
     "",           "",           "",         "",          "",             "STEW-PERRY"};
 
+// Mode number -> the ADIF mode its code gives back (AM is written PH).
+constexpr std::string_view kKeptModes[] = {"", "CW", "SSB", "RTTY", "", "FM"};
+
 // Mode code, indexed by ModeNumber; modes beyond the table have no code.
 constexpr std::array<std::string_view, 6> kModeCodes{"?MODE?", "CW", "PH", "RY", "PH", "FM"};
 constexpr std::string_view kNoModeCode = "?MODE?";
@@ -76,10 +79,26 @@ void CabFile::WriteLine() {
   Write(line_.data(), static_cast<int>(line_.size()));
 }
 
+bool CabFile::TakesContest(ContestId id) const { return !ContestName(id).empty(); }
+
 int CabFile::WriteHeader(LogHeader h) {
   const std::string_view contestName = ContestName(h.contest);
   if (contestName.empty()) return 0;
   header = h;
+  // A QSO line keeps the frequency in kHz, the mode's code, the date and the
+  // time to the minute, the call, the sent report where the contest has one
+  // and the received exchange; the header the station's call and the
+  // contest. The sent serial is the line's number.
+  fieldPlaces.Clear();
+  fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "FREQ", "MODE", "STATION_CALLSIGN", "CONTEST_ID"});
+  fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
+  switch (header.contest) {
+    case kSS: case kCQP: case kSPRINT: case kNAQP: break;
+    default: fieldPlaces.Add("RST_SENT"); break;
+  }
+  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  writtenModes = kKeptModes;
+  frequencyDecimals = 3;
 
   auto keyword = [&](const char* word, std::string_view value) {
     line_.Clear();
@@ -253,6 +272,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
       return 0;
   }
   WriteLine();
+  ReportFields(q);
   return 1;
 }
 

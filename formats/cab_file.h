@@ -13,8 +13,10 @@ class CabFile : public LogFile {
 
   int Close() override;
   int Open(const char* name, unsigned mode) override;
-  // 0 for a contest without a Cabrillo name; nothing is written then.
+  // 0 for a contest without a Cabrillo name, and for a general log (a 2.0
+  // log names its contest); nothing is written then.
   int WriteHeader(LogHeader h) override;
+  bool TakesContest(ContestId id) const override;
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 

@@ -85,11 +85,17 @@ int Ct8File::WriteHeader(LogHeader h) {
     b[263] = ct::RadioCode(rig);
   }
   std::memcpy(b + 259, header.portCodes, 3);
-  if (header.contest > 15) {
+  if (!TakesContest(header.contest)) {
     File::Close();
     return 0;
   }
   b[256] = kCodeForContest[header.contest];
+  // The fields of a record this log keeps: the call, the time to the
+  // second, band and mode, the QSL flag and the contest's received exchange;
+  // the station's call and the contest are the header's.
+  fieldPlaces.Clear();
+  fieldPlaces.Add({"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE", "QSL_SENT", "STATION_CALLSIGN", "CONTEST_ID"});
+  fieldPlaces.Add(ExchangeFieldNames(header.contest));
   // No table holds a band beyond the known ones, whose codes stay -1.
   codeForBand_.fill(-1);
   for (int band = 0; band <= kBandCountAll; ++band)
@@ -239,6 +245,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       break;
   }
   ++qsoCount;
+  ReportFields(q);
   if (rec == local) Write(local, kRecordSize);
   else EndWrite(kRecordSize);
   return 1;

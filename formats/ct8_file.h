@@ -18,7 +18,10 @@ class Ct8File : public LogFile {
   explicit Ct8File(const char* name) { Open(name, kInputMode); }
 
   int Open(const char* name, unsigned mode) override;
+  // Contests 1 to 15, each stored as its CT code; a general log has no code
+  // of its own (code 0 is CQ WW) and is refused.
   int WriteHeader(LogHeader h) override;
+  bool TakesContest(ContestId id) const override { return id >= 1 && id <= 15; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
 

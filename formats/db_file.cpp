@@ -137,7 +137,44 @@ int DbFile::Open(const char* name, unsigned mode) {
   return 1;
 }
 
+namespace {
+
+// Mode number -> the ADIF mode the table's mode text stands for.
+constexpr std::string_view kAdifModes[] = {"", "CW", "SSB", "RTTY", "AM", "FM", "TOR", "PKT"};
+
+// The record fields a column of the table keeps.
+void AddPlaces(FieldPlaces& places, DbFile::Content content, ContestId contest) {
+  using C = DbFile::Content;
+  switch (content) {
+    case C::kCall: places.Add("CALL"); break;
+    case C::kQsoNumber: break;
+    case C::kDate: places.Add("QSO_DATE"); break;
+    case C::kTimeOn: places.Add("TIME_ON"); break;
+    case C::kTimeOff: places.Add("TIME_OFF"); break;
+    case C::kBandText: case C::kBandMetres: places.Add("BAND"); break;
+    case C::kFrequency: places.Add("FREQ"); break;
+    case C::kMode: places.Add("MODE"); break;
+    case C::kRstSent: places.Add("RST_SENT"); break;
+    case C::kRstRcvd: places.Add("RST_RCVD"); break;
+    case C::kExchange: case C::kHqStation: places.Add(ExchangeFieldNames(contest)); break;
+    case C::kName: places.Add("NAME"); break;
+    case C::kSection: places.Add("ARRL_SECT"); break;
+    case C::kQth: places.Add("QTH"); break;
+    case C::kSerial: places.Add("SRX"); break;
+    case C::kPrecedence: places.Add("PRECEDENCE"); break;
+    case C::kFdClass: case C::kTransmitters: places.Add("CLASS"); break;
+    case C::kCheck: places.Add("CHECK"); break;
+    case C::kCqZone: case C::kCqZoneBlank: places.Add("CQZ"); break;
+    case C::kItuZone: places.Add("ITUZ"); break;
+    case C::kTenTen: places.Add("TEN_TEN"); break;
+    case C::kArci: places.Add("ARCI_NUM"); break;
+  }
+}
+
+}  // namespace
+
 void DbFile::AddField(const Field& field) {
+  AddPlaces(fieldPlaces, field.content, header.contest);
   uint8_t d[kDescriptorSize] = {};
   PutText(d, 11, field.name);
   d[11] = static_cast<uint8_t>(field.type);
@@ -166,6 +203,9 @@ int DbFile::WriteHeader(LogHeader h) {
   Write(tableHeader.data(), kTableHeaderSize);
 
   fieldCount_ = 0;
+  fieldPlaces.Clear();
+  writtenModes = kAdifModes;
+  frequencyDecimals = 3;
   AddField({"call", 'C', 16, 0, Content::kCall});
   if (extraFields & kExtraQsoNumber) AddField({"QSO_NUM", 'N', 6, 0, Content::kQsoNumber});
   AddField({"qso_date", 'D', 8, 0, Content::kDate});
@@ -298,6 +338,7 @@ int DbFile::WriteQso(const QsoRecord& q) {
   Write(record_.data(), static_cast<int>(record_.size()));
   PutU32(tableHeader.data() + 4, GetU32(tableHeader.data() + 4) + 1);
   ++qsoCount;
+  ReportFields(q);
   return 1;
 }
 

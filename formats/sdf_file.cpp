@@ -20,6 +20,10 @@ constexpr std::array<std::string_view, 13> kBandCodes{"  ", "16", "80", "40", "3
 // modes without a digit are refused.
 constexpr std::array<char, 9> kModeDigits{' ', '1', '3', '2', '3', '3', '2', '2', ' '};
 
+// Mode number -> the ADIF mode whose digit the record keeps: AM and FM share
+// the phone digit, TOR and packet the digital one.
+constexpr std::string_view kKeptModes[] = {"", "CW", "SSB", "RTTY"};
+
 // Columns of the record.
 constexpr int kCallAt = 0, kCallWidth = 15;
 constexpr int kZoneAt = 15;
@@ -93,6 +97,15 @@ int SdfFile::Open(const char* name, unsigned mode) {
 
 int SdfFile::WriteHeader(LogHeader h) {
   header = h;
+  // A record keeps the call, date and time to the minute, band, mode, the
+  // received report and exchange; the sent report is always the usual one
+  // for the mode, and the file names neither the station nor the contest.
+  fieldPlaces.Clear();
+  fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "MODE"});
+  fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
+  if (!WithoutReport(header.contest)) fieldPlaces.Add("RST_RCVD");
+  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  writtenModes = kKeptModes;
   return 1;
 }
 
@@ -223,6 +236,7 @@ int SdfFile::WriteQso(const QsoRecord& q) {
 
   ++qsoCount;
   Write(rec.data(), Record::size());
+  ReportFields(q);
   return 1;
 }
 

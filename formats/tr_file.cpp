@@ -90,6 +90,19 @@ const ColumnTexts& ColumnsOf(ContestId id) { return kColumns[id <= kContestCount
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether a contest's lines carry the sent report before the exchange.
+bool HasSentReport(ContestId id) {
+  switch (id) {
+    case kSS: case kFD: case kCQP: case kNAQP: case kGRIDLOC: case k1010: case kSPRINT: case kINTSPR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Mode number -> the ADIF mode a listing keeps (RTTY and AM print blank).
+constexpr std::string_view kModeWords[] = {"", "CW", "SSB", "", "", "FM"};
+
 // One character of a line; NUL past its end.
 char At(std::string_view line, std::size_t column) { return column < line.size() ? line[column] : '\0'; }
 
@@ -494,8 +507,18 @@ void TrFile::ReadExchange(QsoRecord& q) const {
 }
 
 int TrFile::WriteHeader(LogHeader h) {
-  if (h.contest < 1 || h.contest > kContestCount) return 0;
+  if (!TakesContest(h.contest)) return 0;
   header = h;
+  if (header.contest == kNoContest) header.contest = kQSO;
+  // A line keeps the call, date and time to the minute, band, mode, the
+  // sent report where the contest has one and the received exchange; the
+  // title the station's call and the contest.
+  fieldPlaces.Clear();
+  fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "MODE", "STATION_CALLSIGN", "CONTEST_ID"});
+  fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
+  if (HasSentReport(header.contest)) fieldPlaces.Add("RST_SENT");
+  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  writtenModes = kModeWords;
   return 1;
 }
 
@@ -544,14 +567,10 @@ int TrFile::WriteQso(const QsoRecord& q) {
   else out_.AppendNumberPadded(static_cast<long>(n), 6);
   const Text call = FieldText(q.call);
   out_.AppendAtLeast(std::string_view(call.text, static_cast<std::size_t>(call.length)), 14);
-  switch (header.contest) {
-    case kSS: case kFD: case kCQP: case kNAQP: case kGRIDLOC: case k1010: case kSPRINT: case kINTSPR:
-      break;
-    default:
-      out_.Append(' ').AppendNumberPadded(q.rstSent, 3, true).Append(' ');
-  }
+  if (HasSentReport(header.contest)) out_.Append(' ').AppendNumberPadded(q.rstSent, 3, true).Append(' ');
   AppendExchange(q);
   out_.Append("\r\n");
+  ReportFields(q);
   Write(out_.data(), static_cast<int>(out_.size()));
   return 1;
 }

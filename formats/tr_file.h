@@ -25,7 +25,11 @@ class TrFile : public LogFile {
   // the title does not name, looks at the column heading.
   int Open(const char* name, unsigned mode) override;
   // Keeps the header when the listing can title its contest; writes nothing.
+  // A general log is listed as the general QSO listing (the contest QSO,
+  // whose title names no contest), which is how the reader takes a listing
+  // without a contest name.
   int WriteHeader(LogHeader h) override;
+  bool TakesContest(ContestId id) const override { return id <= kContestCount; }
   int ReadQso(QsoRecord& q) override;
   // Writes the page header when a page begins, then the QSO line.
   int WriteQso(const QsoRecord& q) override;

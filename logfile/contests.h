@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tarvune {
@@ -70,6 +71,12 @@ inline constexpr std::array<ContestEntry, kContestCount + 1> kContests{{
     {32, "ARI", "ARI International DX Contest"},
     {33, "RAC", "RAC Winter Contest"},
 }};
+
+// The ADIF names of the fields a contact's received exchange in the contest
+// is read from and written to by the formats that store the contest's own
+// exchange (the record's typed values: serial, zone, section, name, QTH,
+// exchange text...). The report of a general log (0): RST_RCVD.
+std::span<const std::string_view> ExchangeFieldNames(ContestId id);
 
 // The contest whose "-c" code is a prefix of text (case-sensitive, codes
 // tried from 1 to 33), or 0.

@@ -3,12 +3,65 @@
 // wrote changed to fit its layout. The run prints it as one line at its end.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tarvune {
+
+// How an output's place for a field is checked against what it wrote: the
+// field's text against the typed value the writer took (a call or name cut
+// to its width, a report written as a number), or against the layout (a
+// time without seconds, a mode the format writes otherwise).
+enum class FieldCheck : uint8_t {
+  kAsIs,         // written as it is
+  kCall,         // the record's call
+  kName,         // the record's name
+  kRstSent, kRstRcvd, kSerialSent, kSerialRcvd, kCqZone, kItuZone, kAge, kTenTen, kArci, kCheck,  // numbers
+  kMinutes,      // a time of day written in hours and minutes
+  kMode,         // the mode, as the output's own words give it
+  kFrequency,    // MHz, as many decimals as the output keeps
+  kStationCall,  // the header's call: written when the field equals it
+  kContest,      // the header's contest: written when the record's is the log's
+};
+
+// The ADIF names of the fields an output has a place for, each with its
+// check, found by a small hash of the name (its length and its first and last
+// letters, case ignored): a writer asks for every field of every record.
+class FieldPlaces {
+ public:
+  static constexpr std::size_t kMaxPlaces = 64;
+
+  void Clear();
+  // Adds names, which must outlive the object (the writers give literals),
+  // with the check their name has by default (CALL kCall, RST_SENT
+  // kRstSent, ..., others kAsIs); more than kMaxPlaces in all are not kept.
+  void Add(std::initializer_list<std::string_view> names);
+  void Add(std::span<const std::string_view> names);
+  void Add(std::string_view name) { Add(name, DefaultCheck(name)); }
+  // Adds a name with its check, or gives a name already there this check.
+  void Add(std::string_view name, FieldCheck check);
+  // The index of the name's place, -1 when the output has none.
+  int Find(std::string_view name) const;
+  bool Has(std::string_view name) const { return Find(name) >= 0; }
+  FieldCheck CheckAt(int index) const { return checks_[static_cast<std::size_t>(index)]; }
+  std::size_t Size() const { return count_; }
+
+  static FieldCheck DefaultCheck(std::string_view name);
+
+ private:
+  static constexpr std::size_t kSlots = 128;
+  static std::size_t Slot(std::string_view name);
+
+  std::array<std::string_view, kMaxPlaces> names_{};
+  std::array<FieldCheck, kMaxPlaces> checks_{};
+  std::array<uint8_t, kSlots> slots_{};  // index + 1 into names_, 0 free
+  std::size_t count_ = 0;
+};
 
 class FieldReport {
  public:
@@ -17,6 +70,13 @@ class FieldReport {
   // One QSO's field of this name was written changed to fit.
   void Changed(std::string_view name) { Count(changed_, name); }
   bool Empty() const { return notWritten_.empty() && changed_.empty(); }
+  // The same by the index of the name's tally (TallyOf...), which stays
+  // the name's for the life of the report: a writer that meets the same
+  // names in every record counts without looking them up.
+  std::size_t NotWrittenTally(std::string_view name) { return TallyOf(notWritten_, name); }
+  std::size_t ChangedTally(std::string_view name) { return TallyOf(changed_, name); }
+  void NotWrittenAt(std::size_t tally) { ++notWritten_[tally].count; }
+  void ChangedAt(std::size_t tally) { ++changed_[tally].count; }
   uint64_t NotWrittenCount(std::string_view name) const { return CountOf(notWritten_, name); }
   uint64_t ChangedCount(std::string_view name) const { return CountOf(changed_, name); }
   // "Not written to <format>: NOTES 12, QSLMSG 3; changed to fit: RST_SENT 40"
@@ -28,7 +88,9 @@ class FieldReport {
     std::string name;  // in capitals
     uint64_t count;
   };
-  static void Count(std::vector<Tally>& tallies, std::string_view name);
+  static void Count(std::vector<Tally>& tallies, std::string_view name) { ++tallies[TallyOf(tallies, name)].count; }
+  // The index of the name's tally, made with a count of 0 when there is none.
+  static std::size_t TallyOf(std::vector<Tally>& tallies, std::string_view name);
   static uint64_t CountOf(const std::vector<Tally>& tallies, std::string_view name);
 
   std::vector<Tally> notWritten_, changed_;

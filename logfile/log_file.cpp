@@ -31,7 +31,9 @@ int LogFile::ParseOptions(const char* options) {
     ContestId id = ContestForCode(text.substr(c + 2));
     if (id != 0) header.contest = id;
   }
-  if (header.contest == 0) return 0;
+  // The "-n" comment is taken when a contest is known, as it always was
+  // (an output's own header has none before WriteHeader unless "-c" names one).
+  if (header.contest == 0) return 1;
 
   std::size_t n = text.find("-n");
   if (n == std::string_view::npos) return 1;
@@ -44,6 +46,107 @@ int LogFile::ParseOptions(const char* options) {
   std::memcpy(comment, body.data(), keep);
   comment[keep] = '\0';
   return 1;
+}
+
+namespace {
+
+// The ADIF names of the classic modes (GTOR is a submode of TOR).
+constexpr std::string_view kClassicModes[] = {"", "CW", "SSB", "RTTY", "AM", "FM", "TOR", "PKT", "PAC", "TOR"};
+
+template <std::size_t N>
+std::string_view TextOf(const char (&field)[N]) {
+  return {field, FieldLength(field, N)};
+}
+
+// True when text is the number in plain decimal ("-7", "599"), no sign
+// before a positive one, no leading zero.
+bool IsDecimalOf(std::string_view text, long number) {
+  char digits[24];
+  const int length = FormatNumber(digits, sizeof digits, number);
+  return text == std::string_view(digits, static_cast<std::size_t>(length));
+}
+
+// True when text is digits only (leading zeros allowed) whose value is
+// number: a zone or a check is a count, "05" is 5.
+bool IsDigitsOf(std::string_view text, long number) {
+  if (text.empty() || text.size() > 9) return false;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value == number;
+}
+
+// True when a MHz frequency text has no digit other than 0 past the
+// decimals kept.
+bool FitsDecimals(std::string_view text, int decimals) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return true;
+  for (std::size_t i = dot + 1 + static_cast<std::size_t>(decimals); i < text.size(); ++i)
+    if (text[i] != '0') return false;
+  return true;
+}
+
+}  // namespace
+
+void LogFile::ReportRecord(const QsoRecord& q) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
+  const FieldList& fields = q.fields;
+  const std::size_t n = fields.Size();
+  if (layout_.size() < n) layout_.resize(n);
+  // From the first position whose name differs from the record before on,
+  // every slot is made afresh (a repeated name depends on those before it).
+  bool fresh = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const FieldList::Field f = fields.At(i);
+    LayoutSlot& slot = layout_[i];
+    if (fresh || slot.name != f.name) {
+      fresh = true;
+      slot.name.assign(f.name);
+      slot.place = fieldPlaces.Find(f.name);
+      slot.repeated = false;
+      for (std::size_t j = 0; j < i && !slot.repeated; ++j) slot.repeated = FieldList::SameName(layout_[j].name, f.name);
+      slot.notWritten = kNone;
+      slot.changed = kNone;
+    }
+    // A name the record has twice is one QSO's loss.
+    if (slot.repeated) continue;
+    bool kept = slot.place >= 0;
+    bool changed = false;
+    if (kept) {
+      const std::string_view v = f.value;
+      switch (fieldPlaces.CheckAt(slot.place)) {
+        case FieldCheck::kAsIs: break;
+        case FieldCheck::kCall: changed = v != TextOf(q.call); break;
+        case FieldCheck::kName: changed = v != TextOf(q.name); break;
+        case FieldCheck::kRstSent: changed = !IsDecimalOf(v, q.rstSent); break;
+        case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
+        case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
+        case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
+        case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
+        case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
+        case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
+        case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
+        case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
+        case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
+        case FieldCheck::kMinutes: changed = v.size() > 4 && v.substr(4) != "00"; break;
+        case FieldCheck::kMode: changed = !EqualsNoCase(v, q.mode < modes.size() ? modes[q.mode] : ""); break;
+        case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
+        case FieldCheck::kStationCall: kept = EqualsNoCase(v, TextOf(header.call)); break;
+        case FieldCheck::kContest: kept = q.contest == header.contest && q.contest != kNoContest; break;
+      }
+    }
+    if (kept && !changed) continue;
+    if (kept) {
+      if (slot.changed == kNone) slot.changed = fieldReport.ChangedTally(f.name);
+      fieldReport.ChangedAt(slot.changed);
+    } else {
+      if (slot.notWritten == kNone) slot.notWritten = fieldReport.NotWrittenTally(f.name);
+      fieldReport.NotWrittenAt(slot.notWritten);
+    }
+  }
 }
 
 }  // namespace tarvune

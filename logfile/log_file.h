@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+#include <string_view>
 
 #include "logfile/field_report.h"
 #include "logfile/file.h"
@@ -25,7 +29,9 @@ class LogFile : public File {
   // a general log, one that names no contest. The run lists the -c codes an
   // output takes from it when the output refuses a log's contest.
   virtual bool TakesContest(ContestId) const { return true; }
-  // Reads the option words; 0 when no contest is known afterwards.
+  // Reads the option words; a "-c" code sets header.contest. A log that
+  // names no contest (0 afterwards) is a general log: 1 all the same, unless
+  // the format cannot read one (it overrides this and says 0).
   virtual int ParseOptions(const char* options);
   // Clears q and fills it from the next record; 1 when one was delivered.
   virtual int ReadQso(QsoRecord& q) = 0;
@@ -41,10 +47,44 @@ class LogFile : public File {
   // An output's count of the record fields it did not write, or wrote
   // changed to fit (FieldReport); the run prints it at the end.
   FieldReport fieldReport;
+  // The ADIF names of the record fields this output writes as they are
+  // (set by a writer once it knows its layout, in WriteHeader); the rest of
+  // a record's fields ReportFields counts as not written.
+  FieldPlaces fieldPlaces;
 
  protected:
+  void ReportRecord(const QsoRecord& q);
+
+  // What ReportRecord found for the field at each position of the records
+  // before: a log's records repeat one order of names, so a field whose name
+  // is the one at its position before (compared as bytes) takes its place
+  // and tallies from here.
+  struct LayoutSlot {
+    std::string name;
+    int place;                 // in fieldPlaces, -1 none
+    bool repeated;             // an earlier field of the record has the name
+    std::size_t notWritten;    // tally index, npos until needed
+    std::size_t changed;       // tally index, npos until needed
+  };
+  std::vector<LayoutSlot> layout_;
+
   // For formats that open their file with File::Open under the LogFile name.
   int OpenFile(const char* name, unsigned mode) { return File::Open(name, mode | kModeBinary); }
+  // For a record that carries fields (read from ADIF or Cabrillo; records
+  // of the older logs carry none, and cost nothing here), after the record
+  // was written: every field whose name has no place in fieldPlaces is
+  // counted not written, once a QSO, and every placed field whose text the
+  // output could not keep as it is (its FieldCheck) changed to fit.
+  void ReportFields(const QsoRecord& q) {
+    if (!q.fields.Empty()) ReportRecord(q);
+  }
+  // ModeNumber -> the ADIF mode name this output writes the mode as; a mode
+  // whose entry is empty (or beyond the list) is not kept. Every classic
+  // mode unless a writer says otherwise.
+  std::span<const std::string_view> writtenModes;
+  // Decimals of MHz a FREQ keeps (kFrequency): 3 for kHz.
+  int frequencyDecimals = 4;
+
   // True when mode opens for writing.
   static bool IsOutput(unsigned mode) { return (mode & kModeOut) != 0; }
 };

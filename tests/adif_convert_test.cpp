@@ -240,7 +240,8 @@ TEST(AdifConvert, PublishedTestFileToCt8KeepsWhatItCanHoldAndCountsTheRest) {
   }
   // The general log without a contest CT 8 can hold is refused as a whole.
   run = RunTarvune(dir, {"in.adi", "qso.bin", "-cQSO"});
-  EXPECT_EQ(run.output, std::string(kBanner) + "Contest not supported by output file\n\r");
+  EXPECT_EQ(run.output, std::string(kBanner) + "Contest not supported by output file\n\r"
+                        "This output takes a log of one of these contests (-c<code>): SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED AA\n\r");
 }
 
 // Every contest CT 8 and ADIF share: CT 8 to ADIF and back keeps each QSO's

@@ -107,8 +107,8 @@ TEST(AdifRead, EndOfHeaderInAnyCaseOrNoHeader) {
   // Free text that no <eoh> ends is no ADIF file.
   EXPECT_FALSE(ReadAdif(WithDates("Log\r\n<call:4>W1AW<eor>\r\n")).opened);
   EXPECT_FALSE(ReadAdif("").opened);
-  // Without "-c" and without a CONTEST_ID the log has no contest.
-  EXPECT_FALSE(ReadAdif(WithDates("<eoh>\r\n<call:4>W1AW<eor>\r\n"), "").opened);
+  // Without "-c" and without a CONTEST_ID the log is a general log: read all the same.
+  EXPECT_EQ(Calls(ReadAdif(WithDates("<eoh>\r\n<call:4>W1AW<eor>\r\n"), "")), std::vector<std::string>{"W1AW"});
 }
 
 TEST(AdifRead, NoRecordIsLostWhateverTheLineLayout) {

@@ -23,7 +23,8 @@ const std::string kHelp =
     "usage: dtarvune infile outfile [options]\n\r\n\r"
     "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
     "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
-    "               information (ADIF, ARRL .log): one of the codes below.\n\r"
+    "               information (ARRL .log): one of the codes below.  With a\n\r"
+    "               general log it sets the contest of the QSOs that name none.\n\r"
     "  -freq        Add new output field which contains the exact frequency, in MHz\n\r"
     "               (dBase output only).\n\r"
     "  -h           Displays this list of options (Command Line only).\n\r"
@@ -38,6 +39,11 @@ const std::string kHelp =
     "  SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED\n\r"
     "  AA NAQP GRIDLOC YODX KCJ 1010 SPRINT SAC TOEC JADX ARCI IOTA INTSPR QSO STEWP\n\r"
     "  HELV WAG ARI RAC\n\r"
+    "\n\r"
+    "A log that names no contest (an ADIF logbook, a Cabrillo log without CONTEST)\n\r"
+    "is a general log: it converts without -c into every output that takes one; an\n\r"
+    "output that needs a contest says which -c codes it takes.  The last line names\n\r"
+    "each field an output had no place for, or changed to fit, with its QSO count.\n\r"
     "\n\r"
     "The README (README.md) describes each contest code, the formats and the options.\n\r";
 
@@ -54,6 +60,11 @@ std::vector<uint8_t> TwoQsoLog() {
   b.word28 = 59;
   return BuildCt8Log(h, {a, b});
 }
+
+// The line after "Contest not supported by output file" for a CT 8 output.
+const std::string kCt8Codes =
+    "This output takes a log of one of these contests (-c<code>): SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD "
+    "CQP ARDXDX WAE VHFQSO DXPED AA\n\r";
 
 std::string Complete(int count) {
   return "Conversion Complete!\n\rProcessed " + std::to_string(count) + " QSO's\n\r";
@@ -95,9 +106,9 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
     std::string text;
   } cases[] = {
       {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
-      // A Cabrillo log is read; this one names no contest.
-      {{"log.cab", "out.bin"},
-       "Error opening log.cab\n\rThe log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r"},
+      // A Cabrillo log is read; this one names no contest: a general log,
+      // which the CT 8 log cannot hold.
+      {{"log.cab", "out.bin"}, "Contest not supported by output file\n\r" + kCt8Codes},
       {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
       {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
       {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},
@@ -130,39 +141,41 @@ TEST(CommandLine, HelpListsEveryContestCodeAndTheReadme) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "README.md"));
 }
 
-// A log that names no contest, read without a usable -c: the open error
-// and one line that says why and what to give. A -c word that is no code,
-// with a log that names its contest: one warning, and the run goes on.
+// A log that names no contest is a general log: it converts without -c, and
+// a -c word that is no code says so and what to give. A -c word that is no
+// code, with a log that names its contest: one warning, and the run goes on.
 TEST(ConversionRun, ContestMessagesSayWhatToGive) {
   TempDir dir;
   WriteFile(dir / "in.adi", "<eoh><call:4>W1AW<qso_date:8>20241123<time_on:4>1234<band:3>20m<mode:2>CW<eor>\n");
   WriteFile(dir / "log.bin", TwoQsoLog());
-  const std::string opening = "Error opening in.adi\n\rThe log names no contest";
+  const std::string general = "Warning: the log names no contest and is converted as a general log; ";
   const std::string giveCode = "give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r";
   struct Case {
     std::vector<std::string> args;
-    int status;
     std::string text;
   } const cases[] = {
-      {{"in.adi", "a.adi"}, 2, opening + ": " + giveCode},
-      {{"in.adi", "a.adi", "-cFOO"}, 2, opening + ", and \"FOO\" is no contest code: " + giveCode},
-      {{"in.adi", "a.adi", "-ccqww"}, 2, opening + ", and contest codes are upper case: give -cCQWW\n\r"},
-      {{"in.adi", "a.adi", "-c", "CQWW"}, 2, opening + ", and the code must follow -c without a blank: give -cCQWW\n\r"},
-      {{"in.adi", "a.adi", "-c CQWW"}, 2, opening + ", and the code must follow -c without a blank: give -cCQWW\n\r"},
-      {{"in.adi", "a.adi", "-cCQ-WW-CW"}, 2,
-       opening + ", and \"CQ-WW-CW\" is a contest's name in a log, not a code: give -cCQWW\n\r"},
-      {{"in.adi", "a.adi", "-c"}, 2, opening + ", and -c is followed by no code: " + giveCode},
-      {{"log.bin", "b.bin", "-cFOO"}, 0,
-       "Warning: the log's own contest is used; \"FOO\" is no contest code: " + giveCode + Complete(2)},
-      {{"log.bin", "c.bin", "-cCQWW"}, 0, Complete(2)},
+      {{"in.adi", "a.dat"}, Complete(1)},
+      {{"in.adi", "b.dat", "-cFOO"}, general + "\"FOO\" is no contest code: " + giveCode + Complete(1)},
+      {{"in.adi", "c.dat", "-ccqww"}, general + "contest codes are upper case: give -cCQWW\n\r" + Complete(1)},
+      {{"in.adi", "d.dat", "-c", "CQWW"}, general + "the code must follow -c without a blank: give -cCQWW\n\r" + Complete(1)},
+      {{"in.adi", "e.dat", "-c CQWW"}, general + "the code must follow -c without a blank: give -cCQWW\n\r" + Complete(1)},
+      {{"in.adi", "f.dat", "-cCQ-WW-CW"},
+       general + "\"CQ-WW-CW\" is a contest's name in a log, not a code: give -cCQWW\n\r" + Complete(1)},
+      {{"in.adi", "g.dat", "-c"}, general + "-c is followed by no code: " + giveCode + Complete(1)},
+      {{"in.adi", "h.dat", "-cCQWW"}, Complete(1)},
+      {{"log.bin", "b.bin", "-cFOO"}, "Warning: the log's own contest is used; \"FOO\" is no contest code: " + giveCode + Complete(2)},
+      {{"log.bin", "c.bin", "-cCQWW"}, Complete(2)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.back());
+    SCOPED_TRACE(c.args[1]);
     RunResult r = RunTarvune(dir, c.args);
-    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, kBanner + c.text);
   }
-  EXPECT_FALSE(Exists(dir / "a.adi"));
+  // The general log is listed as the general QSO listing; -cCQWW makes it a CQ WW listing.
+  EXPECT_NE(ReadFile(dir / "a.dat").find("W1AW"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "a.dat").find("CQ WW"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "h.dat").find("CQ WW Contest"), std::string::npos);
 }
 
 TEST(ConversionRun, RefusedHeaderLeavesNoOutputBehind) {
@@ -171,7 +184,7 @@ TEST(ConversionRun, RefusedHeaderLeavesNoOutputBehind) {
   WriteFile(dir / "log.bin", TwoQsoLog());
   auto r = RunTarvune(dir, {"log.bin", "out.bin", "-cNAQP"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.output, kBanner + std::string("Contest not supported by output file\n\r"));
+  EXPECT_EQ(r.output, kBanner + std::string("Contest not supported by output file\n\r") + kCt8Codes);
   EXPECT_FALSE(Exists(dir / "out.bin"));
   // The same name can be used straight away.
   r = RunTarvune(dir, {"log.bin", "out.bin"});

@@ -354,6 +354,8 @@ TEST(Na9File, HeaderAndRecordsReachCt8) {
   EXPECT_TRUE(SameBytes(c.output, expected));
 }
 
+// Read as a general log, which the CT 8 log cannot hold: the run says
+// which codes it takes.
 TEST(Na9File, AContestNameOutsideTheTableNeedsTheOption) {
   TempDir dir;
   NaHeader in;
@@ -361,8 +363,7 @@ TEST(Na9File, AContestNameOutsideTheTableNeedsTheOption) {
   in.contestName = "NAQP CW";
   std::vector<uint8_t> log = BuildNaLog(in, {{.exchange = {{21, 3, "599"}, {32, 4, "14"}}}});
   auto refused = Convert(dir, "in.qdf", log, {}, "refused.bin");
-  EXPECT_EQ(refused.run.output,
-            OpenError("in.qdf") + "The log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r");
+  EXPECT_EQ(refused.run.output, std::string(kBanner) + "Contest not supported by output file\n\rThis output takes a log of one of these contests (-c<code>): SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED AA\n\r");
   EXPECT_FALSE(refused.written);
   auto chosen = Convert(dir, "in.qdf", log, {"-cCQWW"}, "chosen.bin");
   EXPECT_EQ(chosen.run.output, Completed(1));

@@ -124,20 +124,21 @@ TEST(ParseOptions, Cases) {
     uint8_t approach, numeric, extra;
     const char* comment;
   } cases[] = {
-      {"", 0, 0, 0, 0, 0, 0, ""},
+      // A log left without a contest is a general log: taken all the same.
+      {"", 0, 1, 0, 0, 0, 0, ""},
       {"", 3, 1, 3, 0, 0, 0, ""},
       {"-cARRL160 ", 0, 1, 7, 0, 0, 0, ""},
       {"-cARRL10 ", 0, 1, 6, 0, 0, 0, ""},
       {"-cSSB ", 0, 1, 1, 0, 0, 0, ""},
-      {"-cardx ", 0, 0, 0, 0, 0, 0, ""},
+      {"-cardx ", 0, 1, 0, 0, 0, 0, ""},
       {"-c ", 4, 1, 4, 0, 0, 0, ""},
       {"-cARDXDX ", 0, 1, 11, 0, 0, 0, ""},
       {"-cARRLDX ", 0, 1, 2, 0, 0, 0, ""},
       {"-cXYZ ", 5, 1, 5, 0, 0, 0, ""},
-      {"-freq -qsonum ", 0, 0, 0, 0, 0, 3, ""},
+      {"-freq -qsonum ", 0, 1, 0, 0, 0, 3, ""},
       {"-tApproach -bNumeric -cQSO ", 0, 1, 28, 1, 1, 0, ""},
       {"-n \"Hello there\" -cCQWW ", 0, 1, 3, 0, 0, 0, "Hello there"},
-      {"-n \"Hello there\" ", 0, 0, 0, 0, 0, 0, ""},  // no contest: comment not taken
+      {"-n \"Hello there\" ", 0, 1, 0, 0, 0, 0, ""},  // no contest: comment not taken
       {"-n Hello -cWPX ", 0, 1, 4, 0, 0, 0, ""},
       {"-cWPX -n \"unterminated ", 0, 1, 4, 0, 0, 0, "unterminated "},
       {"-cWPX -n \"123456789012345678901234567890123456789012345678901234567890\" ", 0, 1, 4, 0, 0, 0,

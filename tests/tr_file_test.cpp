@@ -223,13 +223,18 @@ TEST(TrListingWriting, WholePagesPerExchangeLayout) {
   }
 }
 
+// A general log (no contest) is listed as the general QSO listing; an id
+// beyond the table is refused.
 TEST(TrListingWriting, ContestsWithoutATitleAreRefused) {
   TempDir dir;
   TrFile out;
   ASSERT_EQ(out.Open((dir / "out.dat").c_str(), tarvune::kOutputMode), 1);
   tarvune::LogHeader h{};
-  EXPECT_EQ(out.WriteHeader(h), 0);
+  EXPECT_TRUE(out.TakesContest(tarvune::kNoContest));
+  EXPECT_EQ(out.WriteHeader(h), 1);
+  EXPECT_EQ(out.header.contest, tarvune::kQSO);
   h.contest = 34;
+  EXPECT_FALSE(out.TakesContest(34));
   EXPECT_EQ(out.WriteHeader(h), 0);
   h.contest = 33;
   EXPECT_EQ(out.WriteHeader(h), 1);
