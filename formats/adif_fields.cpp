@@ -90,7 +90,8 @@ BandNumber AdifBandOf(std::string_view text) {
     std::string_view name;
     BandNumber band;
   };
-  static constexpr Old kOld[] = {{"35cm", 15}, {"SAT", 27}, {"PACK", 28}, {"NOV", 29}, {"LIGHT", kBandLight}};
+  static constexpr Old kOld[] = {{"??M", 11}, {"35cm", 15}, {"2cm", 21}, {"SAT", 27},
+                                 {"PACK", 28},  {"NOV", 29},  {"LIGHT", kBandLight}};
   for (const Old& o : kOld)
     if (EqualsNoCase(text, o.name)) return o.band;
   return 0;
