@@ -219,9 +219,25 @@ class AdifFile : public LogFile {
   // log of the older formats go in it, but not those an ADIF log without a
   // header took from its first record.
   bool headerPending_ = false;
-  // A record with fields, built whole and written with one Write (its room
-  // kept for the next).
-  std::string record_;
+  // A record with fields, built whole and written with one Write; its room
+  // is kept for the next.
+  struct RecordBuffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0, capacity = 0;
+    // Room for n more characters after size (the caller adds them to size).
+    char* Room(std::size_t n) {
+      if (capacity - size < n) {
+        std::size_t grown = capacity < 4096 ? 4096 : capacity * 2;
+        while (grown - size < n) grown *= 2;
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        if (size != 0) std::memcpy(bigger.get(), data.get(), size);
+        data = std::move(bigger);
+        capacity = grown;
+      }
+      return data.get() + size;
+    }
+  };
+  RecordBuffer record_;
   // The contest a -c option gave the output (kNoContest for none).
   ContestId optionContest_ = kNoContest;
   // The MODE value written last and what it stands for (records of a log

@@ -257,29 +257,48 @@ bool IsHeaderField(std::string_view name) {
   return StartsWithName(name, "USERDEF") || StartsWithName(name, "APP_");
 }
 
-void AppendDecimal(std::string& out, std::size_t n) {
+// "<name:length:type>value" ("<name:length>value" without a type), copied
+// in place: every field of every record comes here.
+template <class Buffer>
+void AppendTag(Buffer& out, std::string_view name, std::string_view type, std::string_view value) {
   char digits[24];
-  char* d = digits + sizeof digits;
+  char* const digitsEnd = digits + sizeof digits;
+  char* d = digitsEnd;
+  std::size_t n = value.size();
   do {
     *--d = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  out.append(d, static_cast<std::size_t>(digits + sizeof digits - d));
-}
-
-// "<name:length:type>value" ("<name:length>value" without a type).
-void AppendTag(std::string& out, std::string_view name, std::string_view type, std::string_view value) {
-  out.push_back('<');
-  out.append(name);
-  out.push_back(':');
-  if (value.size() < 10) out.push_back(static_cast<char>('0' + value.size()));
-  else AppendDecimal(out, value.size());
+  const std::size_t digitCount = static_cast<std::size_t>(digitsEnd - d);
+  const std::size_t size = 3 + name.size() + digitCount + (type.empty() ? 0 : 1 + type.size()) + value.size();
+  char* to = out.Room(size);
+  *to++ = '<';
+  std::memcpy(to, name.data(), name.size());
+  to += name.size();
+  *to++ = ':';
+  std::memcpy(to, d, digitCount);
+  to += digitCount;
   if (!type.empty()) {
-    out.push_back(':');
-    out.append(type);
+    *to++ = ':';
+    std::memcpy(to, type.data(), type.size());
+    to += type.size();
   }
-  out.push_back('>');
-  out.append(value);
+  *to++ = '>';
+  if (!value.empty()) std::memcpy(to, value.data(), value.size());
+  out.size += size;
+}
+// The same into a header's text.
+struct TextBuffer {
+  std::string& text;
+  std::size_t size;
+  char* Room(std::size_t n) {
+    text.append(n, '\0');
+    return text.data() + size;
+  }
+};
+void AppendTag(std::string& out, std::string_view name, std::string_view type, std::string_view value) {
+  TextBuffer b{out, out.size()};
+  AppendTag(b, name, type, value);
 }
 
 // The fields of a record the writer looks at, by name.
@@ -446,8 +465,8 @@ void AdifFile::WriteHeaderValues() {
 }
 
 int AdifFile::WriteFieldRecord(const QsoRecord& q) {
-  std::string& out = record_;
-  out.clear();
+  RecordBuffer& out = record_;
+  out.size = 0;
   bool haveBand = false, haveFreq = false, haveSubmode = false, haveContest = false;
   std::string_view submode;  // the SUBMODE an old MODE value stands for
   for (const FieldList::Field f : q.fields) {
@@ -493,8 +512,9 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   }
   for (const FieldList::Field t : tagFields_)
     if (!q.fields.Has(t.name)) AppendTag(out, t.name, {}, t.value);
-  out.append("<eor>\r\n");
-  Write(out.data(), static_cast<int>(out.size()));
+  std::memcpy(out.Room(7), "<eor>\r\n", 7);
+  out.size += 7;
+  Write(out.data.get(), static_cast<int>(out.size));
   ++qsoCount;
   return 1;
 }
