@@ -677,6 +677,10 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     const char* const line = line_;
     const char* const end = line + lineLength;
     const char* p = line + cursor;
+    // The line's text from the first field on is appended to the record's
+    // fields once; its fields then point into it.
+    const char* textFrom = nullptr;
+    std::size_t textAt = 0;
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -757,8 +761,18 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
                                std::string_view(value, count), length);
       p = value + count;
       ++rec_.fields;
-      q.fields.Add(std::string_view(tagStart + 1, static_cast<std::size_t>(nameEnd - (tagStart + 1))),
-                   std::string_view(value, count), std::string_view(typeStart, static_cast<std::size_t>(d - typeStart)));
+      const std::size_t nameSize = static_cast<std::size_t>(nameEnd - (tagStart + 1));
+      if (d == typeStart && nameSize <= UINT16_MAX) {
+        if (textFrom == nullptr) {
+          textFrom = tagStart;
+          textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
+        }
+        q.fields.AddInText(textAt + static_cast<std::size_t>(tagStart + 1 - textFrom), nameSize,
+                           textAt + static_cast<std::size_t>(value - textFrom), count);
+      } else {
+        q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
+                     std::string_view(typeStart, static_cast<std::size_t>(d - typeStart)));
+      }
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
       switch (index) {
