@@ -39,9 +39,9 @@ std::string_view FieldText(const char (&field)[N]) {
 
 }  // namespace
 
-// One record's text, built in a fixed buffer that holds the largest record
-// (every field of QsoRecord written whole, its overflow area included, takes
-// well under half of it). Every append is bounded all the same: one that
+// One record of the older formats, made from its typed values, built in a
+// fixed buffer that holds the largest (every value of QsoRecord written
+// whole takes well under half of it). Every append is bounded all the same: one that
 // does not fit marks the text cut, and a cut record is refused, never
 // written in part.
 class AdifRecordText {
