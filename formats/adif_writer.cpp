@@ -1,6 +1,7 @@
 #include "formats/adif_file.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -271,20 +272,25 @@ void AppendTag(Buffer& out, std::string_view name, std::string_view type, std::s
   } while (n != 0);
   const std::size_t digitCount = static_cast<std::size_t>(digitsEnd - d);
   const std::size_t size = 3 + name.size() + digitCount + (type.empty() ? 0 : 1 + type.size()) + value.size();
+  // Names, lengths and most values are short: copied in words.
+  auto copy = [](char* to, std::string_view text) {
+    if (text.size() <= 16) CopyShort(to, text.data(), text.size());
+    else std::memcpy(to, text.data(), text.size());
+  };
   char* to = out.Room(size);
   *to++ = '<';
-  std::memcpy(to, name.data(), name.size());
+  copy(to, name);
   to += name.size();
   *to++ = ':';
-  std::memcpy(to, d, digitCount);
+  CopyShort(to, d, digitCount);
   to += digitCount;
   if (!type.empty()) {
     *to++ = ':';
-    std::memcpy(to, type.data(), type.size());
+    copy(to, type);
     to += type.size();
   }
   *to++ = '>';
-  if (!value.empty()) std::memcpy(to, value.data(), value.size());
+  copy(to, value);
   out.size += size;
 }
 // The same into a header's text.
@@ -301,15 +307,26 @@ void AppendTag(std::string& out, std::string_view name, std::string_view type, s
   AppendTag(b, name, type, value);
 }
 
-// The fields of a record the writer looks at, by name.
+// The fields of a record the writer looks at, by name. A name of four
+// letters is compared as one word with the case bit of each letter set
+// (which only the letter's two cases give).
 enum class Named { kOther, kMode, kBand, kFreq, kSubmode, kContestId };
+constexpr uint32_t Word4(const char (&w)[5]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) | static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(w[3])) << 24;
+}
 Named NamedField(std::string_view name) {
   switch (name.size()) {
-    case 4:
-      if (FieldList::SameName(name, "MODE")) return Named::kMode;
-      if (FieldList::SameName(name, "BAND")) return Named::kBand;
-      if (FieldList::SameName(name, "FREQ")) return Named::kFreq;
+    case 4: {
+      uint32_t w = 0;
+      std::memcpy(&w, name.data(), 4);
+      if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
+      w |= 0x20202020u;
+      if (w == Word4("mode")) return Named::kMode;
+      if (w == Word4("band")) return Named::kBand;
+      if (w == Word4("freq")) return Named::kFreq;
       return Named::kOther;
+    }
     case 7: return FieldList::SameName(name, "SUBMODE") ? Named::kSubmode : Named::kOther;
     case 10: return FieldList::SameName(name, "CONTEST_ID") ? Named::kContestId : Named::kOther;
     default: return Named::kOther;
