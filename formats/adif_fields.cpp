@@ -90,7 +90,8 @@ BandNumber AdifBandOf(std::string_view text) {
     std::string_view name;
     BandNumber band;
   };
-  static constexpr Old kOld[] = {{"35cm", 15}, {"SAT", 27}, {"PACK", 28}, {"NOV", 29}, {"LIGHT", kBandLight}};
+  static constexpr Old kOld[] = {{"??M", 11}, {"35cm", 15}, {"2cm", 21}, {"SAT", 27},
+                                 {"PACK", 28},  {"NOV", 29},  {"LIGHT", kBandLight}};
   for (const Old& o : kOld)
     if (EqualsNoCase(text, o.name)) return o.band;
   return 0;
@@ -111,99 +112,6 @@ std::string_view AdifContestName(ContestId contest, ModeNumber mode, int month, 
   if (name.empty() || name.size() >= sizeof buffer) return kOldContestNames[contest];
   std::memcpy(buffer, name.data(), name.size());
   return std::string_view(buffer, name.size());
-}
-
-bool AdifExtraAppendRaw(char* area, std::size_t size, std::string_view text) {
-  const std::size_t used = std::strlen(area);
-  if (used + text.size() + 1 > size) return false;
-  std::memcpy(area + used, text.data(), text.size());
-  area[used + text.size()] = '\0';
-  return true;
-}
-
-bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::string_view value, bool copy) {
-  char tag[96];
-  if (name.size() > 64) return false;
-  std::size_t n = 0;
-  if (copy) tag[n++] = kAdifCopyMark;
-  tag[n++] = '<';
-  std::memcpy(tag + n, name.data(), name.size());
-  n += name.size();
-  tag[n++] = ':';
-  n += static_cast<std::size_t>(FormatNumber(tag + n, sizeof tag - n, static_cast<long>(value.size())));
-  tag[n++] = '>';
-  const std::size_t used = std::strlen(area);
-  if (used + n + value.size() + 1 > size) return false;
-  std::memcpy(area + used, tag, n);
-  std::memcpy(area + used + n, value.data(), value.size());
-  area[used + n + value.size()] = '\0';
-  return true;
-}
-
-namespace adif_detail {
-
-bool NextExtra(std::string_view text, std::size_t at, bool& copy, std::string_view& name, std::size_t& end) {
-  copy = at < text.size() && text[at] == kAdifCopyMark;
-  const std::size_t open = at + (copy ? 1 : 0);
-  if (open >= text.size() || text[open] != '<') return false;
-  const std::size_t close = text.find('>', open);
-  if (close == std::string_view::npos) return false;
-  const std::string_view tag = text.substr(open + 1, close - open - 1);
-  const std::size_t colon = tag.find(':');
-  if (colon == std::string_view::npos) return false;
-  name = tag.substr(0, colon);
-  const long length = LeadingNumber(tag.substr(colon + 1));
-  end = close + 1 + static_cast<std::size_t>(length < 0 ? 0 : length);
-  if (end > text.size()) end = text.size();
-  return true;
-}
-
-}  // namespace adif_detail
-
-namespace {
-
-// Whether a tag "<name:" (letter case ignored) stands anywhere in the text,
-// in a value too: every field of that name begins so, and where none does,
-// no field of the area need be parsed. That is the usual case, asked for
-// each field an ADIF writer writes from its member.
-bool MayHoldTag(std::string_view text, std::string_view name) {
-  const char* const end = text.data() + text.size();
-  for (const char* at = text.data(); at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    const std::size_t rest = static_cast<std::size_t>(end - at - 1);
-    if (rest > name.size() && at[1 + name.size()] == ':' && EqualsNoCase(std::string_view(at + 1, name.size()), name))
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool AdifExtraHas(const char* area, std::size_t size, std::string_view name) {
-  const std::string_view text(area, strnlen(area, size));
-  if (!MayHoldTag(text, name)) return false;
-  bool copy = false;
-  std::string_view field;
-  std::size_t end = 0;
-  for (std::size_t at = 0; at < text.size() && adif_detail::NextExtra(text, at, copy, field, end); at = end)
-    if (!copy && EqualsNoCase(field, name)) return true;
-  return false;
-}
-
-bool AdifFieldIsCopied(int field) {
-  // The fields without a member every writer writes: what a contest's
-  // writer leaves out, or what the record cannot keep beside another field.
-  static constexpr auto kCopied = [] {
-    std::array<bool, kAdifFieldNames.size()> t{};
-    for (AdifField f : {kComment, kStx, kSrx, kPrec, kCheck, kArrlSect, kRxPwr, kGridsquare, kIota, kTxCount,
-                        kCategoryField, kAge, kTenTen, kArciNum, kPrefecture, kRcv, kAddress, kClub, kPowerCat,
-                        kOperator, kPrecedence, kClass, kSrxString, kStxString, kVeProv, kMyGridsquare, kMyState,
-                        kMyArrlSect, kMyCqZone, kMyItuZone})
-      t[f] = true;
-    return t;
-  }();
-  return field >= 0 && static_cast<std::size_t>(field) < kCopied.size() && kCopied[static_cast<std::size_t>(field)];
 }
 
 }  // namespace tarvune

@@ -1,7 +1,6 @@
 // The ADIF vocabulary the converter knows: its field names, the mode,
 // submode and contest ID enumerations (generated from the tables in
-// formats/adif_tables/), the names of bands and contests, and the overflow
-// area in which a record keeps, as ADIF text, what has no member of its own.
+// formats/adif_tables/), the names of bands and contests.
 #pragma once
 
 #include <array>
@@ -86,47 +85,5 @@ ContestId OldAdifContestOf(std::string_view text);
 // A contest's CONTEST_ID for the mode and month of a record; the old short
 // name where the enumeration has no name for it.
 std::string_view AdifContestName(ContestId contest, ModeNumber mode, int month, char (&buffer)[40]);
-
-// The overflow area: fields as "<NAME:LENGTH>VALUE", one after another and
-// NUL-terminated, for ADIF output to write back unchanged. A field that
-// does not fit whole is left out (the area never grows). Two kinds:
-// - kept fields (unknown names, and values a member cannot hold whole),
-//   written instead of the member;
-// - copies (kAdifCopyMark before the '<') of fields whose member some
-//   contests' writers leave out, written only when the writer did not write
-//   that field from its member.
-inline constexpr char kAdifCopyMark = '\x01';
-bool AdifExtraAppend(char* area, std::size_t size, std::string_view name, std::string_view value, bool copy = false);
-bool AdifExtraAppendRaw(char* area, std::size_t size, std::string_view text);
-// Whether the area keeps a field of that name (letter case ignored; copies
-// do not count).
-bool AdifExtraHas(const char* area, std::size_t size, std::string_view name);
-// Calls emit(text) for each field of the area to be written: every kept
-// field, and each copy for which written(name) is false.
-template <typename Written, typename Emit>
-void ForEachAdifExtra(const char* area, std::size_t size, Written written, Emit emit);
-
-// Whether the reader keeps a copy of the field (see the overflow area).
-bool AdifFieldIsCopied(int field);
-
-namespace adif_detail {
-// One field of the area starting at text[at] ('<' or the copy mark): its
-// name and the end of its value; false when no field starts there.
-bool NextExtra(std::string_view text, std::size_t at, bool& copy, std::string_view& name, std::size_t& end);
-}  // namespace adif_detail
-
-template <typename Written, typename Emit>
-void ForEachAdifExtra(const char* area, std::size_t size, Written written, Emit emit) {
-  std::size_t used = 0;
-  while (used < size && area[used] != '\0') ++used;
-  const std::string_view text(area, used);
-  bool copy = false;
-  std::string_view name;
-  std::size_t end = 0;
-  for (std::size_t at = 0; at < text.size() && adif_detail::NextExtra(text, at, copy, name, end); at = end) {
-    if (!copy) emit(text.substr(at, end - at));
-    else if (!written(name)) emit(text.substr(at + 1, end - at - 1));
-  }
-}
 
 }  // namespace tarvune

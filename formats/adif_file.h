@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "logfile/log_file.h"
@@ -22,8 +23,7 @@ class AdifRecordText;
 
 class AdifFile : public LogFile {
  public:
-  static constexpr int kLineSize = 4096;   // a line holds at most 4095 characters
-  static constexpr int kValueSize = 4096;  // a value keeps at most 4095 characters
+  static constexpr int kLineSize = 4096;  // a line is read in pieces of at most 4095 characters
 
   // The country table is loaded from the country list (LoadCountryList)
   // when the writer first needs a country (no list leaves it empty).
@@ -36,12 +36,17 @@ class AdifFile : public LogFile {
   // from the working directory.
   int Open(const char* name, unsigned mode) override;
   int WriteHeader(LogHeader h) override;
+  // Also notes the contest a -c option gives: an output adds its CONTEST_ID
+  // to the records that name none.
+  int ParseOptions(const char* options) override;
   // 0 without the end of the input for a record that is no QSO (no call, no
   // date, a date outside the record's time scale): the run stops with an
   // error. A last record without <eor> is delivered, the end reported at
   // the next call; empty records are passed over.
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
+  // Writes a header still waiting for the first record.
+  int Close() override;
 
   std::shared_ptr<const CtyFile> countryFile;
   std::shared_ptr<const AreaFile> areaFile;
@@ -53,16 +58,22 @@ class AdifFile : public LogFile {
 
   // Finds and parses the next field, reading further lines as needed.
   // kField leaves the field's index in the name table (-1 for a name not in
-  // it, its name then in unknownName_), the value (NUL-terminated) and its
-  // length: the tag's length, or the length of the value when the tag gives none.
+  // it), its name and type as written (fieldName_, fieldType_; fieldIsReal_
+  // false for a stray '<' or a tag cut off by its line), the value
+  // (value_, NUL-terminated, of any length) and its length: the tag's
+  // length, or the length of the value when the tag gives none.
   FieldResult ReadField(int& index, int& length);
   bool NextLine();
-  void ReadValueWithLength(long length);
+  // false when the value stopped short of its length (the input ended, or
+  // a tag it would have swallowed).
+  bool ReadValueWithLength(long length);
   void ReadValueToNextTag();
   bool TagStartsAt(std::size_t pos) const;
+  // The bytes of the line after `at` that a value with a multi-byte UTF-8
+  // character also takes, when its tag's length counts characters.
+  std::size_t Utf8Extension(std::size_t at, std::string_view value, long length) const;
   void ApplyField(QsoRecord& q, int index, int length);
-  template <typename KeepLong>
-  void FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong);
+  void FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value);
   void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
   // Reads the header's fields up to <eoh>; false when a record's end or the
@@ -74,14 +85,27 @@ class AdifFile : public LogFile {
   // Turns what ReadRecord gathered into the record; false when the record
   // cannot be a QSO (no call, no date, a date beyond the time scale).
   bool FinishRecord(QsoRecord& q);
-  void KeepExtra(QsoRecord& q, int index, std::string_view value);
+  // The header field just read: into header.adifFields as it stands (an
+  // APP_TARVUNE_CAB_ field into header.cabrilloTags), and the header's
+  // values it gives.
+  void KeepHeaderField(int index);
 
   void WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(AdifRecordText& out, const QsoRecord& q);
-  void WriteRecordField(const QsoRecord& q, std::string_view name, std::string_view text);
+  // A record that carries its fields: each written as read.
+  int WriteFieldRecord(const QsoRecord& q);
+  // The header's values as APP_TARVUNE_ fields, for a log of the older
+  // formats (its header carries no fields).
+  void WriteHeaderValues();
+  // Ends the header (with the header's values when values is true) and
+  // writes it.
+  void FlushHeader(bool values);
 
   int16_t needLine = 1;  // the next field search starts on a fresh line
-  char lineBuffer[kLineSize];
+  // Room for a piece of a line and the start of a tag the piece before it
+  // cut off.
+  static constexpr int kCarrySize = 128;
+  char lineBuffer[kLineSize + kCarrySize];
   // The current line: where it lies in the stream's buffer, or copied into
   // lineBuffer.
   const char* line_ = lineBuffer;
@@ -89,9 +113,12 @@ class AdifFile : public LogFile {
   std::size_t cursor = 0;
   bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters
 
-  char value_[kValueSize];
+  // The field ReadField read last: value (capacity kept between fields),
+  // name and type as written.
+  std::string value_;
   std::size_t valueLength_ = 0;
-  char unknownName_[64] = {};
+  std::string fieldName_, fieldType_;
+  bool fieldIsReal_ = false;
 
   // Date and time parts of the record being read.
   struct WorkTime {
@@ -188,6 +215,39 @@ class AdifFile : public LogFile {
   char dateText_[8] = {};          // "YYYYMMDD"
 
   TextLine out_;  // the header, written with one Write
+  // A header without fields waits for the first record: the values of a
+  // log of the older formats go in it, but not those an ADIF log without a
+  // header took from its first record.
+  bool headerPending_ = false;
+  // A record with fields, built whole and written with one Write; its room
+  // is kept for the next.
+  struct RecordBuffer {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0, capacity = 0;
+    // Room for n more characters after size (the caller adds them to size).
+    char* Room(std::size_t n) {
+      if (capacity - size < n) {
+        std::size_t grown = capacity < 4096 ? 4096 : capacity * 2;
+        while (grown - size < n) grown *= 2;
+        std::unique_ptr<char[]> bigger(new char[grown]);
+        if (size != 0) std::memcpy(bigger.get(), data.get(), size);
+        data = std::move(bigger);
+        capacity = grown;
+      }
+      return data.get() + size;
+    }
+  };
+  RecordBuffer record_;
+  // The contest a -c option gave the output (kNoContest for none).
+  ContestId optionContest_ = kNoContest;
+  // The MODE value written last and what it stands for (records of a log
+  // repeat their mode).
+  std::string lastModeText_;
+  uint16_t lastModeCode_ = 0;  // AdifModeCode, packed
+  bool lastModeKnown_ = false;
+  // Record fields made from the log's Cabrillo header tags, added to each
+  // record that lacks them.
+  FieldList tagFields_;
 };
 
 }  // namespace tarvune

@@ -236,6 +236,39 @@ void SetFieldDayClass(QsoRecord& q, std::string_view value, ClassField field) {
   q.SetPrecedence(text);
 }
 
+// UTF-8: a length may count bytes (as ADIF says) or characters (as some
+// loggers write it). See AdifFile::Utf8Extension.
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool HasHighByte(const char* text, std::size_t n) {
+  std::size_t i = 0;
+  uint64_t any = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
+    any |= w;
+  }
+  for (; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080ULL) != 0;
+}
+std::size_t CharacterCount(const char* text, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) count += IsContinuation(text[i]) ? 0 : 1;
+  return count;
+}
+// Whether a tag ("<name:" or "<name>") starts at pos.
+bool WellFormedTagAt(const char* line, std::size_t length, std::size_t pos) {
+  if (pos >= length || line[pos] != '<') return false;
+  std::size_t i = pos + 1;
+  while (i < length && line[i] != ':' && line[i] != '>' && line[i] != '<' && line[i] != ' ') ++i;
+  return i > pos + 1 && i < length && (line[i] == ':' || line[i] == '>');
+}
+// Whether what follows pos on the line (blanks passed over) is a tag or the
+// line's end: where a value ends in a well-formed file.
+bool TagOrEndFollows(const char* line, std::size_t length, std::size_t pos) {
+  while (pos < length && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+  return pos >= length || WellFormedTagAt(line, length, pos);
+}
+
 uint32_t ClampTime(int64_t seconds) {
   if (seconds < 0) return 0;
   if (seconds > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
@@ -247,7 +280,7 @@ uint32_t ClampTime(int64_t seconds) {
 AdifFile::AdifFile() {
   qsoCount = 0;
   lineBuffer[0] = '\0';
-  value_[0] = '\0';
+  value_.reserve(256);
   static_assert(sizeof nextField_ >= kFieldNames.size());
   for (int8_t& f : nextField_) f = -1;
 }
@@ -310,16 +343,37 @@ bool AdifFile::ReadHeaderFields() {
     int index = -1;
     int length = 0;
     switch (ReadField(index, length)) {
-      case FieldResult::kField: ApplyHeaderField(index); break;
+      case FieldResult::kField: KeepHeaderField(index); break;
       case FieldResult::kEndOfHeader: return true;
       default: return false;
     }
   }
 }
 
+void AdifFile::KeepHeaderField(int index) {
+  if (!fieldIsReal_) return;
+  const std::string_view name(fieldName_), value(value_.data(), valueLength_);
+  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
+  if (name.size() > kCabPrefix.size() && FieldList::SameName(name.substr(0, kCabPrefix.size()), kCabPrefix)) {
+    // A Cabrillo header tag this program carried in ADIF: the tag again.
+    const std::string_view tag = name.substr(kCabPrefix.size());
+    header.cabrilloTags.Add(tag, value);
+    if (header.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) CopyText(header.call, value);
+    return;
+  }
+  header.adifFields.Add(name, value, fieldType_);
+  // The header's values this program wrote as APP_TARVUNE_<NAME> (and
+  // before that under the names themselves).
+  if (index < 0 && name.size() > kOwnPrefix.size() && FieldList::SameName(name.substr(0, kOwnPrefix.size()), kOwnPrefix)) {
+    const std::string_view own = name.substr(kOwnPrefix.size());
+    if (own.size() <= 19) index = FieldIndex(own);
+  }
+  ApplyHeaderField(index);
+}
+
 // The header fields the converter writes, and those of the own station.
 void AdifFile::ApplyHeaderField(int index) {
-  const std::string_view value(value_, valueLength_);
+  const std::string_view value(value_.data(), valueLength_);
   switch (index) {
     case kCall: CopyText(header.call, value); break;
     case kContestIdField: {
@@ -396,6 +450,34 @@ bool AdifFile::TagStartsAt(std::size_t pos) const {
   return i > pos + 1 && i < lineLength && line_[i] != '<';
 }
 
+// A length counts bytes in ADIF, but some loggers count the characters of a
+// UTF-8 value, which gives a shorter length when it holds a character of
+// several bytes. The bytes reading is taken when it ends at a character's
+// end and a tag (or the line's end) follows it; otherwise the characters
+// reading (as many characters as the length says, on the same line) when a
+// tag or the line's end follows that; otherwise the bytes reading with its
+// last character made whole. A value is never cut inside a character.
+std::size_t AdifFile::Utf8Extension(std::size_t at, std::string_view value, long length) const {
+  if (at > lineLength) return 0;
+  const bool inside = at < lineLength && IsContinuation(line_[at]);
+  if (!inside && TagOrEndFollows(line_, lineLength, at)) return 0;
+  std::size_t p = at;
+  while (p < lineLength && IsContinuation(line_[p])) ++p;
+  const std::size_t whole = p;  // the bytes reading, its last character whole
+  long missing = length - static_cast<long>(CharacterCount(value.data(), value.size()));
+  bool reached = true;
+  for (; missing > 0; --missing) {
+    if (p >= lineLength) {
+      reached = false;
+      break;
+    }
+    ++p;
+    while (p < lineLength && IsContinuation(line_[p])) ++p;
+  }
+  if (reached && TagOrEndFollows(line_, lineLength, p)) return p - at;
+  return whole - at;
+}
+
 // Takes exactly length characters, across line ends: a line feed that ends
 // a line is one of the value's characters and stays in the value.
 //
@@ -405,14 +487,12 @@ bool AdifFile::TagStartsAt(std::size_t pos) const {
 // the value has crossed bare line feeds and a tag starts within the last of
 // its characters (no more of them than the bare line feeds it crossed), the
 // value stops before that tag instead of swallowing it.
-void AdifFile::ReadValueWithLength(long length) {
+bool AdifFile::ReadValueWithLength(long length) {
   long remaining = length;
   long bareFeeds = 0;
   auto keep = [&](const char* text, std::size_t n) {
-    const std::size_t room = static_cast<std::size_t>(kValueSize - 1) - valueLength_;
-    const std::size_t take = n < room ? n : room;
-    std::memcpy(value_ + valueLength_, text, take);
-    valueLength_ += take;
+    value_.append(text, n);
+    valueLength_ += n;
   };
   while (remaining > 0) {
     if (cursor < lineLength) {
@@ -427,7 +507,7 @@ void AdifFile::ReadValueWithLength(long length) {
         keep(line_ + cursor, i);
         cursor += i;
         remaining -= static_cast<long>(i);
-        if (i < n) return;
+        if (i < n) return false;
         continue;
       }
       keep(line_ + cursor, n);
@@ -441,11 +521,12 @@ void AdifFile::ReadValueWithLength(long length) {
       if (lineLength == 0 || line_[lineLength - 1] != '\r') ++bareFeeds;
       if (remaining == 0) {
         needLine = 1;
-        return;
+        return true;
       }
     }
-    if (!NextLine()) return;  // the input ended inside the value
+    if (!NextLine()) return false;  // the input ended inside the value
   }
+  return true;
 }
 
 // Without a length the value runs to the next '<' or the end of the line
@@ -455,9 +536,8 @@ void AdifFile::ReadValueToNextTag() {
   while (end < lineLength && line_[end] != '<') ++end;
   std::size_t stop = end;
   if (stop == lineLength && stop > cursor && line_[stop - 1] == '\r') --stop;
-  std::size_t n = stop - cursor;
-  if (n > static_cast<std::size_t>(kValueSize - 1)) n = kValueSize - 1;
-  std::memcpy(value_, line_ + cursor, n);
+  const std::size_t n = stop - cursor;
+  value_.assign(line_ + cursor, n);
   valueLength_ = n;
   cursor = end;
 }
@@ -466,7 +546,8 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   index = -1;
   length = 0;
   valueLength_ = 0;
-  value_[0] = '\0';
+  value_.clear();
+  fieldIsReal_ = false;
 
   // The line is scanned through local pointers (the value buffer shares the
   // object with the cursor, so every character stored would otherwise
@@ -499,16 +580,9 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     break;
   }
   std::string_view name(nameStart, static_cast<std::size_t>(p - nameStart));
-  // A name the table lacks is kept for the overflow area (when it is of a
-  // sensible length).
-  unknownName_[0] = '\0';
-  if (name.size() > 19) {
-    index = -1;
-    if (name.size() < sizeof unknownName_) CopyText(unknownName_, name);
-  } else {
-    index = FieldIndex(name);
-    if (index < 0) CopyText(unknownName_, name);
-  }
+  index = name.size() > 19 ? -1 : FieldIndex(name);
+  fieldName_.assign(name);
+  fieldType_.clear();
 
   if (index == kEor || index == kEoh) {
     // Reading goes on after the tag: another record may follow on this line.
@@ -524,12 +598,36 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
     const char* lengthStart = ++p;
     while (p < end && *p != '>') ++p;
     std::size_t n = static_cast<std::size_t>(p - lengthStart);
+    // "length:type": the type as written.
+    const void* colon = std::memchr(lengthStart, ':', n);
+    if (colon != nullptr) {
+      const char* type = static_cast<const char*>(colon) + 1;
+      fieldType_.assign(type, static_cast<std::size_t>(p - type));
+    }
     if (n > 9) n = 9;
     tagLength = LeadingNumber(std::string_view(lengthStart, n));
     if (tagLength < 0) tagLength = 0;
     hasLength = true;
   }
   if (p >= end) {
+    // A line longer than a piece (a long value) may be cut inside a tag:
+    // the tag's start goes before the next piece, and the tag is read whole.
+    const char* const tag = nameStart - 1;
+    const std::size_t tagSize = static_cast<std::size_t>(end - tag);
+    if (!lineEndsWithFeed && tagSize < static_cast<std::size_t>(kCarrySize)) {
+      char carry[kCarrySize];
+      std::memcpy(carry, tag, tagSize);
+      if (NextLine()) {
+        std::memmove(lineBuffer + tagSize, line_, lineLength);
+        std::memcpy(lineBuffer, carry, tagSize);
+        lineLength += tagSize;
+        lineBuffer[lineLength] = '\0';
+        line_ = lineBuffer;
+        cursor = 0;
+        return ReadField(index, length);
+      }
+      return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    }
     // A tag cut off by the end of its line carries nothing.
     cursor = static_cast<std::size_t>(p - line);
     index = -1;
@@ -537,21 +635,31 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
   }
   ++p;  // the '>'
   cursor = static_cast<std::size_t>(p - line);
+  fieldIsReal_ = !name.empty() || hasLength;
   if (hasLength) {
-    if (tagLength > 0 && tagLength <= end - p && tagLength < kValueSize) {
+    if (tagLength > 0 && tagLength <= end - p) {
       // The usual case: the whole value lies on this line.
-      std::memcpy(value_, p, static_cast<std::size_t>(tagLength));
+      value_.assign(p, static_cast<std::size_t>(tagLength));
       valueLength_ = static_cast<std::size_t>(tagLength);
       cursor += valueLength_;
-    } else {
-      ReadValueWithLength(tagLength);
+      if (HasHighByte(value_.data(), valueLength_) || (cursor < lineLength && IsContinuation(line_[cursor]))) {
+        const std::size_t more = Utf8Extension(cursor, value_, tagLength);
+        value_.append(line_ + cursor, more);
+        valueLength_ += more;
+        cursor += more;
+      }
+    } else if (ReadValueWithLength(tagLength) && cursor <= lineLength &&
+               (HasHighByte(value_.data(), valueLength_) || (cursor < lineLength && IsContinuation(line_[cursor])))) {
+      const std::size_t more = Utf8Extension(cursor, value_, tagLength);
+      value_.append(line_ + cursor, more);
+      valueLength_ += more;
+      cursor += more;
     }
     length = tagLength > INT_MAX ? INT_MAX : static_cast<int>(tagLength);
   } else {
     ReadValueToNextTag();
     length = static_cast<int>(valueLength_);
   }
-  value_[valueLength_] = '\0';
   return FieldResult::kField;
 }
 
@@ -569,6 +677,10 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     const char* const line = line_;
     const char* const end = line + lineLength;
     const char* p = line + cursor;
+    // The line's text from the first field on is appended to the record's
+    // fields once; its fields then point into it.
+    const char* textFrom = nullptr;
+    std::size_t textAt = 0;
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -635,15 +747,32 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;
       }
+      const char* const nameEnd = n;
+      const char* const typeStart = *d == ':' ? d + 1 : d;
       while (d < end && *d != '>') ++d;
       if (d >= end || length > end - (d + 1)) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;
       }
       const char* value = d + 1;
-      const std::size_t count = static_cast<std::size_t>(length);
+      std::size_t count = static_cast<std::size_t>(length);
+      if (HasHighByte(value, count) || (value + count < end && IsContinuation(value[count])))
+        count += Utf8Extension(static_cast<std::size_t>(value + count - line),
+                               std::string_view(value, count), length);
       p = value + count;
       ++rec_.fields;
+      const std::size_t nameSize = static_cast<std::size_t>(nameEnd - (tagStart + 1));
+      if (d == typeStart && nameSize <= UINT16_MAX) {
+        if (textFrom == nullptr) {
+          textFrom = tagStart;
+          textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
+        }
+        q.fields.AddInText(textAt + static_cast<std::size_t>(tagStart + 1 - textFrom), nameSize,
+                           textAt + static_cast<std::size_t>(value - textFrom), count);
+      } else {
+        q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
+                     std::string_view(typeStart, static_cast<std::size_t>(d - typeStart)));
+      }
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
       switch (index) {
@@ -704,14 +833,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           break;
         default: break;
       }
-      if (index < 0) {
-        // A field the record has no member for is kept as it stands.
-        AdifExtraAppendRaw(q.adifExtra, sizeof q.adifExtra, std::string_view(tagStart, static_cast<std::size_t>(p - tagStart)));
-      } else {
-        // Most values are short: copied as one block when the line holds it.
-        if (count <= 16 && end - value >= 16) std::memcpy(value_, value, 16);
-        else std::memcpy(value_, value, count);
-        value_[count] = '\0';
+      if (index >= 0) {
+        value_.assign(value, count);
         valueLength_ = count;
         ApplyField(q, index, static_cast<int>(length));
       }
@@ -719,38 +842,16 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
   }
 }
 
-void AdifFile::KeepExtra(QsoRecord& q, int index, std::string_view value) {
-  const std::string_view name = index >= 0 ? kFieldNames[static_cast<std::size_t>(index)]
-                                           : std::string_view(unknownName_, strnlen(unknownName_, sizeof unknownName_));
-  if (!name.empty() && !value.empty()) AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, name, value);
-}
-
 void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
-  const char* v = value_;
-  const std::string_view value(value_, valueLength_);
-  // Text longer than its member is kept whole for an ADIF output, and the
-  // fields some writers leave out are copied there.
-  bool kept = false;
-  auto keepLong = [&](std::size_t room) {
-    if (valueLength_ > room) {
-      KeepExtra(q, index, value);
-      kept = true;
-    }
-  };
-  FieldSwitch(q, index, length, v, value, keepLong);
-  if (!kept && valueLength_ != 0 && AdifFieldIsCopied(index))
-    AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[static_cast<std::size_t>(index)], value, true);
+  FieldSwitch(q, index, length, value_.c_str(), std::string_view(value_.data(), valueLength_));
 }
 
-// The member (or parse state) each field fills; keepLong(room) keeps a value
-// longer than room whole in the overflow area.
-template <typename KeepLong>
-void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value, KeepLong& keepLong) {
+// The typed value (or parse state) each field gives; the field itself is in
+// the record's fields as read.
+void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value) {
   switch (index) {
-    case -1: KeepExtra(q, index, value); break;
     case kCall:
       q.SetCall(v, length);
-      keepLong(sizeof q.call - 1);
       break;
     case kQsoDate:
       if (value.size() == 8 && AllDigits(v, 8)) {
@@ -783,16 +884,9 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
     }
     case kFreq:
       q.frequency = FrequencyOf(value);
-      // Digits beyond the record's kilohertz, or a frequency beyond its
-      // range, are kept with the whole text.
-      if (const std::size_t dot = value.find('.');
-          q.frequency == UINT32_MAX || (dot != std::string_view::npos && value.size() > dot + 4 &&
-                                        value.find_first_not_of("0 \r\n", dot + 4) != std::string_view::npos))
-        KeepExtra(q, index, value);
       break;
     case kBand:
       q.band = AdifBandOf(value);
-      if (q.band == 0) KeepExtra(q, index, value);  // a band the converter does not know
       break;
     case kAppBand:
       if (q.band == 0) q.band = AdifBandOf(value);
@@ -803,22 +897,17 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
       if (rec_.modeCode == 0) {
         // A mode the enumeration lacks is kept as text.
         q.SetModeName(v, static_cast<int>(valueLength_));
-        keepLong(sizeof q.modeName - 1);
       }
       break;
     case kSubmode:
       q.SetSubmode(v, static_cast<int>(valueLength_));
-      keepLong(sizeof q.submode - 1);
       break;
     case kStationCallsign:
       q.SetStationCall(v, static_cast<int>(valueLength_));
-      keepLong(sizeof q.stationCall - 1);
       break;
     case kOperator: CopyText(rec_.operatorCall, value); break;
     case kTxPwr:
       q.SetTxPower(v);
-      // Watts with decimals, or more than the record's number holds.
-      if (valueLength_ > 4 || !AllDigits(v, valueLength_)) KeepExtra(q, index, value);
       break;
     case kRstSent: q.SetRstSent(v); break;
     case kRstRcvd: q.SetRstRcvd(v); break;
@@ -826,16 +915,13 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
     case kQslRcvd: q.SetQslRcvd(v[0]); break;
     case kName:
       q.SetName(v);
-      keepLong(sizeof q.name - 1);
       break;
     case kQth:
       q.SetQth(v, 30);
-      keepLong(sizeof q.qth);
       rec_.Keep(kSlotQth, value);
       break;
     case kState:
       q.SetState(v, 3);
-      keepLong(sizeof q.state);
       rec_.Keep(kSlotState, value);
       break;
     case kVeProv:
@@ -848,7 +934,6 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
     case kIota:
     case kPrefecture:
       q.SetExchange(v);
-      keepLong(sizeof q.exchange - 1);
       rec_.Keep(index == kComment ? kSlotComment : index == kRxPwr ? kSlotRxPwr : index == kGridsquare ? kSlotGrid
                 : index == kIota ? kSlotIota : kSlotPrefecture, value);
       break;
@@ -858,10 +943,6 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
       const uint16_t code = ContestCodeOf(value);
       q.contest = static_cast<ContestId>(code & 0xff);
       rec_.contestMode = static_cast<ModeNumber>(code >> 8);
-      // A contest the converter does not know keeps its name for an ADIF
-      // output that names no contest of its own.
-      if (code == 0 && valueLength_ != 0)
-        AdifExtraAppend(q.adifExtra, sizeof q.adifExtra, kFieldNames[kContestIdField], value, true);
       break;
     }
     case kStx: q.SetSerialSent(v); break;
@@ -874,7 +955,6 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
     case kCheck: q.SetCheck(v); break;
     case kArrlSect:
       q.SetSection(v);
-      keepLong(sizeof q.section - 1);
       rec_.Keep(kSlotArrlSect, value);
       break;
     case kCqz: q.SetCqZone(v); break;
@@ -928,8 +1008,10 @@ AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
     const FieldResult r = ReadField(index, length);
     if (r == FieldResult::kField) {
       // A stray '<' is no field.
-      if (index >= 0 || unknownName_[0] != '\0' || valueLength_ != 0) ++rec_.fields;
-      ApplyField(q, index, length);
+      if (!fieldIsReal_) continue;
+      ++rec_.fields;
+      q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
+      if (index >= 0) ApplyField(q, index, length);
       continue;
     }
     if (r == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing

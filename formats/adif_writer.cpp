@@ -1,6 +1,7 @@
 #include "formats/adif_file.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -39,9 +40,9 @@ std::string_view FieldText(const char (&field)[N]) {
 
 }  // namespace
 
-// One record's text, built in a fixed buffer that holds the largest record
-// (every field of QsoRecord written whole, its overflow area included, takes
-// well under half of it). Every append is bounded all the same: one that
+// One record of the older formats, made from its typed values, built in a
+// fixed buffer that holds the largest (every value of QsoRecord written
+// whole takes well under half of it). Every append is bounded all the same: one that
 // does not fit marks the text cut, and a cut record is refused, never
 // written in part.
 class AdifRecordText {
@@ -207,12 +208,10 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
   return false;
 }
 
-// The field names hashed (letter case ignored) into a small open table, so
-
-// The fields of one record: each written once, none that the record lacks
-// (0, or a space for the one-character ones, means missing; the
-// Sweepstakes check, where 0 is "00", is missing only as a space), and none that
-// the record's overflow area holds whole, which is written after them.
+// The fields of a record of the older formats, made from its typed values:
+// each written once, none that the record lacks (0, or a space for the
+// one-character ones, means missing; the Sweepstakes check, where 0 is
+// "00", is missing only as a space).
 struct RecordFields {
   AdifRecordText* line;
   const QsoRecord& q;
@@ -222,7 +221,7 @@ struct RecordFields {
     const uint64_t bit = uint64_t{1} << f;
     if (written & bit) return true;
     written |= bit;
-    return q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, kAdifFieldNames[f]);
+    return false;
   }
   void Text(AdifField f, std::string_view text) {
     if (!text.empty() && !Skip(f)) RecordField(*line, f, text);
@@ -244,18 +243,126 @@ struct RecordFields {
 
 // ---------------------------------------------------------------- writing
 
-int AdifFile::WriteHeader(LogHeader h) {
-  header = h;
-  out_.Clear();
-  auto line = [&](std::string_view name, std::string_view text) {
-    TextField(out_, name, text);
-    out_.Append("\r\n");
+namespace {
+
+// The header fields this program writes itself.
+bool IsOwnHeaderField(std::string_view name) {
+  return FieldList::SameName(name, "ADIF_VER") || FieldList::SameName(name, "CREATED_TIMESTAMP") ||
+         FieldList::SameName(name, "PROGRAMID") || FieldList::SameName(name, "PROGRAMVERSION");
+}
+bool StartsWithName(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() && FieldList::SameName(name.substr(0, prefix.size()), prefix);
+}
+// The fields ADIF allows in a header besides this program's own four.
+bool IsHeaderField(std::string_view name) {
+  return StartsWithName(name, "USERDEF") || StartsWithName(name, "APP_");
+}
+
+// "<name:length:type>value" ("<name:length>value" without a type), copied
+// in place: every field of every record comes here.
+template <class Buffer>
+void AppendTag(Buffer& out, std::string_view name, std::string_view type, std::string_view value) {
+  char digits[24];
+  char* const digitsEnd = digits + sizeof digits;
+  char* d = digitsEnd;
+  std::size_t n = value.size();
+  do {
+    *--d = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  const std::size_t digitCount = static_cast<std::size_t>(digitsEnd - d);
+  const std::size_t size = 3 + name.size() + digitCount + (type.empty() ? 0 : 1 + type.size()) + value.size();
+  // Names, lengths and most values are short: copied in words.
+  auto copy = [](char* to, std::string_view text) {
+    if (text.size() <= 16) CopyShort(to, text.data(), text.size());
+    else std::memcpy(to, text.data(), text.size());
   };
+  char* to = out.Room(size);
+  *to++ = '<';
+  copy(to, name);
+  to += name.size();
+  *to++ = ':';
+  CopyShort(to, d, digitCount);
+  to += digitCount;
+  if (!type.empty()) {
+    *to++ = ':';
+    copy(to, type);
+    to += type.size();
+  }
+  *to++ = '>';
+  copy(to, value);
+  out.size += size;
+}
+// The same into a header's text.
+struct TextBuffer {
+  std::string& text;
+  std::size_t size;
+  char* Room(std::size_t n) {
+    text.append(n, '\0');
+    return text.data() + size;
+  }
+};
+void AppendTag(std::string& out, std::string_view name, std::string_view type, std::string_view value) {
+  TextBuffer b{out, out.size()};
+  AppendTag(b, name, type, value);
+}
+
+// The fields of a record the writer looks at, by name. A name of four
+// letters is compared as one word with the case bit of each letter set
+// (which only the letter's two cases give).
+enum class Named { kOther, kMode, kBand, kFreq, kSubmode, kContestId };
+constexpr uint32_t Word4(const char (&w)[5]) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) | static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(w[3])) << 24;
+}
+Named NamedField(std::string_view name) {
+  switch (name.size()) {
+    case 4: {
+      uint32_t w = 0;
+      std::memcpy(&w, name.data(), 4);
+      if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
+      w |= 0x20202020u;
+      if (w == Word4("mode")) return Named::kMode;
+      if (w == Word4("band")) return Named::kBand;
+      if (w == Word4("freq")) return Named::kFreq;
+      return Named::kOther;
+    }
+    case 7: return FieldList::SameName(name, "SUBMODE") ? Named::kSubmode : Named::kOther;
+    case 10: return FieldList::SameName(name, "CONTEST_ID") ? Named::kContestId : Named::kOther;
+    default: return Named::kOther;
+  }
+}
+
+// Cabrillo header tags that ADIF has a field of every record for.
+struct TagField {
+  std::string_view tag, field;
+};
+constexpr TagField kTagFields[] = {
+    {"CALLSIGN", "STATION_CALLSIGN"},       {"OPERATORS", "OPERATOR"},           {"NAME", "MY_NAME"},
+    {"ADDRESS", "MY_STREET"},               {"ADDRESS-CITY", "MY_CITY"},         {"ADDRESS-STATE-PROVINCE", "MY_STATE"},
+    {"ADDRESS-POSTALCODE", "MY_POSTAL_CODE"}, {"ADDRESS-COUNTRY", "MY_COUNTRY"}, {"GRID-LOCATOR", "MY_GRIDSQUARE"},
+};
+
+}  // namespace
+
+int AdifFile::ParseOptions(const char* options) {
+  const std::string_view text = options ? std::string_view(options) : std::string_view();
+  if (const std::size_t c = text.find("-c"); c != std::string_view::npos) optionContest_ = ContestForCode(text.substr(c + 2));
+  return LogFile::ParseOptions(options);
+}
+
+int AdifFile::WriteHeader(LogHeader h) {
+  header = std::move(h);
+  out_.Clear();
   // The free text before the header's fields, then what ADIF 3 asks of a
   // header. SOURCE_DATE_EPOCH, when set, stands for the time of writing so
   // that a file can be made again byte for byte.
   const std::string_view program(kProgramName), version(kProgramVersion);
   out_.Append("ADIF log written by ").Append(program).Append(' ').Append(version).Append("\r\n");
+  auto line = [&](std::string_view name, std::string_view text) {
+    TextField(out_, name, text);
+    out_.Append("\r\n");
+  };
   line("adif_ver", "3.1.6");
   int64_t now = static_cast<int64_t>(std::time(nullptr));
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && epoch[0] >= '0' && epoch[0] <= '9')
@@ -265,53 +372,167 @@ int AdifFile::WriteHeader(LogHeader h) {
   out_.Append("\r\n");
   line("programid", program);
   line("programversion", version);
-  if (header.call[0] != '\0') line("call", FieldText(header.call));
+  if (header.adifFields.Empty() && header.cabrilloTags.Empty()) {
+    headerPending_ = true;
+  } else {
+    // The log's own header fields as read. A field that ADIF does not allow
+    // in a header (the station's call and contest that this program wrote
+    // there before ADIF 3) keeps its value as APP_TARVUNE_<NAME>.
+    std::string text;
+    for (const FieldList::Field f : header.adifFields) {
+      if (IsOwnHeaderField(f.name)) continue;
+      text.clear();
+      if (IsHeaderField(f.name)) {
+        AppendTag(text, f.name, f.type, f.value);
+      } else {
+        std::string name = "APP_TARVUNE_";
+        for (char c : f.name) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        AppendTag(text, name, f.type, f.value);
+      }
+      out_.Append(text).Append("\r\n");
+    }
+    // Every Cabrillo header tag, in order, as APP_TARVUNE_CAB_<TAG>: the
+    // reader gives them back as the log's tags.
+    for (const FieldList::Field f : header.cabrilloTags) {
+      text.assign("APP_TARVUNE_CAB_").append(f.name);
+      const std::size_t nameSize = text.size();
+      std::string tag;
+      AppendTag(tag, std::string_view(text.data(), nameSize), {}, f.value);
+      out_.Append(tag).Append("\r\n");
+    }
+  }
+  // The tags every record carries in ADIF's own fields, when it lacks them.
+  tagFields_.Clear();
+  for (const TagField& t : kTagFields) {
+    const std::size_t first = header.cabrilloTags.Find(t.tag);
+    if (first == FieldList::npos) continue;
+    const std::string_view value = header.cabrilloTags.At(first).value;
+    // One address line only, one operator only: ADIF's fields hold one.
+    if (value.empty() || header.cabrilloTags.Find(t.tag, first + 1) != FieldList::npos) continue;
+    if (t.tag == "OPERATORS" && value.find_first_of(" ,") != std::string_view::npos) continue;
+    tagFields_.Add(t.field, value);
+  }
+  if (!headerPending_) FlushHeader(false);
+  return 1;
+}
+
+void AdifFile::FlushHeader(bool values) {
+  if (values) WriteHeaderValues();
+  out_.Append("<eoh>\r\n");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  headerPending_ = false;
+}
+
+int AdifFile::Close() {
+  if (headerPending_) FlushHeader(true);
+  return LogFile::Close();
+}
+
+void AdifFile::WriteHeaderValues() {
+  auto line = [&](std::string_view name, std::string_view text) {
+    TextField(out_, name, text);
+    out_.Append("\r\n");
+  };
+  if (header.call[0] != '\0') line("APP_TARVUNE_CALL", FieldText(header.call));
   char contestName[40];
   const std::string_view contest = AdifContestName(header.contest, header.mode, 0, contestName);
-  if (!contest.empty()) line("contest_id", contest);
-  if (header.year[0] != '\0') line("year", FieldText(header.year));
+  if (!contest.empty()) line("APP_TARVUNE_CONTEST_ID", contest);
+  if (header.year[0] != '\0') line("APP_TARVUNE_YEAR", FieldText(header.year));
   if (header.category != 0 && !NameOf(kCategoryNames, header.category).empty())
-    line("category", NameOf(kCategoryNames, header.category));
-  if (!NameOf(kPowerNames, header.power).empty()) line("power_cat", NameOf(kPowerNames, header.power));
-  if (!AdifModeForClassic(header.mode).mode.empty()) line("mode", AdifModeForClassic(header.mode).mode);
-  if (header.name[0] != '\0') line("name", FieldText(header.name));
+    line("APP_TARVUNE_CATEGORY", NameOf(kCategoryNames, header.category));
+  if (!NameOf(kPowerNames, header.power).empty()) line("APP_TARVUNE_POWER_CAT", NameOf(kPowerNames, header.power));
+  if (!AdifModeForClassic(header.mode).mode.empty()) line("APP_TARVUNE_MODE", AdifModeForClassic(header.mode).mode);
+  if (header.name[0] != '\0') line("APP_TARVUNE_NAME", FieldText(header.name));
   if (header.address[0] != '\0') {
     // Street, then "city, state zip" on a second line, as one value.
     const std::string_view street = FieldText(header.address), city = FieldText(header.city),
                            state = FieldText(header.state), zip = FieldText(header.zip);
-    out_.Append("<address:").AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
+    out_.Append("<APP_TARVUNE_ADDRESS:")
+        .AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
     out_.Append('>').Append(street).Append("\r\n").Append(city).Append(", ").Append(state).Append(' ').Append(zip);
     out_.Append("\r\n");
   }
-  if (header.club[0] != '\0') line("club", FieldText(header.club));
+  if (header.club[0] != '\0') line("APP_TARVUNE_CLUB", FieldText(header.club));
   if (header.zone != 0) {
-    NumberField(out_, "zone", header.zone);
+    NumberField(out_, "APP_TARVUNE_ZONE", header.zone);
     out_.Append("\r\n");
   }
-  if (header.grid[0] != '\0') line("gridsquare", FieldText(header.grid));
+  if (header.grid[0] != '\0') line("APP_TARVUNE_GRIDSQUARE", FieldText(header.grid));
   if (header.contest == kSS) {
     if (header.ownPrecedence != 0) {
-      CharField(out_, "prec", static_cast<char>(header.ownPrecedence));
+      CharField(out_, "APP_TARVUNE_PREC", static_cast<char>(header.ownPrecedence));
       out_.Append("\r\n");
     }
     if (header.ownCheck != 0) {
-      NumberField(out_, "check", header.ownCheck);
+      NumberField(out_, "APP_TARVUNE_CHECK", header.ownCheck);
       out_.Append("\r\n");
     }
-    if (header.ownSection[0] != '\0') line("arrl_sect", FieldText(header.ownSection));
+    if (header.ownSection[0] != '\0') line("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
   } else if (header.contest == kFD) {
     if (header.ownPrecedence != 0) {
-      NumberField(out_, "tx_count", header.ownPrecedence);
+      NumberField(out_, "APP_TARVUNE_TX_COUNT", header.ownPrecedence);
       out_.Append("\r\n");
     }
     if (header.ownCheck != 0) {
-      CharField(out_, "category", static_cast<char>(header.ownCheck));
+      CharField(out_, "APP_TARVUNE_CATEGORY", static_cast<char>(header.ownCheck));
       out_.Append("\r\n");
     }
-    if (header.ownSection[0] != '\0') line("arrl_sect", FieldText(header.ownSection));
+    if (header.ownSection[0] != '\0') line("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
   }
-  out_.Append("<eoh>\r\n");
-  Write(out_.data(), static_cast<int>(out_.size()));
+}
+
+int AdifFile::WriteFieldRecord(const QsoRecord& q) {
+  RecordBuffer& out = record_;
+  out.size = 0;
+  bool haveBand = false, haveFreq = false, haveSubmode = false, haveContest = false;
+  std::string_view submode;  // the SUBMODE an old MODE value stands for
+  for (const FieldList::Field f : q.fields) {
+    switch (NamedField(f.name)) {
+      case Named::kMode: {
+        // ADIF 3's import-only values: USB is SSB with SUBMODE USB, a mode
+        // that is now a submode (PSK31, JT65A, FT4...) its mode with that
+        // SUBMODE.
+        if (!lastModeKnown_ || f.value != lastModeText_) {
+          lastModeText_.assign(f.value);
+          lastModeCode_ = AdifModeOf(f.value).Packed();
+          lastModeKnown_ = true;
+        }
+        const AdifModeCode code = AdifModeCode::Unpack(lastModeCode_);
+        if (code.submodeRow != 0) {
+          AppendTag(out, f.name, f.type, AdifModeName(code));
+          submode = AdifSubmodeName(code);
+          continue;
+        }
+        break;
+      }
+      case Named::kBand: haveBand = true; break;
+      case Named::kFreq: haveFreq = true; break;
+      case Named::kSubmode: haveSubmode = true; break;
+      case Named::kContestId: haveContest = true; break;
+      case Named::kOther: break;
+    }
+    AppendTag(out, f.name, f.type, f.value);
+  }
+  if (!submode.empty() && !haveSubmode) AppendTag(out, "SUBMODE", {}, submode);
+  if (haveFreq && !haveBand) {
+    const BandNumber band = BandForFrequency(q.frequency);
+    if (band != 0 && band <= kBandCountAll && !kBandInfo[band].adifName.empty())
+      AppendTag(out, "BAND", {}, kBandInfo[band].adifName);
+  }
+  // The general-log codes (QSO, and DXPED of the CT logs) name no contest.
+  if (!haveContest && optionContest_ != kNoContest && optionContest_ != kQSO && optionContest_ != kDXPED) {
+    // The contest the run was given, for a record that names none.
+    char buffer[40];
+    const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
+    const std::string_view name = AdifContestName(optionContest_, mode, BreakUtc(q.timeOn).month, buffer);
+    if (!name.empty()) AppendTag(out, "CONTEST_ID", {}, name);
+  }
+  for (const FieldList::Field t : tagFields_)
+    if (!q.fields.Has(t.name)) AppendTag(out, t.name, {}, t.value);
+  std::memcpy(out.Room(7), "<eor>\r\n", 7);
+  out.size += 7;
+  Write(out.data.get(), static_cast<int>(out.size));
+  ++qsoCount;
   return 1;
 }
 
@@ -336,8 +557,10 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
     case kCQWW: f.Zone(kCqz, q.cqZone); break;
     case kWPX: f.Number(kSrx, q.serialRcvd); break;
     case kIARU:
+      // A society's abbreviation where there is no zone: the exchange as
+      // received, never a comment.
       if (q.ituZone != 0) f.Zone(kItuz, q.ituZone);
-      else f.Text(kComment, exchange);
+      else f.Text(kSrxString, exchange);
       break;
     case kARRL10: f.Text(q.ExchangeStartsWithDigit() ? kSrx : kState, exchange); break;
     case kARRL160:
@@ -462,6 +685,8 @@ void AdifFile::WriteGeneralFields(AdifRecordText& out, const QsoRecord& q) {
 }
 
 int AdifFile::WriteQso(const QsoRecord& q) {
+  if (headerPending_) FlushHeader(q.fields.Empty());
+  if (!q.fields.Empty()) return WriteFieldRecord(q);
   const ContestId contest = header.contest;
   const std::string_view call = FieldText(q.call);
   AdifRecordText out;
@@ -480,7 +705,8 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   out.Append("<qso_date:8:d>").Append(std::string_view(dateText_, sizeof dateText_));
   out.Append("<time_on:6>").AppendTime(q.timeOn % 86400);
   if (q.timeOff != 0) out.Append("<time_off:6>").AppendTime(q.timeOff % 86400);
-  f.Text(kStationCallsign, FieldText(q.stationCall));
+  // The call used on the air: the record's, else the log's.
+  f.Text(kStationCallsign, q.stationCall[0] != '\0' ? FieldText(q.stationCall) : FieldText(header.call));
   out.Append("\r\n");
 
   // Line 2: band, frequency, mode and signal reports.
@@ -544,7 +770,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   const bool stateLine = contest == kSS || contest == kARRL160 || contest == kFD;
   if (stateLine) written_ |= uint64_t{1} << kState;
   WriteGeneralFields(out, q);
-  if (stateLine && !(q.adifExtra[0] != '\0' && AdifExtraHas(q.adifExtra, sizeof q.adifExtra, "state"))) {
+  if (stateLine) {
     std::string_view state = FieldText(q.state);
     if (state.empty() && areaFile && IsDesignator(country, {"W", "KL7", "KH6"})) {
       const std::string_view key = contest == kARRL160 ? FieldText(q.exchange) : FieldText(q.section);
@@ -556,22 +782,6 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     }
   }
   if (out.size() > line3) out.Append("\r\n");
-  // What the record keeps as ADIF text, as it came.
-  if (q.adifExtra[0] != '\0') {
-    const std::size_t before = out.size();
-    // A copy is left out when its field, or the standard field that stands
-    // for an old name (prec, rcv, tx_count, category), was written.
-    auto written = [&](std::string_view name) {
-      auto was = [&](AdifField f) { return (written_ & (uint64_t{1} << f)) != 0; };
-      if (name == "prec" && was(kPrecedence)) return true;
-      if ((name == "rcv" || name == "tx_count" || name == "category") && was(kClass)) return true;
-      for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i)
-        if (kAdifFieldNames[i] == name) return was(static_cast<AdifField>(i));
-      return false;
-    };
-    ForEachAdifExtra(q.adifExtra, sizeof q.adifExtra, written, [&](std::string_view text) { out.Append(text); });
-    if (out.size() > before) out.Append("\r\n");
-  }
   out.Append("<eor>\r\n");
   if (out.cut()) return 0;
   Write(out.data(), static_cast<int>(out.size()));

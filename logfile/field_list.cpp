@@ -1,6 +1,7 @@
 #include "logfile/field_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvune {
 
@@ -29,13 +30,29 @@ FieldList::Entry FieldList::Append(std::string_view name, std::string_view value
   if (type.size() > UINT8_MAX) type = type.substr(0, UINT8_MAX);
   if (value.size() > UINT32_MAX) value = value.substr(0, UINT32_MAX);
   Entry e;
-  e.nameAt = static_cast<uint32_t>(text_.size());
+  const std::size_t at = text_.size();
+  e.nameAt = static_cast<uint32_t>(at);
   e.nameSize = static_cast<uint16_t>(name.size());
   e.typeSize = static_cast<uint8_t>(type.size());
+  e.valueAt = static_cast<uint32_t>(at + name.size() + type.size());
+  e.valueSize = static_cast<uint32_t>(value.size());
+  const std::size_t need = name.size() + type.size() + value.size();
+  const char* const text = text_.data();
+  const auto inside = [&](std::string_view s) { return !s.empty() && s.data() >= text && s.data() < text + text_.size(); };
+  if (text_.capacity() - at >= need || !(inside(name) || inside(type) || inside(value))) {
+    // One growth and three copies (every field of every record comes
+    // here); the text copied does not lie in the room that may move.
+    text_.resize(at + need);
+    char* to = text_.data() + at;
+    if (!name.empty()) std::memcpy(to, name.data(), name.size());
+    to += name.size();
+    if (!type.empty()) std::memcpy(to, type.data(), type.size());
+    to += type.size();
+    if (!value.empty()) std::memcpy(to, value.data(), value.size());
+    return e;
+  }
   text_.append(name);
   text_.append(type);
-  e.valueAt = static_cast<uint32_t>(text_.size());
-  e.valueSize = static_cast<uint32_t>(value.size());
   text_.append(value);
   return e;
 }

@@ -57,6 +57,18 @@ class FieldList {
   // Gives the first field of the name this value (and type), adding it when
   // there is none; later fields of the same name are removed.
   void Set(std::string_view name, std::string_view value, std::string_view type = {});
+  // For a reader whose fields lie in one run of text: appends the text once
+  // and gives where it starts; AddInText then appends a field (without a
+  // type) whose name and value lie in text appended so, by their offsets.
+  std::size_t AppendText(std::string_view text) {
+    const std::size_t at = text_.size();
+    text_.append(text);
+    return at;
+  }
+  void AddInText(std::size_t nameAt, std::size_t nameSize, std::size_t valueAt, std::size_t valueSize) {
+    entries_.push_back(Entry{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameSize), 0,
+                             static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)});
+  }
   // Removes every field of the name; the count removed.
   std::size_t Remove(std::string_view name);
 

@@ -67,10 +67,6 @@ struct QsoValues {
   char stationCall[14];
   char modeName[16];
   char submode[24];
-  // ADIF fields the record has no member for, and whole values too long for
-  // their member, kept as ADIF text ("<NAME:LENGTH>VALUE"...) for an ADIF
-  // output to write back; NUL-terminated, bounded by its size.
-  char adifExtra[1024];
   // 1 for a contact the log keeps but does not score (a Cabrillo "X-QSO:"
   // line); a Cabrillo 3.0 output writes it as X-QSO again.
   uint8_t unscored;

@@ -52,22 +52,6 @@ std::vector<Qso> QsosOfTestFile(const std::string& text) {
   return qsos;
 }
 
-// The first line of each record the converter writes: call, date and time.
-std::vector<Qso> QsosOfWrittenAdif(const std::string& text) {
-  std::vector<Qso> qsos;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.starts_with("<call:")) continue;
-    const std::size_t close = line.find('>');
-    const std::size_t n = static_cast<std::size_t>(tarvune::LeadingNumber(line.substr(6).c_str()));
-    const std::size_t date = line.find("<qso_date:8:d>", close + 1 + n);
-    const std::size_t time = line.find("<time_on:6>", date);
-    qsos.push_back({line.substr(close + 1, n), line.substr(date + 14, 8), line.substr(time + 11, 6)});
-  }
-  return qsos;
-}
-
 // The fields of each record of an ADIF text, read by their lengths (names
 // in upper case); the header is skipped.
 std::vector<std::map<std::string, std::string>> RecordsOf(const std::string& text) {
@@ -110,6 +94,20 @@ const bool kFixedTime = [] { return setenv("SOURCE_DATE_EPOCH", "1700000000", 1)
 
 std::string Done(int count) {
   return std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(count) + " QSO's\n\r";
+}
+
+// The call, date and time of each record the converter writes.
+std::vector<Qso> QsosOfWrittenAdif(const std::string& text) {
+  std::vector<Qso> qsos;
+  for (const auto& r : RecordsOf(text)) {
+    auto field = [&](const char* name) {
+      auto it = r.find(name);
+      return it == r.end() ? std::string() : it->second;
+    };
+    const std::string time = field("TIME_ON");
+    qsos.push_back({field("CALL"), field("QSO_DATE"), time.size() == 4 ? time + "00" : time});
+  }
+  return qsos;
 }
 
 }  // namespace
@@ -194,8 +192,9 @@ TEST(AdifConvert, PublishedTestFileToAdifKeepsWhatEachRecordSays) {
     } else {
       EXPECT_EQ(Upper(field(b, "SUBMODE")), submode);
     }
-    const std::string station = !field(a, "STATION_CALLSIGN").empty() ? field(a, "STATION_CALLSIGN") : field(a, "OPERATOR");
-    EXPECT_EQ(field(b, "STATION_CALLSIGN"), station);
+    // The station call as the record gives it, never made from OPERATOR.
+    EXPECT_EQ(field(b, "STATION_CALLSIGN"), field(a, "STATION_CALLSIGN"));
+    EXPECT_EQ(field(b, "OPERATOR"), field(a, "OPERATOR"));
     // Every field of the record comes out, those the record has no member
     // for among them.
     for (const auto& [name, value] : a) {
@@ -206,9 +205,9 @@ TEST(AdifConvert, PublishedTestFileToAdifKeepsWhatEachRecordSays) {
   }
   // Written again from what was written (its header names the log), the file
   // is the same, and so it stays.
-  run = RunTarvune(dir, {"out.adi", "out2.adi"});
+  run = RunTarvune(dir, {"out.adi", "out2.adi", "-cQSO"});
   EXPECT_EQ(run.output, Done(kRealQsos));
-  run = RunTarvune(dir, {"out2.adi", "out3.adi"});
+  run = RunTarvune(dir, {"out2.adi", "out3.adi", "-cQSO"});
   EXPECT_EQ(ReadFile(dir / "out2.adi"), ReadFile(dir / "out.adi"));
   EXPECT_EQ(ReadFile(dir / "out3.adi"), ReadFile(dir / "out2.adi"));
 }
@@ -308,26 +307,24 @@ TEST(AdifConvert, ExportWithoutHeaderNamesItsContestAndStation) {
   EXPECT_EQ(run.output, Done(3));
   EXPECT_EQ(ReadFile(dir / "out.adi"),
             "ADIF log written by Tarvune 1.63\r\n<adif_ver:5>3.1.6\r\n<created_timestamp:15>20231114 221320\r\n"
-            "<programid:7>Tarvune\r\n<programversion:4>1.63\r\n"
-            "<call:5>K1ABC\r\n<contest_id:8>CQ-WW-CW\r\n<mode:2>CW\r\n<zone:1>5\r\n<gridsquare:4>FN42\r\n<eoh>\r\n"
-            "<call:5>DL1AB<qso_date:8:d>20241123<time_on:6>120000<station_callsign:5>K1ABC\r\n"
-            "<band:3>20m<freq:6>14.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
-            "<contest_id:8>CQ-WW-CW<cqz:2>14\r\n"
-            // The fields no writer takes from the record, as they came.
-            "<my_gridsquare:4>FN42<my_cq_zone:1>5\r\n<eor>\r\n"
-            // The band from the frequency, the operator as the station call,
-            // the frequency's fourth decimal kept with its text.
-            "<call:4>JA1A<qso_date:8:d>20241123<time_on:6>120500<station_callsign:5>K1XYZ\r\n"
-            "<band:3>40m<mode:2>CW\r\n"
-            "<contest_id:8>CQ-WW-CW<cqz:2>25\r\n<freq:6>7.0255<operator:5>K1XYZ\r\n<eor>\r\n"
+            "<programid:7>Tarvune\r\n<programversion:4>1.63\r\n<eoh>\r\n"
+            // Each record as read, every field once in its order; the band
+            // of its FREQ added where the record has none.
+            "<CALL:5>DL1AB<QSO_DATE:8>20241123<TIME_ON:4>1200<BAND:3>20M<FREQ:6>14.025<MODE:2>CW"
+            "<RST_SENT:3>599<RST_RCVD:3>599<CQZ:2>14<STATION_CALLSIGN:5>K1ABC<MY_GRIDSQUARE:4>FN42"
+            "<MY_CQ_ZONE:1>5<CONTEST_ID:8>CQ-WW-CW<eor>\r\n"
+            "<CALL:4>JA1A<QSO_DATE:8>20241123<TIME_ON:6>120500<FREQ:6>7.0255<MODE:2>CW<CQZ:2>25"
+            "<OPERATOR:5>K1XYZ<CONTEST_ID:8>CQ-WW-CW<BAND:3>40m<eor>\r\n"
             // The last record, which the file does not end with <eor>.
-            "<call:4>K9AA<qso_date:8:d>20241123<time_on:6>121000\r\n"
-            "<band:3>20m<mode:2>CW\r\n"
-            "<contest_id:8>CQ-WW-CW<cqz:2>04\r\n<eor>\r\n");
-  // A "-c" code still wins over the file's contest.
+            "<CALL:4>K9AA<QSO_DATE:8>20241123<TIME_ON:4>1210<BAND:3>20m<MODE:2>CW<CQZ:1>4"
+            "<CONTEST_ID:8>CQ-WW-CW<eor>\r\n");
+  // A "-c" code gives the log its contest, and replaces no record's own
+  // CONTEST_ID.
   run = RunTarvune(dir, {"in.adi", "wpx.adi", "-cWPX"});
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(ReadFile(dir / "wpx.adi").find("<contest_id:9>CQ-WPX-CW<"), std::string::npos);
+  const std::string wpx = ReadFile(dir / "wpx.adi");
+  EXPECT_EQ(wpx.find("CQ-WPX"), std::string::npos);
+  EXPECT_EQ(wpx.substr(wpx.find("<eoh>")), ReadFile(dir / "out.adi").substr(ReadFile(dir / "out.adi").find("<eoh>")));
 }
 
 // Records that cannot be QSOs stop the reading with an error; the QSOs

@@ -254,7 +254,7 @@ const FieldCase kFieldCases[] = {
     {"<band:3>11m<freq:6>27.555",
      [](const QsoRecord& q) {
        EXPECT_EQ(q.band, 0);
-       EXPECT_STREQ(q.adifExtra, "<band:3>11m");
+       EXPECT_EQ(q.fields.Value("BAND"), "11m");
      }},
     {"<mode:3>fsk", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kRTTY); }},
     {"<mode:6>Pactor", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kPACTOR); }},
@@ -330,8 +330,10 @@ const FieldCase kFieldCases[] = {
     {"<name:20>ABCDEFGHIJKLMNOPQRST<qth:35>12345678901234567890123456789012345<state:4>ONTX",
      [](const QsoRecord& q) {
        EXPECT_STREQ(q.name, "ABCDEFGHIJKLMNO");
-       // The whole texts are kept for an ADIF output.
-       EXPECT_STREQ(q.adifExtra, "<name:20>ABCDEFGHIJKLMNOPQRST<qth:35>12345678901234567890123456789012345<state:4>ONTX");
+       // The whole texts are the record's fields.
+       EXPECT_EQ(q.fields.Value("name"), "ABCDEFGHIJKLMNOPQRST");
+       EXPECT_EQ(q.fields.Value("qth"), "12345678901234567890123456789012345");
+       EXPECT_EQ(q.fields.Value("state"), "ONTX");
        EXPECT_EQ(std::string(q.qth, q.QthLength()), "123456789012345678901234567890");
        EXPECT_EQ(std::string(q.state, q.StateLength()), "ONT");
      }},
@@ -350,8 +352,12 @@ const FieldCase kFieldCases[] = {
     {"<foo:5>12345<address:5>a<b>c<club:3>XYZ<power_cat:3>LOW<rcv:2>3A",
      [](const QsoRecord& q) {
        EXPECT_STREQ(q.call, "W1AW");
-       // Copies (marked) of the fields that have no member of their own.
-       EXPECT_STREQ(q.adifExtra, "<foo:5>12345\x01<address:5>a<b>c\x01<club:3>XYZ\x01<power_cat:3>LOW\x01<rcv:2>3A");
+       // Every field is the record's, as read.
+       EXPECT_EQ(q.fields.Value("foo"), "12345");
+       EXPECT_EQ(q.fields.Value("address"), "a<b>c");
+       EXPECT_EQ(q.fields.Value("club"), "XYZ");
+       EXPECT_EQ(q.fields.Value("power_cat"), "LOW");
+       EXPECT_EQ(q.fields.Value("rcv"), "3A");
        EXPECT_EQ(q.precedence, ' ');
        EXPECT_EQ(q.check, ' ');
        EXPECT_STREQ(q.exchange, "");

@@ -1,6 +1,6 @@
 // The converter's ADIF tables against the enumeration tables they come
 // from (formats/adif_tables/*.tsv): bands with their limits, modes and
-// submodes, contest IDs; and the overflow area of a record.
+// submodes, contest IDs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,40 +78,5 @@ TEST(AdifTables, ContestIdsAndTheNamesWritten) {
         }
       }
     }
-  }
-}
-
-// Which fields the overflow area keeps: a kept field of the name, in any
-// letter case, whatever else stands around it; never a copy, a longer name
-// that begins with it, or the name's tag where it is only part of a value.
-TEST(AdifOverflowArea, WhichFieldsItKeeps) {
-  struct Field {
-    std::string_view name, value;
-    bool copy;
-  };
-  const struct {
-    const char* what;
-    std::vector<Field> fields;
-    std::string_view asked;
-    bool kept;
-  } cases[] = {
-      {"empty area", {}, "state", false},
-      {"the field", {{"state", "ON", false}}, "state", true},
-      {"other letter case", {{"STATE", "ON", false}}, "state", true},
-      {"after other fields", {{"app_x", "1", false}, {"comment", "hi", true}, {"state", "ON", false}}, "state", true},
-      {"only a copy", {{"state", "ON", true}}, "state", false},
-      {"a copy, then the field", {{"state", "ON", true}, {"state", "QC", false}}, "state", true},
-      {"longer name", {{"state_x", "ON", false}}, "state", false},
-      {"shorter name", {{"stat", "ON", false}}, "state", false},
-      {"tag inside a value", {{"comment", "<state:2>ON", false}}, "state", false},
-      {"tag inside a copy's value", {{"comment", "x<STATE:2>ON", true}}, "state", false},
-      {"tag inside a value, then the field", {{"comment", "<state:2>ON", false}, {"state", "QC", false}}, "state", true},
-      {"empty value", {{"call", "", false}}, "call", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    char area[sizeof QsoRecord::adifExtra] = {};
-    for (const Field& f : c.fields) ASSERT_TRUE(AdifExtraAppend(area, sizeof area, f.name, f.value, f.copy));
-    EXPECT_EQ(AdifExtraHas(area, sizeof area, c.asked), c.kept);
   }
 }

@@ -85,34 +85,34 @@ TEST(AdifWrite, SweepstakesWithStateLines) {
   records.back().word28 = 1000;
 
   const std::string header = kAdifHead +
-      "<call:5>K1ABC\r\n"
-      "<contest_id:10>ARRL-SS-CW\r\n"
-      "<mode:2>CW\r\n"
-      "<name:4>JOHN\r\n"
-      "<address:26>12 MAIN ST\r\nTOWN, CT 06001\r\n"
-      "<zone:1>5\r\n"
-      "<gridsquare:4>FN31\r\n"
-      "<prec:1>A\r\n"
-      "<check:2>72\r\n"
-      "<arrl_sect:2>CT\r\n"
+      "<APP_TARVUNE_CALL:5>K1ABC\r\n"
+      "<APP_TARVUNE_CONTEST_ID:10>ARRL-SS-CW\r\n"
+      "<APP_TARVUNE_MODE:2>CW\r\n"
+      "<APP_TARVUNE_NAME:4>JOHN\r\n"
+      "<APP_TARVUNE_ADDRESS:26>12 MAIN ST\r\nTOWN, CT 06001\r\n"
+      "<APP_TARVUNE_ZONE:1>5\r\n"
+      "<APP_TARVUNE_GRIDSQUARE:4>FN31\r\n"
+      "<APP_TARVUNE_PREC:1>A\r\n"
+      "<APP_TARVUNE_CHECK:2>72\r\n"
+      "<APP_TARVUNE_ARRL_SECT:2>CT\r\n"
       "<eoh>\r\n";
   auto body = [](bool states) {
     return std::string(
-               "<call:4>W1AW<qso_date:8:d>20241102<time_on:6>210530\r\n"
+               "<call:4>W1AW<qso_date:8:d>20241102<time_on:6>210530<station_callsign:5>K1ABC\r\n"
                "<band:3>80m<mode:2>CW\r\n"
                "<contest_id:10>ARRL-SS-CW<stx:1>1<srx:3>123<precedence:1>A<check:2>05<arrl_sect:2>CT\r\n") +
            (states ? "<state:2>CT\r\n" : "") +
            "<eor>\r\n"
-           "<call:6>VE3XYZ<qso_date:8:d>20241102<time_on:6>211000\r\n"
+           "<call:6>VE3XYZ<qso_date:8:d>20241102<time_on:6>211000<station_callsign:5>K1ABC\r\n"
            "<band:3>20m<mode:3>SSB\r\n"
            "<contest_id:10>ARRL-SS-CW<stx:1>2<srx:2>45<precedence:1>B<check:2>99<arrl_sect:2>ON\r\n"
            "<eor>\r\n"
-           "<call:5>KH7AA<qso_date:8:d>20241103<time_on:6>020000\r\n"
+           "<call:5>KH7AA<qso_date:8:d>20241103<time_on:6>020000<station_callsign:5>K1ABC\r\n"
            "<band:3>20m<mode:3>SSB\r\n"
            "<contest_id:10>ARRL-SS-CW<stx:1>3<srx:1>7<precedence:1>Q<check:2>61<arrl_sect:3>PAC\r\n" +
            (states ? "<state:2>HI\r\n" : "") +
            "<eor>\r\n"
-           "<call:4>N5XX<qso_date:8:d>20241103<time_on:6>020100\r\n"
+           "<call:4>N5XX<qso_date:8:d>20241103<time_on:6>020100<station_callsign:5>K1ABC\r\n"
            "<band:3>20m<mode:3>SSB\r\n"
            "<contest_id:10>ARRL-SS-CW<stx:1>4<srx:4>1000<precedence:1>Q<check:2>00<arrl_sect:2>QQ\r\n"
            "<eor>\r\n";
@@ -137,22 +137,22 @@ TEST(AdifWrite, CqWorldWide) {
   records.push_back(Record("4X4AA", "20", 0, 0, Ct8Time(2024, 12, 1, 1, 2, 3)));
   EXPECT_EQ(Ct8ToAdif(h, records),
             kAdifHead +
-            "<call:6>DL1ABC\r\n"
-            "<contest_id:9>CQ-WW-SSB\r\n"
-            "<category:11>Multi Multi\r\n"
-            "<mode:3>SSB\r\n"
-            "<zone:2>14\r\n"
+            "<APP_TARVUNE_CALL:6>DL1ABC\r\n"
+            "<APP_TARVUNE_CONTEST_ID:9>CQ-WW-SSB\r\n"
+            "<APP_TARVUNE_CATEGORY:11>Multi Multi\r\n"
+            "<APP_TARVUNE_MODE:3>SSB\r\n"
+            "<APP_TARVUNE_ZONE:2>14\r\n"
             "<eoh>\r\n"
-            "<call:6>JA1XYZ<qso_date:8:d>20241130<time_on:6>000000\r\n"
+            "<call:6>JA1XYZ<qso_date:8:d>20241130<time_on:6>000000<station_callsign:6>DL1ABC\r\n"
             "<band:3>20m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59\r\n"
             "<contest_id:9>CQ-WW-SSB<cqz:2>25\r\n"
             "<eor>\r\n"
-            "<call:4>W1AW<qso_date:8:d>20241130<time_on:6>235959\r\n"
+            "<call:4>W1AW<qso_date:8:d>20241130<time_on:6>235959<station_callsign:6>DL1ABC\r\n"
             "<band:4>160m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
             "<contest_id:9>CQ-WW-SSB<cqz:2>05\r\n"
             "<eor>\r\n"
             // No band, no mode: line 2 holds only the sent report.
-            "<call:5>4X4AA<qso_date:8:d>20241201<time_on:6>010203\r\n"
+            "<call:5>4X4AA<qso_date:8:d>20241201<time_on:6>010203<station_callsign:6>DL1ABC\r\n"
             "<rst_sent:2>59\r\n"
             "<contest_id:9>CQ-WW-SSB<cqz:2>20\r\n"
             "<eor>\r\n");
@@ -174,19 +174,19 @@ TEST(AdifWrite, FieldDayWithStateLine) {
   records.back().word28 = ('C' << 8) | 12;
   EXPECT_EQ(Ct8ToAdif(h, records),
             kAdifHead +
-            "<call:4>W1XX\r\n"
-            "<contest_id:14>ARRL-FIELD-DAY\r\n"
-            "<mode:2>CW\r\n"
-            "<tx_count:1>3\r\n"
-            "<category:1>A\r\n"
-            "<arrl_sect:2>CT\r\n"
+            "<APP_TARVUNE_CALL:4>W1XX\r\n"
+            "<APP_TARVUNE_CONTEST_ID:14>ARRL-FIELD-DAY\r\n"
+            "<APP_TARVUNE_MODE:2>CW\r\n"
+            "<APP_TARVUNE_TX_COUNT:1>3\r\n"
+            "<APP_TARVUNE_CATEGORY:1>A\r\n"
+            "<APP_TARVUNE_ARRL_SECT:2>CT\r\n"
             "<eoh>\r\n"
-            "<call:5>K1TTT<qso_date:8:d>20240622<time_on:6>180000\r\n"
+            "<call:5>K1TTT<qso_date:8:d>20240622<time_on:6>180000<station_callsign:4>W1XX\r\n"
             "<band:3>40m<mode:2>CW\r\n"
             "<contest_id:14>ARRL-FIELD-DAY<class:2>2B<arrl_sect:3>EMA\r\n"
             "<state:2>MA\r\n"
             "<eor>\r\n"
-            "<call:6>VE3ABC<qso_date:8:d>20240622<time_on:6>183000\r\n"
+            "<call:6>VE3ABC<qso_date:8:d>20240622<time_on:6>183000<station_callsign:4>W1XX\r\n"
             "<band:3>20m<mode:3>SSB\r\n"
             "<contest_id:14>ARRL-FIELD-DAY<class:3>12C<arrl_sect:2>ON\r\n"
             "<eor>\r\n");
@@ -204,16 +204,17 @@ TEST(AdifWrite, IaruZoneOrSociety) {
   records.back().word28 = 57;
   EXPECT_EQ(Ct8ToAdif(h, records),
             kAdifHead +
-            "<call:4>W1AW\r\n"
-            "<contest_id:7>IARU-HF\r\n"
-            "<mode:2>CW\r\n"
-            "<zone:1>8\r\n"
+            "<APP_TARVUNE_CALL:4>W1AW\r\n"
+            "<APP_TARVUNE_CONTEST_ID:7>IARU-HF\r\n"
+            "<APP_TARVUNE_MODE:2>CW\r\n"
+            "<APP_TARVUNE_ZONE:1>8\r\n"
             "<eoh>\r\n"
-            "<call:5>DL0HQ<qso_date:8:d>20240713<time_on:6>120000\r\n"
+            "<call:5>DL0HQ<qso_date:8:d>20240713<time_on:6>120000<station_callsign:4>W1AW\r\n"
             "<band:3>20m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n"
-            "<contest_id:7>IARU-HF<comment:4>DARC\r\n"
+            // The society as received, never as a comment.
+            "<contest_id:7>IARU-HF<srx_string:4>DARC\r\n"
             "<eor>\r\n"
-            "<call:5>K1ABC<qso_date:8:d>20240713<time_on:6>120500\r\n"
+            "<call:5>K1ABC<qso_date:8:d>20240713<time_on:6>120500<station_callsign:4>W1AW\r\n"
             "<band:3>15m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>57\r\n"
             "<contest_id:7>IARU-HF<ituz:2>08\r\n"
             "<eor>\r\n");
@@ -230,66 +231,37 @@ TEST(AdifWrite, Arrl160ByCountry) {
     records.push_back(Record(call, exchange, 1, 1, Ct8Time(2024, 12, 6, 22, 0)));
     records.back().word28 = 59;
   }
-  const std::string lines12 = "<qso_date:8:d>20241206<time_on:6>220000\r\n<band:4>160m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n";
+  const std::string lines12 = "<qso_date:8:d>20241206<time_on:6>220000<station_callsign:5>K1ABC\r\n<band:4>160m<mode:2>CW<rst_sent:3>599<rst_rcvd:3>599\r\n";
   EXPECT_EQ(Ct8ToAdif(h, records),
             kAdifHead +
-            "<call:5>K1ABC\r\n"
-            "<contest_id:8>ARRL-160\r\n"
-            "<mode:2>CW\r\n"
+            "<APP_TARVUNE_CALL:5>K1ABC\r\n"
+            "<APP_TARVUNE_CONTEST_ID:8>ARRL-160\r\n"
+            "<APP_TARVUNE_MODE:2>CW\r\n"
             "<eoh>\r\n"
             "<call:4>W1AW" + lines12 + "<contest_id:8>ARRL-160<arrl_sect:3>WMA\r\n<state:2>MA\r\n<eor>\r\n"
             "<call:6>VE3XYZ" + lines12 + "<contest_id:8>ARRL-160<arrl_sect:2>ON\r\n<eor>\r\n"
             "<call:6>DL1ABC" + lines12 + "<contest_id:8>ARRL-160<qth:2>DL\r\n<eor>\r\n");
 }
 
-TEST(AdifWrite, GeneralLogKeepsLinesTo80Columns) {
+// An ADIF log is written from its records' fields: each as read, in its
+// order, with its letter case and type; a -c code of a general log adds no
+// CONTEST_ID, and the header holds only the program's own fields.
+TEST(AdifWrite, AdifRecordsAreWrittenAsRead) {
   TempDir dir;
   const std::string comment80(80, 'c');
-  WriteFile(dir / "in.adi",
-            "<eoh>\n"
-            "<call:5>K1ABC<qso_date:8>20240101<time_on:4>2359<time_off:4>0005<band:3>40m<freq:5>7.025<mode:2>cw"
-            "<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA<state:2>VT<cqz:1>5<ituz:1>8"
-            "<qsl_sent:1>Y<qsl_rcvd:1>N<comment:17>THANKS FOR THE QS<contest_id:6>GENQSO"
-            "<rst_sent:3>599<rst_rcvd:3>579<eor>\n"
-            "<call:4>W1AW<qso_date:8>20240102<time_on:6>010203<mode:3>SSB<comment:80>" +
-                comment80 + "<eor>\n");
+  const std::string first =
+      "<call:5>K1ABC<qso_date:8>20240101<time_on:4>2359<time_off:4>0005<band:3>40m<freq:5>7.025<mode:2>cw"
+      "<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA<state:2>VT<cqz:1>5<ituz:1>8"
+      "<qsl_sent:1>Y<qsl_rcvd:1>N<comment:17>THANKS FOR THE QS<contest_id:6>GENQSO"
+      "<rst_sent:3>599<rst_rcvd:3>579";
+  const std::string second = "<call:4>W1AW<qso_date:8:D>20240102<time_on:6>010203<mode:3>SSB<comment:80>" + comment80;
+  // Reports of one digit, 100 and negative serials as written.
+  const std::string third = "<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<rst_sent:1>5<rst_rcvd:3>100<srx:2>-7";
+  WriteFile(dir / "in.adi", "<eoh>\n" + first + "<eor>\n" + second + "<eor>\n" + third + "<eor>\n");
   RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
-  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 2 QSO's\n\r");
+  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed 3 QSO's\n\r");
   EXPECT_EQ(ReadFile(dir / "out.adi"),
-            kAdifHead +
-            "<contest_id:6>GENQSO\r\n"
-            "<eoh>\r\n"
-            "<call:5>K1ABC<qso_date:8:d>20240101<time_on:6>235900<time_off:6>000500\r\n"
-            "<band:3>40m<freq:5>7.025<mode:2>CW<rst_sent:3>599<rst_rcvd:3>579\r\n"
-            // Exactly 80 characters, then fields that would pass column 80 start a new line.
-            "<contest_id:6>GENQSO<tx_pwr:3>100<name:7>MARTINA<qth:24>SOMEWHERE IN VERMONT USA\r\n"
-            "<state:2>VT<cqz:2>05<ituz:2>08<qsl_sent:1>Y<qsl_rcvd:1>N\r\n"
-            "<comment:17>THANKS FOR THE QS\r\n"
-            "<eor>\r\n"
-            // A first field longer than 80 characters: an empty line, then the field.
-            "<call:4>W1AW<qso_date:8:d>20240102<time_on:6>010203\r\n"
-            "<mode:3>SSB\r\n"
-            "\r\n"
-            "<comment:80>" + comment80 + "\r\n"
-            "<eor>\r\n");
-}
-
-TEST(AdifWrite, TagLengthsMatchTheDataForUnusualNumbers) {
-  // Reports of one digit, 100 and negative serials: each tag announces
-  // exactly the characters that follow it, so the file reads back whole.
-  TempDir dir;
-  WriteFile(dir / "in.adi",
-            "<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<rst_sent:1>5<rst_rcvd:3>100<srx:2>-7<eor>\n");
-  RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cWPX"});
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadFile(dir / "out.adi"),
-            kAdifHead +
-            "<contest_id:3>WPX\r\n"
-            "<eoh>\r\n"
-            "<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
-            "<rst_sent:1>5<rst_rcvd:3>100\r\n"
-            "<contest_id:3>WPX<srx:2>-7\r\n"
-            "<eor>\r\n");
+            kAdifHead + "<eoh>\r\n" + first + "<eor>\r\n" + second + "<eor>\r\n" + third + "<eor>\r\n");
 }
 
 // Per contest, one record in the standard fields today's loggers write (or
@@ -348,22 +320,21 @@ TEST(AdifWrite, ContestLineOfEachContestAndBack) {
     TempDir dir;
     CopyTestData(dir, "cqww.cty", "cqww.cty");
     CopyTestData(dir, "stsec.dat", "stsec.dat");
-    WriteFile(dir / "in.adi", std::string("<eoh>\n<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<mode:2>CW") +
-                                  c.fields + "<eor>\n");
+    const std::string fields = std::string("<call:4>W1AW<qso_date:8>20240101<time_on:4>1200<mode:2>CW") + c.fields;
+    WriteFile(dir / "in.adi", "<eoh>\n" + fields + "<eor>\n");
+    // An ADIF record is written as read: the contest the option names is
+    // added as its CONTEST_ID (DXPED, the general log of the CT logs, names
+    // none).
     RunResult run = RunTarvune(dir, {"in.adi", "out1.adi", c.option});
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string record = std::string("<eoh>\r\n<call:4>W1AW<qso_date:8:d>20240101<time_on:6>120000\r\n"
-                                           "<mode:2>CW\r\n") + c.contestLine + "\r\n" +
-                               (*c.keptLine ? c.keptLine + std::string("\r\n") : "") + "<eor>\r\n";
+    const std::string line = c.contestLine;
+    const std::string contestId = line.substr(1, line.find('<', 1) - 1);
+    const std::string added = std::string(c.option) == "-cDXPED" ? "" : "<CONTEST_ID" + contestId.substr(contestId.find(':'));
     const std::string out1 = ReadFile(dir / "out1.adi");
-    EXPECT_TRUE(out1.ends_with(record)) << out1;
-    run = RunTarvune(dir, {"out1.adi", "out2.adi"});
+    EXPECT_EQ(out1, kAdifHead + "<eoh>\r\n" + fields + added + "<eor>\r\n");
+    // Read back, the record names its contest: written again, it is the same.
+    run = RunTarvune(dir, {"out1.adi", "out2.adi", c.option});
     EXPECT_EQ(run.status, 0) << run.output;
-    run = RunTarvune(dir, {"out2.adi", "out3.adi"});
-    const std::string out2 = ReadFile(dir / "out2.adi");
-    EXPECT_EQ(ReadFile(dir / "out3.adi"), out2);
-    if (c.writtenAgainAlike) {
-      EXPECT_EQ(out2, out1);
-    }
+    EXPECT_EQ(ReadFile(dir / "out2.adi"), out1);
   }
 }

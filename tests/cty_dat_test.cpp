@@ -284,7 +284,11 @@ TEST(CtyDat, RealListsGiveTheSameAdifOutput) {
       CopyTestData(dir, list == 0 ? "cqww.cty" : "cty.dat", list == 0 ? "cqww.cty" : "cty.dat");
       CopyTestData(dir, "stsec.dat", "stsec.dat");
       WriteFile(dir / "in.adi", log);
-      const RunResult run = RunTarvune(dir, {"in.adi", "out.adi", option});
+      // Through a CT 8 log, whose records the ADIF writer derives its fields
+      // from (an ADIF log's records are written as read); a contest CT 8
+      // does not hold is passed over.
+      if (RunTarvune(dir, {"in.adi", "log.bin", option}).status != 0) continue;
+      const RunResult run = RunTarvune(dir, {"log.bin", "out.adi"});
       EXPECT_EQ(run.status, 0) << run.output;
       outputs[list] = ReadFile(dir / "out.adi");
     }

@@ -553,7 +553,12 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
       for (int i = 0; i < kRecordsPerContest; ++i) {
         const QsoRecord q = Draw(random, layout, contest, fields, i == 0);
         if (out->WriteQso(q)) {
-          accepted.push_back(Show(q, layout, fields));
+          // ADIF gives every record the station's call: the log's where the
+          // record has none.
+          QsoRecord shown = q;
+          if (std::string_view(layout.extension) == "adi" && shown.stationCall[0] == '\0')
+            shown.SetStationCall(h.call, static_cast<int>(std::strlen(h.call)));
+          accepted.push_back(Show(shown, layout, fields));
         } else {
           ++refusedCount;
           EXPECT_NE(i, 0) << "refused: " << Show(q, layout, fields);
@@ -587,5 +592,99 @@ TEST(RoundTrip, EveryReadAndWrittenFormatGivesBackWhatItAccepts) {
     if (layout.refusesSomeBands) {
       EXPECT_GT(refusedCount, 0u) << layout.name;
     }
+  }
+}
+
+namespace {
+
+// A record of an ADIF log as today's loggers write them: the fields a QSO
+// needs, then any number of others in any order: names of ADIF, APP_ and
+// USERDEF ones, values of any length with line breaks, '<', UTF-8 text,
+// reports as text and numbers as written, CONTEST_ID of any name.
+QsoRecord DrawAdifRecord(Random& random) {
+  static const char* const kNames[] = {"NAME",  "QTH",      "COMMENT", "NOTES",          "RST_SENT", "RST_RCVD",
+                                       "STX",   "SRX",      "STATE",   "GRIDSQUARE",     "MY_GRIDSQUARE", "TX_PWR",
+                                       "FREQ",  "BAND",     "SUBMODE", "STATION_CALLSIGN", "OPERATOR", "CONTEST_ID",
+                                       "DXCC",  "APP_LOG4OM_X", "USERDEF1", "APP_N1MM_EXCHANGE1", "SRX_STRING", "CQZ"};
+  static const char* const kValues[] = {"+03", "-07", "+00", "59+20", "57A", "54554", "045", "EN34QU65", "14.0257",
+                                        "ALL-ASIAN-DX-CW", "DX", "POTA K-8269", "a<b>c", "J\xC3\xB6rg \xE2\x82\xAC", "14.025",
+                                        "line one\r\nline two\r\n", "", "20m", "USB", "K1ABC"};
+  QsoRecord q;
+  q.Clear();
+  q.fields.Add("CALL", CallSign(random));
+  q.fields.Add("QSO_DATE", "2024" + std::to_string(10 + Uniform(random, 0, 2)) + std::to_string(10 + Uniform(random, 0, 18)), Uniform(random, 0, 1) ? "D" : "");
+  q.fields.Add("TIME_ON", Uniform(random, 0, 1) ? "1234" : "123456");
+  q.fields.Add("MODE", Uniform(random, 0, 1) ? "CW" : "FT8");
+  const int count = Uniform(random, 0, 12);
+  bool band = false, freq = false;
+  for (int i = 0; i < count; ++i) {
+    std::string name = kNames[Uniform(random, 0, static_cast<int>(std::size(kNames)) - 1)];
+    std::string value = kValues[Uniform(random, 0, static_cast<int>(std::size(kValues)) - 1)];
+    if (name == "BAND") {
+      if (band) continue;
+      band = true;
+      value = "20m";
+    }
+    if (name == "FREQ") {
+      freq = true;
+      value = "14.0257";
+    }
+    if (name == "SUBMODE" && value == "USB") value = "FT4";
+    if (Uniform(random, 0, 9) == 0) value = std::string(static_cast<std::size_t>(Uniform(random, 5000, 20000)), 'n');
+    if (Uniform(random, 0, 3) == 0)
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    q.fields.Add(name, value, Uniform(random, 0, 5) == 0 ? "S" : "");
+  }
+  // BAND beside FREQ, as an ADIF output writes it.
+  if (freq && !band) q.fields.Add("BAND", "20m");
+  return q;
+}
+
+}  // namespace
+
+// ADIF to ADIF is identity on the fields: records written from their fields
+// read back with the same fields (names, types, values, order), and the file
+// written again from what was read is the same file.
+TEST(RoundTrip, AdifRecordsKeepTheirFields) {
+  for (unsigned seed = 2000; seed < 2020; ++seed) {
+    SCOPED_TRACE(seed);
+    Random random(seed);
+    TempDir dir;
+    std::vector<QsoRecord> written;
+    for (int i = 0; i < 30; ++i) written.push_back(DrawAdifRecord(random));
+    LogHeader h{};
+    h.adifFields.Add("USERDEF1", "SWEATERS,{R,G,B}", "E");
+    h.adifFields.Add("APP_LOG4OM_SETUP", "home\r\nbase");
+    const std::string first = dir / "a.adi", second = dir / "b.adi";
+    {
+      AdifFile out;
+      ASSERT_EQ(out.Open(first.c_str(), kOutputMode), 1);
+      ASSERT_EQ(out.WriteHeader(h), 1);
+      for (const QsoRecord& q : written) out.WriteQso(q);
+      out.Close();
+    }
+    AdifFile in;
+    ASSERT_EQ(in.Open(first.c_str(), kInputMode), 1);
+    EXPECT_EQ(in.header.adifFields.Value("USERDEF1"), "SWEATERS,{R,G,B}");
+    EXPECT_EQ(in.header.adifFields.Value("APP_LOG4OM_SETUP"), "home\r\nbase");
+    AdifFile again;
+    ASSERT_EQ(again.Open(second.c_str(), kOutputMode), 1);
+    ASSERT_EQ(again.WriteHeader(in.header), 1);
+    QsoRecord back;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(in.ReadQso(back), 1);
+      auto text = [](const FieldList& l) {
+        std::string t;
+        for (const FieldList::Field f : l) t += "<" + std::string(f.name) + ":" + std::string(f.type) + ">" + std::string(f.value.substr(0, 40));
+        return t;
+      };
+      ASSERT_TRUE(back.fields == written[i].fields) << text(back.fields) << "\n" << text(written[i].fields);
+      again.WriteQso(back);
+    }
+    in.ReadQso(back);
+    EXPECT_TRUE(in.AtEnd());
+    again.Close();
+    EXPECT_EQ(testutil::ReadFile(second), testutil::ReadFile(first));
   }
 }

@@ -101,7 +101,8 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
       {"-cIARU", "ituz", {0, 0, 9, 0}, {27, 28, 9, 0}},
   };
   for (const auto& c : contests) {
-    for (const char* ext : {"adi", "bin", "cab", "log", "dat", "dbf", "sdf"}) {
+    // (ADIF to ADIF writes each record's fields as read and adds no zone.)
+    for (const char* ext : {"bin", "cab", "log", "dat", "dbf", "sdf"}) {
       SCOPED_TRACE(std::string(c.option) + " ." + ext);
       const std::string out = std::string("out.") + ext;
       TempDir withList, withZones;
