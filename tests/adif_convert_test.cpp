@@ -224,9 +224,15 @@ TEST(AdifConvert, PublishedTestFileToCt8KeepsWhatItCanHoldAndCountsTheRest) {
   ASSERT_EQ((bin.size() - 1024) % 50, 0u);
   const std::size_t kept = (bin.size() - 1024) / 50;
   EXPECT_EQ(kept, 352u);  // on 160 m to 10 m (60 m aside) in CW, SSB, RTTY, AM, FM and the like
-  EXPECT_EQ(run.output, std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(kRealQsos) +
-                            " QSO's\n\rSkipped " + std::to_string(kRealQsos - kept) +
-                            " QSO's not supported by output file\n\r");
+  const std::string counts = std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(kRealQsos) +
+                             " QSO's\n\rSkipped " + std::to_string(kRealQsos - kept) +
+                             " QSO's not supported by output file\n\r";
+  ASSERT_EQ(run.output.substr(0, counts.size()), counts);
+  // Then one line names what CT 8 has no place for in the QSOs it kept.
+  const std::string lost = run.output.substr(counts.size());
+  EXPECT_EQ(lost.rfind("Not written to CT 8: ", 0), 0u) << lost;
+  EXPECT_NE(lost.find(" STATE 109,"), std::string::npos) << lost;
+  EXPECT_EQ(lost.find('\n'), lost.size() - 2) << lost;
   // The kept QSOs are the file's, in its order.
   const std::vector<Qso> in = QsosOfTestFile(ReadFile(dir / "in.adi"));
   std::size_t next = 0;
@@ -277,7 +283,10 @@ TEST(AdifConvert, Ct8ToAdifAndBackForEverySharedContest) {
     RunResult there = RunTarvune(dir, {"in.bin", "log.adi"});
     EXPECT_EQ(there.output, Done(2));
     RunResult back = RunTarvune(dir, {"log.adi", "out.bin", c.option});
-    EXPECT_EQ(back.output, Done(2));
+    // CT 8 keeps no sent report, and only its contest's exchange: what the
+    // ADIF holds beyond that is named in one line.
+    ASSERT_EQ(back.output.substr(0, Done(2).size()), Done(2));
+    EXPECT_EQ(back.output.substr(Done(2).size()).rfind("Not written to CT 8: ", 0), 0u) << back.output;
     const std::string out = ReadFile(dir / "out.bin");
     ASSERT_EQ(out.size(), 1124u);
     EXPECT_EQ(static_cast<uint8_t>(out[256]), c.ctCode);

@@ -201,9 +201,9 @@ TEST(LossLine, AdifLogbookIntoEachOldFormat) {
       "<adif_ver:5>3.1.4<eoh>\n"
       "<call:5>K1ABC<qso_date:8>20240312<time_on:6>123456<band:3>20m<freq:8>14.07415<mode:3>SSB"
       "<rst_sent:3>+03<rst_rcvd:3>-07<eor>\n"
-      "<call:5>W1AW<qso_date:8>20240312<time_on:6>123600<band:3>20m<freq:6>14.025<mode:2>CW"
+      "<call:4>W1AW<qso_date:8>20240312<time_on:6>123600<band:3>20m<freq:6>14.025<mode:2>CW"
       "<rst_sent:3>599<rst_rcvd:3>579<notes:4>note<qslmsg:3>TNX<app_log4om_x:1>1<eor>\n"
-      "<call:5>W2AW<qso_date:8>20240312<time_on:4>1237<band:3>20m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59"
+      "<call:4>W2AW<qso_date:8>20240312<time_on:4>1237<band:3>20m<mode:3>SSB<rst_sent:2>59<rst_rcvd:2>59"
       "<notes:4>more<eor>\n";
   {
     TempDir probe;
