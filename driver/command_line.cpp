@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/long_options.h"
 #include "driver/version_text.h"
 #include "logfile/contests.h"
 #include "logfile/option_words.h"
@@ -86,12 +87,8 @@ int RunCommandLine(int argc, const char* const* argv) {
 
   // Names and options are kept whole, whatever their length: nothing is cut
   // to a fixed buffer, so a long path still names the file it was given.
-  std::string options;
-  for (int i = 3; i < argc; ++i) {
-    options += argv[i];
-    options += ' ';
-  }
-  return RunConversion(argv[1], argv[2], options);
+  const CommandOptions options = ReadCommandOptions(argc, argv, 3);
+  return RunConversion(argv[1], argv[2], options.text, options.outputFormat);
 }
 
 }  // namespace tarvune

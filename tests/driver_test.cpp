@@ -94,15 +94,21 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
     std::vector<std::string> args;
     std::string text;
   } cases[] = {
-      {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
+      {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\rmissing.txt: no such file\n\r"},
       // A Cabrillo log is read; this one names no contest.
       {{"log.cab", "out.bin"},
        "Error opening log.cab\n\rThe log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r"},
-      {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
-      {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
-      {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},
-      {{"log.bin", "out.qdf"}, "File type not implemented!\n\r"},
-      {{"log.bin", "existing.bin"}, "Output file could not be opened\n\r"},
+      {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\rmissing.bin: no such file\n\r"},
+      {{"bad.bin", "out.bin"},
+       "Error opening bad.bin\n\rbad.bin: a CT 8 log whose contest code at byte 256, 15, names no contest (0 to 14)\n\r"},
+      {{"log.bin", "out.txt"},
+       "File type not implemented!\n\rout.txt: \"txt\" names no output format (bin, dbf, dat, sdf, log, adi, adif, "
+       "cab, cbr, cabrillo)\n\r"},
+      {{"log.bin", "out.qdf"},
+       "File type not implemented!\n\rout.qdf: \"qdf\" is a format this program only reads (it writes bin, dbf, dat, "
+       "sdf, log, adi, adif, cab, cbr, cabrillo)\n\r"},
+      {{"log.bin", "existing.bin"},
+       "Output file could not be opened\n\rexisting.bin: the file exists already: give another name or remove it\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

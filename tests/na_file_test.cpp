@@ -142,7 +142,8 @@ TEST(NaFile, ContestCodes) {
     NaHeader h;
     h.contestCode = code;
     auto c = Convert(run, "in.qdf", BuildNaLog(h, {NaRecord{}}), {"-cCQWW"});
-    EXPECT_EQ(c.run.output, OpenError("in.qdf"));
+    EXPECT_EQ(c.run.output, OpenError("in.qdf", "in.qdf: an NA log whose contest code at byte 158, " +
+                                                    std::to_string(code) + ", names no contest of this program"));
     EXPECT_FALSE(c.written);
   }
 }
@@ -288,7 +289,8 @@ TEST(NaFile, UnknownModeStopsTheConversionWithAnError) {
   TempDir dir;
   auto c = Convert(dir, "in.qdf",
                    BuildNaLog(NaHeader{}, {{.call = "W1AW"}, {.modeBits = 2, .call = "K1XX"}, {.call = "N1YY"}}));
-  EXPECT_EQ(c.run.output, std::string(kBanner) + "Error reading input file\n\rConversion Complete!\n\rProcessed 1 QSO's\n\r");
+  EXPECT_EQ(c.run.output, ReadErrorAfter(1, "in.qdf: record 2 at byte 840: its mode code (the low bits of byte 4) is 2, "
+                                            "neither CW (0) nor SSB (1)"));
   EXPECT_NE(c.run.status, 0);
   ASSERT_EQ(c.output.size(), 1024u + 50u);
   EXPECT_EQ(c.output.substr(1024, 5), std::string("W1AW\0", 5));
@@ -328,7 +330,8 @@ TEST(Na9File, ContestNamesAndCategories) {
     h.contestName = "CQWW";
     h.categoryCode = code;
     auto c = Convert(run, "in.qdf", BuildNaHeader(h));
-    EXPECT_EQ(c.run.output, OpenError("in.qdf"));
+    EXPECT_EQ(c.run.output, OpenError("in.qdf", "in.qdf: an NA 9 log whose category code at byte 160, " +
+                                                    std::to_string(code) + ", names no category (0 to 12)"));
     EXPECT_FALSE(c.written);
   }
 }
@@ -362,7 +365,7 @@ TEST(Na9File, AContestNameOutsideTheTableNeedsTheOption) {
   std::vector<uint8_t> log = BuildNaLog(in, {{.exchange = {{21, 3, "599"}, {32, 4, "14"}}}});
   auto refused = Convert(dir, "in.qdf", log, {}, "refused.bin");
   EXPECT_EQ(refused.run.output,
-            OpenError("in.qdf") + "The log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r");
+            OpenError("in.qdf", "") + "The log names no contest: give one of the codes that 'dtarvune -h' lists, e.g. -cCQWW\n\r");
   EXPECT_FALSE(refused.written);
   auto chosen = Convert(dir, "in.qdf", log, {"-cCQWW"}, "chosen.bin");
   EXPECT_EQ(chosen.run.output, Completed(1));
