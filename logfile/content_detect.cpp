@@ -141,16 +141,6 @@ constexpr std::array<Shape, 7> kLayouts{{
     {kTypeArrl, &IsArrl},
 }};
 
-// Whether the bytes fit the shape of an input type.
-bool Fits(const Probe& p, int type) {
-  if (type == kTypeCabrillo3) type = kTypeCabrillo;
-  for (const Shape& s : kSignatures)
-    if (s.type == type) return s.fits(p);
-  for (const Shape& s : kLayouts)
-    if (s.type == type) return s.fits(p);
-  return false;
-}
-
 // The type the extension's own rule gives, as names were always read: a
 // ".bin" file is a CT 9 or CT 8 log by its version text and else an earlier
 // CT log; ".dat", ".qdf" and ".log" look at fixed places.
@@ -229,13 +219,11 @@ int DetectInputType(std::string_view bytes, std::string_view ext) {
   if (bytes.empty()) return InputTypeOfExtension(ext);
   const Probe p{bytes, TextStart(bytes)};
   const int named = ext.empty() ? kTypeNone : ExtensionType(p, ext);
-  // The bytes fit what the name says.
-  if (named != kTypeNone && Fits(p, named)) return named;
-  // A signature outranks the name; the name outranks a layout, so that a
-  // log that fails its own format's test is refused by its own reader,
-  // which says what it found.
+  // A signature decides (a Cabrillo log named for 3.0 keeps that name's
+  // type); else the name; else a layout. So a log that fails its own
+  // format's test is refused by its own reader, which says what it found.
   for (const Shape& s : kSignatures)
-    if (s.fits(p)) return s.type;
+    if (s.fits(p)) return s.type == kTypeCabrillo && named == kTypeCabrillo3 ? named : s.type;
   if (named != kTypeNone) return named;
   for (const Shape& s : kLayouts)
     if (s.fits(p)) return s.type;

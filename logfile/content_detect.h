@@ -9,13 +9,12 @@
 //   format could match by chance: the earlier CT log's "UTC" at byte 184,
 //   the NA logs' first byte with a contest or category code in range, the
 //   WRTC, DX-cluster, DXI and ARRL lines.
-// The name's extension keeps the rule it has always had (a ".dat" file is
-// looked at as a TR, DX-cluster or DXI log, a ".bin" file is a CT log...):
-// when the bytes fit the format the name says, or fit no signature, the name
-// decides, so that every log named as its program names it is read as
-// before (and one that is broken is refused by its own reader, which says
-// what it found). Otherwise a signature decides; a name without a rule of
-// its own (".txt", none) leaves it to the layouts. The text shapes are
+// A signature decides. Else the name's extension keeps the rule it has
+// always had (a ".dat" file is looked at as a TR, DX-cluster or DXI log, a
+// ".bin" file is a CT log...), so that every log named as its program names
+// it is read as before, and one that is broken is refused by its own
+// reader, which says what it found. A name without a rule of its own
+// (".txt", none) leaves it to the layouts, tried in a fixed order. The text shapes are
 // tested after a UTF-8 byte order mark and blank lines.
 #pragma once
 
