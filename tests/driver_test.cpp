@@ -21,6 +21,10 @@ const std::string kUsage =
 
 const std::string kHelp =
     "usage: dtarvune infile outfile [options]\n\r\n\r"
+    "The input's format is found from its content, whatever its name. \"-\" as\n\r"
+    "infile reads standard input; \"-\" as outfile writes standard output in the\n\r"
+    "format --to names (messages then go to standard error). A refusal is\n\r"
+    "followed by a line that says what was refused and where.\n\r\n\r"
     "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
     "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
     "               information (ADIF, ARRL .log): one of the codes below.\n\r"
@@ -33,6 +37,8 @@ const std::string kHelp =
     "               (dBase output only).\n\r"
     "  -v           Verbose output.  Will indicate the QSO number being converted\n\r"
     "               (Command Line only).\n\r"
+    "  --to=EXT     The output's format by its extension (e.g. --to=adi): needed\n\r"
+    "               for outfile \"-\"; decides over outfile's extension.\n\r"
     "\n\r"
     "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n\r"
     "  SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED\n\r"
