@@ -65,15 +65,12 @@ std::string FirstBytes(const std::string& name) {
 }
 
 // Why the input cannot be converted before any reader has looked at it: it
-// cannot be opened, or it is empty. Empty when neither holds.
-std::string InputFileProblem(const std::string& name) {
-  if (IsStandardStream(name.c_str())) {
-    return StandardInputStart().empty() ? "standard input is empty" : std::string();
-  }
-  File f;
-  if (!f.Open(name.c_str(), kInputMode)) return InputOpenReason(f.OpenError());
-  char byte;
-  if (f.ReadUpTo(&byte, 1) == 0) return f.bad() ? "the file cannot be read" : "the file is empty";
+// cannot be opened, or it is empty (the probe has opened it and detected
+// its type). Empty when neither holds.
+std::string InputFileProblem(const std::string& name, const File& probe, bool opened) {
+  if (IsStandardStream(name.c_str())) return StandardInputStart().empty() ? "standard input is empty" : std::string();
+  if (!opened) return InputOpenReason(probe.OpenError());
+  if (probe.DetectedBytes() == 0) return probe.bad() ? "the file cannot be read" : "the file is empty";
   return {};
 }
 
@@ -116,7 +113,12 @@ std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName) {
   const std::string_view shown = MessageName(inputName);
   // A file that cannot be opened or holds nothing: the name alone says
   // which message, as it always has (a ".bin" or ".adi" name is typed).
-  if (const std::string why = InputFileProblem(inputName); !why.empty()) {
+  // One look at the file: whether it opens, its first bytes, its type.
+  File probe;
+  const bool stdIn = IsStandardStream(inputName.c_str());
+  const bool opened = stdIn || probe.Open(inputName.c_str(), kInputMode) != 0;
+  const int inputType = stdIn ? InputTypeFor(inputName.c_str()) : opened ? probe.DetectType() : kTypeNone;
+  if (const std::string why = InputFileProblem(inputName, probe, opened); !why.empty()) {
     const std::size_t dot = inputName.rfind('.');
     const int named = dot == std::string::npos ? kTypeNone : InputTypeOfExtension(std::string_view(inputName).substr(dot + 1));
     if (named == kTypeNone || IsStandardStream(inputName.c_str())) std::fputs("File type or contest not implemented!\n\r", stdout);
@@ -124,7 +126,7 @@ std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName) {
     PrintLine(IsStandardStream(inputName.c_str()) ? why : std::string(shown) + ": " + why);
     return nullptr;
   }
-  const int inputType = InputTypeFor(inputName.c_str());
+  probe.Close();
   std::unique_ptr<LogFile> input = NewInputFormat(inputType);
   if (!input) {
     std::fputs("File type or contest not implemented!\n\r", stdout);

@@ -273,7 +273,10 @@ void File::SeekTo(std::streamoff position) {
 int File::DetectType() {
   const char* ext = Extension();
   const std::string_view extension = ext != nullptr ? std::string_view(ext) : std::string_view();
-  if (IsStandardStream(FileName())) return DetectInputType(StandardInputStart(), {});
+  if (IsStandardStream(FileName())) {
+    detectedBytes_ = StandardInputStart().size();
+    return DetectInputType(StandardInputStart(), {});
+  }
   char bytes[kDetectSpan];
   std::size_t got = 0;
   if (buf_.is_open() && !fail() && !bad()) {
@@ -289,6 +292,7 @@ int File::DetectType() {
     }
     if (here != std::streampos(std::streamoff(-1))) buf_.pubseekpos(here);
   }
+  detectedBytes_ = got;
   return DetectInputType(std::string_view(bytes, got), extension);
 }
 

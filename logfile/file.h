@@ -172,6 +172,9 @@ class File : public std::iostream {
   // Input type number from the first bytes (kDetectSpan of them), the
   // name's extension breaking ties (DetectInputType).
   int DetectType();
+  // How many first bytes the last DetectType found (0: an empty file, or
+  // one that could not be read).
+  std::size_t DetectedBytes() const { return detectedBytes_; }
   // Reads past a UTF-8 byte order mark and the blank lines (of blanks,
   // tabs and CRs) before the first line that holds anything; the stream is
   // left at that line's first byte. Returns the number of lines passed, so
@@ -237,6 +240,7 @@ class File : public std::iostream {
   bool writeFailed_ = false;
   bool writing_ = false;
   int openError_ = 0;
+  std::size_t detectedBytes_ = 0;
 };
 
 }  // namespace tarvune
