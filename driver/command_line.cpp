@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/long_options.h"
 #include "driver/version_text.h"
 #include "logfile/contests.h"
 #include "logfile/option_words.h"
@@ -29,6 +30,11 @@ std::string HelpText() {
   std::string text = "usage: ";
   text.append(kProgramName).append(" infile outfile [options]\n\n");
   text.append(
+      "The input's format is found from its content, whatever its name. \"-\" as\n"
+      "infile reads standard input; \"-\" as outfile writes standard output in the\n"
+      "format --to names (messages then go to standard error). A refusal is\n"
+      "followed by a line that says what was refused and where.\n\n");
+  text.append(
       "  -bNumeric    Output the BAND field in meters (dBase output only).\n"
       "  -c<contest>  Indicate the contest type for logs that do not contain header\n"
       "               information (ARRL .log): one of the codes below.  With a\n"
@@ -42,6 +48,8 @@ std::string HelpText() {
       "               (dBase output only).\n"
       "  -v           Verbose output.  Will indicate the QSO number being converted\n"
       "               (Command Line only).\n"
+      "  --to=EXT     The output's format by its extension (e.g. --to=adi): needed\n"
+      "               for outfile \"-\"; decides over outfile's extension.\n"
       "\n"
       "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n");
   // The codes of the contest table, as many to a line as fit in 79 columns.
@@ -92,12 +100,8 @@ int RunCommandLine(int argc, const char* const* argv) {
 
   // Names and options are kept whole, whatever their length: nothing is cut
   // to a fixed buffer, so a long path still names the file it was given.
-  std::string options;
-  for (int i = 3; i < argc; ++i) {
-    options += argv[i];
-    options += ' ';
-  }
-  return RunConversion(argv[1], argv[2], options);
+  const CommandOptions options = ReadCommandOptions(argc, argv, 3);
+  return RunConversion(argv[1], argv[2], options.text, options.outputFormat);
 }
 
 }  // namespace tarvune

@@ -6,22 +6,16 @@
 #include "driver/contest_option.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "driver/run_steps.h"
 #include "driver/zone_fill.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
 
-int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options) {
-  const int inputType = InputTypeFor(inputName.c_str());
-  std::unique_ptr<LogFile> input = NewInputFormat(inputType);
-  if (!input) {
-    std::fputs("File type or contest not implemented!\n\r", stdout);
-    return kExitFailure;
-  }
-  if (!input->Open(inputName.c_str(), kInputMode)) {
-    std::printf("Error opening %s\n\r", inputName.c_str());
-    return kExitFailure;
-  }
+int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options,
+                  const std::string& outputFormat) {
+  std::unique_ptr<LogFile> input = OpenInputLog(inputName);
+  if (!input) return kExitFailure;
   // A log that names no contest is a general log; a "-c" code gives it a
   // contest. Only a format whose lines need the contest refuses it (the
   // ARRL text log): say what to give.
@@ -34,14 +28,8 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
       !warning.empty())
     std::printf("%s\n\r", warning.c_str());
 
-  const int outputType = OutputTypeFor(outputName.c_str());
-  std::unique_ptr<LogFile> output = NewOutputFormat(outputType);
+  std::unique_ptr<LogFile> output = OpenOutputLog(outputName, outputFormat);
   if (!output) {
-    std::fputs("File type not implemented!\n\r", stdout);
-    return kExitFailure;
-  }
-  if (!output->Open(outputName.c_str(), kOutputMode)) {
-    std::fputs("Output file could not be opened\n\r", stdout);
     input->Close();
     return kExitFailure;
   }
@@ -53,7 +41,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     // The output was created by this run (an existing file fails to open),
     // so it is removed rather than left behind without a header.
     output->Close();
-    std::remove(outputName.c_str());
+    RemoveOutput(outputName);
     return kExitFailure;
   }
 
@@ -67,6 +55,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   // refuses must stop the run, not reach the output half filled.
   if (!input->ReadQso(*record) && !input->AtEnd()) {
     std::fputs("Error reading input file\n\r", stdout);
+    PrintReadProblem(*input, inputName);
     readError = true;
   }
   while (!readError && !input->AtEnd()) {
@@ -75,12 +64,15 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     if (!output->WriteQso(*record)) ++skipped;
     if (!input->ReadQso(*record) && !input->AtEnd()) {
       std::fputs("Error reading input file\n\r", stdout);
+      PrintReadProblem(*input, inputName);
       readError = true;
       break;
     }
   }
   input->Close();
   output->Close();
+  // A run stopped before it wrote any QSO leaves no output behind.
+  if (readError && input->qsoCount <= skipped) RemoveOutput(outputName);
 
   std::printf("Conversion Complete!\n\rProcessed %u QSO's\n\r", static_cast<unsigned>(input->qsoCount));
   int status = readError ? kExitFailure : kExitSuccess;
@@ -90,7 +82,7 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   }
   // What the output had no place for, or changed to fit (records read from
   // ADIF or Cabrillo): one line, which alone does not fail the run.
-  if (const std::string lost = output->fieldReport.Line(OutputFormatName(outputType)); !lost.empty())
+  if (const std::string lost = output->fieldReport.Line(OutputFormatName(OutputTypeFor(outputName.c_str(), outputFormat))); !lost.empty())
     std::printf("%s\n\r", lost.c_str());
   // A console that could not take the messages (a closed pipe) fails the
   // run as the output would.

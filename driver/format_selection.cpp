@@ -1,36 +1,32 @@
 #include "driver/format_selection.h"
 
-#include <array>
 #include <cstring>
-#include <string_view>
 
+#include "logfile/content_detect.h"
 #include "logfile/file.h"
-#include "logfile/text.h"
+#include "logfile/standard_input.h"
 
 namespace tarvune {
 
 int InputTypeFor(const char* inputName) {
+  if (inputName == nullptr) return kTypeNone;
+  // Standard input is looked at once, in the bytes kept for its reader.
+  if (IsStandardStream(inputName)) return DetectInputType(StandardInputStart(), {});
   File probe;
   probe.Open(inputName, kInputMode);
   return probe.DetectType();
 }
 
 int OutputTypeFor(const char* outputName) {
-  struct Row {
-    std::string_view extension;
-    int type;
-  };
-  static constexpr std::array<Row, 8> kOutputTypes{{
-      {"bin", kTypeCt8}, {"dbf", kTypeDbase}, {"dat", kTypeTr}, {"sdf", kTypeSdf},
-      {"log", kTypeArrl}, {"adi", kTypeAdif}, {"cab", kTypeCabrillo},
-      {"cbr", kTypeCabrillo3},
-  }};
   if (outputName == nullptr) return kTypeNone;
   const char* dot = std::strrchr(outputName, '.');
   if (dot == nullptr) return kTypeNone;
-  for (const Row& row : kOutputTypes)
-    if (EqualsNoCase(dot + 1, row.extension)) return row.type;
-  return kTypeNone;
+  return OutputTypeOfExtension(dot + 1);
+}
+
+int OutputTypeFor(const char* outputName, std::string_view formatWord) {
+  if (!formatWord.empty()) return OutputTypeOfExtension(formatWord);
+  return OutputTypeFor(outputName);
 }
 
 }  // namespace tarvune

@@ -1,29 +1,19 @@
-// Choosing the input and output formats from the file names (and the input's first bytes).
+// Choosing the input format from the file's first bytes (its name breaking
+// ties), and the output format from the output name or the --to word.
 #pragma once
+
+#include <string_view>
+
+#include "logfile/format_types.h"
 
 namespace tarvune {
 
-// Type numbers shared by the input and output sides.
-enum FormatType : int {
-  kTypeNone = 0,
-  kTypeCt = 1,
-  kTypeCt8 = 2,
-  kTypeCt9 = 3,
-  kTypeTr = 4,
-  kTypeDbase = 5,
-  kTypeNa = 6,
-  kTypeWrtc = 7,
-  kTypeDxi = 8,
-  kTypeSdf = 9,
-  kTypeNa9 = 10,
-  kTypeDxClus = 11,
-  kTypeAdif = 12,
-  kTypeArrl = 13,
-  kTypeCabrillo = 14,   // Cabrillo 2.0 written, any Cabrillo read
-  kTypeCabrillo3 = 15,  // Cabrillo 3.0 written, any Cabrillo read
-};
-
+// The input type of a file ("-": standard input): DetectInputType of its
+// first bytes and its name's extension.
 int InputTypeFor(const char* inputName);
+// The output type of a name's extension (OutputTypeOfExtension).
 int OutputTypeFor(const char* outputName);
+// The same, but the format word of "--to=EXT" decides when it is given.
+int OutputTypeFor(const char* outputName, std::string_view formatWord);
 
 }  // namespace tarvune

@@ -111,6 +111,8 @@ bool ReadTime(const char* dateWord, const char* timeWord, uint32_t& time) {
 int ArrlFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   CopyText(header.call, "NOCALL");
+  // A byte order mark and blank lines before the first line are passed over.
+  lineNumber_ = IsOutput(mode) ? 0 : SkipLeadingBlankLines();
   qsoCount = 0;
   return 1;
 }
@@ -247,6 +249,7 @@ int ArrlFile::ReadQso(QsoRecord& q) {
   std::size_t length = 0;
   for (;;) {
     if (!GetLine(line, kLineSize)) return 0;
+    ++lineNumber_;
     length = std::strlen(line);
     if (length == static_cast<std::size_t>(kLineSize - 1)) {
       // Pass over the rest of an over-long line rather than reading it as a
@@ -286,7 +289,13 @@ int ArrlFile::ReadQso(QsoRecord& q) {
   // Date and time: a line without them is no QSO, and a date the record
   // cannot hold stops the run.
   const char* date = words.Take();
-  if (!ReadTime(date, words.Take(), q.timeOn)) return 0;
+  const char* time = words.Take();
+  if (!ReadTime(date, time, q.timeOn)) {
+    const std::string shown = std::string(date != nullptr ? date : "") + (time != nullptr ? " " : "") +
+                              (time != nullptr ? time : "");
+    problem.AtLine(lineNumber_, Quoted(shown) + " is no date and time (dd/mm/yy hhmm) after the band and mode");
+    return 0;
+  }
 
   // The QSO number (in Sweepstakes the sent serial number, then the own
   // precedence and the own call).
@@ -382,7 +391,10 @@ int ArrlFile::ReadQso(QsoRecord& q) {
   }
 
   // A line without a call sign is no QSO either.
-  if (!q.HasCallSign()) return 0;
+  if (!q.HasCallSign()) {
+    problem.AtLine(lineNumber_, "no call sign where the line's contest has it");
+    return 0;
+  }
 
   // The multiplier mark, when present, then the points: the points are a
   // number, or the last word of the line.

@@ -28,6 +28,8 @@ class ArrlFile : public LogFile {
 
  private:
   TextLine line_;
+  // The number of the line last read (from 1), for a refusal.
+  uint64_t lineNumber_ = 0;
 };
 
 }  // namespace tarvune

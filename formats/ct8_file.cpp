@@ -54,6 +54,8 @@ int Ct8File::Open(const char* name, unsigned mode) {
     headerBlock_.fill(0);
     Read(headerBlock_.data(), kHeaderSize);  // a short header reads as zeros past its end
     if (ct::ReadHeader(headerBlock_.data(), ct::Version::k8, header) == 0) {
+      problem.InFile("a CT 8 log whose contest code at byte 256, " + std::to_string(headerBlock_[256]) +
+                     ", names no contest (0 to 14)");
       File::Close();
       return 0;
     }
@@ -138,7 +140,10 @@ int Ct8File::ReadQso(QsoRecord& q) {
   if (rec != nullptr) {
     EndRead(kRecordSize);
   } else {
-    if (!ReadRecord(local, kRecordSize)) return 0;
+    if (!ReadRecord(local, kRecordSize)) {
+      if (!AtEnd()) NoteRecordNotRead(qsoCount + 1, kHeaderSize + uint64_t{qsoCount} * kRecordSize, kRecordSize);
+      return 0;
+    }
     rec = local;
   }
 

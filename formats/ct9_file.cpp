@@ -24,6 +24,8 @@ int Ct9File::Open(const char* name, unsigned mode) {
     uint8_t rest[kHeaderSize - ct::kHeaderBlockSize];
     Read(rest, static_cast<int>(sizeof rest));
     if (ct::ReadHeader(headerBlock_.data(), ct::Version::k9, header) == 0) {
+      problem.InFile("a CT 9 log whose contest code at byte 256, " + std::to_string(headerBlock_[256]) +
+                     ", names no contest (0 to 14)");
       File::Close();
       return 0;
     }
@@ -35,7 +37,10 @@ int Ct9File::Open(const char* name, unsigned mode) {
 int Ct9File::ReadQso(QsoRecord& q) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!ReadRecord(rec, kRecordSize)) return 0;
+  if (!ReadRecord(rec, kRecordSize)) {
+    if (!AtEnd()) NoteRecordNotRead(qsoCount + 1, kHeaderSize + uint64_t{qsoCount} * kRecordSize, kRecordSize);
+    return 0;
+  }
 
   const char* call = reinterpret_cast<const char*>(rec);
   q.SetCall(call, static_cast<int>(FieldLength(call, 16)));

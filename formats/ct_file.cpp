@@ -60,13 +60,19 @@ void ExchangeText(const uint8_t* field, char (&text)[6]) {
   text[n] = '\0';
 }
 
+// The bytes of a field as they are, NULs too, for a message.
+std::string_view FieldBytes(const uint8_t* field, std::size_t width) {
+  return {reinterpret_cast<const char*>(field), width};
+}
+
 }  // namespace
 
 int CtFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   if (!IsOutput(mode)) {
     headerBlock_.fill(0);
-    Read(headerBlock_.data(), kHeaderSize);  // a short header reads as zeros past its end
+    // A short header reads as zeros past its end.
+    const bool wholeHeader = Read(headerBlock_.data(), kHeaderSize) != 0;
     const uint8_t* b = headerBlock_.data();
     LogHeader& h = header;
     GetText(b + 20, 14, h.call);
@@ -81,6 +87,10 @@ int CtFile::Open(const char* name, unsigned mode) {
     h.portCodes[1] = PortCode(FieldText(b + 198, 5), kSerialPorts);
     h.portCodes[2] = PortCode(FieldText(b + 373, 5), kKeyerPorts);
     if (std::memcmp(b + 184, "UTC", 3) != 0) {
+      problem.InFile(std::string(wholeHeader ? "" : "shorter than the 398-byte header of a CT log, and ") +
+                     "no CT log: bytes 32-36 hold " + Quoted(FieldBytes(b + 32, 5)) +
+                     ", where a CT 8 or 9 log names its version (\"CT 8.\", \"CT 9.\"), and bytes 184-186 hold " +
+                     Quoted(FieldBytes(b + 184, 3)) + ", where an earlier CT log keeps \"UTC\"");
       File::Close();
       return 0;
     }
@@ -93,6 +103,8 @@ int CtFile::Open(const char* name, unsigned mode) {
     for (std::size_t i = 0; i < kContestCodes.size() && h.contest == 0; ++i)
       if (contest.starts_with(kContestCodes[i])) h.contest = static_cast<ContestId>(i + 1);
     if (h.contest == 0) {
+      problem.InFile("a CT log whose contest text at byte 162, " + Quoted(contest) +
+                     ", names no contest (SS, ARRL, CQWW, WPX, AR10, A160, C160, FD, ARDX, WAE, VHF, DXPN)");
       File::Close();
       return 0;
     }
@@ -137,7 +149,10 @@ int CtFile::Open(const char* name, unsigned mode) {
 int CtFile::ReadQso(QsoRecord& q) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!ReadRecord(rec, kRecordSize)) return 0;
+  if (!ReadRecord(rec, kRecordSize)) {
+    if (!AtEnd()) NoteRecordNotRead(qsoCount + 1, kHeaderSize + uint64_t{qsoCount} * kRecordSize, kRecordSize);
+    return 0;
+  }
 
   char exchange[6];
   ExchangeText(rec + 30, exchange);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "logfile/calendar.h"
@@ -89,6 +90,14 @@ inline bool SetDefaultExchange(QsoRecord& q, ContestId contest, const CtyFile& c
     default:
       return false;
   }
+}
+
+// Why SetDefaultExchange refused a contest: the codes it has a rule for.
+inline std::string NoExchangeReason(ContestId contest) {
+  std::string reason = "the log holds no exchange, and for ";
+  reason += contest >= 1 && contest <= kContestCount ? std::string(kContests[contest].code) : std::string("this contest");
+  reason += " none is known to fill in: give -cCQWW, -cARRLDX, -cWPX, -cAA or -cSAC";
+  return reason;
 }
 
 }  // namespace tarvune::dx

@@ -20,6 +20,9 @@ constexpr int kLastColumnRead = kZuluAt;
 
 int DxClusFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
+  // A byte order mark and blank lines before the first record are passed
+  // over: the records then lie at multiples of their size from there.
+  lineNumber_ = IsOutput(mode) ? 0 : SkipLeadingBlankLines();
   header.contest = kCQWW;
   countryFile = LoadCountryTable();
   qsoCount = 0;
@@ -33,24 +36,33 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   do {  // a last, shorter record of blanks and line ends is no record
     got = ReadUpTo(r, kRecordSize);
     if (got == 0) return 0;
+    ++lineNumber_;
   } while (got < kRecordSize && IsPadding(std::string_view(r, static_cast<std::size_t>(got))));
 
   // A last record may be shorter (its line end missing) as long as it
   // holds every column that is read.
-  if (got <= kLastColumnRead) return 0;
-  if (r[kFrequencyAt] < '0' || r[kFrequencyAt] > '9' || r[kDashAt] != '-' || r[kZuluAt] != 'Z') return 0;
   const std::string_view rec(r, static_cast<std::size_t>(got));
+  const auto refuse = [&](std::string reason) {
+    problem.AtLine(lineNumber_, std::move(reason));
+    return 0;
+  };
+  if (got <= kLastColumnRead)
+    return refuse("a spot holds at least 40 characters; this last one " + std::to_string(got));
+  if (r[kFrequencyAt] < '0' || r[kFrequencyAt] > '9' || r[kDashAt] != '-' || r[kZuluAt] != 'Z')
+    return refuse("no spot: " + Quoted(rec.substr(0, 40)) +
+                  " lacks a frequency in column 1, the date's '-' in column 26 or 'Z' in column 40");
   auto number = [&](int at, int width) { return LeadingNumber(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width))); };
 
   dx::SetBandAndMode(q, number(kFrequencyAt, kFrequencyWidth));
   // The call is left-aligned and padded with spaces; the padding is no part of it.
   q.SetCall(r + kCallAt, kCallWidth);
-  if (!q.HasCallSign()) return 0;  // a spot without a call is no QSO
+  if (!q.HasCallSign()) return refuse("no call sign in columns 11-23");  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
-  if (month0 < 0) return 0;
-  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2))) return 0;
+  if (month0 < 0) return refuse(Quoted(rec.substr(kMonthAt, 3)) + " in columns 27-29 is no month (Jan to Dec)");
+  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2)))
+    return refuse(Quoted(rec.substr(kDayAt, kZuluAt + 1 - kDayAt)) + " is no date and time from 1970 to 2106");
   q.rstRcvd = dx::ReceivedReport(q.mode);
-  if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return 0;
+  if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return refuse(dx::NoExchangeReason(header.contest));
   ++qsoCount;
   return 1;
 }

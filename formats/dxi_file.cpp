@@ -46,6 +46,9 @@ bool AllDigits(std::string_view s) {
 
 int DxiFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
+  // A byte order mark and blank lines before the first record are passed
+  // over: the records then lie at multiples of their size from there.
+  lineNumber_ = IsOutput(mode) ? 0 : SkipLeadingBlankLines();
   header.contest = kCQWW;
   countryFile = LoadCountryTable();
   qsoCount = 0;
@@ -59,13 +62,19 @@ int DxiFile::ReadQso(QsoRecord& q) {
   do {  // a last, shorter record of blanks and line ends is no record
     got = ReadUpTo(record, kRecordSize);
     if (got == 0) return 0;
+    ++lineNumber_;
   } while (got < kRecordSize && IsPadding(std::string_view(record, static_cast<std::size_t>(got))));
 
   std::string_view text(record, static_cast<std::size_t>(got));
   text = text.substr(0, text.find('\0'));
   Words words(text);
+  const auto refuse = [&](std::string reason) {
+    problem.AtLine(lineNumber_, std::move(reason));
+    return 0;
+  };
   const std::string_view tag = words.Next(" ");
-  if (tag.empty() || tag[0] != 'O') return 0;
+  if (tag.empty() || tag[0] != 'O')
+    return refuse("a DXI record begins with \"O\"; this one with " + Quoted(text.substr(0, 20)));
   const std::string_view frequency = words.Next(" ");
   const std::string_view call = words.Next(" ");
   const std::string_view day = words.Next(" -");
@@ -73,17 +82,19 @@ int DxiFile::ReadQso(QsoRecord& q) {
   const std::string_view year = words.Next(" -");
   const std::string_view time = words.Next(" ");
   // Every word must be there, and the time must have its four digits hhmm.
-  if (time.size() < 4 || !AllDigits(time.substr(0, 4))) return 0;
+  if (time.size() < 4 || !AllDigits(time.substr(0, 4)))
+    return refuse("no time (hhmm) after the date: the record holds " + Quoted(text.substr(0, 40)));
 
   dx::SetBandAndMode(q, LeadingNumber(frequency));
   q.SetCall(call.data(), static_cast<int>(call.size()));
   const int month0 = dx::MonthIndex(month);
-  if (month0 < 0) return 0;
+  if (month0 < 0) return refuse(Quoted(month) + " is no month (Jan to Dec)");
   if (!dx::SetTime(q, FullYear(LeadingNumber(year)), month0, LeadingNumber(day), LeadingNumber(time.substr(0, 2)),
                    LeadingNumber(time.substr(2, 2))))
-    return 0;
+    return refuse(Quoted(std::string(day) + "-" + std::string(month) + "-" + std::string(year) + " " + std::string(time)) +
+                  " is no date and time from 1970 to 2106");
   q.rstRcvd = dx::ReceivedReport(q.mode);
-  if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return 0;
+  if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return refuse(dx::NoExchangeReason(header.contest));
   ++qsoCount;
   return 1;
 }

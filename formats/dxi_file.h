@@ -24,6 +24,10 @@ class DxiFile : public LogFile {
   LogHeader GetHeader() const { return header; }
 
   std::shared_ptr<const CtyFile> countryFile;  // the country list, for the CQ WW zones
+
+ private:
+  // The number of the line (record) last read, from 1, for a refusal.
+  uint64_t lineNumber_ = 0;
 };
 
 }  // namespace tarvune

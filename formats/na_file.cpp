@@ -127,6 +127,8 @@ int NaFile::Open(const char* name, unsigned mode) {
     if (code >= 0 && code < static_cast<int16_t>(kContestForCode.size()))
       header.contest = kContestForCode[static_cast<std::size_t>(code)];
     if (header.contest == 0) {
+      problem.InFile("an NA log whose contest code at byte 158, " + std::to_string(code) +
+                     ", names no contest of this program");
       File::Close();
       return 0;
     }
@@ -151,6 +153,8 @@ int Na9File::Open(const char* name, unsigned mode) {
     }
     const int16_t code = GetI16(b + 160);
     if (code < 0 || code >= static_cast<int16_t>(kCategoryForCode.size())) {
+      problem.InFile("an NA 9 log whose category code at byte 160, " + std::to_string(code) +
+                     ", names no category (0 to 12)");
       File::Close();
       return 0;
     }
@@ -164,11 +168,21 @@ int Na9File::Open(const char* name, unsigned mode) {
 int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   q.Clear();
   uint8_t rec[kRecordSize];
-  if (!File::ReadRecord(rec, kRecordSize)) return 0;
+  // The record's number and where it starts, for a refusal.
+  const auto refuse = [&](std::string reason) {
+    problem.AtRecord(uint64_t{qsoCount} + 1, kHeaderSize + uint64_t{qsoCount} * kRecordSize, std::move(reason));
+    return 0;
+  };
+  if (!File::ReadRecord(rec, kRecordSize)) {
+    if (!AtEnd()) NoteRecordNotRead(uint64_t{qsoCount} + 1, kHeaderSize + uint64_t{qsoCount} * kRecordSize, kRecordSize);
+    return 0;
+  }
 
   // Seconds since 1980: a time past what the record's time holds (2106)
   // stops the run.
-  if (!ToRecordTime(int64_t{GetU32(rec + 0)} + kTimeOrigin, q.timeOn)) return 0;
+  if (!ToRecordTime(int64_t{GetU32(rec + 0)} + kTimeOrigin, q.timeOn))
+    return refuse("its time, " + std::to_string(GetU32(rec + 0)) +
+                  " seconds after 1980, lies past 2106, where a record's time ends");
   const uint32_t word = GetU32(rec + 4);
   const int32_t frequency = static_cast<int32_t>(word) >> 2;  // units of 100 Hz
   if (keepFrequency && frequency > 0) q.frequency = static_cast<uint32_t>(frequency);
@@ -179,7 +193,9 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   switch (word & 0x03) {
     case 0: q.mode = kCW; break;
     case 1: q.mode = kSSB; break;
-    default: return 0;  // no mode of this program
+    default:  // no mode of this program
+      return refuse("its mode code (the low bits of byte 4) is " + std::to_string(word & 0x03) +
+                    ", neither CW (0) nor SSB (1)");
   }
 
   auto number = [&](std::size_t offset, std::size_t n) {

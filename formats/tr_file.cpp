@@ -183,6 +183,7 @@ int TrFile::ReadLine() {
     line_[0] = '\0';
     return -1;
   }
+  ++lineNumber_;
   const std::size_t raw = std::strlen(line_);
   droppingRest_ = raw == kLineSize - 1;
   const void* cr = std::memchr(line_, '\r', raw);
@@ -224,10 +225,15 @@ int TrFile::Open(const char* name, unsigned mode) {
   pendingQso_ = false;
   reportColumns_ = false;
   droppingRest_ = false;
+  lineNumber_ = 0;
   if (!IsOutput(mode)) {
+    // A byte order mark and blank lines before the title are no part of it.
+    lineNumber_ = SkipLeadingBlankLines();
     ReadLine();
     if (lineLength_ == 0 || !IsDigit(line_[0])) {
       CopyText(header.call, "NOCALL");
+      // No title: a QSO line in its place is the first QSO.
+      pendingQso_ = IsQsoLine(Line());
     } else {
       if (ReadTitle() && header.contest == kNoContest) {
         // A contest the title does not name: the heading tells whether
@@ -237,6 +243,7 @@ int TrFile::Open(const char* name, unsigned mode) {
         do {
           length = ReadLine();
           if (length < 0) {
+            problem.AtLine(lineNumber_ + 1, "the listing ends before its column heading (\" Band    Date    Time  QSO#  Call worked...\")");
             File::Close();
             return 0;
           }
@@ -274,23 +281,33 @@ int TrFile::ReadQso(QsoRecord& q) {
   for (std::size_t i = 0; i < kMonths.size(); ++i)
     if (EqualsNoCase(monthText, kMonths[i])) month = static_cast<int>(i);
   // A line without a month cannot be dated: refuse it rather than guess.
-  if (month < 0) return 0;
+  if (month < 0) {
+    problem.AtLine(lineNumber_, Quoted(monthText) + " in columns 11-13 is no month (Jan to Dec)");
+    return 0;
+  }
 
   // A line without a call sign, or whose day, year and time are not
   // numbers of a real date, is no QSO.
   const std::string_view call = Slice(line, kCallColumn, 13);
   q.SetCall(call.data(), static_cast<int>(call.size()));
-  if (!q.HasCallSign()) return 0;
+  if (!q.HasCallSign()) {
+    problem.AtLine(lineNumber_, "no call sign in columns 30-42");
+    return 0;
+  }
 
   const std::string_view day = Slice(line, 7, 2);
   const std::string_view year = Slice(line, 14, 2);
   const std::string_view hour = Slice(line, 17, 2);
   const std::string_view minute = Slice(line, 20, 2);
+  const auto badDate = [&] {
+    problem.AtLine(lineNumber_, Quoted(Slice(line, 7, 15)) + " in columns 8-22 is no date and time (dd-Mon-yy hh:mm)");
+    return 0;
+  };
   for (std::string_view number : {day, year, hour, minute})
-    if (number.size() != 2 || !IsDigit(number[1]) || !(IsDigit(number[0]) || number[0] == ' ')) return 0;
+    if (number.size() != 2 || !IsDigit(number[1]) || !(IsDigit(number[0]) || number[0] == ' ')) return badDate();
   const int64_t fullYear = FullYear(LeadingNumber(year));
   if (!IsCalendarTime(fullYear, month + 1, LeadingNumber(day), LeadingNumber(hour), LeadingNumber(minute), 0))
-    return 0;
+    return badDate();
   q.SetTimeOn(static_cast<int>(fullYear - 1900), month, static_cast<int>(LeadingNumber(day)),
               static_cast<int>(LeadingNumber(hour)), static_cast<int>(LeadingNumber(minute)));
 

@@ -60,6 +60,8 @@ class TrFile : public LogFile {
   // General-QSO lines carry the sent and received reports before the
   // exchange (from a "Sent" heading, or the listing this program writes).
   bool reportColumns_ = false;
+  // The number of the line last read (from 1), for a refusal.
+  uint64_t lineNumber_ = 0;
   TextLine out_;
 };
 

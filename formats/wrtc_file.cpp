@@ -56,10 +56,14 @@ bool IsBlank(std::string_view line) {
 
 int WrtcFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
+  firstPending_ = false;
+  lineNumber_ = 0;
   if (!IsOutput(mode)) {
-    char line[kLineSize];
-    GetLine(line, sizeof line);
-    const std::string_view text(line);
+    // A byte order mark and blank lines before the first line are passed over.
+    lineNumber_ = SkipLeadingBlankLines();
+    firstLine_[0] = '\0';
+    firstPending_ = GetLine(firstLine_, sizeof firstLine_) != 0;
+    const std::string_view text(firstLine_);
     // The station's call: the first word at or after column 5.
     if (text.size() > 5) {
       std::string_view word;
@@ -70,8 +74,6 @@ int WrtcFile::Open(const char* name, unsigned mode) {
       std::string_view rest = text.substr(18);
       CopyText(header.year, rest.data(), rest.substr(0, rest.find('/')).size());
     }
-    // The first line is a QSO as well: start again from the first byte.
-    SeekTo(0);
     header.contest = kIARU;
     CopyText(header.contestName, "IARU HF Championships");
   }
@@ -81,27 +83,46 @@ int WrtcFile::Open(const char* name, unsigned mode) {
 
 int WrtcFile::ReadQso(QsoRecord& q) {
   q.Clear();
-  char line[kLineSize];
+  char buffer[kLineSize];
+  const char* line = buffer;
   do {  // blank lines hold no QSO and are passed over
-    if (!GetLine(line, sizeof line)) return 0;
+    if (firstPending_) {
+      firstPending_ = false;
+      line = firstLine_;
+    } else {
+      line = buffer;
+      if (!GetLine(buffer, sizeof buffer)) return 0;
+    }
+    ++lineNumber_;
   } while (IsBlank(line));
+  const auto refuse = [&](std::string reason) {
+    problem.AtLine(lineNumber_, std::move(reason));
+    return 0;
+  };
   // A line that lacks any of the nine words is not a QSO line.
   std::string_view words[kWordCount];
-  if (SplitWords(line, words, kWordCount) < kWordCount) return 0;
+  if (const int n = SplitWords(line, words, kWordCount); n < kWordCount)
+    return refuse("a QSO line has nine words (number, call, band, mode, date, time, call worked, report, "
+                  "exchange); this one has " + std::to_string(n));
 
   q.serialRcvd = static_cast<int16_t>(LeadingNumber(words[0]));
   for (std::size_t b = 1; b < kBandWords.size(); ++b)
     if (words[2] == kBandWords[b]) q.band = static_cast<BandNumber>(b);
   if (words[3] == "CW") q.mode = kCW;
   else if (words[3] == "SSB") q.mode = kSSB;
-  else return 0;
+  else return refuse(Quoted(words[3]) + " is no mode of a WRTC log (CW, SSB)");
 
+  const auto badDate = [&] {
+    return refuse(Quoted(std::string(words[4]) + " " + std::string(words[5])) +
+                  " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106");
+  };
   long date[3], time[3];
-  if (!ThreeNumbers(words[4], '/', date) || !ThreeNumbers(words[5], ':', time)) return 0;
+  if (!ThreeNumbers(words[4], '/', date) || !ThreeNumbers(words[5], ':', time)) return badDate();
   for (long v : {date[0], date[1], date[2], time[0], time[1], time[2]})
-    if (v < 0 || v > 9999) return 0;
+    if (v < 0 || v > 9999) return badDate();
   // A date the record's time cannot hold stops the run.
-  if (!ToRecordTime(MakeUtc(FullYear(date[0]), date[1], date[2], time[0], time[1], time[2]), q.timeOn)) return 0;
+  if (!ToRecordTime(MakeUtc(FullYear(date[0]), date[1], date[2], time[0], time[1], time[2]), q.timeOn))
+    return badDate();
 
   q.SetCall(words[6].data(), static_cast<int>(words[6].size()));
   q.rstRcvd = static_cast<int16_t>(LeadingNumber(words[7]));

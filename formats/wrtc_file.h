@@ -17,6 +17,14 @@ class WrtcFile : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord&) override { return 0; }
+
+ private:
+  // The first line, which Open reads for the header: it is the first QSO
+  // as well (kept rather than read again, so that a pipe can be read).
+  char firstLine_[kLineSize] = {};
+  bool firstPending_ = false;
+  // The number of the line last read (from 1), for a refusal.
+  uint64_t lineNumber_ = 0;
 };
 
 }  // namespace tarvune

@@ -228,8 +228,12 @@ inline bool WriteInputFile(const std::string& name, const uint8_t* data, std::si
   return !ec;
 }
 
-// Runs one reader input (selector bytes, then the file) through the target's
-// reading class: writes the file as "fuzz-in.<extension>" and converts it.
+// Runs one reader input (selector bytes, then the file) as the program reads
+// it: writes the file as "fuzz-in.<extension>", finds its format from the
+// content as the conversion run does (the target's extension breaking ties)
+// and converts it with that reading class. Bytes that fit no format at all
+// go to the target's own reader, so that every reader still meets inputs
+// that are broken from their first byte.
 // The file stays, to be overwritten by the next input; the directory it is
 // in goes at the end.
 inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, std::size_t size,
@@ -239,7 +243,9 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
   const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
   const std::string inputName = "fuzz-in." + std::string(target.extension);
   if (!WriteInputFile(inputName, data + skip, size - skip)) return Outcome::kNoInput;
-  return ConvertIntoEveryWriter(target.type, inputName, OptionText(contest, bits), size - skip, stats);
+  int type = InputTypeFor(inputName.c_str());
+  if (type == kTypeNone) type = target.type;
+  return ConvertIntoEveryWriter(type, inputName, OptionText(contest, bits), size - skip, stats);
 }
 
 }  // namespace tarvune::fuzzing

@@ -1,10 +1,13 @@
 #include "logfile/file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
+#include "logfile/content_detect.h"
+#include "logfile/standard_input.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -18,17 +21,6 @@ std::ios::openmode ToStreamMode(unsigned mode) {
   if (mode & kModeNoReplace) m |= std::ios::noreplace;
   if (mode & kModeBinary) m |= std::ios::binary;
   return m;
-}
-
-bool EqualsIgnoreCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = ca - 'A' + 'a';
-    if (cb >= 'A' && cb <= 'Z') cb = cb - 'A' + 'a';
-    if (ca != cb) return false;
-  }
-  return *a == *b;
 }
 
 }  // namespace
@@ -70,12 +62,47 @@ int File::Open(const char* name, unsigned mode) {
   // fails: it is refused here, as a file that is not there would be. The
   // system refuses to open a directory for writing, and an exclusive
   // creation fails on every name that exists.
+  openError_ = 0;
+  problem.Clear();
+  if (IsStandardStream(name)) return OpenStandardStream();
   std::error_code ec;
-  if ((!writing_ && std::filesystem::is_directory(name, ec)) || !buf_.open(name, ToStreamMode(mode))) {
+  if (!writing_ && std::filesystem::is_directory(name, ec)) {
+    openError_ = EISDIR;
+    setstate(std::ios::failbit);
+    return 0;
+  }
+  errno = 0;
+  if (!buf_.open(name, ToStreamMode(mode))) {
+    openError_ = errno;
     setstate(std::ios::failbit);
     return 0;
   }
   return (fail() || bad()) ? 0 : 1;
+}
+
+int File::OpenStandardStream() {
+  if (writing_) {
+    // Written at the end of whatever standard output already holds.
+    errno = 0;
+    if (!buf_.open(kStandardOutputPath, std::ios::out | std::ios::app | std::ios::binary)) {
+      openError_ = errno;
+      setstate(std::ios::failbit);
+      return 0;
+    }
+    return 1;
+  }
+  const std::string_view start = StandardInputStart();
+  errno = 0;
+  if (!buf_.open(kStandardInputPath, std::ios::in | std::ios::binary)) {
+    openError_ = errno;
+    setstate(std::ios::failbit);
+    return 0;
+  }
+  // A file given as standard input opens anew at its first byte; a pipe
+  // goes on after the bytes already taken, which are given back first.
+  if (buf_.pubseekoff(0, std::ios::cur) == std::streampos(std::streamoff(-1)))
+    buf_.Replay(start.data(), start.size(), ioBuffer_.get());
+  return 1;
 }
 
 int File::Close() {
@@ -245,60 +272,60 @@ void File::SeekTo(std::streamoff position) {
 
 int File::DetectType() {
   const char* ext = Extension();
-  if (ext == nullptr) return 0;
-
-  // A TR listing's column heading follows its title line and two empty
-  // lines: the title may be as long as a listing line (511 characters), so
-  // the heading is looked for that far. Every other test needs 80 bytes.
-  constexpr int kSpan = 511 + 6 + 40;
-  unsigned char bytes[kSpan + 1] = {};
-  int got = 0;
+  const std::string_view extension = ext != nullptr ? std::string_view(ext) : std::string_view();
+  if (IsStandardStream(FileName())) {
+    detectedBytes_ = StandardInputStart().size();
+    return DetectInputType(StandardInputStart(), {});
+  }
+  char bytes[kDetectSpan];
+  std::size_t got = 0;
   if (buf_.is_open() && !fail() && !bad()) {
     std::streampos here = buf_.pubseekoff(0, std::ios::cur);
     if (buf_.pubseekpos(0) != std::streampos(std::streamoff(-1))) {
       try {
-        got = static_cast<int>(buf_.sgetn(reinterpret_cast<char*>(bytes), kSpan));
+        const std::streamsize n = buf_.sgetn(bytes, static_cast<std::streamsize>(sizeof bytes));
+        got = n > 0 ? static_cast<std::size_t>(n) : 0;
       } catch (const std::ios_base::failure&) {
         setstate(std::ios::badbit);  // unreadable: no bytes to test
         got = 0;
       }
-      if (got < 0) got = 0;
     }
     if (here != std::streampos(std::streamoff(-1))) buf_.pubseekpos(here);
   }
-  const char* text = reinterpret_cast<const char*>(bytes);
-  auto at = [&](int i) { return i < got ? bytes[i] : 0; };
-  auto digit = [](unsigned c) { return c >= '0' && c <= '9'; };
+  detectedBytes_ = got;
+  return DetectInputType(std::string_view(bytes, got), extension);
+}
 
-  if (EqualsIgnoreCase(ext, "bin")) {
-    if (got >= 37 && std::memcmp(bytes + 32, "CT 9.", 5) == 0) return 3;
-    if (got >= 37 && std::memcmp(bytes + 32, "CT 8.", 5) == 0) return 2;
-    return 1;
+void File::NoteRecordNotRead(uint64_t record, uint64_t offset, int size) {
+  if (bad()) problem.AtRecord(record, offset, "the system could not read the file");
+  else problem.AtRecord(record, offset, "the file ends inside this " + std::to_string(size) + "-byte record (it was cut)");
+}
+
+unsigned File::SkipLeadingBlankLines() {
+  using Traits = std::char_traits<char>;
+  unsigned lines = 0;
+  if (fail() || bad()) return 0;
+  try {
+    // The byte order mark: the first bytes of the file lie in one buffer.
+    if (buf_.sgetc() != Traits::eof() && buf_.egptr() - buf_.gptr() >= 3 &&
+        std::memcmp(buf_.gptr(), "\xEF\xBB\xBF", 3) == 0)
+      buf_.gbump(3);
+    for (;;) {
+      if (buf_.sgetc() == Traits::eof()) break;
+      const char* g = buf_.gptr();
+      const char* e = buf_.egptr();
+      const char* p = g;
+      while (p < e && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+      if (p < e && *p != '\n') break;  // a line that holds something
+      // A blank line (or blanks up to the end of the buffer, read on).
+      const bool lineEnd = p < e;
+      buf_.gbump(static_cast<int>(p - g) + (lineEnd ? 1 : 0));
+      if (lineEnd) ++lines;
+    }
+  } catch (const std::ios_base::failure&) {
+    setstate(std::ios::badbit);
   }
-  if (EqualsIgnoreCase(ext, "dat")) {
-    if (std::strstr(text, "Band    Date    Time  QSO#  Call") != nullptr) return 4;
-    if (digit(at(0)) && at(25) == '-' && at(39) == 'Z') return 11;
-    if (at(0) == 'O') return 8;
-    return 0;
-  }
-  if (EqualsIgnoreCase(ext, "qdf")) {
-    if (got > 0 && at(0) >= 90 && at(0) <= 99) return 10;
-    if (got > 0 && at(0) >= 80 && at(0) <= 89) return 6;
-    return 0;
-  }
-  if (EqualsIgnoreCase(ext, "log")) {
-    // A Cabrillo log under the name sponsors often give it.
-    const int bom = got >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    if (got >= bom + 12 && StartsWithNoCase(std::string_view(text + bom, static_cast<std::size_t>(got - bom)), "START-OF-LOG"))
-      return 14;
-    if (at(22) == '/' && at(34) == ':') return 7;
-    if (at(8) == '/' || at(9) == '/' || at(10) == '/') return 13;
-    return 0;
-  }
-  if (EqualsIgnoreCase(ext, "adi")) return 12;
-  if (EqualsIgnoreCase(ext, "cab")) return 14;
-  if (EqualsIgnoreCase(ext, "cbr")) return 15;
-  return 0;
+  return lines;
 }
 
 }  // namespace tarvune

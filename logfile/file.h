@@ -7,6 +7,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "logfile/read_problem.h"
 
 namespace tarvune {
 
@@ -31,7 +34,23 @@ class ScanFileBuf : public std::filebuf {
   using std::filebuf::gptr;
   using std::filebuf::pbump;
   using std::filebuf::pptr;
-  using std::filebuf::underflow;
+
+  // Standard input read from a pipe: its first bytes, which detection has
+  // taken already, are given out first (from storage that outlives the
+  // stream), and the file's own buffer takes over once they are used up.
+  void Replay(const char* bytes, std::size_t n, char* ownBuffer) {
+    if (n == 0) return;
+    ownBuffer_ = ownBuffer;
+    char* b = const_cast<char*>(bytes);
+    setg(b, b, b + n);
+  }
+  int_type underflow() override {
+    if (ownBuffer_ != nullptr && gptr() == egptr()) {
+      setg(ownBuffer_, ownBuffer_, ownBuffer_);
+      ownBuffer_ = nullptr;
+    }
+    return std::filebuf::underflow();
+  }
 
 #ifdef TARVUNE_FUZZ_NULL_SINK
   // The fuzz build writes its outputs to /dev/null. There the buffer is
@@ -71,7 +90,15 @@ class ScanFileBuf : public std::filebuf {
  private:
   bool sink_ = false;
 #endif
+
+ private:
+  char* ownBuffer_ = nullptr;  // set while replayed bytes are given out
 };
+
+// Opens standard input or output for "-" (File::Open): the system's names
+// for them, each opened as a file of its own.
+inline constexpr const char* kStandardInputPath = "/dev/stdin";
+inline constexpr const char* kStandardOutputPath = "/dev/stdout";
 
 class File : public std::iostream {
  public:
@@ -82,7 +109,9 @@ class File : public std::iostream {
 
   // Stores a private copy of name, opens it with mode; 1 when the stream is
   // then usable, else 0. A null name gives 0 and leaves the stream alone; a
-  // name that is a directory gives 0.
+  // name that is a directory gives 0. "-" is standard input (read from its
+  // first byte, also after detection has looked at it) or standard output
+  // (written at its end, never refused as existing).
   int Open(const char* name, unsigned mode);
   virtual int Close();
 
@@ -140,9 +169,28 @@ class File : public std::iostream {
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
   const char* Extension() const;
-  // Input type number from the name's extension and the first bytes (80,
-  // and for a TR listing's column heading as far as it can stand).
+  // Input type number from the first bytes (kDetectSpan of them), the
+  // name's extension breaking ties (DetectInputType).
   int DetectType();
+  // How many first bytes the last DetectType found (0: an empty file, or
+  // one that could not be read).
+  std::size_t DetectedBytes() const { return detectedBytes_; }
+  // Reads past a UTF-8 byte order mark and the blank lines (of blanks,
+  // tabs and CRs) before the first line that holds anything; the stream is
+  // left at that line's first byte. Returns the number of lines passed, so
+  // that a text reader counts its lines as an editor shows them. For use
+  // right after Open.
+  unsigned SkipLeadingBlankLines();
+  // For a binary reader whose ReadRecord gave 0 before the end: the
+  // problem of record number record (from 1) of size bytes at offset, a
+  // file cut inside it, or a read the system refused.
+  void NoteRecordNotRead(uint64_t record, uint64_t offset, int size);
+  // Why the last Open failed: the system's error number (0: none known).
+  int OpenError() const { return openError_; }
+
+  // What a reader refused and where (ReadProblem); the run prints it after
+  // its message.
+  ReadProblem problem;
 
   // For binary writers that build a record in place: room for n bytes
   // straight in the write buffer, or nullptr when the buffer cannot take
@@ -184,12 +232,15 @@ class File : public std::iostream {
 #endif
   // Closes the stream when it is open; false when its last write failed.
   bool CloseStream();
+  int OpenStandardStream();
   int ReadSlow(void* buffer, int n);
   int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;
   ScanFileBuf buf_;
   bool writeFailed_ = false;
   bool writing_ = false;
+  int openError_ = 0;
+  std::size_t detectedBytes_ = 0;
 };
 
 }  // namespace tarvune

@@ -17,6 +17,14 @@ inline constexpr std::string_view kOptionQsoNumber = "-qsonum";
 inline constexpr std::string_view kOptionApproachTime = "-tApproach";
 inline constexpr std::string_view kOptionVerbose = "-v";
 
+// Long options: words of their own, beginning with "--". The search for
+// the words above never looks inside one (the command line keeps them out
+// of the option text), so "--contest=FD" is no "-c".
+inline constexpr std::string_view kLongOptionStart = "--";
+inline constexpr std::string_view kOptionTo = "--to";  // "--to=EXT": the output's format
+// Long words kept for options to come; given now, they are passed over.
+inline constexpr std::array<std::string_view, 3> kReservedLongOptions{"--check", "--summary", "--report"};
+
 // Words that count only as the sole argument.
 inline constexpr std::string_view kOptionHelp = "-h";  // compared ignoring case
 inline constexpr std::string_view kOptionLongHelp = "--help";
@@ -26,6 +34,7 @@ inline constexpr std::string_view kOptionVersion = "--version";
 inline constexpr std::array kOptionWords{
     kOptionNumericBand, kOptionContest, kOptionFrequency, kOptionHelp,      kOptionComment,
     kOptionQsoNumber,   kOptionApproachTime, kOptionVerbose, kOptionLongHelp, kOptionVersion,
+    kOptionTo,
 };
 
 }  // namespace tarvune

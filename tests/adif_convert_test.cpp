@@ -361,7 +361,12 @@ TEST(AdifConvert, RecordsThatAreNoQsos) {
     RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
     EXPECT_EQ(run.status, c.status);
     const int written = c.processed;
-    EXPECT_EQ(run.output, std::string(kBanner) + (c.status ? "Error reading input file\n\r" : "") +
+    // The ADIF reader does not say yet what it refused: the run names the
+    // record after the last QSO read.
+    EXPECT_EQ(run.output, std::string(kBanner) +
+                              (c.status ? "Error reading input file\n\rin.adi: the record after QSO " +
+                                              std::to_string(written) + " could not be read\n\r"
+                                        : "") +
                               "Conversion Complete!\n\rProcessed " + std::to_string(written) + " QSO's\n\r");
     EXPECT_EQ(RecordsOf(ReadFile(dir / "out.adi")).size(), static_cast<std::size_t>(written));
   }

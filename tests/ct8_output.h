@@ -80,13 +80,16 @@ inline Conversion Convert(const TempDir& dir, const std::string& inName, const s
 inline std::string Completed(unsigned n) {
   return std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(n) + " QSO's\n\r";
 }
-// A run that stopped at a record it could not read, after n QSOs.
-inline std::string ReadErrorAfter(unsigned n) {
-  return std::string(kBanner) + "Error reading input file\n\rConversion Complete!\n\rProcessed " + std::to_string(n) +
-         " QSO's\n\r";
+// A run that stopped at a record it could not read, after n QSOs; why is
+// the line that says where and what.
+inline std::string ReadErrorAfter(unsigned n, const std::string& why) {
+  return std::string(kBanner) + "Error reading input file\n\r" + why + "\n\rConversion Complete!\n\rProcessed " +
+         std::to_string(n) + " QSO's\n\r";
 }
-inline std::string OpenError(const std::string& name) {
-  return std::string(kBanner) + "Error opening " + name + "\n\r";
+// A run whose input was refused at its opening; why is the line after the
+// message (empty: none).
+inline std::string OpenError(const std::string& name, const std::string& why) {
+  return std::string(kBanner) + "Error opening " + name + "\n\r" + (why.empty() ? "" : why + "\n\r");
 }
 
 }  // namespace testutil

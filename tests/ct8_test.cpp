@@ -251,7 +251,8 @@ TEST(Ct8, TrailingPartialRecordIsAReadErrorAfterTheWholeOnes) {
   WriteFile(dir / "in.bin", log);
   auto result = RunTarvune(dir, {"in.bin", "out.bin"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.output, ReadErrorAfter(2));
+  EXPECT_EQ(result.output,
+            ReadErrorAfter(2, "in.bin: record 3 at byte 1124: the file ends inside this 50-byte record (it was cut)"));
   EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 100u);
 }
 

@@ -279,7 +279,8 @@ TEST(Ct9File, ContestCodesWithoutAContestAreRefused) {
     Ct9Header in;
     in.contestCode = code;
     auto c = Convert(dir, "in.bin", BuildCt9Log(in, {{.call = "DL1XYZ"}}));
-    EXPECT_EQ(c.run.output, OpenError("in.bin"));
+    EXPECT_EQ(c.run.output, OpenError("in.bin", "in.bin: a CT 9 log whose contest code at byte 256, " +
+                                                    std::to_string(code) + ", names no contest (0 to 14)"));
     EXPECT_FALSE(c.written);
   }
 }
@@ -299,7 +300,8 @@ TEST(Ct9File, EmptyLogAndTrailingPartialRecord) {
   // A cut record is a read error after the whole ones.
   file.insert(file.end(), 20, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.output,
+            ReadErrorAfter(1, "partial.bin: record 2 at byte 4146: the file ends inside this 50-byte record (it was cut)"));
   EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output,
             header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4, .mode = 1,

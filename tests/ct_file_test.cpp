@@ -304,7 +304,11 @@ TEST(CtFile, HeadersWithoutUtcOrAKnownContestAreRefused) {
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
+    std::string why;  // the line after the message
   };
+  const std::string ct8And9 = "bytes 32-36 hold \"\\x00\\x00\\x00\\x00\\x00\", where a CT 8 or 9 log names its version "
+                              "(\"CT 8.\", \"CT 9.\"), and bytes 184-186 hold ";
+  const std::string contests = ", names no contest (SS, ARRL, CQWW, WPX, AR10, A160, C160, FD, ARDX, WAE, VHF, DXPN)";
   CtHeader noUtc;
   noUtc.utc = "GMT";
   CtHeader unknown;
@@ -313,16 +317,22 @@ TEST(CtFile, HeadersWithoutUtcOrAKnownContestAreRefused) {
   lower.contestCode = "cqww";
   std::vector<uint8_t> shortHeader = BuildCtHeader(CtHeader{});
   shortHeader.resize(180);
-  const Case cases[] = {{"no UTC", BuildCtLog(noUtc, {{.call = "DL1XYZ"}})},
-                        {"unknown contest", BuildCtLog(unknown, {{.call = "DL1XYZ"}})},
-                        {"contest codes are case-sensitive", BuildCtHeader(lower)},
-                        {"header cut before UTC", shortHeader},
-                        {"empty file", {}}};
+  const Case cases[] = {
+      {"no UTC", BuildCtLog(noUtc, {{.call = "DL1XYZ"}}),
+       "in.bin: no CT log: " + ct8And9 + "\"GMT\", where an earlier CT log keeps \"UTC\""},
+      {"unknown contest", BuildCtLog(unknown, {{.call = "DL1XYZ"}}),
+       "in.bin: a CT log whose contest text at byte 162, \"XX\"" + contests},
+      {"contest codes are case-sensitive", BuildCtHeader(lower),
+       "in.bin: a CT log whose contest text at byte 162, \"cqww\"" + contests},
+      {"header cut before UTC", shortHeader,
+       "in.bin: shorter than the 398-byte header of a CT log, and no CT log: " + ct8And9 +
+           "\"\\x00\\x00\\x00\", where an earlier CT log keeps \"UTC\""},
+      {"empty file", {}, "in.bin: the file is empty"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     auto conv = Convert(dir, "in.bin", c.file);
-    EXPECT_EQ(conv.run.output, OpenError("in.bin"));
+    EXPECT_EQ(conv.run.output, OpenError("in.bin", c.why));
     EXPECT_FALSE(conv.written);
   }
 }
@@ -343,7 +353,8 @@ TEST(CtFile, EmptyLogAndTrailingPartialRecord) {
   // A cut record is a read error after the whole ones.
   file.insert(file.end(), 36, 0x41);
   auto partial = Convert(dir, "partial.bin", file, {}, "partial-out.bin");
-  EXPECT_EQ(partial.run.output, ReadErrorAfter(1));
+  EXPECT_EQ(partial.run.output,
+            ReadErrorAfter(1, "partial.bin: record 2 at byte 435: the file ends inside this 37-byte record (it was cut)"));
   EXPECT_EQ(partial.run.status, 2);
   EXPECT_TRUE(SameBytes(partial.output, header + AsText(BuildCt8Record({.call = "DL1XYZ", .exchange = "14", .band = 4,
                                                                         .mode = 1, .word28 = 599,

@@ -21,6 +21,10 @@ const std::string kUsage =
 
 const std::string kHelp =
     "usage: dtarvune infile outfile [options]\n\r\n\r"
+    "The input's format is found from its content, whatever its name. \"-\" as\n\r"
+    "infile reads standard input; \"-\" as outfile writes standard output in the\n\r"
+    "format --to names (messages then go to standard error). A refusal is\n\r"
+    "followed by a line that says what was refused and where.\n\r\n\r"
     "  -bNumeric    Output the BAND field in meters (dBase output only).\n\r"
     "  -c<contest>  Indicate the contest type for logs that do not contain header\n\r"
     "               information (ARRL .log): one of the codes below.  With a\n\r"
@@ -34,6 +38,8 @@ const std::string kHelp =
     "               (dBase output only).\n\r"
     "  -v           Verbose output.  Will indicate the QSO number being converted\n\r"
     "               (Command Line only).\n\r"
+    "  --to=EXT     The output's format by its extension (e.g. --to=adi): needed\n\r"
+    "               for outfile \"-\"; decides over outfile's extension.\n\r"
     "\n\r"
     "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n\r"
     "  SS ARRLDX CQWW WPX IARU ARRL10 ARRL160 CQ160 FD CQP ARDXDX WAE VHFQSO DXPED\n\r"
@@ -105,15 +111,21 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
     std::vector<std::string> args;
     std::string text;
   } cases[] = {
-      {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\r"},
+      {{"missing.txt", "out.bin"}, "File type or contest not implemented!\n\rmissing.txt: no such file\n\r"},
       // A Cabrillo log is read; this one names no contest: a general log,
       // which the CT 8 log cannot hold.
       {{"log.cab", "out.bin"}, "Contest not supported by output file\n\r" + kCt8Codes},
-      {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\r"},
-      {{"bad.bin", "out.bin"}, "Error opening bad.bin\n\r"},
-      {{"log.bin", "out.txt"}, "File type not implemented!\n\r"},
-      {{"log.bin", "out.qdf"}, "File type not implemented!\n\r"},
-      {{"log.bin", "existing.bin"}, "Output file could not be opened\n\r"},
+      {{"missing.bin", "out.bin"}, "Error opening missing.bin\n\rmissing.bin: no such file\n\r"},
+      {{"bad.bin", "out.bin"},
+       "Error opening bad.bin\n\rbad.bin: a CT 8 log whose contest code at byte 256, 15, names no contest (0 to 14)\n\r"},
+      {{"log.bin", "out.txt"},
+       "File type not implemented!\n\rout.txt: \"txt\" names no output format (bin, dbf, dat, sdf, log, adi, adif, "
+       "cab, cbr, cabrillo)\n\r"},
+      {{"log.bin", "out.qdf"},
+       "File type not implemented!\n\rout.qdf: \"qdf\" is a format this program only reads (it writes bin, dbf, dat, "
+       "sdf, log, adi, adif, cab, cbr, cabrillo)\n\r"},
+      {{"log.bin", "existing.bin"},
+       "Output file could not be opened\n\rexisting.bin: the file exists already: give another name or remove it\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -192,11 +193,22 @@ void CheckRuns(const std::vector<RunCase>& cases) {
     std::vector<std::string> args{c.file, "out.bin"};
     if (c.option) args.push_back(c.option);
     RunResult run = RunTarvune(dir, args);
-    const std::string expected = std::string(kBanner) + (c.error ? "Error reading input file\n\r" : "") +
-                                 "Conversion Complete!\n\rProcessed " + std::to_string(c.processed) + " QSO's\n\r";
-    EXPECT_EQ(run.output, expected) << c.what;
+    const std::string completed = "Conversion Complete!\n\rProcessed " + std::to_string(c.processed) + " QSO's\n\r";
+    if (c.error) {
+      // The message, then where and what was refused: the line after the
+      // QSOs read (one record to a line).
+      const std::string head = std::string(kBanner) + "Error reading input file\n\r" + c.file + ":" +
+                               std::to_string(c.processed + 1) + ": ";
+      EXPECT_EQ(run.output.substr(0, head.size()), head) << c.what;
+      EXPECT_TRUE(run.output.ends_with("\n\r" + completed)) << c.what << run.output;
+      EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 7) << c.what << run.output;
+    } else {
+      EXPECT_EQ(run.output, std::string(kBanner) + completed) << c.what;
+    }
     EXPECT_EQ(run.status, c.error ? 2 : 0) << c.what;
-    EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 50u * static_cast<unsigned>(c.processed)) << c.what;
+    // A run stopped before its first QSO leaves no output.
+    if (c.error && c.processed == 0) EXPECT_FALSE(Exists(dir / "out.bin")) << c.what;
+    else EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 50u * static_cast<unsigned>(c.processed)) << c.what;
   }
 }
 

@@ -116,17 +116,26 @@ TEST(LossReported, TextLinesThatAreNoQsoStopTheRun) {
   struct Case {
     const char* what;
     std::string name, log, option;
+    std::string why;  // the line after the message
   } const cases[] = {
-      {"ARRL line without a call", "in.log", good + "20  CW  23/11/24 1235 2\r\n", "-cARRLDX"},
-      {"ARRL line without date and time", "in.log", good + "20  CW  W1AW 599 599 100\r\n", "-cARRLDX"},
-      {"ARRL date that is no date", "in.log", good + ArrlDxLine("32/13/24", "1234", "K1ABC"), "-cARRLDX"},
-      {"ARRL time that is no time", "in.log", good + ArrlDxLine("23/11/24", "12:4", "K1ABC"), "-cARRLDX"},
-      {"ARRL year beyond the record's time", "in.log", good + ArrlDxLine("01/03/2106", "1234", "K1ABC"), "-cARRLDX"},
-      {"ARRL year before 1970", "in.log", good + ArrlDxLine("01/03/1969", "1234", "K1ABC"), "-cARRLDX"},
+      {"ARRL line without a call", "in.log", good + "20  CW  23/11/24 1235 2\r\n", "-cARRLDX",
+       "in.log:2: no call sign where the line's contest has it"},
+      {"ARRL line without date and time", "in.log", good + "20  CW  W1AW 599 599 100\r\n", "-cARRLDX",
+       "in.log:2: \"W1AW 599\" is no date and time (dd/mm/yy hhmm) after the band and mode"},
+      {"ARRL date that is no date", "in.log", good + ArrlDxLine("32/13/24", "1234", "K1ABC"), "-cARRLDX",
+       "in.log:2: \"32/13/24 1234\" is no date and time (dd/mm/yy hhmm) after the band and mode"},
+      {"ARRL time that is no time", "in.log", good + ArrlDxLine("23/11/24", "12:4", "K1ABC"), "-cARRLDX",
+       "in.log:2: \"23/11/24 12:4\" is no date and time (dd/mm/yy hhmm) after the band and mode"},
+      {"ARRL year beyond the record's time", "in.log", good + ArrlDxLine("01/03/2106", "1234", "K1ABC"), "-cARRLDX",
+       "in.log:2: \"01/03/2106 1234\" is no date and time (dd/mm/yy hhmm) after the band and mode"},
+      {"ARRL year before 1970", "in.log", good + ArrlDxLine("01/03/1969", "1234", "K1ABC"), "-cARRLDX",
+       "in.log:2: \"01/03/1969 1234\" is no date and time (dd/mm/yy hhmm) after the band and mode"},
       {"TR line without a call", "in.dat",
-       TrListing({trGood, " 20CW  23-Nov-24 12:35    2                599  599  05"}), ""},
+       TrListing({trGood, " 20CW  23-Nov-24 12:35    2                599  599  05"}), "",
+       "in.dat:7: no call sign in columns 30-42"},
       {"TR line with a broken date", "in.dat",
-       TrListing({trGood, " 20CW  2x-Nov-24 12:35    2  K1ABC         599  599  05"}), ""},
+       TrListing({trGood, " 20CW  2x-Nov-24 12:35    2  K1ABC         599  599  05"}), "",
+       "in.dat:7: \"2x-Nov-24 12:35\" in columns 8-22 is no date and time (dd-Mon-yy hh:mm)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +145,7 @@ TEST(LossReported, TextLinesThatAreNoQsoStopTheRun) {
     if (!c.option.empty()) args.push_back(c.option);
     RunResult run = RunTarvune(dir, args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, ReadErrorAfter(1));
+    EXPECT_EQ(run.output, ReadErrorAfter(1, c.why));
     EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 50u);
   }
 }
@@ -149,7 +158,8 @@ TEST(LossReported, BinaryTimesPastTheRecordsTime) {
                                                     {.time = 0xFFFFFF00u, .exchange = {{21, 3, "599"}, {32, 4, "14"}}}}));
   RunResult run = RunTarvune(dir, {"in.qdf", "out.bin"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, ReadErrorAfter(1));
+  EXPECT_EQ(run.output, ReadErrorAfter(1, "in.qdf: record 2 at byte 840: its time, 4294967040 seconds after 1980, "
+                                          "lies past 2106, where a record's time ends"));
 }
 
 // Random bytes named like an ARRL text log are no log.
@@ -200,7 +210,12 @@ TEST(LossReported, CutBinaryLogs) {
       WriteFile(dir / log.name, bytes);
       RunResult run = RunTarvune(dir, {log.name, "out.bin"});
       EXPECT_EQ(run.status, tail.padding ? 0 : 2);
-      EXPECT_EQ(run.output, tail.padding ? Completed(2) : ReadErrorAfter(2));
+      const uint64_t end = std::string_view(log.name) == "ct8.bin" ? 1124 : std::string_view(log.name) == "ct9.bin" ? 4196 : 880;
+      const int size = std::string_view(log.name) == "na.qdf" ? 40 : 50;
+      EXPECT_EQ(run.output, tail.padding ? Completed(2)
+                                         : ReadErrorAfter(2, std::string(log.name) + ": record 3 at byte " + std::to_string(end) +
+                                                                 ": the file ends inside this " + std::to_string(size) +
+                                                                 "-byte record (it was cut)"));
       EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 100u);
     }
   }

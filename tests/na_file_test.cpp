@@ -142,7 +142,8 @@ TEST(NaFile, ContestCodes) {
     NaHeader h;
     h.contestCode = code;
     auto c = Convert(run, "in.qdf", BuildNaLog(h, {NaRecord{}}), {"-cCQWW"});
-    EXPECT_EQ(c.run.output, OpenError("in.qdf"));
+    EXPECT_EQ(c.run.output, OpenError("in.qdf", "in.qdf: an NA log whose contest code at byte 158, " +
+                                                    std::to_string(code) + ", names no contest of this program"));
     EXPECT_FALSE(c.written);
   }
 }
@@ -288,7 +289,8 @@ TEST(NaFile, UnknownModeStopsTheConversionWithAnError) {
   TempDir dir;
   auto c = Convert(dir, "in.qdf",
                    BuildNaLog(NaHeader{}, {{.call = "W1AW"}, {.modeBits = 2, .call = "K1XX"}, {.call = "N1YY"}}));
-  EXPECT_EQ(c.run.output, std::string(kBanner) + "Error reading input file\n\rConversion Complete!\n\rProcessed 1 QSO's\n\r");
+  EXPECT_EQ(c.run.output, ReadErrorAfter(1, "in.qdf: record 2 at byte 840: its mode code (the low bits of byte 4) is 2, "
+                                            "neither CW (0) nor SSB (1)"));
   EXPECT_NE(c.run.status, 0);
   ASSERT_EQ(c.output.size(), 1024u + 50u);
   EXPECT_EQ(c.output.substr(1024, 5), std::string("W1AW\0", 5));
@@ -328,7 +330,8 @@ TEST(Na9File, ContestNamesAndCategories) {
     h.contestName = "CQWW";
     h.categoryCode = code;
     auto c = Convert(run, "in.qdf", BuildNaHeader(h));
-    EXPECT_EQ(c.run.output, OpenError("in.qdf"));
+    EXPECT_EQ(c.run.output, OpenError("in.qdf", "in.qdf: an NA 9 log whose category code at byte 160, " +
+                                                    std::to_string(code) + ", names no category (0 to 12)"));
     EXPECT_FALSE(c.written);
   }
 }

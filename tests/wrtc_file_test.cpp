@@ -116,12 +116,19 @@ TEST(WrtcFileRun, RefusedLinesStopTheConversionAndBlankLinesAreNoQsos) {
     std::string content;
     int processed;
     bool error;
+    std::string why = {};  // the line after the message
   } const cases[] = {
-      {"mode in lower case", first + WrtcLine(2, "20", "cw", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true},
-      {"mode of another kind", first + WrtcLine(2, "20", "RTTY", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true},
-      {"a line without its exchange", first + "   2 N5TJ  20  CW  2000/07/08 12:35:00 K1ABC 599\r\n", 1, true},
-      {"a date without its day", first + "   2 N5TJ  20  CW  2000/07 12:35:00 K1ABC 599 08\r\n", 1, true},
-      {"a time without its seconds", first + "   2 N5TJ  20  CW  2000/07/08 12:35 K1ABC 599 08\r\n", 1, true},
+      {"mode in lower case", first + WrtcLine(2, "20", "cw", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true,
+       "wrtc.log:2: \"cw\" is no mode of a WRTC log (CW, SSB)"},
+      {"mode of another kind", first + WrtcLine(2, "20", "RTTY", "2000/07/08", "12:35:00", "K1ABC", "599", "08"), 1, true,
+       "wrtc.log:2: \"RTTY\" is no mode of a WRTC log (CW, SSB)"},
+      {"a line without its exchange", first + "   2 N5TJ  20  CW  2000/07/08 12:35:00 K1ABC 599\r\n", 1, true,
+       "wrtc.log:2: a QSO line has nine words (number, call, band, mode, date, time, call worked, report, exchange); "
+       "this one has 8"},
+      {"a date without its day", first + "   2 N5TJ  20  CW  2000/07 12:35:00 K1ABC 599 08\r\n", 1, true,
+       "wrtc.log:2: \"2000/07 12:35:00\"" " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106"},
+      {"a time without its seconds", first + "   2 N5TJ  20  CW  2000/07/08 12:35 K1ABC 599 08\r\n", 1, true,
+       "wrtc.log:2: \"2000/07/08 12:35\"" " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106"},
       {"blank lines between and after the QSOs", first + "\r\n   \r\n" + noLineEnd + "\r\n\r\n", 2, false},
       {"a last line without a line end", first + noLineEnd.substr(0, noLineEnd.size() - 2), 2, false},
   };
@@ -129,7 +136,7 @@ TEST(WrtcFileRun, RefusedLinesStopTheConversionAndBlankLinesAreNoQsos) {
     TempDir dir;
     WriteFile(dir / "wrtc.log", c.content);
     RunResult run = RunTarvune(dir, {"wrtc.log", "out.bin"});
-    EXPECT_EQ(run.output, std::string(kBanner) + (c.error ? "Error reading input file\n\r" : "") +
+    EXPECT_EQ(run.output, std::string(kBanner) + (c.error ? "Error reading input file\n\r" + c.why + "\n\r" : "") +
                               "Conversion Complete!\n\rProcessed " + std::to_string(c.processed) + " QSO's\n\r")
         << c.what;
     EXPECT_EQ(run.status, c.error ? 2 : 0) << c.what;
