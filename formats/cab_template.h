@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -49,11 +50,37 @@ enum class CabRcvd : uint8_t {
   kExchange,    // exchange
 };
 
+// The record fields (ADIF names) a QSO line's columns are read into and
+// written from; kFieldCount and up are names the Cabrillo writer takes from
+// a record without a column of their own (the header's fields, carried in
+// every record of an ADIF log written from Cabrillo).
+enum class CabField : uint8_t {
+  kNone,
+  kRstSent, kRstRcvd, kStx, kSrx, kStxString, kSrxString, kCqz, kMyCqZone, kItuz, kMyItuZone,
+  kState, kMyState, kArrlSect, kMyArrlSect, kName, kMyName, kPrecedence, kMyPrecedence, kCheck, kMyCheck,
+  kClass, kMyClass, kAge, kGrid, kMyGrid,
+  kQsoDate, kTimeOn, kFreq, kBand, kMode, kSubmode, kStationCall, kCall, kTransmitter, kUnscored, kContestId,
+  kCount,
+  // Read from the header's tags on the way back: no QSO column.
+  kHeaderField = kCount,
+};
+inline constexpr std::size_t kCabFieldCount = static_cast<std::size_t>(CabField::kCount);
+// The ADIF name of a field ("" for kNone).
+std::string_view CabFieldName(CabField f);
+// The field of an ADIF name (letter case ignored): kNone for a name no
+// column or line part takes, kHeaderField for a field the header gives.
+CabField CabFieldFor(std::string_view name);
+// Fields that hold a number: a column that is none is read into the
+// side's text field (STX_STRING, SRX_STRING).
+bool CabNumericField(CabField f);
+
 struct CabColumn {
   CabSent sent;
   CabRcvd rcvd;
   uint8_t width;
   bool rightAlign;
+  CabField sentField;  // the record field of the sent column
+  CabField rcvdField;  // and of the received one
 };
 
 struct CabTemplate {
