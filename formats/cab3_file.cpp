@@ -587,7 +587,7 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     if (f == CabField::kSrxString) other = CabField::kSrx;
     found = true;
     if (slots->Has(f)) return slots->Take(f);
-    if (slots->Has(other)) return slots->Take(other);
+    if (slots->Has(other) && !slots->Used(other)) return slots->Take(other);
     found = false;
     return {};
   };

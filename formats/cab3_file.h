@@ -61,6 +61,7 @@ struct CabFieldSlots {
   uint64_t used = 0;
   std::string_view value[kCabFieldCount];
   bool Has(CabField f) const { return (present >> static_cast<unsigned>(f) & 1u) != 0; }
+  bool Used(CabField f) const { return (used >> static_cast<unsigned>(f) & 1u) != 0; }
   // The value, marked as written; "" when there is none.
   std::string_view Take(CabField f) {
     if (!Has(f)) return {};

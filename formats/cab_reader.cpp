@@ -162,11 +162,10 @@ bool Number(std::string_view v, long max, T& field) {
   return true;
 }
 
-// A signal report: two or three digits, readability 1 to 5, strength and
-// tone 1 to 9 ("045" is a serial).
+// A signal report: two or three digits, the readability 1 to 5 ("045" is
+// a serial).
 bool IsReport(std::string_view v) {
-  if (v.size() < 2 || v.size() > 3 || !AllDigits(v)) return false;
-  return v[0] >= '1' && v[0] <= '5' && v[1] != '0' && (v.size() == 2 || v[2] != '0');
+  return v.size() >= 2 && v.size() <= 3 && AllDigits(v) && v[0] >= '1' && v[0] <= '5';
 }
 
 // The field of a column's value: a numeric field takes only a number, any
@@ -605,7 +604,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       const char* begin = rest(i).data();
       const char* last = rest(end - 1).data() + rest(end - 1).size();
       const std::string_view span = value(std::string_view(begin, static_cast<std::size_t>(last - begin)));
-      if (sent) Store(q.sentExchange, span);
+      if (sent && end - i == 1 && !span.empty()) ReadSent(CabSent::kSerialOrText, span, q, false);  // a serial, or a word
+      else if (sent) Store(q.sentExchange, span);
       else q.SetExchange(z(span), static_cast<int>(span.size()));
       if (span.empty()) return;
       if (end - i == 1) {
