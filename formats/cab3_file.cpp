@@ -317,7 +317,11 @@ int Cab3File::Open(const char* name, unsigned mode) {
 int Cab3File::WriteHeader(LogHeader h) {
   header = h;
   fromTags_ = !h.cabrilloTags.Empty();
+  layoutMode_ = h.mode == kNoMode ? ModeNumber{kCW} : h.mode;
   if (fromTags_) {
+    // The lines in the layout the reader took for the contest's name.
+    if (const NamedContest named = ContestForName(h.cabrilloTags.Value("CONTEST")); named.mode != kNoMode)
+      layoutMode_ = named.mode;
     // Everything the header says is in its tags: written now.
     direct_ = true;
     WriteTagLines();
@@ -457,7 +461,7 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     date_.month = t.month;
     date_.day = day;
   }
-  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
+  const CabTemplate& layout = CabTemplateFor(header.contest, layoutMode_);
   if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
   if (spoolingRtty_) {
     const std::string plain(qsoLine_, qsoLineLength_);
@@ -582,12 +586,13 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   // A column's field, else the other field of its side the reader puts such
   // a column in (a word where a number stands, a number where words do).
   auto fromField = [&](CabField f, bool sentSide, bool& found) -> std::string_view {
-    CabField other = sentSide ? CabField::kStxString : CabField::kSrxString;
+    CabField other = CabField::kNone;
+    if (CabNumericField(f)) other = sentSide ? CabField::kStxString : CabField::kSrxString;
     if (f == CabField::kStxString) other = CabField::kStx;
     if (f == CabField::kSrxString) other = CabField::kSrx;
     found = true;
     if (slots->Has(f)) return slots->Take(f);
-    if (slots->Has(other) && !slots->Used(other)) return slots->Take(other);
+    if (other != CabField::kNone && slots->Has(other) && !slots->Used(other)) return slots->Take(other);
     found = false;
     return {};
   };

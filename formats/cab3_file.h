@@ -122,6 +122,7 @@ class Cab3File : public LogFile {
   bool headerWritten_ = false;  // the log was taken (its header written, or to be)
   bool direct_ = false;         // the header did not wait for the contacts
   bool fromTags_ = false;       // the header is written from its Cabrillo tags
+  ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
   CabFieldSlots slots_;
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.

@@ -546,6 +546,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     layoutContest_ = header.contest;
     layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
     plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
   }
   const CabTemplate* pick = layout_;
   auto fits = [n](const CabTemplate& t) {
@@ -553,6 +554,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     return n == 2 * side || n == 2 * side + 1;
   };
   if (!fits(*pick)) pick = plainLayout_;
+  // A 2.0 log of a program that writes the 3.0 columns (CQ WW RTTY's state).
+  if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   AddLineFields(w[0], w[1], w[2], w[3], q);

@@ -77,6 +77,7 @@ class CabReader : public LogFile {
   ContestId layoutContest_ = kNoContest;
   const CabTemplate* layout_ = nullptr;
   const CabTemplate* plainLayout_ = nullptr;
+  const CabTemplate* currentLayout_ = nullptr;  // the 3.0 layout of the name's mode
   bool hasPending_ = false;
   bool pendingOverlong_ = false;
   bool overlong_ = false;    // the last line read was longer than kLineSize
