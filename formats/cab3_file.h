@@ -124,6 +124,15 @@ class Cab3File : public LogFile {
   bool fromTags_ = false;       // the header is written from its Cabrillo tags
   ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
   CabFieldSlots slots_;
+  // The names of the last record's fields and what each was: records of one
+  // log mostly have the same fields in the same order.
+  struct NameSeen {
+    uint8_t size = 0;
+    char text[31];
+    CabField field;
+  };
+  NameSeen namesSeen_[64];
+  CabField FieldOf(std::size_t index, std::string_view name);
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
   char qsoLine_[2048];

@@ -130,7 +130,7 @@ struct NameTable {
   CabField Find(std::string_view name) const {
     if (name.size() < 3 || name.size() > 32) return CabField::kNone;
     for (std::size_t h = Hash(name); !entries[h].name.empty(); h = (h + 1) % kSize)
-      if (EqualsNoCase(entries[h].name, name)) return entries[h].field;
+      if (entries[h].name == name || EqualsNoCase(entries[h].name, name)) return entries[h].field;
     return CabField::kNone;
   }
 };
