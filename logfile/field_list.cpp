@@ -1,6 +1,9 @@
 #include "logfile/field_list.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -29,14 +32,41 @@ FieldList::Entry FieldList::Append(std::string_view name, std::string_view value
   if (type.size() > UINT8_MAX) type = type.substr(0, UINT8_MAX);
   if (value.size() > UINT32_MAX) value = value.substr(0, UINT32_MAX);
   Entry e;
-  e.nameAt = static_cast<uint32_t>(text_.size());
+  const std::size_t at = text_.size();
+  e.nameAt = static_cast<uint32_t>(at);
   e.nameSize = static_cast<uint16_t>(name.size());
   e.typeSize = static_cast<uint8_t>(type.size());
-  text_.append(name);
-  text_.append(type);
-  e.valueAt = static_cast<uint32_t>(text_.size());
+  e.valueAt = static_cast<uint32_t>(at + name.size() + type.size());
   e.valueSize = static_cast<uint32_t>(value.size());
-  text_.append(value);
+  const std::size_t size = at + name.size() + type.size() + value.size();
+  // A name or value from this list's own text (Set) is found again after
+  // the room is made, which may move the text.
+  auto own = [&](std::string_view v) { return !v.empty() && v.data() >= text_.data() && v.data() < text_.data() + at; };
+  if (own(name) || own(type) || own(value)) {
+    const char* before = text_.data();
+    auto moved = [&](std::string_view v, bool in) {
+      return in ? std::string_view(text_.data() + (v.data() - before), v.size()) : v;
+    };
+    const bool n = own(name), t = own(type), v = own(value);
+    text_.reserve(size);
+    name = moved(name, n);
+    type = moved(type, t);
+    value = moved(value, v);
+  }
+  // The three texts in one step: a record's fields are added by the dozen,
+  // most of them a few bytes long. The new size is returned as asked for,
+  // not as the operation is told (g++ 12's library passes the grown
+  // capacity there).
+  auto put = [](char* to, std::string_view v) {
+    if (v.size() <= 16) CopyShort(to, v.data(), v.size());
+    else std::memcpy(to, v.data(), v.size());
+  };
+  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    put(p + at, name);
+    put(p + at + name.size(), type);
+    put(p + e.valueAt, value);
+    return size;
+  });
   return e;
 }
 
