@@ -405,3 +405,29 @@ TEST(CabFields, AdifFieldsIntoCabrillo) {
   EXPECT_EQ(out.fieldReport.Line("Cabrillo"),
             "Not written to Cabrillo: COMMENT 1, NOTES 2, APP_OTHER_X 1; changed to fit: TIME_ON 1, MODE 1, FREQ 1");
 }
+
+// Cabrillo to ADIF to Cabrillo gives the log back: the ADIF carries each
+// column in its field and the header's tags, and the Cabrillo written from
+// that ADIF is the one written from the Cabrillo log itself, for a contest
+// of each kind of layout, one the tables do not know, and a 2.0 log.
+// (Needs the ADIF reader and writer that carry the fields and tags.)
+TEST(CabFields, CabrilloAdifCabrilloGivesTheLogBack) {
+  int n = 0;
+  for (const ContestCase& c : Contests()) {
+    if (n++ % 3 != 0 && c.contest != "XX-QSO-PARTY" && c.contest != "ARRL-SS-CW") continue;
+    for (int version : {3, 2}) {
+      SCOPED_TRACE(c.contest + " " + c.location + " version " + std::to_string(version));
+      const Fixture f = Build(c, version, n % 2 == 0);
+      TempDir dir;
+      WriteFile(dir / "in.log", f.input);
+      const RunResult direct = RunTarvune(dir, {"in.log", "direct.cbr"});
+      ASSERT_EQ(direct.status, 0) << direct.output;
+      const RunResult toAdif = RunTarvune(dir, {"in.log", "mid.adi"});
+      ASSERT_EQ(toAdif.status, 0) << toAdif.output;
+      const RunResult back = RunTarvune(dir, {"mid.adi", "back.cbr"});
+      EXPECT_EQ(back.status, 0) << back.output;
+      EXPECT_EQ(Exists(dir / "back.cbr") ? ReadFile(dir / "back.cbr") : "<no file>", ReadFile(dir / "direct.cbr"))
+          << ReadFile(dir / "mid.adi");
+    }
+  }
+}
