@@ -115,8 +115,18 @@ std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_v
 // A value fit for one column: no blank or control character inside (it
 // would split the column in two for every reader).
 bool FitsColumn(std::string_view value) {
-  for (char c : value)
-    if (static_cast<unsigned char>(c) <= ' ') return false;
+  // Eight bytes at a time: a byte below 0x21 sets its top bit in
+  // (x - 0x21...) & ~x (bytes from 0x80 up never do).
+  const char* p = value.data();
+  std::size_t n = value.size();
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x - kLow) & ~x & kHigh) != 0) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) <= ' ') return false;
   return true;
 }
 
@@ -336,6 +346,7 @@ int Cab3File::Open(const char* name, unsigned mode) {
 int Cab3File::WriteHeader(LogHeader h) {
   header = h;
   fromTags_ = !h.cabrilloTags.Empty();
+  fieldLayout_ = nullptr;
   layoutMode_ = h.mode == kNoMode ? ModeNumber{kCW} : h.mode;
   if (fromTags_) {
     // The lines in the layout the reader took for the contest's name.
@@ -492,8 +503,8 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     date_.month = t.month;
     date_.day = day;
   }
-  const CabTemplate& layout = CabTemplateFor(header.contest, layoutMode_);
-  if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
+  if (fieldLayout_ == nullptr) fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
+  if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
   if (spoolingRtty_) {
     const std::string plain(qsoLine_, qsoLineLength_);
     if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call, &slots))
@@ -515,11 +526,12 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     firstMonth_ = date_.month;
     CopyText(firstStationCall_, stationCall.data(), stationCall.size());
   }
-  const int modeClass = modeCode == "CW"   ? kClassCw
-                        : modeCode == "PH" ? kClassPhone
-                        : modeCode == "FM" ? kClassFm
-                        : modeCode == "RY" ? kClassRtty
-                                           : kClassDigital;
+  // The codes are CW, PH, FM, RY and DG: their first letters tell them apart.
+  const int modeClass = modeCode[0] == 'C'   ? kClassCw
+                        : modeCode[0] == 'P' ? kClassPhone
+                        : modeCode[0] == 'F' ? kClassFm
+                        : modeCode[0] == 'R' ? kClassRtty
+                                             : kClassDigital;
   ++modeCounts_[modeClass];
   ++bandCounts_[band];
   return 1;

@@ -123,6 +123,7 @@ class Cab3File : public LogFile {
   bool direct_ = false;         // the header did not wait for the contacts
   bool fromTags_ = false;       // the header is written from its Cabrillo tags
   ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
+  const CabTemplate* fieldLayout_ = nullptr;  // its layout, found once
   CabFieldSlots slots_;
   // The names of the last record's fields and what each was: records of one
   // log mostly have the same fields in the same order.

@@ -175,9 +175,6 @@ CabField FieldOf(CabField f, std::string_view v, bool sent) {
   return f;
 }
 
-void AddField(QsoRecord& q, CabField f, std::string_view v) {
-  if (!v.empty()) q.fields.Add(CabFieldName(f), v);
-}
 
 bool ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
   const int n = static_cast<int>(v.size());
@@ -388,18 +385,18 @@ void CabReader::AddCategoryTags(std::string_view value) {
 
 void CabReader::AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
                               std::string_view time, QsoRecord& q) {
-  char text[32];
+  char* text = dateText_;
   // YYYY-MM-DD as YYYYMMDD, HHMM as four digits.
   std::memcpy(text, date.data(), 4);
   std::memcpy(text + 4, date.data() + 5, 2);
   std::memcpy(text + 6, date.data() + 8, 2);
-  q.fields.Add("QSO_DATE", std::string_view(text, 8));
+  Pend(CabField::kQsoDate, std::string_view(text, 8));
   if (time.size() == 4) {
-    q.fields.Add("TIME_ON", time);
+    Pend(CabField::kTimeOn, time);
   } else {
-    std::memset(text, '0', 4);
-    std::memcpy(text + 4 - time.size(), time.data(), time.size());
-    q.fields.Add("TIME_ON", std::string_view(text, 4));
+    std::memset(timeText_, '0', 4);
+    std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
+    Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
   // kHz as written, its point moved three places: MHz with every digit.
   const std::size_t dot = frequency.find('.');
@@ -407,6 +404,7 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
   const bool khz = AllDigits(whole) && whole.size() <= 8 &&
                    (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
   if (khz) {
+    text = frequencyText_;
     std::size_t k = 0;
     if (whole.size() <= 3) {
       text[k++] = '0';
@@ -422,20 +420,20 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
       k += 3;
     }
     if (dot != std::string_view::npos) {
-      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof text - k);
+      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
       std::memcpy(text + k, fraction.data(), fraction.size());
       k += fraction.size();
     }
-    q.fields.Add("FREQ", std::string_view(text, k));
+    Pend(CabField::kFreq, std::string_view(text, k));
   }
-  if (q.band != 0 && !kBandInfo[q.band].adifName.empty()) q.fields.Add("BAND", kBandInfo[q.band].adifName);
+  if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
   std::string_view adifMode;
   if (EqualsNoCase(mode, "CW")) adifMode = "CW";
   else if (EqualsNoCase(mode, "PH")) adifMode = "SSB";
   else if (EqualsNoCase(mode, "FM")) adifMode = "FM";
   else if (EqualsNoCase(mode, "RY")) adifMode = "RTTY";
   else if (EqualsNoCase(mode, "DG")) adifMode = "DATA";  // Cabrillo names no digital mode; LoTW's group
-  if (!adifMode.empty()) q.fields.Add("MODE", adifMode);
+  Pend(CabField::kMode, adifMode);
 }
 
 void CabReader::FinishHeader() {
@@ -558,29 +556,30 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
+  pendingCount_ = 0;
   AddLineFields(w[0], w[1], w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    AddField(q, CabField::kStationCall, stationCall);
+    Pend(CabField::kStationCall, stationCall);
     const std::string_view call = value(rest(side));
     q.SetCall(callText(call), static_cast<int>(call.size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view s = value(rest(1 + i));
       if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return false;
-      AddField(q, FieldOf(c.sentField, s, true), s);
+      Pend(FieldOf(c.sentField, s, true), s);
     }
-    AddField(q, CabField::kCall, call);
+    Pend(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view r = value(rest(side + 1 + i));
       if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return false;
-      AddField(q, FieldOf(c.rcvdField, r, false), r);
+      Pend(FieldOf(c.rcvdField, r, false), r);
     }
     if (n == 2 * side + 1) {
       readTransmitter(rest(n - 1));
-      AddField(q, CabField::kTransmitter, rest(n - 1));
+      Pend(CabField::kTransmitter, rest(n - 1));
     }
   } else {
     // Half of the words for each station: the call, a report when the next
@@ -595,13 +594,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    AddField(q, CabField::kStationCall, stationCall);
+    Pend(CabField::kStationCall, stationCall);
     // One half: its report and its exchange words, parted by single blanks
     // in the field.
     auto half = [&](std::size_t i, std::size_t end, bool sent) {
       if (i < end && IsReport(rest(i))) {
         Number(rest(i), 999, sent ? q.rstSent : q.rstRcvd);
-        AddField(q, sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
+        Pend(sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
       }
       if (i >= end) return;
       const char* begin = rest(i).data();
@@ -612,25 +611,27 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       else q.SetExchange(z(span), static_cast<int>(span.size()));
       if (span.empty()) return;
       if (end - i == 1) {
-        AddField(q, AllDigits(span) ? (sent ? CabField::kStx : CabField::kSrx) : (sent ? CabField::kStxString : CabField::kSrxString), span);
+        Pend(AllDigits(span) ? (sent ? CabField::kStx : CabField::kSrx) : (sent ? CabField::kStxString : CabField::kSrxString), span);
         return;
       }
-      words_.clear();
+      std::string& words = sent ? sentWords_ : rcvdWords_;
+      words.clear();
       for (std::size_t k = i; k < end; ++k) {
-        if (k != i) words_ += ' ';
-        words_.append(rest(k));
+        if (k != i) words += ' ';
+        words.append(rest(k));
       }
-      AddField(q, sent ? CabField::kStxString : CabField::kSrxString, words_);
+      Pend(sent ? CabField::kStxString : CabField::kSrxString, words);
     };
     half(1, sentCount, true);
     const std::string_view call = value(rest(sentCount));
     q.SetCall(callText(call), static_cast<int>(call.size()));
-    AddField(q, CabField::kCall, call);
+    Pend(CabField::kCall, call);
     half(sentCount + 1, count, false);
-    AddField(q, CabField::kTransmitter, transmitter);
+    Pend(CabField::kTransmitter, transmitter);
   }
-  if (unscored) q.fields.Add(CabFieldName(CabField::kUnscored), "Y");
-  if (!contest_.empty()) q.fields.Add(CabFieldName(CabField::kContestId), contest_);
+  if (unscored) Pend(CabField::kUnscored, "Y");
+  Pend(CabField::kContestId, contest_);
+  q.fields.AddAll(lineFields_, pendingCount_);
   return q.CallLength() != 0;
 }
 

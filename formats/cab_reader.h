@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "formats/cab_template.h"
@@ -72,7 +73,17 @@ class CabReader : public LogFile {
   } frequencyCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
-  std::string words_;        // exchange words joined for a field
+  // The fields of the line being read, added to the record at its end;
+  // texts that are not the line's own are kept here till then.
+  FieldList::Field lineFields_[48];
+  std::size_t pendingCount_ = 0;
+  void Pend(CabField f, std::string_view value) {
+    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {CabFieldName(f), {}, value};
+  }
+  char dateText_[8];
+  char timeText_[4];
+  char frequencyText_[40];
+  std::string sentWords_, rcvdWords_;  // exchange words joined for a field
   // The layouts of the contest, found once.
   ContestId layoutContest_ = kNoContest;
   const CabTemplate* layout_ = nullptr;

@@ -88,14 +88,6 @@ const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int
 
 namespace {
 
-constexpr std::array<std::string_view, kCabFieldCount> kFieldNames{
-    "",           "RST_SENT",     "RST_RCVD", "STX",      "SRX",      "STX_STRING", "SRX_STRING",
-    "CQZ",        "MY_CQ_ZONE",   "ITUZ",     "MY_ITU_ZONE", "STATE", "MY_STATE",   "ARRL_SECT",
-    "MY_ARRL_SECT", "NAME",       "MY_NAME",  "PRECEDENCE", "APP_TARVUNE_MY_PRECEDENCE", "CHECK",
-    "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
-    "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
-    "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
-
 // The fields a Cabrillo header gives that an ADIF log carries in each
 // record; the header's tags hold them for the writer.
 constexpr std::array<std::string_view, 8> kHeaderFieldNames{
@@ -124,7 +116,7 @@ struct NameTable {
       }
   }
   NameTable() {
-    for (std::size_t i = 1; i < kFieldNames.size(); ++i) Put(kFieldNames[i], static_cast<CabField>(i));
+    for (std::size_t i = 1; i < kCabFieldNames.size(); ++i) Put(kCabFieldNames[i], static_cast<CabField>(i));
     for (std::string_view n : kHeaderFieldNames) Put(n, CabField::kHeaderField);
   }
   CabField Find(std::string_view name) const {
@@ -141,11 +133,6 @@ const NameTable& Names() {
 }
 
 }  // namespace
-
-std::string_view CabFieldName(CabField f) {
-  const auto i = static_cast<std::size_t>(f);
-  return i < kFieldNames.size() ? kFieldNames[i] : std::string_view();
-}
 
 CabField CabFieldFor(std::string_view name) { return Names().Find(name); }
 

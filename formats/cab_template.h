@@ -65,8 +65,19 @@ enum class CabField : uint8_t {
   kHeaderField = kCount,
 };
 inline constexpr std::size_t kCabFieldCount = static_cast<std::size_t>(CabField::kCount);
-// The ADIF name of a field ("" for kNone).
-std::string_view CabFieldName(CabField f);
+// Index = CabField.
+inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
+    "",           "RST_SENT",     "RST_RCVD", "STX",      "SRX",      "STX_STRING", "SRX_STRING",
+    "CQZ",        "MY_CQ_ZONE",   "ITUZ",     "MY_ITU_ZONE", "STATE", "MY_STATE",   "ARRL_SECT",
+    "MY_ARRL_SECT", "NAME",       "MY_NAME",  "PRECEDENCE", "APP_TARVUNE_MY_PRECEDENCE", "CHECK",
+    "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
+    "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
+    "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
+// The ADIF name of a field ("" for kNone and kHeaderField).
+inline std::string_view CabFieldName(CabField f) {
+  const auto i = static_cast<std::size_t>(f);
+  return i < kCabFieldNames.size() ? kCabFieldNames[i] : std::string_view();
+}
 // The field of an ADIF name (letter case ignored): kNone for a name no
 // column or line part takes, kHeaderField for a field the header gives.
 CabField CabFieldFor(std::string_view name);

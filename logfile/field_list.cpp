@@ -18,13 +18,6 @@ bool FieldList::SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-FieldList::Field FieldList::At(std::size_t i) const {
-  const Entry& e = entries_[i];
-  const char* base = text_.data();
-  return Field{std::string_view(base + e.nameAt, e.nameSize), std::string_view(base + e.nameAt + e.nameSize, e.typeSize),
-               std::string_view(base + e.valueAt, e.valueSize)};
-}
-
 FieldList::Entry FieldList::Append(std::string_view name, std::string_view value, std::string_view type) {
   // Names and types longer than their counts hold are cut: no log has them,
   // and a value of any length is kept whole.
@@ -72,6 +65,46 @@ FieldList::Entry FieldList::Append(std::string_view name, std::string_view value
 
 void FieldList::Add(std::string_view name, std::string_view value, std::string_view type) {
   entries_.push_back(Append(name, value, type));
+}
+
+void FieldList::AddAll(const Field* fields, std::size_t count) {
+  const std::size_t start = text_.size();
+  std::size_t size = start;
+  bool small = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Field& f = fields[i];
+    small = small && f.name.size() <= 255 && f.type.size() <= 255 && f.value.size() <= 65535;
+    size += f.name.size() + f.type.size() + f.value.size();
+  }
+  if (!small) {
+    // Long texts the way Add bounds them.
+    for (std::size_t i = 0; i < count; ++i) Add(fields[i].name, fields[i].value, fields[i].type);
+    return;
+  }
+  const std::size_t first = entries_.size();
+  entries_.resize(first + count);
+  // The size is returned as asked for (see Append).
+  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    std::size_t at = start;
+    Entry* e = entries_.data() + first;
+    for (std::size_t i = 0; i < count; ++i, ++e) {
+      const Field& f = fields[i];
+      e->nameAt = static_cast<uint32_t>(at);
+      e->nameSize = static_cast<uint16_t>(f.name.size());
+      e->typeSize = static_cast<uint8_t>(f.type.size());
+      if (f.name.size() <= 16) CopyShort(p + at, f.name.data(), f.name.size());
+      else std::memcpy(p + at, f.name.data(), f.name.size());
+      at += f.name.size();
+      if (!f.type.empty()) std::memcpy(p + at, f.type.data(), f.type.size());
+      at += f.type.size();
+      e->valueAt = static_cast<uint32_t>(at);
+      e->valueSize = static_cast<uint32_t>(f.value.size());
+      if (f.value.size() <= 16) CopyShort(p + at, f.value.data(), f.value.size());
+      else std::memcpy(p + at, f.value.data(), f.value.size());
+      at += f.value.size();
+    }
+    return size;
+  });
 }
 
 void FieldList::Set(std::string_view name, std::string_view value, std::string_view type) {
