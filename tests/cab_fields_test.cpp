@@ -263,6 +263,28 @@ TEST(CabFields, CabrilloToCabrillo3KeepsEveryTagAndColumn) {
   }
 }
 
+// LoTW takes the QSO lines of the logs written again (and passes over the
+// X-QSO line), with the calls, bands and modes of the input, for the
+// contests it knows.
+TEST(CabFields, LotwTakesTheLogsWrittenAgain) {
+  LotwAvailableOrSkip();
+  int checked = 0;
+  for (const ContestCase& c : Contests()) {
+    if (c.contest == "XX-QSO-PARTY") continue;
+    SCOPED_TRACE(c.contest + " " + c.location);
+    TempDir dir;
+    WriteFile(dir / "in.log", Build(c, 3, false).input);
+    ASSERT_EQ(RunTarvune(dir, {"in.log", "out.cbr"}).status, 0);
+    const LotwResult r = LotwValidate(LotwKind::kCabrillo, dir / "out.cbr");
+    ASSERT_TRUE(r.ran) << r.error;
+    if (!r.error.empty() || !r.contestKnown) continue;  // a contest LoTW's list lacks
+    ++checked;
+    EXPECT_EQ(r.accepted, 2) << r.Rejections() << r.output;
+    EXPECT_EQ(r.AcceptedContacts(), (std::vector<std::string>{"JA1XYZ 20240330 1359", "W1AW 20240330 0001"}));
+  }
+  EXPECT_GE(checked, 10);
+}
+
 namespace {
 
 // A Cabrillo log read by the format class: its header and records.
