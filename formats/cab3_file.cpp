@@ -471,7 +471,8 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
   bool frequencyChanged = false;
   if (slots.Has(CabField::kFreq)) {
     const std::string_view khz = KhzText(slots.Take(CabField::kFreq), frequency);
-    if (shortWave && !khz.empty()) frequencyText = khz;
+    // A Cabrillo log's kHz stay as written, from 30 MHz up too.
+    if ((shortWave || fromTags_) && !khz.empty()) frequencyText = khz;
     else frequencyChanged = true;  // the band's code, or the typed frequency
   }
   if (frequencyText.empty()) {

@@ -135,6 +135,7 @@ const std::vector<ContestCase>& Contests() {
       {"CA-QSO-PARTY", "CT", 10, {{4, true}, {4}}, "045 CT", "012 SCLA", "046 CT", "3 MARN"},
       {"DARC-WAEDC-CW", "CT", 13, {rst, six}, "599 001", "599 045", "599 002", "579 1234"},
       {"ARRL-VHF-JUN", "CT", 13, {six}, "FN31", "FN42AB", "FN31", "EM12", "144", "1.2G", "PH"},
+      {"ARRL-VHF-JUN", "CT", 13, {six}, "FN31", "FN42AB", "FN31", "EM12", "144200", "50125.5", "FM"},  // kHz as written
       {"ALL-ASIAN-DX-CW", "CT", 13, {rst, six}, "599 45", "599 38", "599 45", "579 00"},
       {"NAQP-CW", "CT", 10, {{10}, {3}}, "PAT CT", "BRUCE CA", "PAT CT", "JO DL"},
       {"NA-SPRINT-CW", "CT", 10, {{4, true}, {10}, {3}}, "045 PAT CT", "012 TREE OR", "046 PAT CT", "1 JEFF TX"},
@@ -270,7 +271,9 @@ TEST(CabFields, LotwTakesTheLogsWrittenAgain) {
   LotwAvailableOrSkip();
   int checked = 0;
   for (const ContestCase& c : Contests()) {
-    if (c.contest == "XX-QSO-PARTY") continue;
+    // LoTW takes no kHz from 30 MHz up (the band code only): the log keeps
+    // them as written all the same.
+    if (c.contest == "XX-QSO-PARTY" || c.frequency1 == "144200") continue;
     SCOPED_TRACE(c.contest + " " + c.location);
     TempDir dir;
     WriteFile(dir / "in.log", Build(c, 3, false).input);
