@@ -650,12 +650,19 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     if (slots != nullptr) {
       // The field's own text; a record of a Cabrillo log without one had
       // the placeholder there (or, in the generic layout, nothing).
-      bool found = false;
-      sentValues[i] = fitted(fromField(c.sentField, true, found), c.sentField);
-      if (!found && !fromTags_) sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
-      rcvdValues[i] = fitted(fromField(c.rcvdField, false, found), c.rcvdField);
-      if (!found && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+      bool sentFound = false, rcvdFound = false;
+      sentValues[i] = fitted(fromField(c.sentField, true, sentFound), c.sentField);
+      if (!sentFound && !fromTags_) sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+      rcvdValues[i] = fitted(fromField(c.rcvdField, false, rcvdFound), c.rcvdField);
+      if (!rcvdFound && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
       if (layout.generic && fromTags_) continue;
+      // Fields are fitted to their column already.
+      const bool checked = (sentFound || fromTags_) && (rcvdFound || fromTags_) && !layout.generic;
+      if (checked) {
+        if (sentValues[i].empty()) sentValues[i] = kCabNoValue;
+        if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
+        continue;
+      }
     } else {
       sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
       rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);

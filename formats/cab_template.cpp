@@ -136,19 +136,6 @@ const NameTable& Names() {
 
 CabField CabFieldFor(std::string_view name) { return Names().Find(name); }
 
-bool CabNumericField(CabField f) {
-  switch (f) {
-    case CabField::kStx:
-    case CabField::kSrx:
-    case CabField::kCqz:
-    case CabField::kMyCqZone:
-    case CabField::kItuz:
-    case CabField::kMyItuZone:
-    case CabField::kAge: return true;
-    default: return false;
-  }
-}
-
 bool IsCabPlaceholder(std::string_view value) {
   return !value.empty() && (value == kCabNoValue || (value.front() == '?' && value.back() == '?'));
 }

@@ -83,7 +83,18 @@ inline std::string_view CabFieldName(CabField f) {
 CabField CabFieldFor(std::string_view name);
 // Fields that hold a number: a column that is none is read into the
 // side's text field (STX_STRING, SRX_STRING).
-bool CabNumericField(CabField f);
+inline bool CabNumericField(CabField f) {
+  switch (f) {
+    case CabField::kStx:
+    case CabField::kSrx:
+    case CabField::kCqz:
+    case CabField::kMyCqZone:
+    case CabField::kItuz:
+    case CabField::kMyItuZone:
+    case CabField::kAge: return true;
+    default: return false;
+  }
+}
 
 struct CabColumn {
   CabSent sent;
