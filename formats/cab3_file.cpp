@@ -407,8 +407,10 @@ void Cab3File::WriteTagLines() {
 }
 
 void Cab3File::ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots) {
-  for (const FieldList::Field f : q.fields) {
-    const CabField id = CabFieldFor(f.name);
+  const std::size_t count = q.fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const FieldList::Field f = q.fields.At(i);
+    const CabField id = FieldOf(i, f.name);
     if (id == CabField::kHeaderField) continue;
     if (id == CabField::kNone) {
       fieldReport.NotWritten(f.name);
