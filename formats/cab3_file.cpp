@@ -411,7 +411,10 @@ void Cab3File::ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots) {
   for (std::size_t i = 0; i < count; ++i) {
     const FieldList::Field f = q.fields.At(i);
     const CabField id = FieldOf(i, f.name);
-    if (id == CabField::kHeaderField) continue;
+    // The station's own state, name and grid are the header's where the
+    // line has no column for them.
+    if (id == CabField::kHeaderField || id == CabField::kMyState || id == CabField::kMyName || id == CabField::kMyGrid)
+      continue;
     if (id == CabField::kNone) {
       fieldReport.NotWritten(f.name);
       continue;
