@@ -115,8 +115,18 @@ std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_v
 // A value fit for one column: no blank or control character inside (it
 // would split the column in two for every reader).
 bool FitsColumn(std::string_view value) {
-  for (char c : value)
-    if (static_cast<unsigned char>(c) <= ' ') return false;
+  // Eight bytes at a time: a byte below 0x21 sets its top bit in
+  // (x - 0x21...) & ~x (bytes from 0x80 up never do).
+  const char* p = value.data();
+  std::size_t n = value.size();
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x - kLow) & ~x & kHigh) != 0) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) <= ' ') return false;
   return true;
 }
 
@@ -188,6 +198,75 @@ std::string_view CategoryModeWord(ModeNumber mode) {
     case kNoMode: return "";
     default: return "DIGI";
   }
+}
+
+// An ADIF FREQ (MHz) as the kHz column: the point moved three places, every
+// digit kept ("14.02550" gives "14025.50", "0.136" "136"); "" for a value
+// that is no frequency.
+std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
+  const std::size_t dot = mhz.find('.');
+  const std::string_view whole = mhz.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : mhz.substr(dot + 1);
+  if (whole.size() + fraction.size() + 4 > sizeof buffer || (whole.empty() && fraction.empty())) return {};
+  for (char c : whole)
+    if (c < '0' || c > '9') return {};
+  for (char c : fraction)
+    if (c < '0' || c > '9') return {};
+  std::size_t n = 0;
+  for (char c : whole)
+    if (n != 0 || c != '0') buffer[n++] = c;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char c = i < fraction.size() ? fraction[i] : '0';
+    if (n != 0 || c != '0' || i == 2) buffer[n++] = c;
+  }
+  if (fraction.size() > 3) {
+    buffer[n++] = '.';
+    std::memcpy(buffer + n, fraction.data() + 3, fraction.size() - 3);
+    n += fraction.size() - 3;
+  }
+  return std::string_view(buffer, n);
+}
+
+// The mode column of an ADIF MODE; changed is set for a mode Cabrillo
+// writes as one of its five codes only by naming less (FT8 as DG).
+std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
+  changed = false;
+  if (EqualsNoCase(mode, "CW")) return "CW";
+  if (EqualsNoCase(mode, "SSB")) return "PH";
+  if (EqualsNoCase(mode, "FM")) return "FM";
+  if (EqualsNoCase(mode, "RTTY")) return "RY";
+  if (EqualsNoCase(mode, "DATA")) return "DG";
+  changed = true;
+  if (EqualsNoCase(mode, "AM") || EqualsNoCase(mode, "DIGITALVOICE")) return "PH";
+  return "DG";
+}
+
+// The first word of a value, for a column that holds one.
+std::string_view FirstWord(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && static_cast<unsigned char>(v[i]) <= ' ') ++i;
+  std::size_t j = i;
+  while (j < v.size() && static_cast<unsigned char>(v[j]) > ' ') ++j;
+  return v.substr(i, j - i);
+}
+
+// Whether a (31 bytes at most) equals b, of the same length: in two
+// overlapping loads each for the usual names, which are 4 to 16 bytes.
+bool SameShortText(const char* a, std::string_view b) {
+  const std::size_t n = b.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 8), std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&a2, a + n - 8, 8), std::memcpy(&b2, b.data() + n - 8, 8);
+    return a1 == b1 && a2 == b2;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 4), std::memcpy(&b1, b.data(), 4);
+    std::memcpy(&a2, a + n - 4, 4), std::memcpy(&b2, b.data() + n - 4, 4);
+    return a1 == b1 && a2 == b2;
+  }
+  return std::memcmp(a, b.data(), n) == 0;
 }
 
 }  // namespace
@@ -266,6 +345,19 @@ int Cab3File::Open(const char* name, unsigned mode) {
 
 int Cab3File::WriteHeader(LogHeader h) {
   header = h;
+  fromTags_ = !h.cabrilloTags.Empty();
+  fieldLayout_ = nullptr;
+  layoutMode_ = h.mode == kNoMode ? ModeNumber{kCW} : h.mode;
+  if (fromTags_) {
+    // The lines in the layout the reader took for the contest's name.
+    if (const NamedContest named = ContestForName(h.cabrilloTags.Value("CONTEST")); named.mode != kNoMode)
+      layoutMode_ = named.mode;
+    // Everything the header says is in its tags: written now.
+    direct_ = true;
+    WriteTagLines();
+    headerWritten_ = true;
+    return 1;
+  }
   const bool named = !ContestName(h.contest, kCW, 1, NameStyle::kCabrillo).empty() ||
                      !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty() || !OwnContestName().empty();
   if (!named) return 0;
@@ -284,8 +376,176 @@ int Cab3File::WriteHeader(LogHeader h) {
   return 1;
 }
 
+bool Cab3File::TakesContest(ContestId contest) const {
+  if (!header.cabrilloTags.Empty()) return true;
+  if (contest == kNoContest) return false;
+  return !ContestName(contest, kCW, 1, NameStyle::kCabrillo).empty() ||
+         !ContestName(contest, kSSB, 1, NameStyle::kCabrillo).empty() || (contest == kQSO && !OwnContestName().empty());
+}
+
+void Cab3File::WriteTagLines() {
+  HeaderLine("START-OF-LOG", "3.0");
+  HeaderLine("CREATED-BY", kCabCreatedBy);
+  const FieldList& tags = header.cabrilloTags;
+  const bool hasLocation = tags.Has("LOCATION");
+  for (const FieldList::Field t : tags) {
+    if (EqualsNoCase(t.name, "START-OF-LOG") || EqualsNoCase(t.name, "CREATED-BY") ||
+        EqualsNoCase(t.name, "END-OF-LOG") || EqualsNoCase(t.name, "QSO") || EqualsNoCase(t.name, "X-QSO"))
+      continue;
+    // A 2.0 log's ARRL-SECTION is the 3.0 LOCATION.
+    const std::string_view name = EqualsNoCase(t.name, "ARRL-SECTION") && !hasLocation ? "LOCATION" : t.name;
+    if (t.value.empty()) {
+      line_.Clear();
+      line_.Append(name).Append(":");
+      BlankControlCharacters(line_.str());
+      line_.Append("\r\n");
+      Write(line_.data(), static_cast<int>(line_.size()));
+    } else {
+      HeaderLine(name, t.value);
+    }
+  }
+}
+
+void Cab3File::ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots) {
+  const std::size_t count = q.fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const FieldList::Field f = q.fields.At(i);
+    const CabField id = FieldOf(i, f.name);
+    // The station's own state, name and grid are the header's where the
+    // line has no column for them.
+    if (id == CabField::kHeaderField || id == CabField::kMyState || id == CabField::kMyName || id == CabField::kMyGrid)
+      continue;
+    if (id == CabField::kNone) {
+      fieldReport.NotWritten(f.name);
+      continue;
+    }
+    // The first field of a name has its slot; a second one is not written.
+    const uint64_t bit = uint64_t{1} << static_cast<unsigned>(id);
+    const bool first = slots.value[static_cast<std::size_t>(id)].data() == f.value.data();
+    if (!first || (slots.used & bit) == 0) fieldReport.NotWritten(f.name);
+  }
+}
+
+CabField Cab3File::FieldOf(std::size_t index, std::string_view name) {
+  if (index >= std::size(namesSeen_) || name.size() > sizeof namesSeen_[0].text) return CabFieldFor(name);
+  NameSeen& seen = namesSeen_[index];
+  if (seen.size == name.size() && SameShortText(seen.text, name)) return seen.field;
+  seen.size = static_cast<uint8_t>(name.size());
+  std::memcpy(seen.text, name.data(), name.size());
+  seen.field = CabFieldFor(name);
+  return seen.field;
+}
+
+int Cab3File::WriteFromFields(const QsoRecord& q) {
+  CabFieldSlots& slots = slots_;
+  slots.present = 0;
+  slots.used = 0;
+  const std::size_t count = q.fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const FieldList::Field f = q.fields.At(i);
+    const CabField id = FieldOf(i, f.name);
+    if (id == CabField::kNone || id == CabField::kHeaderField) continue;
+    const uint64_t bit = uint64_t{1} << static_cast<unsigned>(id);
+    if ((slots.present & bit) != 0) continue;
+    slots.present |= bit;
+    slots.value[static_cast<std::size_t>(id)] = f.value;
+  }
+  // Fields of a Cabrillo log are all its own; those of another log are
+  // counted where the line has no place for them.
+  const bool report = !fromTags_;
+  // These the line takes whole, or as the typed values say them.
+  slots.Take(CabField::kQsoDate);
+  slots.Take(CabField::kSubmode);
+  slots.Take(CabField::kContestId);
+  slots.Take(CabField::kBand);
+  if (const std::string_view t = slots.Take(CabField::kTimeOn); report && t.size() >= 6 && t.substr(4, 2) != "00")
+    fieldReport.Changed("TIME_ON");  // the line holds minutes
+
+  bool modeChanged = false;
+  const std::string_view modeCode = slots.Has(CabField::kMode) ? ModeCodeFor(slots.Take(CabField::kMode), modeChanged)
+                                                               : CabModeCode(q);
+  if (modeCode.empty()) return 0;
+
+  BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
+  if (band > kBandCountAll) return 0;
+  const BandInfo& info = kBandInfo[band];
+  const bool shortWave = band == 0 || (info.highest != 0 && info.highest <= 300000);
+  char frequency[48];
+  char number[24];
+  std::string_view frequencyText;
+  bool frequencyChanged = false;
+  if (slots.Has(CabField::kFreq)) {
+    const std::string_view khz = KhzText(slots.Take(CabField::kFreq), frequency);
+    // A Cabrillo log's kHz stay as written, from 30 MHz up too.
+    if ((shortWave || fromTags_) && !khz.empty()) frequencyText = khz;
+    else frequencyChanged = true;  // the band's code, or the typed frequency
+  }
+  if (frequencyText.empty()) {
+    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
+      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
+    else
+      frequencyText = info.cabrilloCode;
+  }
+  if (frequencyText.empty()) return 0;
+
+  std::string_view ownCall = slots.Take(CabField::kStationCall);
+  const std::string_view stationCall = !ownCall.empty() ? ownCall : Text(q.stationCall);
+  if (ownCall.empty()) ownCall = Text(header.call);
+  if (ownCall.empty()) ownCall = stationCall;
+  std::string_view call = slots.Take(CabField::kCall);
+  if (call.empty()) call = Text(q.call);
+  if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
+  if (ownCall.empty()) ownCall = "?CALL?";
+
+  if (const uint32_t day = q.timeOn / 86400; day != date_.day) {
+    const UtcTime t = BreakUtc(q.timeOn);
+    char year[24];
+    std::memcpy(date_.text, Number(year, t.year, 4).data(), 4);
+    date_.text[4] = '-';
+    std::memcpy(date_.text + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
+    date_.text[7] = '-';
+    std::memcpy(date_.text + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
+    date_.text[10] = ' ';
+    date_.month = t.month;
+    date_.day = day;
+  }
+  if (fieldLayout_ == nullptr) fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
+  if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
+  if (spoolingRtty_) {
+    const std::string plain(qsoLine_, qsoLineLength_);
+    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call, &slots))
+      return 0;
+    rttySpool_.Append(qsoLine_, qsoLineLength_);
+    std::memcpy(qsoLine_, plain.data(), plain.size());
+    qsoLineLength_ = plain.size();
+  }
+  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
+  else spool_.Append(qsoLine_, qsoLineLength_);
+  if (report) {
+    if (modeChanged) fieldReport.Changed("MODE");
+    if (frequencyChanged) fieldReport.Changed("FREQ");
+    ReportUnwritten(q, slots);
+  }
+
+  ++qsoCount;
+  if (qsoCount == 1) {
+    firstMonth_ = date_.month;
+    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
+  }
+  // The codes are CW, PH, FM, RY and DG: their first letters tell them apart.
+  const int modeClass = modeCode[0] == 'C'   ? kClassCw
+                        : modeCode[0] == 'P' ? kClassPhone
+                        : modeCode[0] == 'F' ? kClassFm
+                        : modeCode[0] == 'R' ? kClassRtty
+                                             : kClassDigital;
+  ++modeCounts_[modeClass];
+  ++bandCounts_[band];
+  return 1;
+}
+
 int Cab3File::WriteQso(const QsoRecord& q) {
   if (!headerWritten_) return 0;
+  if (!q.fields.Empty()) return WriteFromFields(q);
   const std::string_view modeCode = CabModeCode(q);
   if (modeCode.empty()) return 0;
 
@@ -365,16 +625,53 @@ std::string_view Cab3File::OwnContestName() const {
 }
 
 bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
-                         std::string_view frequencyText, std::string_view ownCall, std::string_view call) {
+                         std::string_view frequencyText, std::string_view ownCall, std::string_view call,
+                         CabFieldSlots* slots, bool report) {
   const unsigned serial = qsoCount + 1;
   char sent[4][24];
   char rcvd[4][24];
   std::string_view sentValues[4];
   std::string_view rcvdValues[4];
+  // A column's field, else the other field of its side the reader puts such
+  // a column in (a word where a number stands, a number where words do).
+  auto fromField = [&](CabField f, bool sentSide, bool& found) -> std::string_view {
+    CabField other = CabField::kNone;
+    if (CabNumericField(f)) other = sentSide ? CabField::kStxString : CabField::kSrxString;
+    if (f == CabField::kStxString) other = CabField::kStx;
+    if (f == CabField::kSrxString) other = CabField::kSrx;
+    found = true;
+    if (slots->Has(f)) return slots->Take(f);
+    if (other != CabField::kNone && slots->Has(other) && !slots->Used(other)) return slots->Take(other);
+    found = false;
+    return {};
+  };
+  auto fitted = [&](std::string_view v, CabField f) {
+    if (FitsColumn(v) || (layout.generic && SingleBlankWords(v) > 0)) return v;
+    if (report) fieldReport.Changed(CabFieldName(f));
+    return FirstWord(v);
+  };
   for (int i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
-    sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
-    rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+    if (slots != nullptr) {
+      // The field's own text; a record of a Cabrillo log without one had
+      // the placeholder there (or, in the generic layout, nothing).
+      bool sentFound = false, rcvdFound = false;
+      sentValues[i] = fitted(fromField(c.sentField, true, sentFound), c.sentField);
+      if (!sentFound && !fromTags_) sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+      rcvdValues[i] = fitted(fromField(c.rcvdField, false, rcvdFound), c.rcvdField);
+      if (!rcvdFound && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+      if (layout.generic && fromTags_) continue;
+      // Fields are fitted to their column already.
+      const bool checked = (sentFound || fromTags_) && (rcvdFound || fromTags_) && !layout.generic;
+      if (checked) {
+        if (sentValues[i].empty()) sentValues[i] = kCabNoValue;
+        if (rcvdValues[i].empty()) rcvdValues[i] = kCabNoValue;
+        continue;
+      }
+    } else {
+      sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+      rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+    }
     const bool fit = FitsColumn(sentValues[i]) && FitsColumn(rcvdValues[i]);
     // The generic layout's exchange words, as many on each side, are read
     // back as two halves of the line.
@@ -404,7 +701,10 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     put(v);
     if (!right) pad(fill);
   };
-  put(q.unscored ? "X-QSO: " : "QSO: ");
+  const bool unscored = slots != nullptr && slots->Has(CabField::kUnscored)
+                            ? EqualsNoCase(slots->Take(CabField::kUnscored), "Y")
+                            : q.unscored != 0;
+  put(unscored ? "X-QSO: " : "QSO: ");
   column(frequencyText, 5, true);
   pad(1);
   put(modeCode);
@@ -428,7 +728,13 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   side(ownCall, sentValues);
   pad(1);
   side(call, rcvdValues);
-  if (HasTransmitterColumn(header.category)) {
+  // The transmitter column: as the record's field gives it; a log not read
+  // from Cabrillo has it where its category has more than one transmitter.
+  const std::string_view transmitter = slots != nullptr ? slots->Take(CabField::kTransmitter) : std::string_view();
+  if (!transmitter.empty() && FitsColumn(transmitter)) {
+    pad(1);
+    put(transmitter);
+  } else if (HasTransmitterColumn(header.category) && !fromTags_) {
     char digit[24];
     pad(1);
     put(Number(digit, q.ctDigit));

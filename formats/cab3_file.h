@@ -5,6 +5,14 @@
 // entry, the month of the VHF party, the call): then the QSO lines go to a
 // temporary file first and follow the header when the log is closed, so
 // memory stays the same whatever the log's length.
+//
+// A log read from Cabrillo (its header holding the tags as read) is written
+// from its tags, every one as given, in their order, and its records from
+// their fields (formats/cab_reader.h): a Cabrillo log of any contest, known,
+// unknown or not named, comes back with each column's text. A record of
+// another log that has fields (ADIF) takes each column from its field and
+// the typed values where it has none; the fields the line has no place for,
+// or writes changed, go to fieldReport.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +54,22 @@ class CabLineSpool {
   bool failed_ = false;
 };
 
+// A record's fields sorted by what the QSO line takes them for (the first
+// field of each name).
+struct CabFieldSlots {
+  uint64_t present = 0;
+  uint64_t used = 0;
+  std::string_view value[kCabFieldCount];
+  bool Has(CabField f) const { return (present >> static_cast<unsigned>(f) & 1u) != 0; }
+  bool Used(CabField f) const { return (used >> static_cast<unsigned>(f) & 1u) != 0; }
+  // The value, marked as written; "" when there is none.
+  std::string_view Take(CabField f) {
+    if (!Has(f)) return {};
+    used |= uint64_t{1} << static_cast<unsigned>(f);
+    return value[static_cast<std::size_t>(f)];
+  }
+};
+
 class Cab3File : public LogFile {
  public:
   Cab3File() = default;
@@ -56,6 +80,11 @@ class Cab3File : public LogFile {
   // 0 for a contest without a Cabrillo name; nothing is written then.
   int WriteHeader(LogHeader h) override;
   int ReadQso(QsoRecord& q) override;
+  // Any contest when the header holds Cabrillo tags to write it from (a
+  // Cabrillo log of a contest this program does not know, or that names
+  // none); otherwise a contest with a Cabrillo name. Asks of the header
+  // WriteHeader was given.
+  bool TakesContest(ContestId contest) const override;
   // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
   // column, no mode, or a value with a blank inside.
   int WriteQso(const QsoRecord& q) override;
@@ -77,14 +106,34 @@ class Cab3File : public LogFile {
   };
   // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
-                 std::string_view frequencyText, std::string_view ownCall, std::string_view call);
+                 std::string_view frequencyText, std::string_view ownCall, std::string_view call,
+                 CabFieldSlots* slots = nullptr, bool report = false);
   void HeaderLine(std::string_view tag, std::string_view value);
+  // The header as the Cabrillo log gave its tags.
+  void WriteTagLines();
+  // A record with fields: its line made from them.
+  int WriteFromFields(const QsoRecord& q);
+  // Counts the record's fields the line had no place for.
+  void ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots);
 
   CabLineSpool spool_;
   CabLineSpool rttySpool_;    // the lines in the RTTY layout, while the mode is open
   bool spoolingRtty_ = false;
   bool headerWritten_ = false;  // the log was taken (its header written, or to be)
   bool direct_ = false;         // the header did not wait for the contacts
+  bool fromTags_ = false;       // the header is written from its Cabrillo tags
+  ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
+  const CabTemplate* fieldLayout_ = nullptr;  // its layout, found once
+  CabFieldSlots slots_;
+  // The names of the last record's fields and what each was: records of one
+  // log mostly have the same fields in the same order.
+  struct NameSeen {
+    uint8_t size = 0;
+    char text[31];
+    CabField field;
+  };
+  NameSeen namesSeen_[64];
+  CabField FieldOf(std::size_t index, std::string_view name);
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
   char qsoLine_[2048];

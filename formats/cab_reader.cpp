@@ -162,6 +162,20 @@ bool Number(std::string_view v, long max, T& field) {
   return true;
 }
 
+// A signal report: two or three digits, the readability 1 to 5 ("045" is
+// a serial).
+bool IsReport(std::string_view v) {
+  return v.size() >= 2 && v.size() <= 3 && AllDigits(v) && v[0] >= '1' && v[0] <= '5';
+}
+
+// The field of a column's value: a numeric field takes only a number, any
+// other word goes to the side's text field.
+CabField FieldOf(CabField f, std::string_view v, bool sent) {
+  if (CabNumericField(f) && !AllDigits(v)) return sent ? CabField::kStxString : CabField::kSrxString;
+  return f;
+}
+
+
 bool ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
   const int n = static_cast<int>(v.size());
   switch (target) {
@@ -254,6 +268,10 @@ int CabReader::Open(const char* name, unsigned mode) {
 }
 
 void CabReader::ReadTag(std::string_view tag, std::string_view value) {
+  // Every tag as read, for the outputs that keep the header whole; a 2.0
+  // log's CATEGORY line as the 3.0 tags it stands for.
+  if (version_ < 3 && EqualsNoCase(tag, "CATEGORY")) AddCategoryTags(value);
+  else header.cabrilloTags.Add(tag, value);
   if (IsCabPlaceholder(value)) value = {};
   auto is = [&](std::string_view name) { return EqualsNoCase(tag, name); };
   if (is("START-OF-LOG")) {
@@ -313,6 +331,109 @@ void CabReader::ReadTag(std::string_view tag, std::string_view value) {
   } else if (is("ADDRESS-POSTALCODE")) {
     Store(header.zip, value);
   }
+}
+
+void CabReader::AddCategoryTags(std::string_view value) {
+  // "CATEGORY: operator band power [mode]": the operator word says the
+  // 3.0 operator, and the assistance, transmitters or station it implies.
+  Words words(value);
+  FieldList& tags = header.cabrilloTags;
+  if (words.count == 0) {
+    tags.Add("CATEGORY-OPERATOR", "");
+    return;
+  }
+  const std::string_view op = words[0];
+  struct Split {
+    std::string_view word, op, assisted, transmitter, station, power;
+  };
+  static constexpr Split kSplits[] = {
+      {"SINGLE-OP", "SINGLE-OP", "", "", "", ""},
+      {"SINGLE-OP-ASSISTED", "SINGLE-OP", "ASSISTED", "", "", ""},
+      {"SINGLE-OP-UNASSISTED", "SINGLE-OP", "NON-ASSISTED", "", "", ""},
+      {"SINGLE-OP-PORTABLE", "SINGLE-OP", "", "", "PORTABLE", ""},
+      {"SINGLE-OP-QRP-PORTABLE", "SINGLE-OP", "", "", "PORTABLE", "QRP"},
+      {"MULTI-ONE", "MULTI-OP", "", "ONE", "", ""},
+      {"MULTI-SINGLE", "MULTI-OP", "", "ONE", "", ""},
+      {"MULTI-TWO", "MULTI-OP", "", "TWO", "", ""},
+      {"MULTI-MULTI", "MULTI-OP", "", "UNLIMITED", "", ""},
+      {"MULTI-UNLIMITED", "MULTI-OP", "", "UNLIMITED", "", ""},
+      {"MULTI-LIMITED", "MULTI-OP", "", "LIMITED", "", ""},
+      {"ROVER", "SINGLE-OP", "", "", "ROVER", ""},
+      {"SCHOOL-CLUB", "MULTI-OP", "", "", "SCHOOL", ""},
+      {"SWL", "SINGLE-OP", "", "SWL", "", ""},
+      {"CHECKLOG", "CHECKLOG", "", "", "", ""},
+  };
+  const Split* split = nullptr;
+  for (const Split& k : kSplits)
+    if (EqualsNoCase(op, k.word)) split = &k;
+  // A word none of these: kept as the operator's word, as given.
+  tags.Add("CATEGORY-OPERATOR", split != nullptr ? split->op : op);
+  if (split != nullptr && !split->assisted.empty()) tags.Add("CATEGORY-ASSISTED", split->assisted);
+  if (words.count > 1) tags.Add("CATEGORY-BAND", words[1]);
+  if (words.count > 2) tags.Add("CATEGORY-POWER", words[2]);
+  else if (split != nullptr && !split->power.empty()) tags.Add("CATEGORY-POWER", split->power);
+  if (words.count > 3) tags.Add("CATEGORY-MODE", words[3]);
+  if (split != nullptr && !split->station.empty()) tags.Add("CATEGORY-STATION", split->station);
+  if (split != nullptr && !split->transmitter.empty()) tags.Add("CATEGORY-TRANSMITTER", split->transmitter);
+  // Words beyond the four: kept on a tag of their own rather than lost.
+  if (words.count > 4) {
+    const char* begin = words[4].data();
+    const char* end = words[words.count - 1].data() + words[words.count - 1].size();
+    tags.Add("X-CATEGORY", std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  }
+}
+
+void CabReader::AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
+                              std::string_view time, QsoRecord& q) {
+  char* text = dateText_;
+  // YYYY-MM-DD as YYYYMMDD, HHMM as four digits.
+  std::memcpy(text, date.data(), 4);
+  std::memcpy(text + 4, date.data() + 5, 2);
+  std::memcpy(text + 6, date.data() + 8, 2);
+  Pend(CabField::kQsoDate, std::string_view(text, 8));
+  if (time.size() == 4) {
+    Pend(CabField::kTimeOn, time);
+  } else {
+    std::memset(timeText_, '0', 4);
+    std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
+    Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
+  }
+  // kHz as written, its point moved three places: MHz with every digit.
+  const std::size_t dot = frequency.find('.');
+  const std::string_view whole = frequency.substr(0, dot);
+  const bool khz = AllDigits(whole) && whole.size() <= 8 &&
+                   (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
+  if (khz) {
+    text = frequencyText_;
+    std::size_t k = 0;
+    if (whole.size() <= 3) {
+      text[k++] = '0';
+      text[k++] = '.';
+      for (std::size_t pad = whole.size(); pad < 3; ++pad) text[k++] = '0';
+      std::memcpy(text + k, whole.data(), whole.size());
+      k += whole.size();
+    } else {
+      std::memcpy(text, whole.data(), whole.size() - 3);
+      k = whole.size() - 3;
+      text[k++] = '.';
+      std::memcpy(text + k, whole.data() + whole.size() - 3, 3);
+      k += 3;
+    }
+    if (dot != std::string_view::npos) {
+      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
+      std::memcpy(text + k, fraction.data(), fraction.size());
+      k += fraction.size();
+    }
+    Pend(CabField::kFreq, std::string_view(text, k));
+  }
+  if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
+  std::string_view adifMode;
+  if (EqualsNoCase(mode, "CW")) adifMode = "CW";
+  else if (EqualsNoCase(mode, "PH")) adifMode = "SSB";
+  else if (EqualsNoCase(mode, "FM")) adifMode = "FM";
+  else if (EqualsNoCase(mode, "RY")) adifMode = "RTTY";
+  else if (EqualsNoCase(mode, "DG")) adifMode = "DATA";  // Cabrillo names no digital mode; LoTW's group
+  Pend(CabField::kMode, adifMode);
 }
 
 void CabReader::FinishHeader() {
@@ -423,6 +544,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     layoutContest_ = header.contest;
     layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
     plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
   }
   const CabTemplate* pick = layout_;
   auto fits = [n](const CabTemplate& t) {
@@ -430,51 +552,86 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     return n == 2 * side || n == 2 * side + 1;
   };
   if (!fits(*pick)) pick = plainLayout_;
+  // A 2.0 log of a program that writes the 3.0 columns (CQ WW RTTY's state).
+  if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
-  if (fits(layout)) {
+  pendingCount_ = 0;
+  AddLineFields(w[0], w[1], w[2], w[3], q);
+  if (fits(layout) && !layout.generic) {
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
+    Pend(CabField::kStationCall, stationCall);
     const std::string_view call = value(rest(side));
     q.SetCall(callText(call), static_cast<int>(call.size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
-      if (const std::string_view r = value(rest(side + 1 + i)); !r.empty() && !ReadReceived(c.rcvd, r, q, z))
-        return false;
       const std::string_view s = value(rest(1 + i));
       if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return false;
+      Pend(FieldOf(c.sentField, s, true), s);
     }
-    if (n == 2 * side + 1) readTransmitter(rest(n - 1));
+    Pend(CabField::kCall, call);
+    for (std::size_t i = 0; i < layout.columnCount; ++i) {
+      const CabColumn& c = layout.columns[i];
+      const std::string_view r = value(rest(side + 1 + i));
+      if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return false;
+      Pend(FieldOf(c.rcvdField, r, false), r);
+    }
+    if (n == 2 * side + 1) {
+      readTransmitter(rest(n - 1));
+      Pend(CabField::kTransmitter, rest(n - 1));
+    }
   } else {
     // Half of the words for each station: the call, a report when the next
-    // word is a number of two or three digits, then the exchange.
+    // word is one, then the exchange.
     std::size_t count = n;
+    std::string_view transmitter;
     if (count % 2 == 1 && AllDigits(rest(count - 1)) && rest(count - 1).size() == 1) {
-      readTransmitter(rest(count - 1));
+      transmitter = rest(count - 1);
+      readTransmitter(transmitter);
       --count;
     }
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    std::size_t i = 1;
-    if (i < sentCount && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3)
-      Number(rest(i++), 999, q.rstSent);
-    if (i < sentCount) {
+    Pend(CabField::kStationCall, stationCall);
+    // One half: its report and its exchange words, parted by single blanks
+    // in the field.
+    auto half = [&](std::size_t i, std::size_t end, bool sent) {
+      if (i < end && IsReport(rest(i))) {
+        Number(rest(i), 999, sent ? q.rstSent : q.rstRcvd);
+        Pend(sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
+      }
+      if (i >= end) return;
       const char* begin = rest(i).data();
-      const char* end = rest(sentCount - 1).data() + rest(sentCount - 1).size();
-      Store(q.sentExchange, value(std::string_view(begin, static_cast<std::size_t>(end - begin))));
-    }
+      const char* last = rest(end - 1).data() + rest(end - 1).size();
+      const std::string_view span = value(std::string_view(begin, static_cast<std::size_t>(last - begin)));
+      if (sent && end - i == 1 && !span.empty()) ReadSent(CabSent::kSerialOrText, span, q, false);  // a serial, or a word
+      else if (sent) Store(q.sentExchange, span);
+      else q.SetExchange(z(span), static_cast<int>(span.size()));
+      if (span.empty()) return;
+      if (end - i == 1) {
+        Pend(AllDigits(span) ? (sent ? CabField::kStx : CabField::kSrx) : (sent ? CabField::kStxString : CabField::kSrxString), span);
+        return;
+      }
+      std::string& words = sent ? sentWords_ : rcvdWords_;
+      words.clear();
+      for (std::size_t k = i; k < end; ++k) {
+        if (k != i) words += ' ';
+        words.append(rest(k));
+      }
+      Pend(sent ? CabField::kStxString : CabField::kSrxString, words);
+    };
+    half(1, sentCount, true);
     const std::string_view call = value(rest(sentCount));
     q.SetCall(callText(call), static_cast<int>(call.size()));
-    i = sentCount + 1;
-    if (i < count && AllDigits(rest(i)) && rest(i).size() >= 2 && rest(i).size() <= 3) Number(rest(i++), 999, q.rstRcvd);
-    if (i < count) {
-      const char* begin = rest(i).data();
-      const char* end = rest(count - 1).data() + rest(count - 1).size();
-      const std::string_view exchange = value(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-      q.SetExchange(z(exchange), static_cast<int>(exchange.size()));
-    }
+    Pend(CabField::kCall, call);
+    half(sentCount + 1, count, false);
+    Pend(CabField::kTransmitter, transmitter);
   }
+  if (unscored) Pend(CabField::kUnscored, "Y");
+  Pend(CabField::kContestId, contest_);
+  q.fields.AddAll(lineFields_, pendingCount_);
   return q.CallLength() != 0;
 }
 

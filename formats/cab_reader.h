@@ -3,9 +3,19 @@
 // (formats/cab_template.h), "X-QSO:" lines into records marked unscored.
 // A contest the layouts do not know is read as a report and an exchange on
 // each half of the line.
+//
+// Beside the typed values the older formats take, each tag goes into the
+// header's cabrilloTags as read (a 2.0 CATEGORY line as the 3.0 tags), and
+// each QSO line's columns into the record's fields under ADIF names, text
+// as written: QSO_DATE, TIME_ON, FREQ (the kHz column in MHz, every digit
+// kept) or BAND alone for a band code, MODE (DG as DATA), STATION_CALLSIGN,
+// CALL, each exchange column in the field of the layout (RST_SENT, STX,
+// MY_CQ_ZONE, CQZ, STX_STRING...), APP_TARVUNE_TX for the transmitter
+// column, APP_TARVUNE_XQSO "Y" for an X-QSO line, and CONTEST_ID.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "formats/cab_template.h"
@@ -41,6 +51,11 @@ class CabReader : public LogFile {
   bool NextLine(std::string& line);
   void ReadTag(std::string_view tag, std::string_view value);
   void FinishHeader();
+  // A 2.0 CATEGORY line's words as the 3.0 CATEGORY- tags, into the tags.
+  void AddCategoryTags(std::string_view value);
+  // The date, time, frequency and mode columns into the record's fields.
+  void AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
+                     std::string_view time, QsoRecord& q);
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
   // A sent column: into the record, or (from the first line) into the
   // header where the tags left that empty. False for a number too big for
@@ -58,10 +73,22 @@ class CabReader : public LogFile {
   } frequencyCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
+  // The fields of the line being read, added to the record at its end;
+  // texts that are not the line's own are kept here till then.
+  FieldList::Field lineFields_[48];
+  std::size_t pendingCount_ = 0;
+  void Pend(CabField f, std::string_view value) {
+    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {CabFieldName(f), {}, value};
+  }
+  char dateText_[8];
+  char timeText_[4];
+  char frequencyText_[40];
+  std::string sentWords_, rcvdWords_;  // exchange words joined for a field
   // The layouts of the contest, found once.
   ContestId layoutContest_ = kNoContest;
   const CabTemplate* layout_ = nullptr;
   const CabTemplate* plainLayout_ = nullptr;
+  const CabTemplate* currentLayout_ = nullptr;  // the 3.0 layout of the name's mode
   bool hasPending_ = false;
   bool pendingOverlong_ = false;
   bool overlong_ = false;    // the last line read was longer than kLineSize

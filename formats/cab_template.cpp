@@ -8,36 +8,45 @@ namespace {
 
 using S = CabSent;
 using R = CabRcvd;
+using F = CabField;
 
-constexpr CabColumn Col(S sent, R rcvd, uint8_t width, bool right = false) { return {sent, rcvd, width, right}; }
-constexpr CabColumn kRst = Col(S::kReport, R::kReport, 3);
+constexpr CabColumn Col(S sent, R rcvd, uint8_t width, F sentField, F rcvdField, bool right = false) {
+  return {sent, rcvd, width, right, sentField, rcvdField};
+}
+constexpr CabColumn kRst = Col(S::kReport, R::kReport, 3, F::kRstSent, F::kRstRcvd);
+// A word of the exchange ADIF has no field of its own for.
+constexpr CabColumn Words(S sent, R rcvd) { return Col(sent, rcvd, 6, F::kStxString, F::kSrxString); }
+constexpr CabColumn Serial(uint8_t width, bool right) { return Col(S::kSerial, R::kSerial, width, F::kStx, F::kSrx, right); }
 
 constexpr CabTemplate Report(CabColumn exchange) { return {13, 2, {kRst, exchange, {}, {}}}; }
 
 // The generic line: a report and one word on each side.
-constexpr CabTemplate kGeneric{13, 2, {kRst, Col(S::kSerialOrText, R::kExchange, 6), {}, {}}, true};
+constexpr CabTemplate kGeneric{13, 2, {kRst, Words(S::kSerialOrText, R::kExchange), {}, {}}, true};
 
-constexpr CabTemplate kCqww = Report(Col(S::kZone, R::kCqZone, 6));
-constexpr CabTemplate kCqwwRtty{
-    13, 3, {kRst, Col(S::kZone, R::kCqZone, 2), Col(S::kState, R::kState, 3), {}}};
+constexpr CabColumn kCqZone = Col(S::kZone, R::kCqZone, 6, F::kMyCqZone, F::kCqz);
+constexpr CabTemplate kCqww = Report(kCqZone);
+constexpr CabTemplate kCqwwRtty{13,
+                                3,
+                                {kRst, Col(S::kZone, R::kCqZone, 2, F::kMyCqZone, F::kCqz),
+                                 Col(S::kState, R::kState, 3, F::kMyState, F::kState), {}}};
 constexpr CabTemplate kSweepstakes{10,
                                    4,
-                                   {Col(S::kSerial, R::kSerial, 4, true), Col(S::kPrecedence, R::kPrecedence, 1),
-                                    Col(S::kCheck, R::kCheck, 2), Col(S::kSection, R::kSection, 3)}};
-constexpr CabTemplate kFieldDay{
-    13, 2, {Col(S::kFdClass, R::kFdClass, 3), Col(S::kSection, R::kSection, 3), {}, {}}};
-constexpr CabTemplate kVhf{13, 1, {Col(S::kGrid, R::kExchange, 6), {}, {}, {}}};
-constexpr CabTemplate kNaqp{
-    10, 2, {Col(S::kName, R::kName, 10), Col(S::kState, R::kExchange, 3), {}, {}}};
-constexpr CabTemplate kSprint{10,
-                              3,
-                              {Col(S::kSerial, R::kSerial, 4, true), Col(S::kName, R::kName, 10),
-                               Col(S::kState, R::kExchange, 3), {}}};
+                                   {Serial(4, true), Col(S::kPrecedence, R::kPrecedence, 1, F::kMyPrecedence, F::kPrecedence),
+                                    Col(S::kCheck, R::kCheck, 2, F::kMyCheck, F::kCheck),
+                                    Col(S::kSection, R::kSection, 3, F::kMyArrlSect, F::kArrlSect)}};
+constexpr CabTemplate kFieldDay{13,
+                                2,
+                                {Col(S::kFdClass, R::kFdClass, 3, F::kMyClass, F::kClass),
+                                 Col(S::kSection, R::kSection, 3, F::kMyArrlSect, F::kArrlSect), {}, {}}};
+constexpr CabTemplate kVhf{13, 1, {Col(S::kGrid, R::kExchange, 6, F::kMyGrid, F::kGrid), {}, {}, {}}};
+constexpr CabColumn kNameColumn = Col(S::kName, R::kName, 10, F::kMyName, F::kName);
+constexpr CabColumn kLocation = Col(S::kState, R::kExchange, 3, F::kStxString, F::kSrxString);
+constexpr CabTemplate kNaqp{10, 2, {kNameColumn, kLocation, {}, {}}};
+constexpr CabTemplate kSprint{10, 3, {Serial(4, true), kNameColumn, kLocation, {}}};
 constexpr CabTemplate kCaliforniaParty{
-    10, 2, {Col(S::kSerial, R::kSerial, 4, true), Col(S::kState, R::kExchange, 4), {}, {}}};
+    10, 2, {Serial(4, true), Col(S::kState, R::kExchange, 4, F::kStxString, F::kSrxString), {}, {}}};
 // A report, a serial and a word (an island's reference, a canton).
-constexpr CabTemplate kIota{
-    13, 3, {kRst, Col(S::kSerial, R::kSerial, 4, true), Col(S::kNone, R::kExchange, 6), {}}};
+constexpr CabTemplate kIota{13, 3, {kRst, Serial(4, true), Words(S::kNone, R::kExchange), {}}};
 
 struct Row {
   ContestId contest;
@@ -46,24 +55,24 @@ struct Row {
 
 constexpr std::array kTemplates{
     Row{kSS, kSweepstakes},
-    Row{kARRLDX, Report(Col(S::kSectionOrState, R::kExchange, 6))},  // W/VE: state sent, power received
-    Row{kARDXDX, Report(Col(S::kPower, R::kExchange, 6))},           // DX: power sent, state received
+    Row{kARRLDX, Report(Words(S::kSectionOrState, R::kExchange))},  // W/VE: state sent, power received
+    Row{kARDXDX, Report(Words(S::kPower, R::kExchange))},           // DX: power sent, state received
     Row{kCQWW, kCqww},
-    Row{kWPX, Report(Col(S::kSerial, R::kSerial, 6))},
-    Row{kIARU, Report(Col(S::kZone, R::kItuZone, 6))},
-    Row{kARRL10, Report(Col(S::kStateOrSerial, R::kExchange, 6))},
-    Row{kARRL160, Report(Col(S::kSectionOrState, R::kExchange, 6))},
-    Row{kCQ160, Report(Col(S::kStateOrZone, R::kExchange, 6))},
+    Row{kWPX, Report(Serial(6, false))},
+    Row{kIARU, Report(Col(S::kZone, R::kItuZone, 6, F::kMyItuZone, F::kItuz))},
+    Row{kARRL10, Report(Words(S::kStateOrSerial, R::kExchange))},
+    Row{kARRL160, Report(Words(S::kSectionOrState, R::kExchange))},
+    Row{kCQ160, Report(Words(S::kStateOrZone, R::kExchange))},
     Row{kFD, kFieldDay},
     Row{kCQP, kCaliforniaParty},
-    Row{kWAE, Report(Col(S::kSerial, R::kSerial, 6))},
+    Row{kWAE, Report(Serial(6, false))},
     Row{kVHFQSO, kVhf},
-    Row{kAA, Report(Col(S::kNone, R::kExchange, 6))},  // the age
+    Row{kAA, Report(Col(S::kNone, R::kExchange, 6, F::kStxString, F::kAge))},  // the age
     Row{kNAQP, kNaqp},
     Row{kSPRINT, kSprint},
-    Row{kJADX, Report(Col(S::kZone, R::kExchange, 6))},
+    Row{kJADX, Report(Words(S::kZone, R::kExchange))},
     Row{kIOTA, kIota},
-    Row{kSTEWP, Report(Col(S::kGrid, R::kExchange, 6))},
+    Row{kSTEWP, Report(Col(S::kGrid, R::kExchange, 6, F::kMyGrid, F::kGrid))},
     Row{kHELV, kIota},  // report, serial and the canton: LoTW looks for the call in the ninth column
 };
 
@@ -76,6 +85,56 @@ const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int
     if (row.contest == contest) return row.layout;
   return kGeneric;
 }
+
+namespace {
+
+// The fields a Cabrillo header gives that an ADIF log carries in each
+// record; the header's tags hold them for the writer.
+constexpr std::array<std::string_view, 8> kHeaderFieldNames{
+    "OPERATOR", "MY_STREET", "MY_CITY", "MY_POSTAL_CODE", "MY_COUNTRY", "MY_STATE", "MY_NAME", "MY_GRIDSQUARE"};
+
+// Names looked up by their length and first and last letters: a record's
+// fields are sorted into the writer's slots once each.
+struct NameTable {
+  static constexpr std::size_t kSize = 256;
+  struct Entry {
+    std::string_view name;
+    CabField field;
+  };
+  std::array<Entry, kSize> entries{};
+
+  static char Up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+  static std::size_t Hash(std::string_view n) {
+    const auto c = [&](std::size_t i) { return static_cast<unsigned char>(Up(n[i])); };
+    return (n.size() * 37u + c(0) * 11u + c(n.size() - 1) * 5u + c(n.size() / 2) * 3u + c(n.size() - 2)) % kSize;
+  }
+  void Put(std::string_view name, CabField f) {
+    for (std::size_t h = Hash(name);; h = (h + 1) % kSize)
+      if (entries[h].name.empty() || entries[h].name == name) {
+        if (entries[h].name.empty()) entries[h] = {name, f};
+        return;
+      }
+  }
+  NameTable() {
+    for (std::size_t i = 1; i < kCabFieldNames.size(); ++i) Put(kCabFieldNames[i], static_cast<CabField>(i));
+    for (std::string_view n : kHeaderFieldNames) Put(n, CabField::kHeaderField);
+  }
+  CabField Find(std::string_view name) const {
+    if (name.size() < 3 || name.size() > 32) return CabField::kNone;
+    for (std::size_t h = Hash(name); !entries[h].name.empty(); h = (h + 1) % kSize)
+      if (entries[h].name == name || EqualsNoCase(entries[h].name, name)) return entries[h].field;
+    return CabField::kNone;
+  }
+};
+
+const NameTable& Names() {
+  static const NameTable table;
+  return table;
+}
+
+}  // namespace
+
+CabField CabFieldFor(std::string_view name) { return Names().Find(name); }
 
 bool IsCabPlaceholder(std::string_view value) {
   return !value.empty() && (value == kCabNoValue || (value.front() == '?' && value.back() == '?'));

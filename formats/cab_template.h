@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -49,11 +50,59 @@ enum class CabRcvd : uint8_t {
   kExchange,    // exchange
 };
 
+// The record fields (ADIF names) a QSO line's columns are read into and
+// written from; kFieldCount and up are names the Cabrillo writer takes from
+// a record without a column of their own (the header's fields, carried in
+// every record of an ADIF log written from Cabrillo).
+enum class CabField : uint8_t {
+  kNone,
+  kRstSent, kRstRcvd, kStx, kSrx, kStxString, kSrxString, kCqz, kMyCqZone, kItuz, kMyItuZone,
+  kState, kMyState, kArrlSect, kMyArrlSect, kName, kMyName, kPrecedence, kMyPrecedence, kCheck, kMyCheck,
+  kClass, kMyClass, kAge, kGrid, kMyGrid,
+  kQsoDate, kTimeOn, kFreq, kBand, kMode, kSubmode, kStationCall, kCall, kTransmitter, kUnscored, kContestId,
+  kCount,
+  // Read from the header's tags on the way back: no QSO column.
+  kHeaderField = kCount,
+};
+inline constexpr std::size_t kCabFieldCount = static_cast<std::size_t>(CabField::kCount);
+// Index = CabField.
+inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
+    "",           "RST_SENT",     "RST_RCVD", "STX",      "SRX",      "STX_STRING", "SRX_STRING",
+    "CQZ",        "MY_CQ_ZONE",   "ITUZ",     "MY_ITU_ZONE", "STATE", "MY_STATE",   "ARRL_SECT",
+    "MY_ARRL_SECT", "NAME",       "MY_NAME",  "PRECEDENCE", "APP_TARVUNE_MY_PRECEDENCE", "CHECK",
+    "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
+    "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
+    "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
+// The ADIF name of a field ("" for kNone and kHeaderField).
+inline std::string_view CabFieldName(CabField f) {
+  const auto i = static_cast<std::size_t>(f);
+  return i < kCabFieldNames.size() ? kCabFieldNames[i] : std::string_view();
+}
+// The field of an ADIF name (letter case ignored): kNone for a name no
+// column or line part takes, kHeaderField for a field the header gives.
+CabField CabFieldFor(std::string_view name);
+// Fields that hold a number: a column that is none is read into the
+// side's text field (STX_STRING, SRX_STRING).
+inline bool CabNumericField(CabField f) {
+  switch (f) {
+    case CabField::kStx:
+    case CabField::kSrx:
+    case CabField::kCqz:
+    case CabField::kMyCqZone:
+    case CabField::kItuz:
+    case CabField::kMyItuZone:
+    case CabField::kAge: return true;
+    default: return false;
+  }
+}
+
 struct CabColumn {
   CabSent sent;
   CabRcvd rcvd;
   uint8_t width;
   bool rightAlign;
+  CabField sentField;  // the record field of the sent column
+  CabField rcvdField;  // and of the received one
 };
 
 struct CabTemplate {

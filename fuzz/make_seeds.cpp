@@ -435,6 +435,33 @@ void CabSeeds() {
       "QSO: 7030 CW 2024-05-01 1200 K1ABC 599 12 HART K2AA 579 8 ESSX\r\n"
       "QSO: 7031 CW 2024-05-01 1201 K1ABC 599 HART W1AW 599 NEWI 1\r\n";
   SaveReader("cab", "unknown-contest", 0, 0, FromText(party));
+  // Every tag kept, a 2.0 CATEGORY line, X-QSO and transmitter columns, serials
+  // with leading zeros; a check log of CQ WW RTTY.
+  SaveReader("cab", "every-tag-2", 0, 0,
+             FromText(
+      "START-OF-LOG: 2.0\r\n"
+      "ARRL-SECTION: CT\r\n"
+      "CONTEST: CQ-WPX-CW\r\n"
+      "CALLSIGN: K1ABC\r\n"
+      "CATEGORY: MULTI-TWO 80M HIGH CW\r\n"
+      "CATEGORY-OVERLAY: ROOKIE\r\n"
+      "CLAIMED-SCORE: 123456\r\n"
+      "SOAPBOX: fun\r\n"
+      "SOAPBOX:\r\n"
+      "X-TEAM: one\r\n"
+      "QSO: 3525.50 CW 2024-03-30 0001 K1ABC 599 045 W1AW 599 0123 1\r\n"
+      "X-QSO: 3525 CW 2024-03-30 0002 K1ABC 599 046 DL1AAA 579 7 0\r\n"
+      "END-OF-LOG:\r\n"));
+  SaveReader("cab", "checklog-rtty", 0, 0,
+             FromText(
+      "START-OF-LOG: 3.0\r\n"
+      "CONTEST: CQ-WW-RTTY\r\n"
+      "CALLSIGN: K1ABC\r\n"
+      "CATEGORY-OPERATOR: CHECKLOG\r\n"
+      "LOCATION: CT\r\n"
+      "QSO: 3585 RY 2024-09-28 0001 K1ABC 599 05 CT W1AW 599 14 DX\r\n"
+      "X-QSO: 3585.1 RY 2024-09-28 0002 K1ABC 599 05 CT DL1AAA 579 04 ON 1\r\n"
+      "END-OF-LOG:\r\n"));
   SaveReader("cab", "wpx-by-option", kWPX, 0,
              FromText("START-OF-LOG: 3.0\r\nQSO: 21000 PH 2024-03-30 0000 OH2XX 59 001 W1AW 57 0123\r\n"));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "logfile/text.h"
+
 namespace tarvune {
 
 namespace {
@@ -14,13 +16,6 @@ bool FieldList::SameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
-}
-
-FieldList::Field FieldList::At(std::size_t i) const {
-  const Entry& e = entries_[i];
-  const char* base = text_.data();
-  return Field{std::string_view(base + e.nameAt, e.nameSize), std::string_view(base + e.nameAt + e.nameSize, e.typeSize),
-               std::string_view(base + e.valueAt, e.valueSize)};
 }
 
 FieldList::Entry FieldList::Append(std::string_view name, std::string_view value, std::string_view type) {
@@ -36,29 +31,80 @@ FieldList::Entry FieldList::Append(std::string_view name, std::string_view value
   e.typeSize = static_cast<uint8_t>(type.size());
   e.valueAt = static_cast<uint32_t>(at + name.size() + type.size());
   e.valueSize = static_cast<uint32_t>(value.size());
-  const std::size_t need = name.size() + type.size() + value.size();
-  const char* const text = text_.data();
-  const auto inside = [&](std::string_view s) { return !s.empty() && s.data() >= text && s.data() < text + text_.size(); };
-  if (text_.capacity() - at >= need || !(inside(name) || inside(type) || inside(value))) {
-    // One growth and three copies (every field of every record comes
-    // here); the text copied does not lie in the room that may move.
-    text_.resize(at + need);
-    char* to = text_.data() + at;
-    if (!name.empty()) std::memcpy(to, name.data(), name.size());
-    to += name.size();
-    if (!type.empty()) std::memcpy(to, type.data(), type.size());
-    to += type.size();
-    if (!value.empty()) std::memcpy(to, value.data(), value.size());
-    return e;
+  const std::size_t size = at + name.size() + type.size() + value.size();
+  // A name or value from this list's own text (Set) is found again after
+  // the room is made, which may move the text.
+  auto own = [&](std::string_view v) { return !v.empty() && v.data() >= text_.data() && v.data() < text_.data() + at; };
+  if (own(name) || own(type) || own(value)) {
+    const char* before = text_.data();
+    auto moved = [&](std::string_view v, bool in) {
+      return in ? std::string_view(text_.data() + (v.data() - before), v.size()) : v;
+    };
+    const bool n = own(name), t = own(type), v = own(value);
+    text_.reserve(size);
+    name = moved(name, n);
+    type = moved(type, t);
+    value = moved(value, v);
   }
-  text_.append(name);
-  text_.append(type);
-  text_.append(value);
+  // The three texts in one step: a record's fields are added by the dozen,
+  // most of them a few bytes long. The new size is returned as asked for,
+  // not as the operation is told (g++ 12's library passes the grown
+  // capacity there).
+  auto put = [](char* to, std::string_view v) {
+    if (v.size() <= 16) CopyShort(to, v.data(), v.size());
+    else std::memcpy(to, v.data(), v.size());
+  };
+  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    put(p + at, name);
+    put(p + at + name.size(), type);
+    put(p + e.valueAt, value);
+    return size;
+  });
   return e;
 }
 
 void FieldList::Add(std::string_view name, std::string_view value, std::string_view type) {
   entries_.push_back(Append(name, value, type));
+}
+
+void FieldList::AddAll(const Field* fields, std::size_t count) {
+  const std::size_t start = text_.size();
+  std::size_t size = start;
+  bool small = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Field& f = fields[i];
+    small = small && f.name.size() <= 255 && f.type.size() <= 255 && f.value.size() <= 65535;
+    size += f.name.size() + f.type.size() + f.value.size();
+  }
+  if (!small) {
+    // Long texts the way Add bounds them.
+    for (std::size_t i = 0; i < count; ++i) Add(fields[i].name, fields[i].value, fields[i].type);
+    return;
+  }
+  const std::size_t first = entries_.size();
+  entries_.resize(first + count);
+  // The size is returned as asked for (see Append).
+  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
+    std::size_t at = start;
+    Entry* e = entries_.data() + first;
+    for (std::size_t i = 0; i < count; ++i, ++e) {
+      const Field& f = fields[i];
+      e->nameAt = static_cast<uint32_t>(at);
+      e->nameSize = static_cast<uint16_t>(f.name.size());
+      e->typeSize = static_cast<uint8_t>(f.type.size());
+      if (f.name.size() <= 16) CopyShort(p + at, f.name.data(), f.name.size());
+      else std::memcpy(p + at, f.name.data(), f.name.size());
+      at += f.name.size();
+      if (!f.type.empty()) std::memcpy(p + at, f.type.data(), f.type.size());
+      at += f.type.size();
+      e->valueAt = static_cast<uint32_t>(at);
+      e->valueSize = static_cast<uint32_t>(f.value.size());
+      if (f.value.size() <= 16) CopyShort(p + at, f.value.data(), f.value.size());
+      else std::memcpy(p + at, f.value.data(), f.value.size());
+      at += f.value.size();
+    }
+    return size;
+  });
 }
 
 void FieldList::Set(std::string_view name, std::string_view value, std::string_view type) {

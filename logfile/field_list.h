@@ -48,12 +48,20 @@ class FieldList {
   }
   bool Empty() const { return entries_.empty(); }
   std::size_t Size() const { return entries_.size(); }
-  Field At(std::size_t i) const;
+  Field At(std::size_t i) const {
+    const Entry& e = entries_[i];
+    const char* base = text_.data();
+    return Field{std::string_view(base + e.nameAt, e.nameSize), std::string_view(base + e.nameAt + e.nameSize, e.typeSize),
+                 std::string_view(base + e.valueAt, e.valueSize)};
+  }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, entries_.size()); }
 
   // Appends a field, whether or not one of the name is there already.
   void Add(std::string_view name, std::string_view value, std::string_view type = {});
+  // Appends the fields in order, as Add does each, in one step (a reader's
+  // record at once). None of their texts may lie in this list's own text.
+  void AddAll(const Field* fields, std::size_t count);
   // Gives the first field of the name this value (and type), adding it when
   // there is none; later fields of the same name are removed.
   void Set(std::string_view name, std::string_view value, std::string_view type = {});

@@ -440,8 +440,8 @@ struct ReadCase {
 TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
   const ReadCase cases[] = {
       // Another program's 3.0 log: tabs, its own widths, decimals of kHz,
-      // VHF codes, a digital contact, an unscored one, comments; the mode
-      // its contest name says is kept, though most contacts are on phone.
+      // VHF codes, a digital contact, an unscored one, comments: every tag
+      // as read, each column's text as written, the columns aligned.
       {"OtherProgram3", "in.cbr",
        Lines({"START-OF-LOG: 3.0", "CREATED-BY: Some Logger 2.1", "CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX",
               "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-TRANSMITTER: ONE", "CATEGORY-MODE: MIXED",
@@ -452,26 +452,26 @@ TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
               "QSO: 1.2G FM 2024-03-30 0003 OH2XX 59 4 SM5B 59 77", "QSO: 21074 DG 2024-03-30 0004 OH2XX 599 5 JA1X 599 9",
               "END-OF-LOG:"}),
        kCreated + Lines({"CONTEST: CQ-WPX-CW", "CALLSIGN: OH2XX", "LOCATION: DX", "CATEGORY-OPERATOR: MULTI-OP",
-                         "CATEGORY-BAND: ALL", "CATEGORY-MODE: MIXED", "CATEGORY-POWER: HIGH",
-                         "CATEGORY-TRANSMITTER: ONE", "OPERATORS: OH2XX OH2YY @OH2ZZ",
-                         "QSO: 14025 PH 2024-03-30 0000 OH2XX         59  1      W1AW          57  123",
-                         "QSO:   144 PH 2024-03-30 0001 OH2XX         59  2      SM5A          59  12",
-                         "X-QSO:  7000 CW 2024-03-30 0002 OH2XX         599 3      DL1AA         599 5",
+                         "CATEGORY-TRANSMITTER: ONE", "CATEGORY-MODE: MIXED", "CATEGORY-POWER: HIGH",
+                         "OPERATORS: OH2XX OH2YY", "OPERATORS: @OH2ZZ", "SOAPBOX: good fun", "X-NOTE: anything",
+                         "QSO: 14025.5 PH 2024-03-30 0000 OH2XX         59  001    W1AW          57  0123",
+                         "QSO:   144 PH 2024-03-30 0001 OH2XX         59  002    SM5A          59  12",
+                         "X-QSO:  7000 CW 2024-03-30 0002 OH2XX         599 003    DL1AA         599 5",
                          "QSO:  1.2G FM 2024-03-30 0003 OH2XX         59  4      SM5B          59  77",
                          "QSO: 21074 DG 2024-03-30 0004 OH2XX         599 5      JA1X          599 9"})},
       // A 2.0 log under the name sponsors give it, read as Cabrillo for its
-      // first line: the CATEGORY line, ARRL-SECTION, the address's second line.
+      // first line: the CATEGORY line as the 3.0 tags, ARRL-SECTION as
+      // LOCATION, the 2.0 band letter as the band's code.
       {"Version2AsLog", "k1abc.log",
        Lines({"START-OF-LOG: 2.0", "ARRL-SECTION: CT", "CONTEST: ARRL-SS-PH", "CALLSIGN: K1ABC",
               "CATEGORY: SINGLE-OP-ASSISTED ALL LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St",
               "ADDRESS: Hartford, CT 06101",
               "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05  CT W1AW         17 B  5 CT ",
               "QSO:     B FM 1999-11-06 2106 K1ABC         2 A 05  CT N6XYZ      1234 A 72 SCV", "END-OF-LOG:"}),
-       kCreated + Lines({"CONTEST: ARRL-SS-SSB", "CALLSIGN: K1ABC", "LOCATION: CT", "CATEGORY-OPERATOR: SINGLE-OP",
-                         "CATEGORY-ASSISTED: ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: SSB",
-                         "CATEGORY-POWER: LOW", "NAME: Pat Doe", "ADDRESS: 12 Main St", "ADDRESS-CITY: Hartford",
-                         "ADDRESS-STATE-PROVINCE: CT", "ADDRESS-POSTALCODE: 06101",
-                         "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05 CT  W1AW         17 B 05 CT",
+       kCreated + Lines({"LOCATION: CT", "CONTEST: ARRL-SS-PH", "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
+                         "CATEGORY-ASSISTED: ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-POWER: LOW", "NAME: Pat Doe",
+                         "ADDRESS: 12 Main St", "ADDRESS: Hartford, CT 06101",
+                         "QSO:  7000 PH 1999-11-06 2105 K1ABC         1 A 05 CT  W1AW         17 B 5  CT",
                          "QSO:   144 FM 1999-11-06 2106 K1ABC         2 A 05 CT  N6XYZ      1234 A 72 SCV"})},
       // A contest the tables do not know: its own name, a report and the
       // exchange words on each half of the line.
@@ -479,9 +479,7 @@ TEST(CabConvert, CabrilloLogsReadAndWrittenAgain) {
        Lines({"START-OF-LOG: 3.0", "CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
               "QSO: 7030 CW 2024-05-01 1200 K1ABC 599 HART W1AW 599 NEWI",
               "QSO: 7031 CW 2024-05-01 1201 K1ABC 599 12 HART K2AA 579 8 ESSX", "END-OF-LOG:"}),
-       kCreated + Lines({"CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "LOCATION: ?LOC?",
-                         "CATEGORY-OPERATOR: SINGLE-OP", "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL",
-                         "CATEGORY-MODE: CW", "CATEGORY-POWER: ?PWR?",
+       kCreated + Lines({"CONTEST: XX-QSO-PARTY", "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
                          "QSO:  7030 CW 2024-05-01 1200 K1ABC         599 HART   W1AW          599 NEWI",
                          "QSO:  7031 CW 2024-05-01 1201 K1ABC         599 12 HART K2AA          579 8 ESSX"})},
   };

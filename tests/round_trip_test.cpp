@@ -26,6 +26,7 @@
 #include "formats/cab_template.h"
 #include "formats/ct8_file.h"
 #include "formats/tr_file.h"
+#include "logfile/contest_names.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
@@ -686,5 +687,143 @@ TEST(RoundTrip, AdifRecordsKeepTheirFields) {
     EXPECT_TRUE(in.AtEnd());
     again.Close();
     EXPECT_EQ(testutil::ReadFile(second), testutil::ReadFile(first));
+  }
+}
+
+// Cabrillo 3.0 to Cabrillo 3.0 is identity on data: seeded logs of every
+// contest the layouts know, one they do not and one that names none, each
+// column a random text of the shape its reader takes (serials and zones
+// with leading zeros, words of letters and digits), unknown and repeated
+// tags, X-QSO lines and a transmitter column, come back with the same tags
+// (CREATED-BY aside) and the same fields in every record; written again,
+// the same bytes.
+namespace {
+
+std::string CabColumnText(Random& random, CabRcvd kind) {
+  switch (kind) {
+    case CabRcvd::kReport: return std::to_string(Uniform(random, 1, 5)) + std::to_string(Uniform(random, 1, 9)) +
+                                  (Uniform(random, 0, 1) ? std::to_string(Uniform(random, 1, 9)) : "");
+    case CabRcvd::kCqZone:
+    case CabRcvd::kCheck: return Word(random, "0123456789", 1, 2);
+    case CabRcvd::kSerial: return Word(random, "0123456789", 1, 4);
+    case CabRcvd::kFdClass: return Word(random, "123456789", 1, 1) + Word(random, "ABCDEF", 1, 1);
+    case CabRcvd::kPrecedence: return Word(random, "QABUMS", 1, 1);
+    default: return Word(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/", 1, 6);
+  }
+}
+
+struct CabSeededLog {
+  std::string text;
+  std::string contest;
+};
+
+CabSeededLog CabSeeded(Random& random, const std::string& contest, const CabTemplate& layout, bool generic) {
+  std::string s = "START-OF-LOG: 3.0\r\nCREATED-BY: Seeded 1.0\r\n";
+  if (!contest.empty()) s += "CONTEST: " + contest + "\r\n";
+  s += "CALLSIGN: K1ABC\r\nCATEGORY-OPERATOR: MULTI-OP\r\nCATEGORY-TRANSMITTER: TWO\r\n";
+  for (int i = Uniform(random, 0, 3); i > 0; --i) s += "ADDRESS: " + Word(random, "ABC 123", 1, 20) + "\r\n";
+  for (int i = Uniform(random, 0, 3); i > 0; --i) s += "SOAPBOX: " + Word(random, "abc xyz!,.", 1, 60) + "\r\n";
+  s += "X-" + Word(random, "ABCDEFGH", 2, 8) + ": " + Word(random, "abc 123", 1, 20) + "\r\n";
+  s += "LOCATION: " + Word(random, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 2, 30) + "\r\n";
+  const char* const modes[] = {"CW", "PH", "FM", "RY", "DG"};
+  const char* const frequencies[] = {"1800", "3525", "7001.5", "14025.50", "21000", "50", "144", "1.2G", "10G", "136"};
+  uint32_t minute = 0;
+  for (int i = 0; i < 40; ++i) {
+    minute += static_cast<uint32_t>(Uniform(random, 0, 90));
+    char when[32];
+    std::snprintf(when, sizeof when, "2024-03-%02u %02u%02u", 1 + minute / 1440 % 28, minute / 60 % 24, minute % 60);
+    s += Uniform(random, 0, 9) == 0 ? "X-QSO: " : "QSO: ";
+    s += std::string(frequencies[Uniform(random, 0, 9)]) + " " + modes[Uniform(random, 0, 4)] + " " + when;
+    auto side = [&](const std::string& call) {
+      s += " " + call;
+      if (generic) {
+        s += " " + CabColumnText(random, CabRcvd::kReport) + " " + Word(random, "0123456789", 1, 4) + " " +
+             CabColumnText(random, CabRcvd::kExchange);
+        return;
+      }
+      for (std::size_t c = 0; c < layout.columnCount; ++c) s += " " + CabColumnText(random, layout.columns[c].rcvd);
+    };
+    side("K1ABC");
+    side(CallSign(random));
+    if (Uniform(random, 0, 1)) s += " " + std::to_string(Uniform(random, 0, 1));
+    s += "\r\n";
+  }
+  s += "END-OF-LOG:\r\n";
+  return {s, contest};
+}
+
+struct CabReadBack {
+  std::vector<std::string> tags;
+  std::vector<std::string> records;
+};
+
+std::string CabFieldText(const FieldList& fields) {
+  std::string s;
+  for (const FieldList::Field f : fields) s += std::string(f.name) + "=" + std::string(f.value) + "|";
+  return s;
+}
+
+bool CabReadAll(const std::string& path, CabReadBack& back, LogHeader* header = nullptr) {
+  CabReader in;
+  if (!in.Open(path.c_str(), kInputMode)) return false;
+  for (const FieldList::Field t : in.header.cabrilloTags)
+    if (!FieldList::SameName(t.name, "CREATED-BY"))
+      back.tags.push_back(std::string(t.name) + "=" + std::string(t.value));
+  QsoRecord q;
+  while (in.ReadQso(q)) back.records.push_back(CabFieldText(q.fields));
+  if (header != nullptr) *header = in.header;
+  const bool whole = in.AtEnd();
+  in.Close();
+  return whole;
+}
+
+bool CabWriteAll(const std::string& from, const std::string& to) {
+  CabReader in;
+  if (!in.Open(from.c_str(), kInputMode)) return false;
+  Cab3File out;
+  if (!out.Open(to.c_str(), kOutputMode) || !out.WriteHeader(in.header)) return false;
+  QsoRecord q;
+  bool all = true;
+  while (in.ReadQso(q)) all = out.WriteQso(q) && all;
+  all = in.AtEnd() && all && out.fieldReport.Empty();
+  in.Close();
+  out.Close();
+  return all && !out.WriteFailed();
+}
+
+}  // namespace
+
+TEST(RoundTrip, Cabrillo3ToCabrillo3IsIdentityOnData) {
+  struct Case {
+    std::string contest;
+    ContestId id;
+  };
+  std::vector<Case> cases;
+  for (ContestId contest = 1; contest <= kContestCount; ++contest) {
+    const std::string name = ContestName(contest, kCW, 6, NameStyle::kCabrillo);
+    if (!name.empty()) cases.push_back({name, contest});
+  }
+  cases.push_back({"CQ-WW-RTTY", kCQWW});
+  cases.push_back({"XX-SEEDED-PARTY", kQSO});
+  cases.push_back({"", kNoContest});
+  for (const Case& c : cases) {
+    const unsigned seed = 15000u + static_cast<unsigned>(c.id) + (c.contest == "CQ-WW-RTTY" ? 100u : 0u);
+    SCOPED_TRACE(c.contest + " seed " + std::to_string(seed));
+    Random random(seed);
+    const ModeNumber nameMode = c.contest.ends_with("RTTY") ? ModeNumber{kRTTY} : ModeNumber{kCW};
+    const CabTemplate& layout = CabTemplateFor(c.id, nameMode);
+    const CabSeededLog log = CabSeeded(random, c.contest, layout, layout.generic);
+    TempDir dir;
+    testutil::WriteFile(dir / "in.cbr", log.text);
+    CabReadBack first, second;
+    ASSERT_TRUE(CabReadAll(dir / "in.cbr", first));
+    ASSERT_EQ(first.records.size(), 40u);
+    ASSERT_TRUE(CabWriteAll(dir / "in.cbr", dir / "out.cbr"));
+    ASSERT_TRUE(CabReadAll(dir / "out.cbr", second));
+    EXPECT_EQ(second.tags, first.tags);
+    ASSERT_EQ(second.records.size(), first.records.size());
+    for (std::size_t i = 0; i < first.records.size(); ++i) EXPECT_EQ(second.records[i], first.records[i]) << i;
+    ASSERT_TRUE(CabWriteAll(dir / "out.cbr", dir / "again.cbr"));
+    EXPECT_EQ(testutil::ReadFile(dir / "again.cbr"), testutil::ReadFile(dir / "out.cbr"));
   }
 }

@@ -1,0 +1,458 @@
+// Cabrillo logs keep what they say: every header tag and every column of
+// every QSO and X-QSO line read into the header's tags and the records'
+// fields, and written back as read into Cabrillo 3.0, for each contest the
+// layouts know, a contest they do not, and a log that names none; 2.0 logs
+// come out as 3.0 (the CATEGORY line as its tags). Records of other logs
+// that have fields (ADIF) are written from them, and what the line has no
+// place for is counted.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/cab3_file.h"
+#include "formats/cab_reader.h"
+#include "formats/cab_template.h"
+#include "lotw/lotw_check.h"
+#include "test_util.h"
+
+using namespace tarvune;
+using testutil::Exists;
+using testutil::ReadFile;
+using testutil::RunResult;
+using testutil::RunTarvune;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+namespace {
+
+const std::string kCreatedBy = std::string("CREATED-BY: ") + std::string(kCabCreatedBy);
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+std::vector<std::string> Split(const std::string& words) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < words.size()) {
+    const std::size_t j = words.find(' ', i);
+    out.push_back(words.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return out;
+}
+
+// One column of a layout as the line shows it.
+struct Width {
+  int width;
+  bool right = false;
+};
+
+// A contest's QSO line: the CONTEST value, the LOCATION (which side of a
+// two-sided contest), the call width, the exchange columns, and a sent and a
+// received exchange of each of the two lines (the words of each column; in
+// the generic layout the last column takes the rest).
+struct ContestCase {
+  std::string contest;
+  std::string location;
+  int callWidth;
+  std::vector<Width> columns;
+  std::string sent1, rcvd1, sent2, rcvd2;
+  std::string frequency1 = "3525", frequency2 = "3525.50";
+  std::string mode = "CW";
+};
+
+std::string Pad(const std::string& v, int width, bool right) {
+  const std::string fill(v.size() < static_cast<std::size_t>(width) ? width - v.size() : 0, ' ');
+  return right ? fill + v : v + fill;
+}
+
+// A side of the line as this program aligns it.
+std::string Side(const ContestCase& c, const std::string& call, const std::string& words) {
+  std::vector<std::string> w = Split(words);
+  // The generic layout's last column holds the rest of the words.
+  while (w.size() > c.columns.size()) {
+    w[w.size() - 2] += " " + w.back();
+    w.pop_back();
+  }
+  std::string s = Pad(call, c.callWidth, false);
+  for (std::size_t i = 0; i < c.columns.size(); ++i) s += " " + Pad(w[i], c.columns[i].width, c.columns[i].right);
+  return s;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct QsoLine {
+  std::string tag, frequency, mode, time, call, sent, rcvd, transmitter;
+};
+
+std::vector<QsoLine> QsoLines(const ContestCase& c) {
+  return {{"QSO", c.frequency1, c.mode, "0001", "W1AW", c.sent1, c.rcvd1, "0"},
+          {"X-QSO", c.frequency2, c.mode, "0002", "DL1AAA", c.sent2, c.rcvd2, "1"},
+          {"QSO", c.frequency1, c.mode, "1359", "JA1XYZ", c.sent1, c.rcvd2, "1"}};
+}
+
+// The lines as another program wrote them: single blanks, tabs in one.
+std::string InputLine(const QsoLine& l, std::size_t index) {
+  const std::string sep = index == 2 ? "\t" : " ";
+  std::string s = l.tag + ": " + l.frequency + sep + l.mode + sep + "2024-03-30" + sep + l.time + sep + "K1ABC";
+  for (const std::string& w : Split(l.sent)) s += sep + w;
+  s += sep + l.call;
+  for (const std::string& w : Split(l.rcvd)) s += sep + w;
+  return s + sep + l.transmitter;
+}
+
+std::string OutputLine(const ContestCase& c, const QsoLine& l) {
+  return Trimmed(l.tag + ": " + Pad(l.frequency, 5, true) + " " + l.mode + " 2024-03-30 " + l.time + " " +
+                 Side(c, "K1ABC", l.sent) + " " + Side(c, l.call, l.rcvd) + " " + l.transmitter);
+}
+
+const std::vector<ContestCase>& Contests() {
+  const Width rst{3}, six{6};
+  static const std::vector<ContestCase> cases = {
+      {"ARRL-SS-CW", "CT", 10, {{4, true}, {1}, {2}, {3}}, "045 A 72 CT", "012 B 99 EMA", "046 A 72 CT", "7 Q 05 WWA"},
+      {"ARRL-DX-CW", "CT", 13, {rst, six}, "599 CT", "599 KW", "599 CT", "579 100"},
+      {"ARRL-DX-CW", "DX", 13, {rst, six}, "599 KW", "599 MA", "599 100", "599 ONT"},
+      {"CQ-WW-CW", "DX", 13, {rst, six}, "599 05", "599 14", "599 05", "579 25"},
+      {"CQ-WW-RTTY", "CT", 13, {rst, {2}, {3}}, "599 05 CT", "599 14 DX", "599 05 CT", "579 04 ON", "3585", "3585.1",
+       "RY"},
+      {"CQ-WPX-CW", "DX", 13, {rst, six}, "599 001", "599 0123", "599 002", "579 7"},
+      {"IARU-HF", "CT", 13, {rst, six}, "599 08", "599 DARC", "599 08", "599 14"},
+      {"ARRL-10", "CT", 13, {rst, six}, "599 CT", "599 045", "599 CT", "599 MA"},
+      {"ARRL-160", "CT", 13, {rst, six}, "599 CT", "599 EMA", "599 CT", "599 ONS"},
+      {"CQ-160-CW", "CT", 13, {rst, six}, "599 CT", "599 14", "599 CT", "599 MA"},
+      {"ARRL-FD", "CT", 13, {{3}, {3}}, "2A CT", "10F EMA", "2A CT", "1D DX"},
+      {"CA-QSO-PARTY", "CT", 10, {{4, true}, {4}}, "045 CT", "012 SCLA", "046 CT", "3 MARN"},
+      {"DARC-WAEDC-CW", "CT", 13, {rst, six}, "599 001", "599 045", "599 002", "579 1234"},
+      {"ARRL-VHF-JUN", "CT", 13, {six}, "FN31", "FN42AB", "FN31", "EM12", "144", "1.2G", "PH"},
+      {"ARRL-VHF-JUN", "CT", 13, {six}, "FN31", "FN42AB", "FN31", "EM12", "144200", "50125.5", "FM"},  // kHz as written
+      {"ALL-ASIAN-DX-CW", "CT", 13, {rst, six}, "599 45", "599 38", "599 45", "579 00"},
+      {"NAQP-CW", "CT", 10, {{10}, {3}}, "PAT CT", "BRUCE CA", "PAT CT", "JO DL"},
+      {"NA-SPRINT-CW", "CT", 10, {{4, true}, {10}, {3}}, "045 PAT CT", "012 TREE OR", "046 PAT CT", "1 JEFF TX"},
+      {"JIDX-CW", "CT", 13, {rst, six}, "599 05", "599 10", "599 05", "599 13"},
+      {"RSGB-IOTA", "CT", 13, {rst, {4, true}, six}, "599 001 NA-001", "599 045 EU-005", "599 002 NA-001",
+       "579 0123 ---"},
+      {"STEW-PERRY", "CT", 13, {rst, six}, "599 FN31", "599 EM12", "599 FN31", "579 IO91"},
+      {"HELVETIA", "CT", 13, {rst, {4, true}, six}, "599 001 DX", "599 045 ZH", "599 002 DX", "579 1 BE"},
+      // Known by name, with the generic layout; and a contest of no table.
+      {"YO-DX-HF", "CT", 13, {rst, six}, "599 CT", "599 045", "599 CT", "599 YO"},
+      {"XX-QSO-PARTY", "CT", 13, {rst, six}, "599 045 HART", "579 012 NEWI", "599 046 HART", "599 3 ESSX"},
+  };
+  return cases;
+}
+
+// Every tag Cabrillo 3.0 lists, some twice, and tags of no list.
+std::vector<std::string> Tags3(const ContestCase& c, bool checklog) {
+  return {"CONTEST: " + c.contest,
+          "CALLSIGN: K1ABC",
+          "LOCATION: " + c.location,
+          checklog ? "CATEGORY-OPERATOR: CHECKLOG" : "CATEGORY-OPERATOR: MULTI-OP",
+          "CATEGORY-ASSISTED: ASSISTED",
+          "CATEGORY-BAND: 80M",
+          "CATEGORY-MODE: CW",
+          "CATEGORY-POWER: HIGH",
+          "CATEGORY-STATION: EXPLORER",
+          "CATEGORY-TIME: 8-HOURS",
+          "CATEGORY-TRANSMITTER: TWO",
+          "CATEGORY-OVERLAY: TB-WIRES",
+          "CERTIFICATE: NO",
+          "CLAIMED-SCORE: 123456",
+          "CLUB: Yankee Clipper Contest Club",
+          "EMAIL: k1abc@example.org",
+          "GRID-LOCATOR: FN31PR",
+          "NAME: Pat Q. Doe-Smith",
+          "ADDRESS: 12 Main St",
+          "ADDRESS: Apt 4",
+          "ADDRESS-CITY: Hartford",
+          "ADDRESS-STATE-PROVINCE: CT",
+          "ADDRESS-POSTALCODE: 06101",
+          "ADDRESS-COUNTRY: USA",
+          "OPERATORS: K1ABC W1XYZ",
+          "OPERATORS: @K1ZZZ",
+          "OFFTIME: 2024-03-30 0300 2024-03-30 0400",
+          "SOAPBOX: Great conditions on 80m,",
+          "SOAPBOX: thanks for the QSOs!",
+          "X-TEAM: first team",
+          "DEBUG: 1",
+          "NEW-TAG: a value no list has"};
+}
+
+// The same entry in a 2.0 log: the CATEGORY line and ARRL-SECTION.
+std::vector<std::string> Tags2(const ContestCase& c, bool checklog) {
+  return {"ARRL-SECTION: " + c.location,
+          "CONTEST: " + c.contest,
+          "CALLSIGN: K1ABC",
+          checklog ? "CATEGORY: CHECKLOG ALL LOW" : "CATEGORY: MULTI-TWO 80M HIGH CW",
+          "CATEGORY-OVERLAY: ROOKIE",
+          "CLAIMED-SCORE: 123456",
+          "CLUB: Yankee Clipper Contest Club",
+          "NAME: Pat Doe",
+          "ADDRESS: 12 Main St",
+          "ADDRESS: Hartford, CT 06101",
+          "OPERATORS: K1ABC W1XYZ",
+          "SOAPBOX: Great conditions"};
+}
+
+std::vector<std::string> Tags2As3(const ContestCase& c, bool checklog) {
+  std::vector<std::string> tags = {"LOCATION: " + c.location, "CONTEST: " + c.contest, "CALLSIGN: K1ABC"};
+  const std::vector<std::string> category =
+      checklog ? std::vector<std::string>{"CATEGORY-OPERATOR: CHECKLOG", "CATEGORY-BAND: ALL", "CATEGORY-POWER: LOW"}
+               : std::vector<std::string>{"CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-BAND: 80M", "CATEGORY-POWER: HIGH",
+                                          "CATEGORY-MODE: CW", "CATEGORY-TRANSMITTER: TWO"};
+  tags.insert(tags.end(), category.begin(), category.end());
+  const std::vector<std::string> rest = Tags2(c, checklog);
+  tags.insert(tags.end(), rest.begin() + 4, rest.end());
+  return tags;
+}
+
+// The log of a case in the version, and what the 3.0 writer makes of it.
+struct Fixture {
+  std::string input, expected;
+};
+
+Fixture Build(const ContestCase& c, int version, bool checklog) {
+  std::vector<std::string> in = {version == 3 ? "START-OF-LOG: 3.0" : "START-OF-LOG: 2.0", "CREATED-BY: Other Logger 4.2"};
+  std::vector<std::string> out = {"START-OF-LOG: 3.0", kCreatedBy};
+  const std::vector<std::string> tags = version == 3 ? Tags3(c, checklog) : Tags2(c, checklog);
+  const std::vector<std::string> tagsOut = version == 3 ? tags : Tags2As3(c, checklog);
+  in.insert(in.end(), tags.begin(), tags.end());
+  out.insert(out.end(), tagsOut.begin(), tagsOut.end());
+  const std::vector<QsoLine> lines = QsoLines(c);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    in.push_back(InputLine(lines[i], i));
+    out.push_back(OutputLine(c, lines[i]));
+  }
+  in.push_back("END-OF-LOG:");
+  out.push_back("END-OF-LOG:");
+  return {Lines(in), Lines(out)};
+}
+
+}  // namespace
+
+// Cabrillo (3.0 and 2.0) into Cabrillo 3.0, end to end, whole files: every
+// tag as read, each column's text (serials "045", the transmitter column,
+// X-QSO, kHz decimals), for every contest the layouts know and two they do
+// not; the output read and written again is the same file.
+TEST(CabFields, CabrilloToCabrillo3KeepsEveryTagAndColumn) {
+  int n = 0;
+  for (const ContestCase& c : Contests()) {
+    for (int version : {3, 2}) {
+      const bool checklog = n++ % 2 == 1;
+      SCOPED_TRACE(c.contest + " " + c.location + " version " + std::to_string(version));
+      const Fixture f = Build(c, version, checklog);
+      TempDir dir;
+      WriteFile(dir / "in.log", f.input);
+      const RunResult r = RunTarvune(dir, {"in.log", "out.cbr"});
+      EXPECT_EQ(r.status, 0) << r.output;
+      const std::string out = Exists(dir / "out.cbr") ? ReadFile(dir / "out.cbr") : "<no file>";
+      EXPECT_EQ(out, f.expected);
+      const RunResult again = RunTarvune(dir, {"out.cbr", "again.cbr"});
+      EXPECT_EQ(again.status, 0) << again.output;
+      EXPECT_EQ(Exists(dir / "again.cbr") ? ReadFile(dir / "again.cbr") : "", out);
+      EXPECT_EQ(r.output.find("Not written"), std::string::npos) << r.output;
+    }
+  }
+}
+
+// LoTW takes the QSO lines of the logs written again (and passes over the
+// X-QSO line), with the calls, bands and modes of the input, for the
+// contests it knows.
+TEST(CabFields, LotwTakesTheLogsWrittenAgain) {
+  LotwAvailableOrSkip();
+  int checked = 0;
+  for (const ContestCase& c : Contests()) {
+    // LoTW takes no kHz from 30 MHz up (the band code only): the log keeps
+    // them as written all the same.
+    if (c.contest == "XX-QSO-PARTY" || c.frequency1 == "144200") continue;
+    SCOPED_TRACE(c.contest + " " + c.location);
+    TempDir dir;
+    WriteFile(dir / "in.log", Build(c, 3, false).input);
+    ASSERT_EQ(RunTarvune(dir, {"in.log", "out.cbr"}).status, 0);
+    const LotwResult r = LotwValidate(LotwKind::kCabrillo, dir / "out.cbr");
+    ASSERT_TRUE(r.ran) << r.error;
+    if (!r.error.empty() || !r.contestKnown) continue;  // a contest LoTW's list lacks
+    ++checked;
+    EXPECT_EQ(r.accepted, 2) << r.Rejections() << r.output;
+    EXPECT_EQ(r.AcceptedContacts(), (std::vector<std::string>{"JA1XYZ 20240330 1359", "W1AW 20240330 0001"}));
+  }
+  EXPECT_GE(checked, 10);
+}
+
+namespace {
+
+// A Cabrillo log read by the format class: its header and records.
+struct ReadLog {
+  LogHeader header;
+  std::vector<FieldList> records;
+  bool ok = false;
+};
+
+ReadLog ReadCabrillo(const std::string& path) {
+  ReadLog log;
+  CabReader reader;
+  if (!reader.Open(path.c_str(), kInputMode)) return log;
+  auto q = std::make_unique<QsoRecord>();
+  while (reader.ReadQso(*q)) log.records.push_back(q->fields);
+  log.ok = reader.AtEnd();
+  log.header = reader.header;
+  reader.Close();
+  return log;
+}
+
+std::string Show(const FieldList& fields) {
+  std::string s;
+  for (const FieldList::Field f : fields) s += std::string(f.name) + "=" + std::string(f.value) + " ";
+  return s;
+}
+
+}  // namespace
+
+// What the reader puts into the fields, under ADIF names with the text as
+// written, and the header's tags; a log without CONTEST (a general log,
+// contest 0) and one of an unknown contest, written again by the class.
+TEST(CabFields, ReaderFieldsAndTags) {
+  TempDir dir;
+  WriteFile(dir / "in.cbr",
+            Lines({"START-OF-LOG: 2.0", "CALLSIGN: K1ABC", "CATEGORY: SINGLE-OP-QRP-PORTABLE ALL", "SOAPBOX: one",
+                   "SOAPBOX:", "SOAPBOX: three", "QSO: 14025.50 PH 2024-03-30 0001 K1ABC 59 045 W1AW 57 0123 1",
+                   "X-QSO: 14000 DG 2024-03-30 0002 K1ABC 599 046 HART DL1AAA 599 7 ESSX",
+                   "QSO: 50 FM 2024-03-30 0003 K1ABC CT W1AW MA", "QSO: 136 CW 2024-03-30 959 K1ABC 599 01 W1AW 599 02",
+                   "END-OF-LOG:"}));
+  const ReadLog log = ReadCabrillo(dir / "in.cbr");
+  ASSERT_TRUE(log.ok);
+  EXPECT_EQ(log.header.contest, kNoContest);
+  EXPECT_EQ(Show(log.header.cabrilloTags),
+            "START-OF-LOG=2.0 CALLSIGN=K1ABC CATEGORY-OPERATOR=SINGLE-OP CATEGORY-BAND=ALL CATEGORY-POWER=QRP "
+            "CATEGORY-STATION=PORTABLE SOAPBOX=one SOAPBOX= SOAPBOX=three ");
+  ASSERT_EQ(log.records.size(), 4u);
+  const char* const expected[] = {
+      "QSO_DATE=20240330 TIME_ON=0001 FREQ=14.02550 BAND=20m MODE=SSB STATION_CALLSIGN=K1ABC RST_SENT=59 STX=045 "
+      "CALL=W1AW RST_RCVD=57 SRX=0123 APP_TARVUNE_TX=1 ",
+      "QSO_DATE=20240330 TIME_ON=0002 FREQ=14.000 BAND=20m MODE=DATA STATION_CALLSIGN=K1ABC RST_SENT=599 "
+      "STX_STRING=046 HART CALL=DL1AAA RST_RCVD=599 SRX_STRING=7 ESSX APP_TARVUNE_XQSO=Y ",
+      "QSO_DATE=20240330 TIME_ON=0003 BAND=6m MODE=FM STATION_CALLSIGN=K1ABC STX_STRING=CT CALL=W1AW SRX_STRING=MA ",
+      "QSO_DATE=20240330 TIME_ON=0959 FREQ=0.136 BAND=2190m MODE=CW STATION_CALLSIGN=K1ABC RST_SENT=599 STX=01 "
+      "CALL=W1AW RST_RCVD=599 SRX=02 ",
+  };
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Show(log.records[i]), expected[i]) << i;
+
+  // Written by the class (the run asks for a contest first): the general
+  // log is taken whole, and read back gives the same fields.
+  Cab3File out;
+  ASSERT_TRUE(out.Open((dir / "out.cbr").c_str(), kOutputMode));
+  EXPECT_FALSE(out.TakesContest(kNoContest));  // no header yet: no tags to write it from
+  ASSERT_TRUE(out.WriteHeader(log.header));
+  EXPECT_TRUE(out.TakesContest(kNoContest));
+  {
+    CabReader reader;
+    ASSERT_TRUE(reader.Open((dir / "in.cbr").c_str(), kInputMode));
+    auto q = std::make_unique<QsoRecord>();
+    while (reader.ReadQso(*q)) EXPECT_TRUE(out.WriteQso(*q));
+  }
+  out.Close();
+  EXPECT_TRUE(out.fieldReport.Empty());
+  EXPECT_EQ(ReadFile(dir / "out.cbr"),
+            Lines({"START-OF-LOG: 3.0", kCreatedBy, "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP",
+                   "CATEGORY-BAND: ALL", "CATEGORY-POWER: QRP", "CATEGORY-STATION: PORTABLE", "SOAPBOX: one",
+                   "SOAPBOX:", "SOAPBOX: three",
+                   "QSO: 14025.50 PH 2024-03-30 0001 K1ABC         59  045    W1AW          57  0123   1",
+                   "X-QSO: 14000 DG 2024-03-30 0002 K1ABC         599 046 HART DL1AAA        599 7 ESSX",
+                   "QSO:    50 FM 2024-03-30 0003 K1ABC             CT     W1AW              MA",
+                   "QSO:   136 CW 2024-03-30 0959 K1ABC         599 01     W1AW          599 02", "END-OF-LOG:"}));
+  const ReadLog back = ReadCabrillo(dir / "out.cbr");
+  ASSERT_TRUE(back.ok);
+  ASSERT_EQ(back.records.size(), log.records.size());
+  for (std::size_t i = 0; i < log.records.size(); ++i) EXPECT_EQ(Show(back.records[i]), Show(log.records[i])) << i;
+}
+
+// A general log without Cabrillo tags (an ADIF logbook) is no Cabrillo
+// log: refused, with the contests that are.
+TEST(CabFields, TakesContest) {
+  Cab3File out;
+  EXPECT_FALSE(out.TakesContest(kNoContest));
+  EXPECT_TRUE(out.TakesContest(kCQWW));
+  EXPECT_TRUE(out.TakesContest(kSS));
+  EXPECT_FALSE(out.TakesContest(kQSO));  // a general QSO log with no Cabrillo name of its own
+}
+
+// Records of another log that carry fields (an ADIF logbook) are written
+// from them: each field's text where the line has a place for it, the
+// typed values where a field is missing, and a count of what the line has
+// no place for or writes changed.
+TEST(CabFields, AdifFieldsIntoCabrillo) {
+  TempDir dir;
+  Cab3File out;
+  ASSERT_TRUE(out.Open((dir / "out.cbr").c_str(), kOutputMode));
+  LogHeader h{};
+  std::strcpy(h.call, "K1ABC");
+  h.contest = kCQWW;
+  h.mode = kCW;
+  h.zone = 5;
+  ASSERT_TRUE(out.WriteHeader(h));
+  auto q = std::make_unique<QsoRecord>();
+  struct Field {
+    const char* name;
+    const char* value;
+  };
+  auto record = [&](std::vector<Field> fields, uint32_t time, BandNumber band, uint8_t cqZone) {
+    q->Clear();
+    q->SetCallText("DL1XYZ");
+    q->timeOn = time;
+    q->band = band;
+    q->mode = kCW;
+    q->cqZone = cqZone;
+    for (const Field& f : fields) q->fields.Add(f.name, f.value);
+    return out.WriteQso(*q);
+  };
+  const uint32_t t = 1711843260;  // 2024-03-31 00:01:00
+  EXPECT_TRUE(record({{"call", "DL1XYZ"}, {"qso_date", "20240331"}, {"time_on", "000130"}, {"freq", "14.0255"},
+                      {"band", "20m"}, {"mode", "FT8"}, {"rst_sent", "+03"}, {"rst_rcvd", "-07"}, {"cqz", "14"},
+                      {"COMMENT", "POTA K-8269"}, {"NOTES", "long notes"}, {"APP_OTHER_X", "1"}},
+                     t, 5, 14));
+  // No report and no zone among the fields: the typed values say them.
+  EXPECT_TRUE(record({{"CALL", "DL1XYZ"}, {"FREQ", "144.174"}, {"MODE", "CW"}, {"NOTES", "x"}}, t + 60, 12, 25));
+  out.Close();
+  const std::string text = ReadFile(dir / "out.cbr");
+  EXPECT_NE(text.find("QSO: 14025.5 DG 2024-03-31 0001 K1ABC         +03 05     DL1XYZ        -07 14\r\n"
+                      "QSO:   144 CW 2024-03-31 0002 K1ABC         599 05     DL1XYZ        599 25\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(out.fieldReport.Line("Cabrillo"),
+            "Not written to Cabrillo: COMMENT 1, NOTES 2, APP_OTHER_X 1; changed to fit: TIME_ON 1, MODE 1, FREQ 1");
+}
+
+// Cabrillo to ADIF to Cabrillo gives the log back: the ADIF carries each
+// column in its field and the header's tags, and the Cabrillo written from
+// that ADIF is the one written from the Cabrillo log itself, for a contest
+// of each kind of layout, one the tables do not know, and a 2.0 log.
+// (Needs the ADIF reader and writer that carry the fields and tags.)
+TEST(CabFields, CabrilloAdifCabrilloGivesTheLogBack) {
+  int n = 0;
+  for (const ContestCase& c : Contests()) {
+    if (n++ % 3 != 0 && c.contest != "XX-QSO-PARTY" && c.contest != "ARRL-SS-CW") continue;
+    for (int version : {3, 2}) {
+      SCOPED_TRACE(c.contest + " " + c.location + " version " + std::to_string(version));
+      const Fixture f = Build(c, version, n % 2 == 0);
+      TempDir dir;
+      WriteFile(dir / "in.log", f.input);
+      const RunResult direct = RunTarvune(dir, {"in.log", "direct.cbr"});
+      ASSERT_EQ(direct.status, 0) << direct.output;
+      const RunResult toAdif = RunTarvune(dir, {"in.log", "mid.adi"});
+      ASSERT_EQ(toAdif.status, 0) << toAdif.output;
+      const RunResult back = RunTarvune(dir, {"mid.adi", "back.cbr"});
+      EXPECT_EQ(back.status, 0) << back.output;
+      EXPECT_EQ(Exists(dir / "back.cbr") ? ReadFile(dir / "back.cbr") : "<no file>", ReadFile(dir / "direct.cbr"))
+          << ReadFile(dir / "mid.adi");
+    }
+  }
+}
