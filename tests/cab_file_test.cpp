@@ -600,7 +600,9 @@ TEST(CabConvert, AdifExportToCabrillo3) {
 }
 
 // An export that names its station and contest: no -c, the sent call and
-// zone from the export, a digital contact as DG; LoTW takes every line.
+// zone from the export (the record's MY_CQ_ZONE as written, the header's
+// zone where a record has none), a digital contact as DG; LoTW takes every
+// line.
 TEST(CabConvert, AdifExportNamingItsContestToCabrillo3) {
   TempDir dir;
   WriteFile(dir / "export.adi",
@@ -616,7 +618,7 @@ TEST(CabConvert, AdifExportNamingItsContestToCabrillo3) {
             kCreated + Lines({"CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC", "LOCATION: ?LOC?", "CATEGORY-OPERATOR: SINGLE-OP",
                               "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-BAND: ALL", "CATEGORY-MODE: CW",
                               "CATEGORY-POWER: ?PWR?",
-                              "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        579 14",
+                              "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 5      DL1XYZ        579 14",
                               "QSO: 21000 DG 2024-11-23 1359 K1ABC         599 05     JA1ABC        599 25",
                               "END-OF-LOG:"}));
 }
