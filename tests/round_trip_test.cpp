@@ -827,3 +827,39 @@ TEST(RoundTrip, Cabrillo3ToCabrillo3IsIdentityOnData) {
     EXPECT_EQ(testutil::ReadFile(dir / "again.cbr"), testutil::ReadFile(dir / "out.cbr"));
   }
 }
+
+// Cabrillo to ADIF to Cabrillo gives the log back: the same seeded logs,
+// taken through an ADIF file by the program, are written as the same
+// Cabrillo file as the one written from the log directly, every header tag
+// and QSO column included; and the ADIF holds the columns in ADIF's own
+// fields.
+TEST(RoundTrip, CabrilloThroughAdifGivesTheLogBack) {
+  std::vector<std::pair<std::string, ContestId>> cases;
+  for (ContestId contest = 1; contest <= kContestCount; ++contest) {
+    const std::string name = ContestName(contest, kCW, 6, NameStyle::kCabrillo);
+    if (!name.empty()) cases.emplace_back(name, contest);
+  }
+  cases.emplace_back("XX-SEEDED-PARTY", kQSO);
+  cases.emplace_back("", kNoContest);
+  for (const auto& [contest, id] : cases) {
+    const unsigned seed = 16000u + static_cast<unsigned>(id);
+    SCOPED_TRACE(contest + " seed " + std::to_string(seed));
+    Random random(seed);
+    const CabTemplate& layout = CabTemplateFor(id, kCW);
+    const CabSeededLog log = CabSeeded(random, contest, layout, layout.generic);
+    TempDir dir;
+    testutil::WriteFile(dir / "in.cbr", log.text);
+    const testutil::RunResult direct = testutil::RunTarvune(dir, {"in.cbr", "direct.cbr"});
+    ASSERT_EQ(direct.status, 0) << direct.output;
+    const testutil::RunResult there = testutil::RunTarvune(dir, {"in.cbr", "mid.adi"});
+    ASSERT_EQ(there.status, 0) << there.output;
+    const testutil::RunResult back = testutil::RunTarvune(dir, {"mid.adi", "back.cbr"});
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(back.output, direct.output);
+    EXPECT_EQ(testutil::ReadFile(dir / "back.cbr"), testutil::ReadFile(dir / "direct.cbr"));
+    const std::string adif = testutil::ReadFile(dir / "mid.adi");
+    EXPECT_NE(adif.find("<QSO_DATE:8>2024"), std::string::npos);
+    EXPECT_NE(adif.find("<STATION_CALLSIGN:5>K1ABC"), std::string::npos);
+    EXPECT_NE(adif.find("<APP_TARVUNE_CAB_CATEGORY-TRANSMITTER:3>TWO"), std::string::npos);
+  }
+}
