@@ -1,6 +1,7 @@
 #include "formats/cab_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "formats/cab_template.h"
@@ -37,14 +38,37 @@ class Words {
   explicit Words(std::string_view line) {
     const char* p = line.data();
     const char* const end = p + line.size();
+    static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    static constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+    constexpr bool little = std::endian::native == std::endian::little;
     for (;;) {
-      // The padding of fixed columns is skipped eight blanks at a time.
-      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+      // Eight bytes at a time: the first that is no blank ends the padding
+      // of fixed columns, the first below 0x21 ends a word (in
+      // (x - 0x21...) & ~x & 0x80... the lowest byte set is that byte).
       uint64_t eight;
-      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
+      while (little && end - p >= 8) {
+        std::memcpy(&eight, p, 8);
+        const uint64_t other = eight ^ kBlanks;
+        if (other == 0) {
+          p += 8;
+          continue;
+        }
+        p += std::countr_zero(other) / 8;
+        break;
+      }
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
       if (p == end) return;
       const char* start = p;
+      while (little && end - p >= 8) {
+        std::memcpy(&eight, p, 8);
+        const uint64_t low = (eight - kLow) & ~eight & kHigh;
+        if (low == 0) {
+          p += 8;
+          continue;
+        }
+        p += std::countr_zero(low) / 8;
+        break;
+      }
       while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
@@ -631,8 +655,48 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   }
   if (unscored) Pend(CabField::kUnscored, "Y");
   Pend(CabField::kContestId, contest_);
-  q.fields.AddAll(lineFields_, pendingCount_);
+  AddPending(line, q);
   return q.CallLength() != 0;
+}
+
+void CabReader::AddPending(std::string_view line, QsoRecord& q) {
+  constexpr std::size_t kNames = kCabFieldNameBlock.size;
+  // Most values lie in the line; the others (the date, the frequency in
+  // MHz, the mode's ADIF name...) are a few bytes each.
+  std::size_t made = 0;
+  auto inLine = [&line](std::string_view v) {
+    return v.data() >= line.data() && v.data() + v.size() <= line.data() + line.size();
+  };
+  for (std::size_t i = 0; i < pendingCount_; ++i)
+    if (!inLine(lineFields_[i].value)) made += lineFields_[i].value.size();
+  char text[kLineSize + 1024];
+  if (line.size() + made > sizeof text) {
+    // Joined exchange words of a long line: the fields one by one.
+    for (std::size_t i = 0; i < pendingCount_; ++i)
+      q.fields.Add(CabFieldName(lineFields_[i].field), lineFields_[i].value);
+    return;
+  }
+  std::memcpy(text, line.data(), line.size());
+  std::size_t madeAt = line.size();
+  uint32_t valueAt[std::size(lineFields_)];
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    const std::string_view v = lineFields_[i].value;
+    if (inLine(v)) {
+      valueAt[i] = static_cast<uint32_t>(v.data() - line.data());
+    } else {
+      valueAt[i] = static_cast<uint32_t>(madeAt);
+      if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
+      else std::memcpy(text + madeAt, v.data(), v.size());
+      madeAt += v.size();
+    }
+  }
+  const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
+  const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    const std::size_t f = static_cast<std::size_t>(lineFields_[i].field);
+    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + valueAt[i],
+                       lineFields_[i].value.size());
+  }
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {

@@ -75,11 +75,18 @@ class CabReader : public LogFile {
   std::string line_;         // a line read by NextLine
   // The fields of the line being read, added to the record at its end;
   // texts that are not the line's own are kept here till then.
-  FieldList::Field lineFields_[48];
+  struct PendingField {
+    CabField field;
+    std::string_view value;
+  };
+  PendingField lineFields_[48];
   std::size_t pendingCount_ = 0;
   void Pend(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {CabFieldName(f), {}, value};
+    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {f, value};
   }
+  // The pending fields into the record: the names, the line and the values
+  // made from it appended as one text, each field placed by offsets.
+  void AddPending(std::string_view line, QsoRecord& q);
   char dateText_[8];
   char timeText_[4];
   char frequencyText_[40];

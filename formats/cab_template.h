@@ -73,6 +73,21 @@ inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
     "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
     "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
     "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
+// Every name of kCabFieldNames one after another, and where each starts in
+// it: a reader appends the block once to a record's text and gives each
+// field its name by offset, rather than copying names one by one.
+struct CabFieldNameBlock {
+  char text[512];
+  std::size_t size = 0;
+  std::array<uint16_t, kCabFieldCount> at{};
+  constexpr CabFieldNameBlock() : text{} {
+    for (std::size_t i = 0; i < kCabFieldCount; ++i) {
+      at[i] = static_cast<uint16_t>(size);
+      for (char c : kCabFieldNames[i]) text[size++] = c;
+    }
+  }
+};
+inline constexpr CabFieldNameBlock kCabFieldNameBlock{};
 // The ADIF name of a field ("" for kNone and kHeaderField).
 inline std::string_view CabFieldName(CabField f) {
   const auto i = static_cast<std::size_t>(f);
