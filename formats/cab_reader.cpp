@@ -1,12 +1,14 @@
 #include "formats/cab_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "formats/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
+#include "logfile/standard_input.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -37,14 +39,37 @@ class Words {
   explicit Words(std::string_view line) {
     const char* p = line.data();
     const char* const end = p + line.size();
+    static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    static constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+    constexpr bool little = std::endian::native == std::endian::little;
     for (;;) {
-      // The padding of fixed columns is skipped eight blanks at a time.
-      static constexpr uint64_t kBlanks = 0x2020202020202020ull;
+      // Eight bytes at a time: the first that is no blank ends the padding
+      // of fixed columns, the first below 0x21 ends a word (in
+      // (x - 0x21...) & ~x & 0x80... the lowest byte set is that byte).
       uint64_t eight;
-      while (end - p >= 8 && (std::memcpy(&eight, p, 8), eight == kBlanks)) p += 8;
+      while (little && end - p >= 8) {
+        std::memcpy(&eight, p, 8);
+        const uint64_t other = eight ^ kBlanks;
+        if (other == 0) {
+          p += 8;
+          continue;
+        }
+        p += std::countr_zero(other) / 8;
+        break;
+      }
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
       if (p == end) return;
       const char* start = p;
+      while (little && end - p >= 8) {
+        std::memcpy(&eight, p, 8);
+        const uint64_t low = (eight - kLow) & ~eight & kHigh;
+        if (low == 0) {
+          p += 8;
+          continue;
+        }
+        p += std::countr_zero(low) / 8;
+        break;
+      }
       while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
@@ -226,26 +251,35 @@ int CabReader::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   if (IsOutput(mode)) return 1;
   qsoCount = 0;
+  lineNumber_ = 0;
   std::string line;
   bool started = false;
   while (NextLine(line)) {
+    ++lineNumber_;
     std::string_view text = line;
     if (!started && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
     // Lines parted by carriage returns alone would all read as one: refused
     // rather than passed over.
-    if (text.find('\r') != std::string_view::npos) return 0;
+    if (text.find('\r') != std::string_view::npos) {
+      problem.AtLine(lineNumber_, "the lines end in carriage returns alone: " + Quoted(text));
+      return 0;
+    }
     const std::size_t colon = text.find(':');
     const std::string_view tag = Trim(text.substr(0, colon == std::string_view::npos ? 0 : colon));
     if (!started) {
       // A Cabrillo log starts with START-OF-LOG (blank lines before it aside).
       if (Trim(text).empty()) continue;
-      if (colon == std::string_view::npos || !EqualsNoCase(tag, "START-OF-LOG")) return 0;
+      if (colon == std::string_view::npos || !EqualsNoCase(tag, "START-OF-LOG")) {
+        problem.AtLine(lineNumber_, "not a Cabrillo log: " + Quoted(Trim(text)) + " where START-OF-LOG: begins one");
+        return 0;
+      }
       started = true;
     }
     if (colon == std::string_view::npos) continue;
     if (EqualsNoCase(tag, "QSO") || EqualsNoCase(tag, "X-QSO")) {
       pending_ = line;
       pendingOverlong_ = overlong_;
+      pendingLine_ = lineNumber_;
       hasPending_ = true;
       break;
     }
@@ -256,6 +290,12 @@ int CabReader::Open(const char* name, unsigned mode) {
     ReadTag(tag, Trim(text.substr(colon + 1)));
   }
   if (bad()) return 0;  // a file the system cannot read
+  if (!started) {
+    problem.InFile(lineNumber_ == 0 ? "the file is empty" : "the file holds only blank lines");
+    return 0;
+  }
+  if (hasPending_) ReadLateTags();
+  if (bad()) return 0;
   FinishHeader();
   if (hasPending_) {
     // The first line's sent exchange completes what the tags leave out.
@@ -265,6 +305,111 @@ int CabReader::Open(const char* name, unsigned mode) {
     ParseQso(std::string_view(pending_).substr(colon + 1), false, *scratch, true);
   }
   return 1;
+}
+
+void CabReader::ReadLateTags() {
+  const bool standardInput = IsStandardStream(FileName());
+  std::streampos resume = std::streampos(std::streamoff(-1));
+  if (!standardInput) {
+    resume = rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (resume == std::streampos(std::streamoff(-1))) return;  // a stream that cannot seek: the tags before the QSOs
+  }
+  uint64_t line = lineNumber_;
+  std::string scan;
+  for (;;) {
+    std::string_view text;
+    bool overlong = false;
+    if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+      text = std::string_view(inPlace, length);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    } else if (NextLine(scan)) {
+      text = scan;
+      overlong = overlong_;
+    } else {
+      break;
+    }
+    ++line;
+    if (standardInput) {
+      held_.append(text);
+      held_ += '\n';
+      if (overlong) heldOverlong_.push_back(line);
+    }
+    const bool plainQso = text.size() >= 4 && std::memcmp(text.data(), "QSO:", 4) == 0;
+    if (!plainQso) {
+      const std::size_t colon = text.find(':');
+      if (colon != std::string_view::npos) {
+        const std::string_view tag = Trim(text.substr(0, colon));
+        if (EqualsNoCase(tag, "END-OF-LOG")) break;
+        if (!EqualsNoCase(tag, "QSO") && !EqualsNoCase(tag, "X-QSO") && text.find('\r') == std::string_view::npos)
+          ReadTag(tag, Trim(text.substr(colon + 1)));
+      }
+    }
+    if (standardInput && held_.size() >= kHeldBytes) break;
+  }
+  if (bad()) return;
+  // The end of the file is not yet the end of the QSOs: back to the line
+  // after the first QSO line, or (standard input) on after the lines held.
+  clear();
+  endOfInput = 0;
+  if (!standardInput) SeekTo(resume);
+}
+
+bool CabReader::NextQsoLine(std::string_view& text, bool& overlong) {
+  overlong = false;
+  if (hasPending_) {
+    line_.swap(pending_);
+    text = line_;
+    overlong = pendingOverlong_;
+    hasPending_ = false;
+    lineNumber_ = pendingLine_;
+    return true;
+  }
+  if (heldAt_ < held_.size()) {
+    const std::size_t end = held_.find('\n', heldAt_);
+    text = std::string_view(held_).substr(heldAt_, end - heldAt_);
+    heldAt_ = end + 1;
+    ++lineNumber_;
+    for (uint64_t n : heldOverlong_) overlong = overlong || n == lineNumber_;
+    if (heldAt_ >= held_.size()) {
+      // Read on from the file; the text stays valid till the next line.
+      const std::size_t at = static_cast<std::size_t>(text.data() - held_.data());
+      held_.swap(line_);
+      text = std::string_view(line_).substr(at, text.size());
+      held_.clear();
+      heldAt_ = 0;
+      heldOverlong_.clear();
+    }
+    return true;
+  }
+  if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+    // Most lines are read where they lie in the read buffer.
+    text = std::string_view(inPlace, length);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    ++lineNumber_;
+    return true;
+  }
+  if (!NextLine(line_)) return false;
+  text = line_;
+  overlong = overlong_;
+  ++lineNumber_;
+  return true;
+}
+
+std::string CabReader::RefusalReason(std::size_t words) const {
+  switch (refusal_) {
+    case Refusal::kTooFewWords:
+      return "a QSO line of " + std::to_string(words) +
+             " words: it needs the frequency, mode, date, time and both calls";
+    case Refusal::kTooManyWords: return "a QSO line of more than 32 words";
+    case Refusal::kFrequency: return Quoted(refused_) + " is no frequency (kHz, or a band code from 50 MHz up)";
+    case Refusal::kMode: return Quoted(refused_) + " is no Cabrillo mode (CW, PH, FM, RY, DG)";
+    case Refusal::kDate: return Quoted(refused_) + " is no date (YYYY-MM-DD, 1970 to 2105)";
+    case Refusal::kTime: return Quoted(refused_) + " is no time (HHMM)";
+    case Refusal::kNumber: return Quoted(refused_) + " is a number too big for this program's record";
+    case Refusal::kNoCall: return "no call sign in the worked station's column";
+    case Refusal::kNone: break;
+  }
+  return "a QSO line this program cannot read";
 }
 
 void CabReader::ReadTag(std::string_view tag, std::string_view value) {
@@ -427,13 +572,11 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
     Pend(CabField::kFreq, std::string_view(text, k));
   }
   if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
-  std::string_view adifMode;
-  if (EqualsNoCase(mode, "CW")) adifMode = "CW";
-  else if (EqualsNoCase(mode, "PH")) adifMode = "SSB";
-  else if (EqualsNoCase(mode, "FM")) adifMode = "FM";
-  else if (EqualsNoCase(mode, "RY")) adifMode = "RTTY";
-  else if (EqualsNoCase(mode, "DG")) adifMode = "DATA";  // Cabrillo names no digital mode; LoTW's group
-  Pend(CabField::kMode, adifMode);
+  // The mode as ADIF names it: a logger's USB is SSB with that submode,
+  // its FT4 MFSK with FT4; DG says no more than DATA.
+  const CabModeWord m = CabModeForWord(mode);
+  Pend(CabField::kMode, m.adifMode);
+  Pend(CabField::kSubmode, m.adifSubmode);
 }
 
 void CabReader::FinishHeader() {
@@ -505,13 +648,15 @@ void CabReader::FinishHeader() {
 
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
   Words w(line);
-  if (w.tooMany || w.count < 6) return false;
+  refusedWords_ = w.count;
+  if (w.tooMany) return Refuse(Refusal::kTooManyWords);
+  if (w.count < 6) return Refuse(Refusal::kTooFewWords);
   FrequencyCache& fc = frequencyCache_;
   if (fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0) {
     q.frequency = fc.frequency;
     q.band = fc.band;
   } else {
-    if (!ReadFrequency(w[0], version_, q)) return false;
+    if (!ReadFrequency(w[0], version_, q)) return Refuse(Refusal::kFrequency, w[0]);
     // The record's frequency and band are 0 before: the same column gives the same two.
     fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
     if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
@@ -520,8 +665,12 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   }
   // A placeholder (the 2.0 writer's "?MODE?" for a QSO without a mode) is
   // no mode.
-  if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return false;
-  if (!ReadDateTime(w[2], w[3], q, dateCache_)) return false;
+  if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
+  if (!ReadDateTime(w[2], w[3], q, dateCache_)) {
+    const std::string_view t = w[3];
+    const bool timeOk = AllDigits(t) && t.size() <= 4 && LeadingNumber(t) / 100 <= 23 && LeadingNumber(t) % 100 <= 59;
+    return timeOk ? Refuse(Refusal::kDate, w[2]) : Refuse(Refusal::kTime, t);
+  }
   q.unscored = unscored ? 1 : 0;
 
   Scratch z;
@@ -567,14 +716,14 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view s = value(rest(1 + i));
-      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return false;
+      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
       Pend(FieldOf(c.sentField, s, true), s);
     }
     Pend(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view r = value(rest(side + 1 + i));
-      if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return false;
+      if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return Refuse(Refusal::kNumber, r);
       Pend(FieldOf(c.rcvdField, r, false), r);
     }
     if (n == 2 * side + 1) {
@@ -631,8 +780,48 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   }
   if (unscored) Pend(CabField::kUnscored, "Y");
   Pend(CabField::kContestId, contest_);
-  q.fields.AddAll(lineFields_, pendingCount_);
-  return q.CallLength() != 0;
+  AddPending(line, q);
+  return q.CallLength() != 0 || Refuse(Refusal::kNoCall);
+}
+
+void CabReader::AddPending(std::string_view line, QsoRecord& q) {
+  constexpr std::size_t kNames = kCabFieldNameBlock.size;
+  // Most values lie in the line; the others (the date, the frequency in
+  // MHz, the mode's ADIF name...) are a few bytes each.
+  std::size_t made = 0;
+  auto inLine = [&line](std::string_view v) {
+    return v.data() >= line.data() && v.data() + v.size() <= line.data() + line.size();
+  };
+  for (std::size_t i = 0; i < pendingCount_; ++i)
+    if (!inLine(lineFields_[i].value)) made += lineFields_[i].value.size();
+  char text[kLineSize + 1024];
+  if (line.size() + made > sizeof text) {
+    // Joined exchange words of a long line: the fields one by one.
+    for (std::size_t i = 0; i < pendingCount_; ++i)
+      q.fields.Add(CabFieldName(lineFields_[i].field), lineFields_[i].value);
+    return;
+  }
+  std::memcpy(text, line.data(), line.size());
+  std::size_t madeAt = line.size();
+  uint32_t valueAt[std::size(lineFields_)];
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    const std::string_view v = lineFields_[i].value;
+    if (inLine(v)) {
+      valueAt[i] = static_cast<uint32_t>(v.data() - line.data());
+    } else {
+      valueAt[i] = static_cast<uint32_t>(madeAt);
+      if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
+      else std::memcpy(text + madeAt, v.data(), v.size());
+      madeAt += v.size();
+    }
+  }
+  const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
+  const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
+  for (std::size_t i = 0; i < pendingCount_; ++i) {
+    const std::size_t f = static_cast<std::size_t>(lineFields_[i].field);
+    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + valueAt[i],
+                       lineFields_[i].value.size());
+  }
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
@@ -690,25 +879,13 @@ int CabReader::ReadQso(QsoRecord& q) {
   for (;;) {
     bool overlong = false;
     std::string_view text;
-    if (hasPending_) {
-      line_.swap(pending_);
-      text = line_;
-      overlong = pendingOverlong_;
-      hasPending_ = false;
-    } else if (ended_) {
+    if (ended_) {
       endOfInput = 1;
       return 0;
-    } else if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
-      // Most lines are read where they lie in the read buffer.
-      text = std::string_view(inPlace, length);
-      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    } else {
-      if (!NextLine(line_)) {
-        if (!bad()) endOfInput = 1;
-        return 0;
-      }
-      text = line_;
-      overlong = overlong_;
+    }
+    if (!NextQsoLine(text, overlong)) {
+      if (!bad()) endOfInput = 1;
+      return 0;
     }
     // Nearly every line starts "QSO:".
     const bool plainQso = text.size() >= 4 && std::memcmp(text.data(), "QSO:", 4) == 0;
@@ -722,9 +899,17 @@ int CabReader::ReadQso(QsoRecord& q) {
         endOfInput = 1;
         return 0;
       }
-      continue;  // another tag, a comment
+      continue;  // another tag (read at Open), a comment
     }
-    if (overlong || !ParseQso(text.substr(colon + 1), unscored, q, false)) return 0;
+    if (overlong) {
+      problem.AtLine(lineNumber_, "a QSO line longer than " + std::to_string(kLineSize - 1) + " characters");
+      return 0;
+    }
+    refusal_ = Refusal::kNone;
+    if (!ParseQso(text.substr(colon + 1), unscored, q, false)) {
+      problem.AtLine(lineNumber_, RefusalReason(refusedWords_));
+      return 0;
+    }
     ++qsoCount;
     return 1;
   }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "formats/cab_template.h"
 #include "logfile/log_file.h"
@@ -57,6 +58,24 @@ class CabReader : public LogFile {
   void AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
                      std::string_view time, QsoRecord& q);
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
+  // After the first QSO line: the rest of the file read for its tags (a
+  // closing SOAPBOX, a late CONTEST), which belong to the header the output
+  // is given before any QSO. A file is then read again from after that
+  // line; standard input, which cannot seek, keeps the lines it read for
+  // this in memory, up to kHeldBytes, and its tags beyond those are not
+  // seen.
+  void ReadLateTags();
+  // The next line for ReadQso, without its line end: the first QSO line,
+  // then the lines held, then the file. False at the end (or an error).
+  bool NextQsoLine(std::string_view& text, bool& overlong);
+  // Why ParseQso refused its line, for the problem ReadQso sets.
+  enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kFrequency, kMode, kDate, kTime, kNumber, kNoCall };
+  bool Refuse(Refusal why, std::string_view word = {}) {
+    refusal_ = why;
+    refused_ = word;
+    return false;
+  }
+  std::string RefusalReason(std::size_t words) const;
   // A sent column: into the record, or (from the first line) into the
   // header where the tags left that empty. False for a number too big for
   // the record.
@@ -75,11 +94,18 @@ class CabReader : public LogFile {
   std::string line_;         // a line read by NextLine
   // The fields of the line being read, added to the record at its end;
   // texts that are not the line's own are kept here till then.
-  FieldList::Field lineFields_[48];
+  struct PendingField {
+    CabField field;
+    std::string_view value;
+  };
+  PendingField lineFields_[48];
   std::size_t pendingCount_ = 0;
   void Pend(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {CabFieldName(f), {}, value};
+    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {f, value};
   }
+  // The pending fields into the record: the names, the line and the values
+  // made from it appended as one text, each field placed by offsets.
+  void AddPending(std::string_view line, QsoRecord& q);
   char dateText_[8];
   char timeText_[4];
   char frequencyText_[40];
@@ -89,6 +115,15 @@ class CabReader : public LogFile {
   const CabTemplate* layout_ = nullptr;
   const CabTemplate* plainLayout_ = nullptr;
   const CabTemplate* currentLayout_ = nullptr;  // the 3.0 layout of the name's mode
+  Refusal refusal_ = Refusal::kNone;
+  std::string_view refused_;  // the word refused, in the line being read
+  std::size_t refusedWords_ = 0;
+  uint64_t lineNumber_ = 0;   // of the last line read, counted from 1
+  uint64_t pendingLine_ = 0;  // the first QSO line's number
+  static constexpr std::size_t kHeldBytes = 1 << 20;
+  std::string held_;          // standard input's lines after the first QSO line, each ended by '\n'
+  std::size_t heldAt_ = 0;
+  std::vector<uint64_t> heldOverlong_;  // the held lines that were longer than kLineSize
   bool hasPending_ = false;
   bool pendingOverlong_ = false;
   bool overlong_ = false;    // the last line read was longer than kLineSize

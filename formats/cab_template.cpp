@@ -1,5 +1,7 @@
 #include "formats/cab_template.h"
 
+#include "formats/adif_fields.h"
+
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -164,18 +166,48 @@ std::string_view CabModeCode(const QsoRecord& q) {
   return "DG";
 }
 
+CabModeWord CabModeForWord(std::string_view word) {
+  // The five codes and the words most logs write, without a lookup.
+  if (word.size() == 2) {
+    if (EqualsNoCase(word, "CW")) return {"CW", "CW", ""};
+    if (EqualsNoCase(word, "PH")) return {"PH", "SSB", ""};
+    if (EqualsNoCase(word, "FM")) return {"FM", "FM", ""};
+    if (EqualsNoCase(word, "RY")) return {"RY", "RTTY", ""};
+    // Cabrillo does not say which digital mode: DATA, as LoTW reads the code.
+    if (EqualsNoCase(word, "DG")) return {"DG", "DATA", ""};
+  }
+  if (EqualsNoCase(word, "FSK")) return {"RY", "RTTY", ""};  // RTTY keyed by frequency shift
+  const AdifModeCode m = AdifModeOf(word);
+  if (m.modeRow == 0) return {};
+  const std::string_view mode = AdifModeName(m);
+  const std::string_view submode = AdifSubmodeName(m);
+  if (EqualsNoCase(mode, "CW")) return {"CW", mode, submode};
+  if (EqualsNoCase(mode, "SSB") || EqualsNoCase(mode, "AM") || EqualsNoCase(mode, "DIGITALVOICE"))
+    return {"PH", mode, submode};
+  if (EqualsNoCase(mode, "FM")) return {"FM", mode, submode};
+  if (EqualsNoCase(mode, "RTTY")) return {"RY", mode, submode};
+  return {"DG", mode, submode};
+}
+
 bool CabModeForCode(std::string_view code, QsoRecord& q) {
   if (EqualsNoCase(code, "CW")) q.mode = kCW;
   else if (EqualsNoCase(code, "PH")) q.mode = kSSB;
   else if (EqualsNoCase(code, "FM")) q.mode = kFM;
   else if (EqualsNoCase(code, "RY")) q.mode = kRTTY;
   else if (EqualsNoCase(code, "DG")) {
-    // Cabrillo does not say which digital mode: the record says DATA, as
-    // LoTW reads the code.
     q.mode = kNoMode;
     q.SetModeName("DATA", 4);
   } else {
-    return false;
+    const CabModeWord w = CabModeForWord(code);
+    if (w.code.empty()) return false;
+    const ModeNumber classic = ClassicModeOf(w.adifMode, w.adifSubmode);
+    if (classic != kNoMode) {
+      q.mode = classic;
+    } else {
+      q.mode = kNoMode;
+      q.SetModeName(w.adifMode.data(), static_cast<int>(w.adifMode.size()));
+    }
+    if (!w.adifSubmode.empty()) q.SetSubmode(w.adifSubmode.data(), static_cast<int>(w.adifSubmode.size()));
   }
   return true;
 }

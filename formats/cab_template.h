@@ -73,6 +73,21 @@ inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
     "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
     "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
     "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
+// Every name of kCabFieldNames one after another, and where each starts in
+// it: a reader appends the block once to a record's text and gives each
+// field its name by offset, rather than copying names one by one.
+struct CabFieldNameBlock {
+  char text[512];
+  std::size_t size = 0;
+  std::array<uint16_t, kCabFieldCount> at{};
+  constexpr CabFieldNameBlock() : text{} {
+    for (std::size_t i = 0; i < kCabFieldCount; ++i) {
+      at[i] = static_cast<uint16_t>(size);
+      for (char c : kCabFieldNames[i]) text[size++] = c;
+    }
+  }
+};
+inline constexpr CabFieldNameBlock kCabFieldNameBlock{};
 // The ADIF name of a field ("" for kNone and kHeaderField).
 inline std::string_view CabFieldName(CabField f) {
   const auto i = static_cast<std::size_t>(f);
@@ -131,8 +146,18 @@ bool IsCabPlaceholder(std::string_view value);
 // Cabrillo's mode column for a record: CW, PH, FM, RY or DG (every digital
 // mode); "" when the record says no mode.
 std::string_view CabModeCode(const QsoRecord& q);
-// The record's mode for a mode column (letter case ignored); false for a
-// word that is none of the five.
+// What a QSO line's mode column says: Cabrillo's five codes, and the words
+// loggers write there (SSB, USB, LSB, AM as PH; RTTY, FSK as RY; FT8, FT4,
+// PSK31 and every other mode or submode ADIF names as DG), with the ADIF
+// MODE and SUBMODE of the word ("SSB" + "USB", "MFSK" + "FT4"; DG alone is
+// "DATA"). Letter case ignored; code "" for a word that is no mode.
+struct CabModeWord {
+  std::string_view code, adifMode, adifSubmode;
+};
+CabModeWord CabModeForWord(std::string_view word);
+// The record's mode for a mode column, as CabModeForWord reads it: the
+// classic number where there is one, else the ADIF mode and submode by name
+// (DG: "DATA"); false for a word that is no mode.
 bool CabModeForCode(std::string_view code, QsoRecord& q);
 // The usual report for the mode code: 59 on phone, 599 otherwise.
 int16_t CabDefaultReport(std::string_view modeCode);
