@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logfile/log_file.h"
 #include "logfile/text.h"
@@ -102,6 +103,30 @@ class AdifFile : public LogFile {
   void FlushHeader(bool values);
 
   int16_t needLine = 1;  // the next field search starts on a fresh line
+  // Bytes of the input read before the current line, and before the next
+  // one: the byte offset a message gives for a record it refuses.
+  uint64_t lineStart_ = 0;
+  uint64_t nextLineStart_ = 0;
+  // Where the record being read began: after the record before it (the
+  // line's start and the cursor in it), and the records begun so far.
+  uint64_t recordLineStart_ = 0;
+  std::size_t recordCursor_ = 0;
+  uint64_t recordsBegun_ = 0;
+  // The fields a header search read before it met a record's end, kept
+  // while the first character was '<': on an input that cannot go back
+  // (standard input) they are the first record's.
+  struct SeenField {
+    int index;
+    std::string name, type, value;
+  };
+  std::vector<SeenField> seenFields_;
+  bool keepSeen_ = false;
+  FieldResult headerEnd_ = FieldResult::kEndOfInput;
+  // Builds the first record from seenFields_.
+  FieldResult RecordFromSeenFields(QsoRecord& q);
+  // Sets the problem for the record being read (its number and the offset
+  // of its first '<').
+  void RefuseRecord(std::string reason);
   // Room for a piece of a line and the start of a tag the piece before it
   // cut off.
   static constexpr int kCarrySize = 128;

@@ -10,6 +10,7 @@
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
+#include "logfile/read_problem.h"
 #include "refdata/reference_path.h"
 
 namespace tarvune {
@@ -299,6 +300,7 @@ int AdifFile::Open(const char* name, unsigned mode) {
     unsigned char mark[3] = {};
     if (Read(mark, 3) && mark[1] == 0xBB && mark[2] == 0xBF) {
       start = 3;
+      nextLineStart_ = 3;
       first = peek();
     } else {
       clear();
@@ -307,23 +309,36 @@ int AdifFile::Open(const char* name, unsigned mode) {
     }
   }
   const LogHeader before = header;
+  keepSeen_ = first == '<';
+  bool replay = false;
   if (!ReadHeaderFields()) {
     if (first != '<' || bad()) return 0;
-    // No header: the fields read belong to the first record.
+    // No header: the fields read belong to the first record, read again
+    // from its start, or (standard input, which cannot go back) made from
+    // the fields the search kept.
     header = before;
     clear();
     endOfInput = 0;
     seekg(start);
-    if (!good()) return 0;
-    needLine = 1;
-    lineLength = 0;
-    cursor = 0;
+    if (good()) {
+      lineStart_ = nextLineStart_ = static_cast<uint64_t>(start);
+      needLine = 1;
+      lineLength = 0;
+      cursor = 0;
+    } else {
+      clear();
+      if (headerEnd_ == FieldResult::kReadError) return 0;
+      replay = true;
+    }
   }
+  keepSeen_ = false;
   // The first record is read now: the contest it names, its station call
   // and its own station's fields stand in for what the header lacks.
   pending_ = std::make_unique<QsoRecord>();
   pendingParse_ = std::make_unique<RecordParse>();
-  pendingResult_ = ReadRecord(*pending_);
+  pendingResult_ = replay ? RecordFromSeenFields(*pending_) : ReadRecord(*pending_);
+  seenFields_.clear();
+  seenFields_.shrink_to_fit();
   *pendingParse_ = rec_;
   if (pendingResult_ != FieldResult::kReadError && rec_.fields != 0) {
     if (header.contest == kNoContest && pending_->contest != kNoContest) {
@@ -342,12 +357,40 @@ bool AdifFile::ReadHeaderFields() {
   for (;;) {
     int index = -1;
     int length = 0;
-    switch (ReadField(index, length)) {
-      case FieldResult::kField: KeepHeaderField(index); break;
+    const FieldResult result = ReadField(index, length);
+    switch (result) {
+      case FieldResult::kField:
+        if (keepSeen_ && fieldIsReal_)
+          seenFields_.push_back({index, fieldName_, fieldType_, std::string(value_.data(), valueLength_)});
+        KeepHeaderField(index);
+        break;
       case FieldResult::kEndOfHeader: return true;
-      default: return false;
+      case FieldResult::kEndOfRecord:
+      case FieldResult::kEndOfInput: headerEnd_ = result; return false;
+      default: headerEnd_ = FieldResult::kReadError; return false;
     }
   }
+}
+
+AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
+  q.Clear();
+  rec_.Reset();
+  recordLineStart_ = 0;
+  recordCursor_ = 0;
+  ++recordsBegun_;
+  for (const SeenField& f : seenFields_) {
+    fieldName_ = f.name;
+    fieldType_ = f.type;
+    value_ = f.value;
+    valueLength_ = f.value.size();
+    fieldIsReal_ = true;
+    ++rec_.fields;
+    q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
+    if (f.index >= 0) ApplyField(q, f.index, static_cast<int>(valueLength_));
+  }
+  // The record ended where the header search stopped: at its <eor>, or
+  // at the input's end.
+  return headerEnd_;
 }
 
 void AdifFile::KeepHeaderField(int index) {
@@ -419,12 +462,14 @@ void AdifFile::ApplyHeaderField(int index) {
 
 bool AdifFile::NextLine() {
   std::size_t n = 0;
+  lineStart_ = nextLineStart_;
   if (const char* text = PeekLine(static_cast<std::size_t>(kLineSize - 1), &n)) {
     // A line that lies whole in the stream's buffer is read where it is;
     // as for a copied line, its text ends at a NUL it may hold.
     line_ = text;
     const void* nul = std::memchr(text, '\0', n);
     lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+    nextLineStart_ += n + 1;
   } else {
     line_ = lineBuffer;
     if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
@@ -433,6 +478,9 @@ bool AdifFile::NextLine() {
       needLine = 1;
       return false;
     }
+    // (A line with a NUL in it counts to the NUL here: offsets past it in a
+    // message may be early.)
+    nextLineStart_ += lineLength + (lineLength < static_cast<std::size_t>(kLineSize - 1) ? 1 : 0);
   }
   cursor = 0;
   needLine = 0;
@@ -440,6 +488,18 @@ bool AdifFile::NextLine() {
   // any) has not been read yet.
   lineEndsWithFeed = lineLength < static_cast<std::size_t>(kLineSize - 1);
   return true;
+}
+
+void AdifFile::RefuseRecord(std::string reason) {
+  uint64_t offset = recordLineStart_ + recordCursor_;
+  // The record began after the one before it; its first '<' is found when
+  // it lies on the line still at hand.
+  if (recordLineStart_ == lineStart_ && !needLine) {
+    std::size_t at = recordCursor_;
+    while (at < lineLength && line_[at] != '<') ++at;
+    if (at < lineLength) offset = lineStart_ + at;
+  }
+  problem.AtRecord(recordsBegun_, offset, std::move(reason));
 }
 
 // Whether a well-formed tag ("<name:" or "<name>") starts at pos.
@@ -999,6 +1059,17 @@ struct ExchangeSources {
 AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
+  // The record begins at the first character after the blanks and line
+  // ends that follow the record before it: where a message points.
+  for (;;) {
+    if (needLine && !NextLine()) break;
+    while (cursor < lineLength && (line_[cursor] == ' ' || line_[cursor] == '\t' || line_[cursor] == '\r')) ++cursor;
+    if (cursor < lineLength) break;
+    needLine = 1;
+  }
+  recordLineStart_ = lineStart_;
+  recordCursor_ = cursor;
+  ++recordsBegun_;
   for (;;) {
     const FieldResult plain = ReadPlainFields(q);
     if (plain == FieldResult::kEndOfRecord || plain == FieldResult::kEndOfInput || plain == FieldResult::kReadError)
@@ -1119,6 +1190,30 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
   return true;
 }
 
+namespace {
+
+// Whether a record holds any field that only a QSO has: text after the last
+// record without one is no record.
+bool HoldsQsoField(const FieldList& fields) {
+  static constexpr std::string_view kQsoFields[] = {"CALL", "QSO_DATE", "TIME_ON", "BAND", "FREQ", "MODE"};
+  for (const FieldList::Field f : fields)
+    for (std::string_view name : kQsoFields)
+      if (FieldList::SameName(f.name, name)) return true;
+  return false;
+}
+
+// Why FinishRecord refused a record.
+std::string RefusalReason(const QsoRecord& q) {
+  const std::string_view call = q.fields.Value("CALL");
+  const std::string_view date = q.fields.Value("QSO_DATE");
+  if (call.empty() && q.call[0] == '\0') return "a record with no CALL is no QSO";
+  if (date.empty()) return "a record with no QSO_DATE is no QSO";
+  return "QSO_DATE " + Quoted(date) + " with TIME_ON " + Quoted(q.fields.Value("TIME_ON")) +
+         " is no date from 1970 to 2106";
+}
+
+}  // namespace
+
 int AdifFile::ReadQso(QsoRecord& q) {
   for (;;) {
     FieldResult result;
@@ -1134,11 +1229,20 @@ int AdifFile::ReadQso(QsoRecord& q) {
     } else {
       result = ReadRecord(q);
     }
-    if (result == FieldResult::kReadError) return 0;
+    if (result == FieldResult::kReadError) {
+      RefuseRecord(bad() ? "the system could not read the file" : "the record cannot be read");
+      return 0;
+    }
     const bool ended = result == FieldResult::kEndOfRecord;
     if (rec_.fields == 0) {
       // An empty record (or nothing after the last one) is no QSO.
       if (ended) continue;
+      endOfInput = 1;
+      return 0;
+    }
+    if (!ended && !HoldsQsoField(q.fields)) {
+      // Text after the last record that holds no field of a QSO, such as
+      // LoTW's closing <APP_LoTW_EOF>: the end of the log.
       endOfInput = 1;
       return 0;
     }
@@ -1152,6 +1256,7 @@ int AdifFile::ReadQso(QsoRecord& q) {
     if (!FinishRecord(q)) {
       // A record without a call or a date is not a QSO: reading stops with
       // an error, the QSOs before it delivered.
+      RefuseRecord(RefusalReason(q));
       if (!bad()) clear();
       endOfInput = 0;
       return 0;

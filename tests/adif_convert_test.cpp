@@ -345,28 +345,35 @@ TEST(AdifConvert, RecordsThatAreNoQsos) {
     std::string record;
     int status;
     int processed;  // QSOs read and written
+    const char* why = "";  // the line after "Error reading input file"
   } const cases[] = {
-      {"no call", "<qso_date:8>20240101<time_on:4>1201<eor>\n", 2, 1},
-      {"no date", "<call:4>K1AB<time_on:4>1201<eor>\n", 2, 1},
-      {"before 1970", "<call:4>K1AB<qso_date:8>19691231<time_on:4>2359<eor>\n", 2, 1},
-      {"after the time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:4>0629<eor>\n", 2, 1},
-      {"no call at the end", "<qso_date:8>20240101<time_on:4>1201", 2, 1},
+      {"no call", "<qso_date:8>20240101<time_on:4>1201<eor>\n", 2, 1,
+       "in.adi: record 2 at byte 59: a record with no CALL is no QSO"},
+      {"no date", "<call:4>K1AB<time_on:4>1201<eor>\n", 2, 1,
+       "in.adi: record 2 at byte 59: a record with no QSO_DATE is no QSO"},
+      {"before 1970", "<call:4>K1AB<qso_date:8>19691231<time_on:4>2359<eor>\n", 2, 1,
+       "in.adi: record 2 at byte 59: QSO_DATE \"19691231\" with TIME_ON \"2359\" is no date from 1970 to 2106"},
+      {"after the time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:4>0629<eor>\n", 2, 1,
+       "in.adi: record 2 at byte 59: QSO_DATE \"21060207\" with TIME_ON \"0629\" is no date from 1970 to 2106"},
+      {"no call at the end", "<qso_date:8>20240101<time_on:4>1201", 2, 1,
+       "in.adi: record 2 at byte 59: a record with no CALL is no QSO"},
       {"empty record", "<eor>\n<eor>\n", 0, 2},
       {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<eor>\n", 0, 3},
+      // LoTW ends its downloads with a tag of its own; any text after the
+      // last record that holds no field of a QSO ends the log.
+      {"LoTW's end marker", "\n<APP_LoTW_EOF>\n", 0, 1},
+      {"trailing text", "written by a logger\r\n<PROGRAMID:3>XYZ", 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteFile(dir / "in.adi", "<eoh>\n" + good + c.record + (c.status == 0 ? good : ""));
+    const bool trailing = std::string_view(c.what) == "LoTW's end marker" || std::string_view(c.what) == "trailing text";
+    WriteFile(dir / "in.adi", "<eoh>\n" + good + c.record + (c.status == 0 && !trailing ? good : ""));
     RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
     EXPECT_EQ(run.status, c.status);
     const int written = c.processed;
-    // The ADIF reader does not say yet what it refused: the run names the
-    // record after the last QSO read.
     EXPECT_EQ(run.output, std::string(kBanner) +
-                              (c.status ? "Error reading input file\n\rin.adi: the record after QSO " +
-                                              std::to_string(written) + " could not be read\n\r"
-                                        : "") +
+                              (c.status ? "Error reading input file\n\r" + std::string(c.why) + "\n\r" : "") +
                               "Conversion Complete!\n\rProcessed " + std::to_string(written) + " QSO's\n\r");
     EXPECT_EQ(RecordsOf(ReadFile(dir / "out.adi")).size(), static_cast<std::size_t>(written));
   }

@@ -413,8 +413,10 @@ TEST(AdifRead, MalformedInputStaysBounded) {
     std::vector<std::string> calls;
     bool readError = false;  // a record without a call or a date stops the reading
   } const cases[] = {
-      {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}, true},
-      {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}, true},
+      // Text after the last record that holds no field of a QSO ends the
+      // log, as LoTW's closing <APP_LoTW_EOF> does.
+      {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}},
+      {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}},
       {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {}, true},
       {"long name", "<eoh>\n<" + longName + ":3>abc<call:4>K1AA<eor>\n", {"K1AA"}},
       {"long value", "<eoh>\n<comment:5000>" + longValue + "<call:4>K1AA<eor>\n", {"K1AA"}},

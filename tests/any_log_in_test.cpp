@@ -185,7 +185,13 @@ TEST(AnyLogIn, NamesByteOrderMarkBlankLinesAndStandardInput) {
   const std::string tr = Converted("out.dat");
   const std::string adif = Converted("out.adi");
   const std::string cbr = Converted("out.cbr");
+  // An export with no header: its first record is read from a pipe too,
+  // which cannot go back to the file's start.
+  const std::string bare = "<call:6>DL1ABC<qso_date:8>20241123<time_on:4>1234<band:3>20m<mode:2>CW<rst_sent:3>599"
+                           "<rst_rcvd:3>599<cqz:2>14<eor>\r\n"
+                           "<call:4>W1AW<qso_date:8>20241123<time_on:4>1300<band:3>40m<mode:2>CW<eor>\r\n";
   const Case logs[] = {
+      {"ADIF without a header", bare, "in.adi", "-cCQWW"},
       {"WRTC", wrtc, "in.log", ""},    {"ARRL", arrl, "in.log", "-cARRLDX"}, {"DXI", dxi, "in.dat", ""},
       {"DX-cluster", spots, "in.dat", ""}, {"TR", tr, "in.dat", ""},        {"ADIF", adif, "in.adi", "-cCQWW"},
       {"Cabrillo", cbr, "in.cbr", ""},
@@ -215,7 +221,7 @@ TEST(AnyLogIn, NamesByteOrderMarkBlankLinesAndStandardInput) {
     }
     // The text logs after a byte order mark and blank lines (ADIF and
     // Cabrillo read those in their own readers).
-    if (std::string_view(c.what) != "ADIF" && std::string_view(c.what) != "Cabrillo") {
+    if (!std::string_view(c.what).starts_with("ADIF") && std::string_view(c.what) != "Cabrillo") {
       for (const std::string& lead : leads) {
         SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(lead.size()) + " leading bytes");
         WriteFile(dir / "lead.txt", lead + c.log);
