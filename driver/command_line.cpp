@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/log_commands.h"
 #include "driver/long_options.h"
 #include "driver/version_text.h"
 #include "logfile/contests.h"
@@ -83,6 +84,9 @@ int RunCommandLine(int argc, const char* const* argv) {
     std::fputs((argv[1] == kOptionVersion ? VersionText() : HelpText()).c_str(), stdout);
     return kExitSuccess;
   }
+  // --check, --summary and --report print only their own lines, as Unix
+  // tools do, so that a sponsor's scripts can read them.
+  if (IsLogCommand(argc, argv)) return RunLogCommand(argc, argv);
 
   std::fputs("Tarvune v1.63\n\r", stdout);
   std::fputs("Contest log converter\n\r", stdout);
