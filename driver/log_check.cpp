@@ -453,9 +453,10 @@ void LogChecker::DiagnoseRefusedLine(std::string_view cabLine, Where where, cons
 
 void LogChecker::CheckCabExchange(const LogFile& log, const QsoRecord& q, Where where, std::string_view cabLine) {
   const LineWords w(cabLine);
-  for (std::size_t i = 0; i < w.count; ++i)
-    if (IsCabPlaceholder(w.word[i]))
-      Problem(Severity::kError, "placeholder", where, Quoted(w.word[i]) + " was left to be filled in");
+  if (cabLine.find('?') != std::string_view::npos)
+    for (std::size_t i = 0; i < w.count; ++i)
+      if (IsCabPlaceholder(w.word[i]))
+        Problem(Severity::kError, "placeholder", where, Quoted(w.word[i]) + " was left to be filled in");
   const CabTemplate& layout = CabTemplateFor(log.header.contest, log.header.mode, lines_.Version());
   if (w.count < 6 || w.tooMany) return;
   // freq mode date time call [sent...] call [received...] [transmitter]
@@ -597,6 +598,7 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
   std::string_view call = q.fields.Value("CALL");
   if (call.empty()) call = Text(q.call, sizeof q.call);
   call = TrimBlanks(call);
+  ref_->masterScp.Prefetch(call);  // looked up last
   const bool callSign = IsCallSign(call);
   if (call.empty()) Problem(Severity::kError, "call", where, "the QSO has no call");
   else if (!callSign) Problem(Severity::kError, "call", where, Quoted(call) + " is no call sign");
