@@ -540,10 +540,16 @@ void LogChecker::CheckRecordExchange(const LogFile& log, const QsoRecord& q, Whe
   auto area = [&](std::string_view s) {
     return EqualsNoCase(s, "DX") || !ref_->areas || ref_->areas->areas.empty() || ref_->areas->Find(s) != nullptr;
   };
-  if (q.rstRcvd != 0 && !IsSignalReport(std::to_string(q.rstRcvd)) && !(q.rstRcvd < 0 && q.rstRcvd >= -50))
-    bad("the received report " + std::to_string(q.rstRcvd) + " is no RST or dB report");
-  if (q.rstSent != 0 && !IsSignalReport(std::to_string(q.rstSent)) && !(q.rstSent < 0 && q.rstSent >= -50))
-    bad("the sent report " + std::to_string(q.rstSent) + " is no RST or dB report");
+  // A report as a number: an RST of two or three digits, or a dB report
+  // (a positive one reads as an RST: a record cannot tell "+05" from "5").
+  auto report = [](int v) {
+    if (v < 0) return v >= -50;
+    char text[8];
+    const int n = FormatTo(text, sizeof text, "%d", v);
+    return n > 0 && IsSignalReport(std::string_view(text, static_cast<std::size_t>(n)));
+  };
+  if (q.rstRcvd != 0 && !report(q.rstRcvd)) bad("the received report " + std::to_string(q.rstRcvd) + " is no RST or dB report");
+  if (q.rstSent != 0 && !report(q.rstSent)) bad("the sent report " + std::to_string(q.rstSent) + " is no RST or dB report");
   switch (log.header.contest) {
     case kCQWW:
       if (q.cqZone < 1 || q.cqZone > 40) bad("the received CQ zone " + std::to_string(q.cqZone) + " is not 1-40");

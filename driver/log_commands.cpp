@@ -118,59 +118,44 @@ int RunLogCommand(int argc, const char* const* argv) {
   uint64_t logs = 0, qsos = 0, dupes = 0;
   bool unreadable = false;
 
-  // What a worker gives the printer: the lines, and after a 0 byte the
-  // counts and the report's section.
-  auto work = [&](std::size_t i, unsigned worker, std::string& text) {
-    const std::string& name = c.logs[i];
+  // What a worker gives the printer for one log.
+  struct LogResult {
+    std::string text;  // the check's and the summary's lines
+    std::string html;  // the report's section
     CheckCounts counts;
+    uint64_t qsos = 0, dupes = 0;
+    bool unreadable = false;
+  };
+  auto work = [&](std::size_t i, unsigned worker, LogResult& r) {
+    const std::string& name = c.logs[i];
+    r.text.clear();
+    r.html.clear();
+    r.counts = CheckCounts{};
     if (c.check) {
       if (!checkers[worker]) checkers[worker] = std::make_unique<LogChecker>(reference);
-      counts = checkers[worker]->Check(name, c.options, text);
+      r.counts = checkers[worker]->Check(name, c.options, r.text);
     }
-    std::string html;
-    LogSummary summary;
     if (summarize) {
       if (!summarizers[worker]) summarizers[worker] = std::make_unique<LogSummarizer>(reference);
+      LogSummary summary;
       summarizers[worker]->Summarize(name, c.options, summary);
-      if (c.summary) text.append(SummaryText(summary));
-      if (report != nullptr) html = HtmlReportSection(summary);
+      if (c.summary) r.text.append(SummaryText(summary));
+      if (report != nullptr) r.html = HtmlReportSection(summary);
+      r.qsos = summary.qsos;
+      r.dupes = summary.dupes;
+      r.unreadable = !summary.problem.empty();
     }
-    // The numbers travel after the text, behind a NUL no line holds.
-    text.push_back('\0');
-    char numbers[200];
-    const int n = FormatTo(numbers, sizeof numbers, "%llu %llu %llu %llu %llu %llu %llu %llu %d",
-                           static_cast<unsigned long long>(counts.logs), static_cast<unsigned long long>(counts.qsos),
-                           static_cast<unsigned long long>(counts.errors), static_cast<unsigned long long>(counts.warnings),
-                           static_cast<unsigned long long>(counts.notes), static_cast<unsigned long long>(counts.logsWithErrors),
-                           static_cast<unsigned long long>(summary.qsos), static_cast<unsigned long long>(summary.dupes),
-                           summarize && !summary.problem.empty() ? 1 : 0);
-    text.append(numbers, n > 0 ? static_cast<std::size_t>(n) : 0);
-    text.push_back('\0');
-    text.append(html);
   };
-  auto print = [&](std::size_t, std::string& text) {
-    const std::size_t end = text.find('\0');
-    Print(std::string_view(text).substr(0, end));
-    const std::size_t end2 = text.find('\0', end + 1);
-    unsigned long long v[8] = {};
-    int bad = 0;
-    std::sscanf(text.c_str() + end + 1, "%llu %llu %llu %llu %llu %llu %llu %llu %d", &v[0], &v[1], &v[2], &v[3], &v[4],
-                &v[5], &v[6], &v[7], &bad);
-    CheckCounts counts;
-    counts.logs = v[0];
-    counts.qsos = v[1];
-    counts.errors = v[2];
-    counts.warnings = v[3];
-    counts.notes = v[4];
-    counts.logsWithErrors = v[5];
-    checkTotals.Add(counts);
+  auto print = [&](std::size_t, LogResult& r) {
+    Print(r.text);
+    checkTotals.Add(r.counts);
     ++logs;
-    qsos += v[6];
-    dupes += v[7];
-    if (bad != 0) unreadable = true;
-    if (report != nullptr && end2 != std::string::npos) std::fputs(text.c_str() + end2 + 1, report);
+    qsos += r.qsos;
+    dupes += r.dupes;
+    unreadable = unreadable || r.unreadable;
+    if (report != nullptr) std::fputs(r.html.c_str(), report);
   };
-  ForEachInOrder(c.logs.size(), jobs, work, print);
+  ForEachInOrder<LogResult>(c.logs.size(), jobs, work, print);
 
   int status = kExitSuccess;
   if (c.check) {

@@ -52,7 +52,7 @@ TEST(Parallel, PrintsInOrder) {
     std::vector<std::string> printed;
     std::atomic<int> running{0};
     std::atomic<int> most{0};
-    tarvune::ForEachInOrder(
+    tarvune::ForEachInOrder<std::string>(
         500, jobs,
         [&](std::size_t i, unsigned worker, std::string& text) {
           const int now = ++running;
