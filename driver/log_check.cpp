@@ -543,13 +543,24 @@ void LogChecker::CheckRecordExchange(const LogFile& log, const QsoRecord& q, Whe
   // A report as a number: an RST of two or three digits, or a dB report
   // (a positive one reads as an RST: a record cannot tell "+05" from "5").
   auto report = [](int v) {
-    if (v < 0) return v >= -50;
+    if (v >= -50 && v <= 50) return true;
     char text[8];
     const int n = FormatTo(text, sizeof text, "%d", v);
     return n > 0 && IsSignalReport(std::string_view(text, static_cast<std::size_t>(n)));
   };
-  if (q.rstRcvd != 0 && !report(q.rstRcvd)) bad("the received report " + std::to_string(q.rstRcvd) + " is no RST or dB report");
-  if (q.rstSent != 0 && !report(q.rstSent)) bad("the sent report " + std::to_string(q.rstSent) + " is no RST or dB report");
+  // The report as the log wrote it, where it has the field ("-12", "+05",
+  // "59+20" of a strong phone signal).
+  auto reportText = [](std::string_view t) {
+    t = TrimBlanks(t);
+    const std::size_t plus = t.find('+', 1);
+    if (plus != std::string_view::npos && IsSignalReport(t.substr(0, plus)) && AllDigits(t.substr(plus + 1))) return true;
+    return IsSignalReport(t);
+  };
+  const std::string_view rcvdText = q.fields.Value("RST_RCVD"), sentText = q.fields.Value("RST_SENT");
+  if (!rcvdText.empty() ? !reportText(rcvdText) : q.rstRcvd != 0 && !report(q.rstRcvd))
+    bad("the received report " + (rcvdText.empty() ? std::to_string(q.rstRcvd) : Quoted(rcvdText)) + " is no RST or dB report");
+  if (!sentText.empty() ? !reportText(sentText) : q.rstSent != 0 && !report(q.rstSent))
+    bad("the sent report " + (sentText.empty() ? std::to_string(q.rstSent) : Quoted(sentText)) + " is no RST or dB report");
   switch (log.header.contest) {
     case kCQWW:
       if (q.cqZone < 1 || q.cqZone > 40) bad("the received CQ zone " + std::to_string(q.cqZone) + " is not 1-40");

@@ -146,15 +146,19 @@ TEST(Check, RecordNumbersForAdif) {
   };
   WriteFile(dir / "t.adi", "<ADIF_VER:5>3.1.4<EOH>\n" + record("DL1ABC", "0000", "20m", "14.025", "14") +
                                record("DL1ABC", "0001", "20m", "14.026", "14") + record("JA1XYZ", "0002", "40m", "14.027", "25") +
-                               record("JA1XYZ", "0003", "15m", "21.027", "55"));
+                               record("JA1XYZ", "0003", "15m", "21.027", "55") +
+                               // dB and strong-signal reports are reports; "5X9" is none.
+                               "<CALL:5>G4ABC<QSO_DATE:8>20241123<TIME_ON:4>0004<BAND:3>10m<MODE:3>FT8<RST_SENT:3>-12<RST_RCVD:3>+05<CQZ:2>14<CONTEST_ID:8>CQ-WW-CW<EOR>\n"
+                               "<CALL:5>G4ABD<QSO_DATE:8>20241123<TIME_ON:4>0005<BAND:3>10m<MODE:3>SSB<RST_SENT:5>59+20<RST_RCVD:3>5X9<CQZ:2>14<CONTEST_ID:8>CQ-WW-CW<EOR>\n");
   const auto r = RunChecked(dir, {"--check", "t.adi"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
             "t.adi: record 2: warning dupe: DL1ABC on 20m again (once per band): first at record 1\n"
             "t.adi: record 3: error band: 14027 kHz lies in 20m, the QSO names 40m\n"
             "t.adi: record 4: error exchange: the received CQ zone 55 is not 1-40\n"
-            "t.adi: 4 QSOs, 2 errors, 1 warning, 0 notes\n"
-            "total: 1 log, 4 QSOs, 2 errors, 1 warning, 0 notes; 1 log with errors\n");
+            "t.adi: record 6: error exchange: the received report \"5X9\" is no RST or dB report\n"
+            "t.adi: 6 QSOs, 3 errors, 1 warning, 0 notes\n"
+            "total: 1 log, 6 QSOs, 3 errors, 1 warning, 0 notes; 1 log with errors\n");
 }
 
 TEST(Check, LogsThatCannotBeReadAreErrors) {
