@@ -681,15 +681,20 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
       ++record;
       Where where{0, record};
       std::string_view cabLine;
+      bool lineFound = false;
       if (lines) {
         uint64_t lineNumber = 0;
-        if (lines_.NextQso(lineNumber, cabLine)) where = Where{lineNumber, 0};
+        lineFound = lines_.NextQso(lineNumber, cabLine);
+        if (lineFound) where = Where{lineNumber, 0};
       }
       if (!got) {
-        if (cabrillo_ && lines) {
+        // The Cabrillo reader refuses a QSO line having read it whole, and
+        // goes on with the next: so does the check, one QSO line of this
+        // reading for each, as long as the system can read the file.
+        if (cabrillo_ && lineFound && !log.bad()) {
           DiagnoseRefusedLine(cabLine, where, log);
           log.problem.Clear();
-          continue;  // the reader goes on with the next line
+          continue;
         }
         Problem(Severity::kError, "read", where, log.problem.IsSet() ? log.problem.Reason() : "the reader refused this record");
         break;

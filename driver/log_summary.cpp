@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "formats/cab_template.h"
@@ -98,11 +100,14 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
   uint64_t refused = 0;
   QsoRecord& q = *record_;
   q.Clear();
+  // Each refused line is a line of the file: never more of them than bytes.
+  std::error_code sizeError;
+  const uintmax_t fileSize = std::filesystem::file_size(name, sizeError);
   for (;;) {
     const int got = log.ReadQso(q);
     if (!got) {
       if (log.AtEnd()) break;
-      if (lineByLine) {
+      if (lineByLine && !log.bad() && !sizeError && refused < fileSize) {
         ++refused;
         log.problem.Clear();
         continue;
