@@ -26,6 +26,19 @@ TEST(Parallel, OutputTheSameForEveryJobCount) {
     testutil::WriteFile(dir / name, checkfixture::GeneratedLog(n));
     args.push_back(name);
   }
+  // ADIF logs among them: another reader on the workers.
+  for (int n = 0; n < 20; ++n) {
+    const std::string name = "log" + std::to_string(n) + ".adi";
+    std::string adif = "<ADIF_VER:5>3.1.4<EOH>\n";
+    for (int i = 0; i < 10 + n; ++i) {
+      const std::string call = checkfixture::GeneratedCall(n + i * (n % 3 == 0 ? 0 : 1));
+      adif += "<CALL:" + std::to_string(call.size()) + ">" + call + "<QSO_DATE:8>20241123<TIME_ON:4>00" +
+              (i < 10 ? "0" : "") + std::to_string(i) + "<BAND:3>20m<MODE:2>CW<CONTEST_ID:8>CQ-WW-CW<CQZ:2>" +
+              checkfixture::ZoneOf(call) + "<EOR>\n";
+    }
+    testutil::WriteFile(dir / name, adif);
+    args.insert(args.begin() + 2 + n * 10, name);
+  }
   args.push_back("missing.log");
   std::vector<std::string> one = args, eight = args;
   one.insert(one.begin(), {"-j", "1"});
@@ -43,8 +56,9 @@ TEST(Parallel, OutputTheSameForEveryJobCount) {
     ASSERT_NE(found, std::string::npos) << n;
     at = found + 1;
   }
-  EXPECT_NE(a.output.find("\ntotal: 201 logs, "), std::string::npos);
+  EXPECT_NE(a.output.find("\ntotal: 221 logs, "), std::string::npos);
   EXPECT_NE(a.output.find("; 87 logs with errors\n"), std::string::npos) << a.output.substr(a.output.size() - 300);
+  EXPECT_NE(a.output.find("log3.adi: record 2: warning dupe: "), std::string::npos);
 }
 
 TEST(Parallel, PrintsInOrder) {
