@@ -624,7 +624,7 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
     Problem(Severity::kWarning, "country", where, Quoted(call) + ": the country file has no country for it");
   // Exchange.
   if (cabrillo_ && !cabLine.empty()) CheckCabExchange(log, q, where, cabLine);
-  else if (!cabrillo_) CheckRecordExchange(log, q, where);
+  else CheckRecordExchange(log, q, where);
   if (q.unscored != 0) return;  // an X-QSO: kept, not scored
   // The contest's period.
   if (periodKnown_ && q.timeOn != 0 && (int64_t{q.timeOn} < periodStart_ || int64_t{q.timeOn} >= periodEnd_))
@@ -670,7 +670,9 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
     log_ = &log;
     cabrillo_ = opened.type == kTypeCabrillo || opened.type == kTypeCabrillo3;
     const bool lines = cabrillo_ && lines_.Open(name);
-    if (cabrillo_) CheckHeader(log);
+    // The header's tags: as the reader kept them, or from this checker's
+    // own reading of the file (standard input is read once, by the reader).
+    if (cabrillo_ && (lines || !log.header.cabrilloTags.Empty())) CheckHeader(log);
     QsoRecord& q = *record_;
     q.Clear();
     uint64_t record = 0;

@@ -94,16 +94,16 @@ std::shared_ptr<const LogReference> LogReference::Load() {
 
 bool CabLines::Open(const std::string& name) {
   Close();
-  if (IsStandardStream(name.c_str())) return false;
-  file_ = std::fopen(name.c_str(), "rb");
-  if (file_ == nullptr) return false;
-  buffer_.resize(kLineBuffer);
   begin_ = end_ = 0;
   eof_ = ended_ = hasPending_ = false;
   lineNumber_ = endLine_ = 0;
   tags_.Clear();
   tagLines_.clear();
   version_ = 3;
+  if (IsStandardStream(name.c_str())) return false;
+  file_ = std::fopen(name.c_str(), "rb");
+  if (file_ == nullptr) return false;
+  buffer_.resize(kLineBuffer);
   std::string_view line;
   bool first = true;
   while (NextLine(line)) {

@@ -161,6 +161,23 @@ TEST(Check, RecordNumbersForAdif) {
             "total: 1 log, 6 QSOs, 3 errors, 1 warning, 0 notes; 1 log with errors\n");
 }
 
+// From standard input the log is read once, by its reader: its records are
+// named by number, and the header is checked from the tags the reader kept.
+TEST(Check, StandardInput) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, kScp);
+  std::vector<std::string> lines = CleanLines();
+  lines[11] = "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JA1XYZ        599 45";
+  WriteFile(dir / "t.log", Joined(lines));
+  const auto r = testutil::RunProgram(
+      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output,
+            "standard input: record 2: error exchange: the received CQ zone 45 is not 1-40\n"
+            "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
+            "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
+}
+
 TEST(Check, LogsThatCannotBeReadAreErrors) {
   TempDir dir;
   WriteFile(dir / "empty.log", "");
