@@ -355,7 +355,7 @@ void LogChecker::CheckHeader(const LogFile& log) {
   // from this checker's own reading of the header lines.
   const FieldList& tags = log.header.cabrilloTags.Empty() ? lines_.Tags() : log.header.cabrilloTags;
   auto lineOf = [&](std::string_view tag) { return Where{lines_.LineOfTag(tag), 0}; };
-  const int version = lines_.Version();
+  const int version = cabVersion_;
   auto value = [&](std::string_view tag) { return TrimBlanks(tags.Value(tag)); };
 
   std::vector<std::string_view> required = {"CALLSIGN", "CONTEST"};
@@ -457,7 +457,7 @@ void LogChecker::CheckCabExchange(const LogFile& log, const QsoRecord& q, Where 
     for (std::size_t i = 0; i < w.count; ++i)
       if (IsCabPlaceholder(w.word[i]))
         Problem(Severity::kError, "placeholder", where, Quoted(w.word[i]) + " was left to be filled in");
-  const CabTemplate& layout = CabTemplateFor(log.header.contest, log.header.mode, lines_.Version());
+  const CabTemplate& layout = CabTemplateFor(log.header.contest, log.header.mode, cabVersion_);
   if (w.count < 6 || w.tooMany) return;
   // freq mode date time call [sent...] call [received...] [transmitter]
   const std::size_t columns = w.count - 4;
@@ -672,6 +672,7 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
     const bool lines = cabrillo_ && lines_.Open(name);
     // The header's tags: as the reader kept them, or from this checker's
     // own reading of the file (standard input is read once, by the reader).
+    cabVersion_ = lines ? lines_.Version() : LeadingNumber(log.header.cabrilloTags.Value("START-OF-LOG")) == 2 ? 2 : 3;
     if (cabrillo_ && (lines || !log.header.cabrilloTags.Empty())) CheckHeader(log);
     QsoRecord& q = *record_;
     q.Clear();

@@ -101,6 +101,7 @@ class LogChecker {
   CheckCounts counts_;
   const LogFile* log_ = nullptr;
   bool cabrillo_ = false;
+  int cabVersion_ = 3;  // the Cabrillo log's START-OF-LOG version
   uint32_t previousTime_ = 0;
   bool periodKnown_ = false;
   int64_t periodStart_ = 0, periodEnd_ = 0;
