@@ -161,6 +161,41 @@ TEST(Check, RecordNumbersForAdif) {
             "total: 1 log, 6 QSOs, 3 errors, 1 warning, 0 notes; 1 log with errors\n");
 }
 
+// A 2.0 log's one CATEGORY line is read by the 2.0 words; an X-QSO line is
+// kept but not scored: it is never a dupe, nor outside the period.
+TEST(Check, Cabrillo2AndUnscoredLines) {
+  struct Case {
+    const char* category;
+    const char* extraLine;
+    const char* expected;  // "" for none
+  };
+  const Case kCases2[] = {
+      {"CATEGORY: SINGLE-OP ALL HIGH", nullptr, ""},
+      {"CATEGORY: SOAB-HIGH", nullptr, "t.log:4: error tag-value: CATEGORY: \"SOAB-HIGH\" is no Cabrillo 2.0 category word"},
+      {"CATEGORY: SINGLE-OP ALL HIGH", "X-QSO: 14025 CW 2024-11-26 0000 K1ABC         599 05     DL1ABC        599 14", ""},
+  };
+  TempDir dir;
+  checkfixture::WriteReference(dir, kScp);
+  for (const Case& c : kCases2) {
+    SCOPED_TRACE(c.category);
+    std::string log = std::string("START-OF-LOG: 2.0\nCALLSIGN: K1ABC\nCONTEST: CQ-WW-CW\n") + c.category +
+                      "\nARRL-SECTION: CT\n" + CqwwLine("14025", "2024-11-23", "0000", "DL1ABC", "14") + "\n";
+    if (c.extraLine != nullptr) log += std::string(c.extraLine) + "\n";
+    log += "END-OF-LOG:\n";
+    std::filesystem::remove(dir / "t.log");
+    WriteFile(dir / "t.log", log);
+    const auto r = RunChecked(dir, {"--check", "t.log"});
+    const std::vector<std::string> problems = ProblemLines(r.output);
+    if (*c.expected == '\0') {
+      EXPECT_TRUE(problems.empty()) << r.output;
+      EXPECT_EQ(r.status, 0);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << r.output;
+      EXPECT_EQ(problems[0], c.expected);
+    }
+  }
+}
+
 // From standard input the log is read once, by its reader: its records are
 // named by number, and the header is checked from the tags the reader kept.
 TEST(Check, StandardInput) {
