@@ -1,6 +1,8 @@
 #include "driver/log_commands.h"
 
 #include <cstdio>
+#include <ios>
+#include <new>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "driver/long_options.h"
 #include "driver/parallel_logs.h"
 #include "logfile/option_words.h"
+#include "logfile/read_problem.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -126,11 +129,8 @@ int RunLogCommand(int argc, const char* const* argv) {
     uint64_t qsos = 0, dupes = 0;
     bool unreadable = false;
   };
-  auto work = [&](std::size_t i, unsigned worker, LogResult& r) {
+  auto workOn = [&](std::size_t i, unsigned worker, LogResult& r) {
     const std::string& name = c.logs[i];
-    r.text.clear();
-    r.html.clear();
-    r.counts = CheckCounts{};
     if (c.check) {
       if (!checkers[worker]) checkers[worker] = std::make_unique<LogChecker>(reference);
       r.counts = checkers[worker]->Check(name, c.options, r.text);
@@ -145,6 +145,35 @@ int RunLogCommand(int argc, const char* const* argv) {
       r.dupes = summary.dupes;
       r.unreadable = !summary.problem.empty();
     }
+  };
+  // A worker's thread ends on no exception: a log that a reader cannot read
+  // in the memory there is (or whose file the system refuses to read) is
+  // that log's error, and the run goes on with the next.
+  auto work = [&](std::size_t i, unsigned worker, LogResult& r) {
+    r.text.clear();
+    r.html.clear();
+    r.counts = CheckCounts{};
+    r.qsos = r.dupes = 0;
+    r.unreadable = false;
+    std::string why;
+    try {
+      workOn(i, worker, r);
+      return;
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    } catch (const std::ios_base::failure&) {
+      why = "the system could not read the file";
+    }
+    // The worker's checker and summarizer may be half way through a log.
+    checkers[worker].reset();
+    summarizers[worker].reset();
+    r.text = std::string(MessageName(c.logs[i])) + ": error read: " + why + "\n";
+    r.counts = CheckCounts{};
+    r.counts.logs = 1;
+    r.counts.errors = 1;
+    r.counts.logsWithErrors = 1;
+    r.html.clear();
+    r.unreadable = true;
   };
   auto print = [&](std::size_t, LogResult& r) {
     Print(r.text);
