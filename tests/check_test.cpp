@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "check_fixtures.h"
+#include "driver/format_table.h"
 #include "driver/log_check.h"
+#include "logfile/format_types.h"
 #include "logfile/calendar.h"
 #include "refdata/contest_rules.h"
 #include "test_util.h"
@@ -209,6 +211,29 @@ TEST(Check, StandardInput) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
             "standard input: record 2: error exchange: the received CQ zone 45 is not 1-40\n"
+            "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
+            "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
+}
+
+// The header check reads the tags the Cabrillo reader keeps
+// (header.cabrilloTags); from standard input there is no second reading of
+// the file to fall back on. Skips while the reader keeps no tags.
+TEST(Check, HeaderFromTheReadersTagsOnStandardInput) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, kScp);
+  std::vector<std::string> lines = CleanLines();
+  lines[6] = "CATEGORY-POWER: ?PWR?";
+  WriteFile(dir / "t.log", Joined(lines));
+  {
+    std::unique_ptr<tarvune::LogFile> reader = tarvune::NewInputFormat(tarvune::kTypeCabrillo3);
+    ASSERT_TRUE(reader && reader->Open((dir / "t.log").c_str(), tarvune::kInputMode));
+    if (reader->header.cabrilloTags.Empty()) GTEST_SKIP() << "the Cabrillo reader keeps no header tags yet";
+  }
+  const auto r = testutil::RunProgram(
+      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output,
+            "standard input: error placeholder: CATEGORY-POWER: \"?PWR?\" was left to be filled in\n"
             "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
             "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
 }
