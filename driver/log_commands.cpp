@@ -66,6 +66,9 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
         c.problem = "-j needs a number of workers, 1 to 1024 (e.g. -j 4)";
         return c;
       }
+    } else if (word == kOptionReport || word == std::string(kOptionReport) + "=") {
+      c.problem = "--report needs the page's file name: --report=FILE.html";
+      return c;
     } else if (word.starts_with(kLongOptionStart)) {
       c.problem = std::string(word) + ": no option of --check, --summary or --report has that name";
       return c;

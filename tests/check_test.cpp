@@ -255,7 +255,7 @@ TEST(Check, LogsThatCannotBeReadAreErrors) {
 TEST(Check, CommandLinesItCannotTake) {
   TempDir dir;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--check"}, {"--check", "-j", "0", "t.log"}, {"--check", "-jx", "t.log"}, {"--check", "--frobnicate", "t.log"}}) {
+           {"--check"}, {"--check", "-j", "0", "t.log"}, {"--check", "-jx", "t.log"}, {"--check", "--frobnicate", "t.log"}, {"--report", "t.log"}}) {
     const auto r = RunChecked(dir, args);
     EXPECT_EQ(r.status, 1) << args.back();
     EXPECT_NE(r.output.find("usage: dtarvune --check"), std::string::npos) << r.output;
