@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/conversion_run.h"
+#include "driver/log_commands.h"
 #include "driver/long_options.h"
 #include "driver/version_text.h"
 #include "logfile/contests.h"
@@ -51,6 +52,17 @@ std::string HelpText() {
       "  --to=EXT     The output's format by its extension (e.g. --to=adi): needed\n"
       "               for outfile \"-\"; decides over outfile's extension.\n"
       "\n"
+      "dtarvune --check|--summary|--report=FILE.html [-j N] [-c<contest>] LOG...\n"
+      "  --check      Check each log as a sponsor's robot would: a line a problem\n"
+      "               (FILE:LINE: error|warning|note CODE: what), then a line of\n"
+      "               counts a log, then the totals. Exit status 2 when a log has\n"
+      "               an error (what a robot rejects). Writes no file.\n"
+      "  --summary    QSOs by band and mode, dupes, unique calls, DXCC entities,\n"
+      "               zones, continents, operating time, best rates, QSOs per hour.\n"
+      "  --report=FILE.html  The summary as one HTML page with a chart.\n"
+      "  -j N         N logs at once (default: every processor); the output is the\n"
+      "               same for every N.\n"
+      "\n"
       "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n");
   // The codes of the contest table, as many to a line as fit in 79 columns.
   text.push_back(' ');
@@ -83,6 +95,9 @@ int RunCommandLine(int argc, const char* const* argv) {
     std::fputs((argv[1] == kOptionVersion ? VersionText() : HelpText()).c_str(), stdout);
     return kExitSuccess;
   }
+  // --check, --summary and --report print only their own lines, as Unix
+  // tools do, so that a sponsor's scripts can read them.
+  if (IsLogCommand(argc, argv)) return RunLogCommand(argc, argv);
 
   std::fputs("Tarvune v1.63\n\r", stdout);
   std::fputs("Contest log converter\n\r", stdout);

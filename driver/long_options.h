@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "logfile/option_words.h"
 
 namespace tarvune {
 
@@ -20,5 +23,15 @@ struct CommandOptions {
 // passed over. No long option reaches the text, so that no short option is
 // ever found inside one.
 CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first);
+
+}  // namespace tarvune
+
+namespace tarvune {
+
+// The commands that read logs without converting them (driver/log_commands.h).
+inline constexpr std::string_view kOptionCheck = kReservedLongOptions[0];    // "--check"
+inline constexpr std::string_view kOptionSummary = kReservedLongOptions[1];  // "--summary"
+inline constexpr std::string_view kOptionReport = kReservedLongOptions[2];   // "--report=FILE.html"
+inline constexpr std::string_view kOptionJobs = "-j";                        // "-j N": the workers
 
 }  // namespace tarvune

@@ -6,6 +6,7 @@
 
 #include "driver/command_line.h"
 #include "driver/conversion_run.h"
+#include "driver/log_commands.h"
 #include "driver/run_steps.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // With "-" as the output the log goes to standard output, and every
   // message of the run to standard error.
-  if (argc >= 3 && argv[2] != nullptr && std::string_view(argv[2]) == "-") tarvune::SendConsoleToStandardError();
+  if (argc >= 3 && argv[2] != nullptr && std::string_view(argv[2]) == "-" && !tarvune::IsLogCommand(argc, argv))
+    tarvune::SendConsoleToStandardError();
   try {
     int status = tarvune::RunCommandLine(argc, argv);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) status = tarvune::kExitFailure;

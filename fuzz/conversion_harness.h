@@ -22,6 +22,9 @@
 
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "driver/html_report.h"
+#include "driver/log_check.h"
+#include "driver/log_summary.h"
 #include "logfile/contests.h"
 #include "logfile/file.h"
 #include "logfile/log_file.h"
@@ -246,6 +249,34 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
   int type = InputTypeFor(inputName.c_str());
   if (type == kTypeNone) type = target.type;
   return ConvertIntoEveryWriter(type, inputName, OptionText(contest, bits), size - skip, stats);
+}
+
+// The same input file through --check and --summary (and the report's
+// page) as they read it: the format found from the content, every problem
+// line, every summary line. The country and state tables of the current
+// directory are loaded on the first call and kept for the calls after it
+// (the readers' own loads are left as they are); no MASTER.SCP or cty.csv.
+// Returns the bytes made, so that nothing is left unused.
+inline std::size_t CheckAndSummarize(const ReaderTarget& target, const uint8_t* data, std::size_t size) {
+  static const std::shared_ptr<const LogReference> reference = [] {
+    auto ref = std::make_shared<LogReference>();
+    ref->countries = std::make_shared<const CtyFile>(CountryList{});
+    ref->areas = std::make_shared<const AreaFile>("stsec.dat");
+    return std::shared_ptr<const LogReference>(ref);
+  }();
+  static LogChecker checker(reference);
+  static LogSummarizer summarizer(reference);
+  const uint8_t contest = size > 0 ? data[0] : 0;
+  const uint8_t bits = size > 1 ? data[1] : 0;
+  const std::string inputName = "fuzz-in." + std::string(target.extension);
+  const std::string options = OptionText(contest, bits);
+  std::string out;
+  checker.Check(inputName, options, out);
+  LogSummary summary;
+  summarizer.Summarize(inputName, options, summary);
+  out += SummaryText(summary);
+  out += HtmlReportSection(summary);
+  return out.size();
 }
 
 }  // namespace tarvune::fuzzing

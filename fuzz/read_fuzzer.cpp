@@ -32,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "fuzz_read_%s: %s\n", target->name.data(), OutcomeText(outcome));
     std::abort();
   }
+  // The file RunReaderInput left, through the check and the summary.
+  if (CheckAndSummarize(*target, data, size) == 0) std::abort();  // every log gives at least its count line
   return 0;
 }

@@ -76,6 +76,8 @@ TEST(FuzzRegression, ReaderInputsConvertIntoEveryWriter) {
       InDirectory in(dir.path());
       Outcome outcome = RunReaderInput(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       EXPECT_TRUE(outcome == Outcome::kConverted || outcome == Outcome::kNoInput) << OutcomeText(outcome);
+      // The same file through --check and --summary, as the read targets run it.
+      EXPECT_GT(CheckAndSummarize(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0u);
     }
   }
 }

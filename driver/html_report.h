@@ -1,0 +1,23 @@
+// The summary as one HTML page that needs nothing from elsewhere: the
+// tables of the text summary and an SVG chart of the QSOs of each clock
+// hour, stacked by band, with the hourly rate as a line. No script.
+#pragma once
+
+#include <string>
+
+#include "driver/log_summary.h"
+
+namespace tarvune {
+
+// The page's start (its head and style); each log's section; its end with
+// the totals of the logs. Written one after the other, so a page of many
+// logs is never held whole.
+std::string HtmlReportStart();
+std::string HtmlReportSection(const LogSummary& summary);
+std::string HtmlReportEnd(uint64_t logs, uint64_t qsos, uint64_t dupes);
+
+// The fill colour of a band's bars ("#1f77b4"...), by its place among the
+// log's bands.
+std::string_view HtmlBandColour(std::size_t index);
+
+}  // namespace tarvune

@@ -1,0 +1,106 @@
+// What the check and the summary share: a log opened without a message on
+// the console (each worker prints nothing; the run prints what it gives
+// back, in the order of the logs), the reference tables every log of a run
+// reads, and the line numbers of a Cabrillo log's lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logfile/field_list.h"
+#include "logfile/log_file.h"
+#include "refdata/area_file.h"
+#include "refdata/cty_csv.h"
+#include "refdata/cty_file.h"
+#include "refdata/master_scp.h"
+
+namespace tarvune {
+
+struct OpenedLog {
+  std::unique_ptr<LogFile> log;  // nullptr when it could not be opened
+  int type = 0;                  // the input type found from its content
+  std::string problem;           // why not: a phrase for "NAME: ..." (no line end)
+};
+
+// Finds the log's format from its content, opens it and reads the option
+// words (a -c code for a log that names no contest). Prints nothing.
+OpenedLog OpenLogQuietly(const std::string& name, const std::string& options);
+
+// The tables of a run, loaded once before the workers start and only read
+// by them.
+struct LogReference {
+  std::shared_ptr<const CtyFile> countries;  // empty table when no list is found
+  std::shared_ptr<const AreaFile> areas;     // stsec.dat, empty when missing
+  MasterScp masterScp;                       // empty when there is no MASTER.SCP
+  CtyCsv dxcc;                               // empty when there is no cty.csv
+
+  // Reads them from where the program finds them (the working directory
+  // first), and keeps the readers' own tables loaded for the whole run.
+  static std::shared_ptr<const LogReference> Load();
+};
+
+// A second, plain reading of a Cabrillo log beside its reader: the number
+// and text of each QSO line (the reader gives only the records), the header
+// tags with their lines, and whether END-OF-LOG comes. Memory stays that of
+// the longest line, whatever the file's size.
+class CabLines {
+ public:
+  static constexpr std::size_t kMaxTags = 2000;  // header lines kept; a header is never longer
+
+  CabLines() = default;
+  ~CabLines() { Close(); }
+  CabLines(const CabLines&) = delete;
+  CabLines& operator=(const CabLines&) = delete;
+
+  // Opens the file and reads its header: the tag lines before the first
+  // QSO or X-QSO line. False when it cannot be opened (no line numbers).
+  bool Open(const std::string& name);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // The next QSO or X-QSO line: its number (from 1) and its text after the
+  // colon. False at END-OF-LOG or the end of the file.
+  bool NextQso(uint64_t& line, std::string_view& text);
+  // Reads on to END-OF-LOG or the end; then EndOfLogLine is known.
+  void ReadToEnd();
+  uint64_t EndOfLogLine() const { return endLine_; }  // 0: none
+
+  // The header's tags (name without the colon, value trimmed), in order,
+  // with the line of each.
+  const FieldList& Tags() const { return tags_; }
+  uint64_t TagLine(std::size_t index) const { return index < tagLines_.size() ? tagLines_[index] : 0; }
+  // The line of the first tag of the name, 0 when there is none.
+  uint64_t LineOfTag(std::string_view name) const;
+  int Version() const { return version_; }
+
+ private:
+  bool NextLine(std::string_view& text);
+  // What a line holds: a QSO line (text set to what follows the colon),
+  // END-OF-LOG, or another line.
+  enum class Kind { kQso, kEnd, kOther };
+  Kind Classify(std::string_view line, std::string_view& rest) const;
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool eof_ = false;
+  uint64_t lineNumber_ = 0;
+  uint64_t endLine_ = 0;
+  bool ended_ = false;
+  // The first QSO line, read with the header.
+  bool hasPending_ = false;
+  uint64_t pendingLine_ = 0;
+  std::string pending_;
+  FieldList tags_;
+  std::vector<uint64_t> tagLines_;
+  int version_ = 3;
+};
+
+// Text between blanks and tabs, trimmed.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace tarvune

@@ -1,0 +1,88 @@
+// What a logger's summary window shows of a log: QSOs by band and mode,
+// dupes, unique calls, DXCC entities and zones per band, continents, the
+// first and last QSO, the operating time, the best rates and the QSOs of
+// each clock hour by band. The text and the HTML report are made from one
+// LogSummary, so they show the same numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/log_check.h"
+#include "driver/log_input.h"
+#include "logfile/bands.h"
+
+namespace tarvune {
+
+// The mode columns: Cabrillo's mode codes, and the QSOs without a mode.
+inline constexpr std::array<std::string_view, 6> kSummaryModes{"CW", "PH", "FM", "RY", "DG", "none"};
+inline constexpr std::array<std::string_view, 6> kContinents{"AF", "AS", "EU", "NA", "OC", "SA"};
+
+struct LogSummary {
+  std::string name;     // as given
+  std::string problem;  // why the log could not be read ("" when it was)
+  std::string call;     // the log's own call, contest name
+  std::string contest;
+  uint64_t qsos = 0;
+  uint64_t dupes = 0;
+  uint64_t uniqueCalls = 0;
+
+  struct BandRow {
+    BandNumber band = 0;  // 0: no band known
+    std::array<uint64_t, kSummaryModes.size()> byMode{};
+    uint64_t total = 0;
+    uint32_t entities = 0;
+    uint32_t zones = 0;
+  };
+  std::vector<BandRow> bands;  // the bands worked, in band order
+  BandRow totals;              // entities and zones over all bands
+  bool dxccNumbers = false;    // entities counted by cty.csv's numbers (else by the country file)
+  std::vector<int> entityNumbers;  // the DXCC numbers worked, ascending (with cty.csv)
+  std::array<uint64_t, kContinents.size() + 1> continents{};  // the last: unknown
+
+  uint32_t firstQso = 0, lastQso = 0;  // 0 when no QSO has a time
+  uint64_t operatingSeconds = 0;       // gaps of 60 minutes or more taken out
+  struct Rate {
+    uint64_t count = 0;
+    uint32_t start = 0;
+  } best60, best10;
+
+  struct Hour {
+    int64_t start = 0;  // its first second
+    std::vector<uint32_t> byBand;  // as `bands`
+    uint32_t total = 0;
+  };
+  std::vector<Hour> hours;  // every clock hour from the first QSO's to the last's
+};
+
+// One worker's summarizer (its record and tables are reused).
+class LogSummarizer {
+ public:
+  explicit LogSummarizer(std::shared_ptr<const LogReference> reference);
+  ~LogSummarizer();
+  void Summarize(const std::string& name, const std::string& options, LogSummary& summary);
+
+ private:
+  std::shared_ptr<const LogReference> ref_;
+  std::unique_ptr<QsoRecord> record_;
+  DupeTable dupes_;
+  DupeTable calls_;
+  std::vector<uint32_t> times_;
+};
+
+// The summary as text, every line ended by "\n".
+std::string SummaryText(const LogSummary& s);
+// "total: 3 logs, 1500 QSOs, 12 dupes".
+std::string SummaryTotalsLine(uint64_t logs, uint64_t qsos, uint64_t dupes);
+
+// The time as the summary shows it: "2024-11-23 0012".
+std::string SummaryTime(int64_t t);
+// "40:12".
+std::string SummaryDuration(uint64_t seconds);
+std::string_view SummaryBandName(BandNumber band);
+
+}  // namespace tarvune
