@@ -351,9 +351,10 @@ void LogChecker::Problem(Severity severity, std::string_view code, Where where, 
 }
 
 void LogChecker::CheckHeader(const LogFile& log) {
-  // The tags as the reader kept them; a reader that keeps none gives them
-  // from this checker's own reading of the header lines.
-  const FieldList& tags = log.header.cabrilloTags.Empty() ? lines_.Tags() : log.header.cabrilloTags;
+  // The tags as the file writes them (a 2.0 CATEGORY line as it stands),
+  // from this checker's own reading of the header lines; from standard
+  // input, which is read once, as the reader kept them.
+  const FieldList& tags = lines_.Tags().Empty() ? log.header.cabrilloTags : lines_.Tags();
   auto lineOf = [&](std::string_view tag) { return Where{lines_.LineOfTag(tag), 0}; };
   const int version = cabVersion_;
   auto value = [&](std::string_view tag) { return TrimBlanks(tags.Value(tag)); };
