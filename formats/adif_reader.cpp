@@ -250,6 +250,20 @@ bool HasHighByte(const char* text, std::size_t n) {
   for (; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
   return (any & 0x8080808080808080ULL) != 0;
 }
+// The same for a line's text, a word at a time (the last word overlapping
+// the one before it).
+bool LineHasHighByte(const char* text, std::size_t n) {
+  if (n < 8) return HasHighByte(text, n);
+  uint64_t any = 0, w;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, text + i, 8);
+    any |= w;
+  }
+  std::memcpy(&w, text + n - 8, 8);
+  any |= w;
+  return (any & 0x8080808080808080ULL) != 0;
+}
 std::size_t CharacterCount(const char* text, std::size_t n) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) count += IsContinuation(text[i]) ? 0 : 1;
@@ -681,6 +695,9 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     // fields once; its fields then point into it.
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
+    // A line of ASCII text (nearly every line of every log) needs no look
+    // at the UTF-8 lengths of its values.
+    const bool lineHasHighByte = p < end && LineHasHighByte(p, static_cast<std::size_t>(end - p));
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -748,7 +765,10 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         return FieldResult::kField;
       }
       const char* const nameEnd = n;
-      const char* const typeStart = *d == ':' ? d + 1 : d;
+      // The tag is as a writer writes it when its length has no leading zero
+      // and a type follows a second ':'.
+      const bool typed = *d == ':';
+      const char* const typeStart = typed ? d + 1 : d;
       while (d < end && *d != '>') ++d;
       if (d >= end || length > end - (d + 1)) {
         cursor = static_cast<std::size_t>(p - line);
@@ -756,22 +776,24 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       }
       const char* value = d + 1;
       std::size_t count = static_cast<std::size_t>(length);
-      if (HasHighByte(value, count) || (value + count < end && IsContinuation(value[count])))
+      if (lineHasHighByte && (HasHighByte(value, count) || (value + count < end && IsContinuation(value[count]))))
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
       ++rec_.fields;
       const std::size_t nameSize = static_cast<std::size_t>(nameEnd - (tagStart + 1));
-      if (d == typeStart && nameSize <= UINT16_MAX) {
+      const std::size_t typeSize = static_cast<std::size_t>(d - typeStart);
+      if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
         if (textFrom == nullptr) {
           textFrom = tagStart;
           textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
         }
-        q.fields.AddInText(textAt + static_cast<std::size_t>(tagStart + 1 - textFrom), nameSize,
-                           textAt + static_cast<std::size_t>(value - textFrom), count);
+        const bool written = nameEnd[1] != '0' && count == static_cast<std::size_t>(length) && (!typed || typeSize != 0);
+        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), nameSize, typeSize,
+                              textAt + static_cast<std::size_t>(value - textFrom), count, written);
       } else {
         q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
-                     std::string_view(typeStart, static_cast<std::size_t>(d - typeStart)));
+                     std::string_view(typeStart, typeSize));
       }
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
@@ -781,6 +803,10 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           // the copy would hold.
           if (count >= sizeof q.call) break;
           q.SetCall(value, static_cast<int>(length));
+          continue;
+        case kStationCallsign:
+          // As from the copy: the line holds no NUL.
+          q.SetStationCall(value, static_cast<int>(count));
           continue;
         case kQsoDate:
           if (count == 8 && AllDigits(value, 8)) {
