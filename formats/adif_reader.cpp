@@ -746,6 +746,12 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       long length = 0;
       std::size_t nameSize, typeSize;
       bool tagWritten;
+      if (guess == kEor && end - p >= 5 && std::memcmp(p, "<eor>", 5) == 0) {
+        // The usual end of a record, on a line of its own.
+        previousField_ = kEor;
+        cursor = static_cast<std::size_t>(p + 5 - line);
+        return FieldResult::kEndOfRecord;
+      }
       if (guess >= 0 && tagMemo_[guess].Matches(p, end)) {
         const TagMemo& m = tagMemo_[guess];
         index = guess;

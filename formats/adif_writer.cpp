@@ -510,9 +510,9 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   };
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const FieldList::Field f = q.fields.At(i);
-    switch (NamedField(f.name)) {
+    switch (NamedField(q.fields.Name(i))) {
       case Named::kMode: {
+        const FieldList::Field f = q.fields.At(i);
         // ADIF 3's import-only values: USB is SSB with SUBMODE USB, a mode
         // that is now a submode (PSK31, JT65A, FT4...) its mode with that
         // SUBMODE.
@@ -545,6 +545,7 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
       continue;
     }
     flush();
+    const FieldList::Field f = q.fields.At(i);
     AppendTag(out, f.name, f.type, f.value);
   }
   flush();
