@@ -226,6 +226,53 @@ class AdifFile : public LogFile {
     ModeNumber classic = kNoMode;
   } modeMemo_;
   int8_t nextField_[64];
+  // The tag ("<name:length>", "<name:length:type>", "<eor>") each field had
+  // last, as up to three words under masks: records repeat their tags, and
+  // one that stands again at the line is known from one comparison, its
+  // name, length and type with it.
+  struct TagMemo {
+    uint64_t word[3] = {0, 0, 0};  // none yet: no tag starts with a NUL
+    uint64_t mask[3] = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
+    uint8_t at[3] = {0, 0, 0};
+    uint8_t readable = 8;  // characters that must lie on the line from the tag on
+    uint8_t size = 0;      // the tag's characters, '<' to '>'
+    uint8_t typeSize = 0;
+    bool written = false;  // the tag as a writer writes it (FieldList::AddTagInText)
+    uint16_t nameSize = 0, length = 0;
+    bool Matches(const char* tag, const char* lineEnd) const {
+      if (lineEnd - tag < readable) return false;
+      uint64_t a, b, c;
+      std::memcpy(&a, tag + at[0], 8);
+      std::memcpy(&b, tag + at[1], 8);
+      std::memcpy(&c, tag + at[2], 8);
+      return (((a & mask[0]) ^ word[0]) | ((b & mask[1]) ^ word[1]) | ((c & mask[2]) ^ word[2])) == 0;
+    }
+    // Keeps the tag of tagSize characters at tag; one longer than three
+    // words is not kept.
+    void Keep(const char* tag, std::size_t tagSize, long tagLength, std::size_t names, std::size_t types, bool asWritten) {
+      if (tagSize > 24 || names > UINT16_MAX || types > UINT8_MAX || tagLength > UINT16_MAX) {
+        *this = TagMemo();
+        return;
+      }
+      unsigned char bytes[24] = {}, ones[24] = {};
+      std::memcpy(bytes, tag, tagSize);
+      std::memset(ones, 0xff, tagSize);
+      const std::size_t from[3] = {0, tagSize <= 8 ? 0 : tagSize <= 16 ? tagSize - 8 : 8,
+                                   tagSize <= 16 ? 0 : tagSize - 8};
+      for (int w = 0; w < 3; ++w) {
+        std::memcpy(&word[w], bytes + from[w], 8);
+        std::memcpy(&mask[w], ones + from[w], 8);
+        at[w] = static_cast<uint8_t>(from[w]);
+      }
+      readable = static_cast<uint8_t>(tagSize < 8 ? 8 : tagSize);
+      size = static_cast<uint8_t>(tagSize);
+      typeSize = static_cast<uint8_t>(types);
+      written = asWritten;
+      nameSize = static_cast<uint16_t>(names);
+      length = static_cast<uint16_t>(tagLength);
+    }
+  };
+  TagMemo tagMemo_[64];
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;

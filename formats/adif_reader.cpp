@@ -172,6 +172,35 @@ bool AllDigits(const char* text, std::size_t count) {
     if (text[i] < '0' || text[i] > '9') return false;
   return true;
 }
+// Whether the 8 characters at text are digits, tested as one word: a
+// digit's high half is 3, and adding 6 to its low half carries nothing.
+bool EightDigits(const char* text) {
+  uint64_t w;
+  std::memcpy(&w, text, 8);
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL, kSixes = 0x0606060606060606ULL;
+  return (w & kHigh) == kThrees && ((w + kSixes) & kHigh) == kThrees;
+}
+
+// The place of the first space in a call field of 14 characters, 14 for
+// none (a field cleared beyond its text holds none there).
+std::size_t FirstSpace(const char (&field)[14]) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto spaces = [](uint64_t w) {
+      w ^= 0x2020202020202020ULL;  // a space becomes a zero byte; the lowest zero byte is found exactly
+      return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+    };
+    uint64_t a, b;
+    std::memcpy(&a, field, 8);
+    std::memcpy(&b, field + 6, 8);
+    if (const uint64_t m = spaces(a)) return static_cast<std::size_t>(std::countr_zero(m) / 8);
+    if (const uint64_t m = spaces(b)) return 6 + static_cast<std::size_t>(std::countr_zero(m) / 8);
+    return 14;
+  } else {
+    const void* space = std::memchr(field, ' ', 14);
+    return space ? static_cast<std::size_t>(static_cast<const char*>(space) - field) : 14;
+  }
+}
+
 int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 // Megahertz text -> units of 100 Hz: the whole megahertz and the first three
@@ -249,6 +278,20 @@ bool HasHighByte(const char* text, std::size_t n) {
     any |= w;
   }
   for (; i < n; ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080ULL) != 0;
+}
+// The same for a line's text, a word at a time (the last word overlapping
+// the one before it).
+bool LineHasHighByte(const char* text, std::size_t n) {
+  if (n < 8) return HasHighByte(text, n);
+  uint64_t any = 0, w;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, text + i, 8);
+    any |= w;
+  }
+  std::memcpy(&w, text + n - 8, 8);
+  any |= w;
   return (any & 0x8080808080808080ULL) != 0;
 }
 std::size_t CharacterCount(const char* text, std::size_t n) {
@@ -741,6 +784,9 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     // fields once; its fields then point into it.
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
+    // A line of ASCII text (nearly every line of every log) needs no look
+    // at the UTF-8 lengths of its values.
+    const bool lineHasHighByte = p < end && LineHasHighByte(p, static_cast<std::size_t>(end - p));
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -752,86 +798,132 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         return FieldResult::kField;
       }
       const char* const tagStart = p;
-      const char* n = p + 1;
-      int index = -1;
-      // Records repeat one order of fields: the name that followed the last
-      // field the previous time is tried first. It is the name when the
-      // line holds exactly its (lower case) letters followed by ':' or '>',
-      // as none of its letters ends a name.
+      // Records repeat one order of fields: the field that followed the
+      // last one the previous time is tried first, by its whole tag.
       const int guess = nextField_[static_cast<std::size_t>(previousField_)];
-      if (guess >= 0 && kNameProbes[static_cast<std::size_t>(guess)].size < static_cast<std::size_t>(end - n) &&
-          NameIsAt(n, kNameProbes[static_cast<std::size_t>(guess)])) {
-        const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
-        if (stop == ':' || stop == '>') {
-          index = guess;
-          n += kNameProbes[static_cast<std::size_t>(guess)].size;
-        }
-      }
-      if (index < 0) {
-        // The name, folded, up to ':' or '>' (the line ends at a NUL or a
-        // line feed, both of which stop the scan too).
-        unsigned char name[24] = {};
-        std::size_t size = 0;
-        while (!kNameStops[static_cast<unsigned char>(*n)]) {
-          if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
-          ++size;
-          ++n;
-        }
-        if (n >= end || *n == '<' || size == 0) {
-          cursor = static_cast<std::size_t>(p - line);
-          return FieldResult::kField;
-        }
-        index = FieldIndexFolded(name, size);
-        if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
-      }
-      if (index >= 0) previousField_ = static_cast<int8_t>(index);
-      if (index == kEor) {
-        if (*n != '>') {
-          cursor = static_cast<std::size_t>(p - line);
-          return FieldResult::kField;
-        }
-        cursor = static_cast<std::size_t>(n + 1 - line);
+      int index = -1;
+      const char* value;
+      long length = 0;
+      std::size_t nameSize, typeSize;
+      bool tagWritten;
+      if (guess == kEor && end - p >= 5 && std::memcmp(p, "<eor>", 5) == 0) {
+        // The usual end of a record, on a line of its own.
+        previousField_ = kEor;
+        cursor = static_cast<std::size_t>(p + 5 - line);
         return FieldResult::kEndOfRecord;
       }
-      if (*n != ':') {
+      if (guess >= 0 && tagMemo_[guess].Matches(p, end)) {
+        const TagMemo& m = tagMemo_[guess];
+        index = guess;
+        previousField_ = static_cast<int8_t>(index);
+        value = p + m.size;
+        if (index == kEor) {
+          cursor = static_cast<std::size_t>(value - line);
+          return FieldResult::kEndOfRecord;
+        }
+        length = m.length;
+        nameSize = m.nameSize;
+        typeSize = m.typeSize;
+        tagWritten = m.written;
+      } else {
+        const char* n = p + 1;
+        // The name is the guess when the line holds exactly its (lower
+        // case) letters followed by ':' or '>', as none of its letters ends
+        // a name.
+        if (guess >= 0 && kNameProbes[static_cast<std::size_t>(guess)].size < static_cast<std::size_t>(end - n) &&
+            NameIsAt(n, kNameProbes[static_cast<std::size_t>(guess)])) {
+          const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
+          if (stop == ':' || stop == '>') {
+            index = guess;
+            n += kNameProbes[static_cast<std::size_t>(guess)].size;
+          }
+        }
+        if (index < 0) {
+          // The name, folded, up to ':' or '>' (the line ends at a NUL or a
+          // line feed, both of which stop the scan too).
+          unsigned char name[24] = {};
+          std::size_t size = 0;
+          while (!kNameStops[static_cast<unsigned char>(*n)]) {
+            if (size < sizeof name) name[size] = static_cast<unsigned char>(Folded(*n));
+            ++size;
+            ++n;
+          }
+          if (n >= end || *n == '<' || size == 0) {
+            cursor = static_cast<std::size_t>(p - line);
+            return FieldResult::kField;
+          }
+          index = FieldIndexFolded(name, size);
+          if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
+        }
+        if (index >= 0) previousField_ = static_cast<int8_t>(index);
+        if (index == kEor) {
+          if (*n != '>') {
+            cursor = static_cast<std::size_t>(p - line);
+            return FieldResult::kField;
+          }
+          // Kept where more of the line follows it (records on one line).
+          if (end - tagStart >= 8) tagMemo_[kEor].Keep(tagStart, static_cast<std::size_t>(n + 1 - tagStart), 0, 3, 0, false);
+          cursor = static_cast<std::size_t>(n + 1 - line);
+          return FieldResult::kEndOfRecord;
+        }
+        if (*n != ':') {
+          cursor = static_cast<std::size_t>(p - line);
+          return FieldResult::kField;
+        }
+        // One to four digits, then the '>' (or a type and the '>').
+        const char* const nameEnd = n;
+        const char* d = n + 1;
+        bool typed = false;
+        const char* typeStart;
+        if (end - d > 1 && d[1] == '>' && static_cast<unsigned char>(d[0] - '1') < 9) {
+          // Most fields: one digit and no type.
+          length = d[0] - '0';
+          typeStart = ++d;
+        } else {
+          while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
+          if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
+            cursor = static_cast<std::size_t>(p - line);
+            return FieldResult::kField;
+          }
+          typed = *d == ':';
+          typeStart = typed ? d + 1 : d;
+          while (d < end && *d != '>') ++d;
+          if (d >= end) {
+            cursor = static_cast<std::size_t>(p - line);
+            return FieldResult::kField;
+          }
+        }
+        value = d + 1;
+        nameSize = static_cast<std::size_t>(nameEnd - (tagStart + 1));
+        typeSize = static_cast<std::size_t>(d - typeStart);
+        // The tag is as a writer writes it when its length has no leading
+        // zero and a type follows a second ':'.
+        tagWritten = nameEnd[1] != '0' && (!typed || typeSize != 0);
+        if (index >= 0)
+          tagMemo_[index].Keep(tagStart, static_cast<std::size_t>(value - tagStart), length, nameSize, typeSize,
+                               tagWritten);
+      }
+      if (length > end - value) {
         cursor = static_cast<std::size_t>(p - line);
         return FieldResult::kField;
       }
-      // One to four digits, then the '>' (or a type and the '>').
-      const char* d = n + 1;
-      long length = 0;
-      if (end - d > 1 && d[0] >= '1' && d[0] <= '9' && d[1] == '>') length = *d++ - '0';  // most lengths
-      else
-        while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
-      if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
-        cursor = static_cast<std::size_t>(p - line);
-        return FieldResult::kField;
-      }
-      const char* const nameEnd = n;
-      const char* const typeStart = *d == ':' ? d + 1 : d;
-      while (d < end && *d != '>') ++d;
-      if (d >= end || length > end - (d + 1)) {
-        cursor = static_cast<std::size_t>(p - line);
-        return FieldResult::kField;
-      }
-      const char* value = d + 1;
       std::size_t count = static_cast<std::size_t>(length);
-      if (HasHighByte(value, count) || (value + count < end && IsContinuation(value[count])))
+      if (lineHasHighByte && (HasHighByte(value, count) || (value + count < end && IsContinuation(value[count]))))
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
       ++rec_.fields;
-      const std::size_t nameSize = static_cast<std::size_t>(nameEnd - (tagStart + 1));
-      if (d == typeStart && nameSize <= UINT16_MAX) {
+      if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
         if (textFrom == nullptr) {
           textFrom = tagStart;
           textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
         }
-        q.fields.AddInText(textAt + static_cast<std::size_t>(tagStart + 1 - textFrom), nameSize,
-                           textAt + static_cast<std::size_t>(value - textFrom), count);
+        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), nameSize, typeSize,
+                              textAt + static_cast<std::size_t>(value - textFrom), count,
+                              tagWritten && count == static_cast<std::size_t>(length));
       } else {
         q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
-                     std::string_view(typeStart, static_cast<std::size_t>(d - typeStart)));
+                     std::string_view(value - 1 - typeSize, typeSize));
       }
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
@@ -839,11 +931,25 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         case kCall:
           // The line holds no NUL, so the value's first characters are what
           // the copy would hold.
+          // As SetCall: the tag's length of characters, the first space
+          // ending the call.
           if (count >= sizeof q.call) break;
-          q.SetCall(value, static_cast<int>(length));
+          std::memset(q.call, 0, sizeof q.call);
+          CopyShort(q.call, value, static_cast<std::size_t>(length));
+          if (const std::size_t space = FirstSpace(q.call); space < sizeof q.call) q.call[space] = '\0';
           continue;
+        case kStationCallsign: {
+          // As SetStationCall: up to 13 characters, none from the first space on.
+          static_assert(sizeof q.stationCall == 14);
+          const std::size_t n = count < sizeof q.stationCall - 1 ? count : sizeof q.stationCall - 1;
+          std::memset(q.stationCall, 0, sizeof q.stationCall);
+          CopyShort(q.stationCall, value, n);
+          if (const std::size_t space = FirstSpace(q.stationCall); space < sizeof q.stationCall)
+            std::memset(q.stationCall + space, 0, sizeof q.stationCall - space);
+          continue;
+        }
         case kQsoDate:
-          if (count == 8 && AllDigits(value, 8)) {
+          if (count == 8 && EightDigits(value)) {
             rec_.start.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
             rec_.start.month = TwoDigits(value + 4);
             rec_.start.day = TwoDigits(value + 6);

@@ -315,20 +315,32 @@ constexpr uint32_t Word4(const char (&w)[5]) {
   return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) | static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 8 |
          static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 16 | static_cast<uint32_t>(static_cast<unsigned char>(w[3])) << 24;
 }
+// The four characters of name from at, as Word4 makes them.
+uint32_t Word4At(std::string_view name, std::size_t at) {
+  uint32_t w = 0;
+  std::memcpy(&w, name.data() + at, 4);
+  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
+  return w;
+}
 Named NamedField(std::string_view name) {
   switch (name.size()) {
     case 4: {
-      uint32_t w = 0;
-      std::memcpy(&w, name.data(), 4);
-      if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
-      w |= 0x20202020u;
+      const uint32_t w = Word4At(name, 0) | 0x20202020u;
       if (w == Word4("mode")) return Named::kMode;
       if (w == Word4("band")) return Named::kBand;
       if (w == Word4("freq")) return Named::kFreq;
       return Named::kOther;
     }
-    case 7: return FieldList::SameName(name, "SUBMODE") ? Named::kSubmode : Named::kOther;
-    case 10: return FieldList::SameName(name, "CONTEST_ID") ? Named::kContestId : Named::kOther;
+    case 7:
+      return (Word4At(name, 0) | 0x20202020u) == Word4("subm") && (Word4At(name, 3) | 0x20202020u) == Word4("mode")
+                 ? Named::kSubmode
+                 : Named::kOther;
+    case 10:
+      // "CONT", "EST_" and "T_ID": the '_' compared as it is.
+      return (Word4At(name, 0) | 0x20202020u) == Word4("cont") && (Word4At(name, 4) | 0x00202020u) == Word4("est_") &&
+                     (Word4At(name, 6) | 0x20200020u) == Word4("t_id")
+                 ? Named::kContestId
+                 : Named::kOther;
     default: return Named::kOther;
   }
 }
@@ -486,9 +498,21 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   out.size = 0;
   bool haveBand = false, haveFreq = false, haveSubmode = false, haveContest = false;
   std::string_view submode;  // the SUBMODE an old MODE value stands for
-  for (const FieldList::Field f : q.fields) {
-    switch (NamedField(f.name)) {
+  // Fields that stand in the record's text as they are written, one after
+  // another (a line of the log read), are copied as one run.
+  const char* run = nullptr;
+  std::size_t runSize = 0;
+  const auto flush = [&] {
+    if (runSize == 0) return;
+    std::memcpy(out.Room(runSize), run, runSize);
+    out.size += runSize;
+    runSize = 0;
+  };
+  const std::size_t count = q.fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (NamedField(q.fields.Name(i))) {
       case Named::kMode: {
+        const FieldList::Field f = q.fields.At(i);
         // ADIF 3's import-only values: USB is SSB with SUBMODE USB, a mode
         // that is now a submode (PSK31, JT65A, FT4...) its mode with that
         // SUBMODE.
@@ -499,6 +523,7 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
         }
         const AdifModeCode code = AdifModeCode::Unpack(lastModeCode_);
         if (code.submodeRow != 0) {
+          flush();
           AppendTag(out, f.name, f.type, AdifModeName(code));
           submode = AdifSubmodeName(code);
           continue;
@@ -511,8 +536,19 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
       case Named::kContestId: haveContest = true; break;
       case Named::kOther: break;
     }
+    if (const std::string_view tag = q.fields.Tag(i); !tag.empty()) {
+      if (run + runSize != tag.data()) {
+        flush();
+        run = tag.data();
+      }
+      runSize += tag.size();
+      continue;
+    }
+    flush();
+    const FieldList::Field f = q.fields.At(i);
     AppendTag(out, f.name, f.type, f.value);
   }
+  flush();
   if (!submode.empty() && !haveSubmode) AppendTag(out, "SUBMODE", {}, submode);
   if (haveFreq && !haveBand) {
     const BandNumber band = BandForFrequency(q.frequency);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include "logfile/text.h"
+#include <utility>
 
 namespace tarvune {
 
@@ -18,6 +17,53 @@ bool FieldList::SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+FieldList& FieldList::operator=(const FieldList& o) {
+  if (this == &o) return *this;
+  // The room this list has is kept when it holds the other's.
+  if (textCapacity_ < o.textSize_) {
+    text_.reset(new char[o.textSize_]);
+    textCapacity_ = o.textSize_;
+  }
+  if (o.textSize_ != 0) std::memcpy(text_.get(), o.text_.get(), o.textSize_);
+  textSize_ = o.textSize_;
+  if (entryCapacity_ < o.count_) {
+    entries_.reset(new Entry[o.count_]);
+    entryCapacity_ = o.count_;
+  }
+  if (o.count_ != 0) std::memcpy(entries_.get(), o.entries_.get(), o.count_ * sizeof(Entry));
+  count_ = o.count_;
+  return *this;
+}
+
+FieldList& FieldList::operator=(FieldList&& o) noexcept {
+  if (this == &o) return *this;
+  text_ = std::move(o.text_);
+  textSize_ = std::exchange(o.textSize_, 0);
+  textCapacity_ = std::exchange(o.textCapacity_, 0);
+  entries_ = std::move(o.entries_);
+  count_ = std::exchange(o.count_, 0);
+  entryCapacity_ = std::exchange(o.entryCapacity_, 0);
+  return *this;
+}
+
+void FieldList::GrowText(std::size_t more) {
+  std::size_t grown = textCapacity_ < 256 ? 256 : textCapacity_ * 2;
+  while (grown - textSize_ < more) grown *= 2;
+  std::unique_ptr<char[]> bigger(new char[grown]);
+  if (textSize_ != 0) std::memcpy(bigger.get(), text_.get(), textSize_);
+  text_ = std::move(bigger);
+  textCapacity_ = grown;
+}
+
+void FieldList::GrowEntries(std::size_t more) {
+  std::size_t grown = entryCapacity_ < 16 ? 16 : entryCapacity_ * 2;
+  while (grown - count_ < more) grown *= 2;
+  std::unique_ptr<Entry[]> bigger(new Entry[grown]);
+  if (count_ != 0) std::memcpy(bigger.get(), entries_.get(), count_ * sizeof(Entry));
+  entries_ = std::move(bigger);
+  entryCapacity_ = grown;
+}
+
 FieldList::Entry FieldList::Append(std::string_view name, std::string_view value, std::string_view type) {
   // Names and types longer than their counts hold are cut: no log has them,
   // and a value of any length is kept whole.
@@ -25,86 +71,37 @@ FieldList::Entry FieldList::Append(std::string_view name, std::string_view value
   if (type.size() > UINT8_MAX) type = type.substr(0, UINT8_MAX);
   if (value.size() > UINT32_MAX) value = value.substr(0, UINT32_MAX);
   Entry e;
-  const std::size_t at = text_.size();
+  const std::size_t at = textSize_;
   e.nameAt = static_cast<uint32_t>(at);
   e.nameSize = static_cast<uint16_t>(name.size());
   e.typeSize = static_cast<uint8_t>(type.size());
+  e.flags = 0;
   e.valueAt = static_cast<uint32_t>(at + name.size() + type.size());
   e.valueSize = static_cast<uint32_t>(value.size());
-  const std::size_t size = at + name.size() + type.size() + value.size();
-  // A name or value from this list's own text (Set) is found again after
-  // the room is made, which may move the text.
-  auto own = [&](std::string_view v) { return !v.empty() && v.data() >= text_.data() && v.data() < text_.data() + at; };
-  if (own(name) || own(type) || own(value)) {
-    const char* before = text_.data();
-    auto moved = [&](std::string_view v, bool in) {
-      return in ? std::string_view(text_.data() + (v.data() - before), v.size()) : v;
-    };
-    const bool n = own(name), t = own(type), v = own(value);
-    text_.reserve(size);
-    name = moved(name, n);
-    type = moved(type, t);
-    value = moved(value, v);
+  const std::size_t need = name.size() + type.size() + value.size();
+  // Text copied from this list itself (Set gives a field's own name) stays
+  // where it is until the copies below are made.
+  std::unique_ptr<char[]> old;
+  if (textCapacity_ - at < need) {
+    std::size_t grown = textCapacity_ < 256 ? 256 : textCapacity_ * 2;
+    while (grown - at < need) grown *= 2;
+    old = std::move(text_);
+    text_.reset(new char[grown]);
+    if (at != 0) std::memcpy(text_.get(), old.get(), at);
+    textCapacity_ = grown;
   }
-  // The three texts in one step: a record's fields are added by the dozen,
-  // most of them a few bytes long. The new size is returned as asked for,
-  // not as the operation is told (g++ 12's library passes the grown
-  // capacity there).
-  auto put = [](char* to, std::string_view v) {
-    if (v.size() <= 16) CopyShort(to, v.data(), v.size());
-    else std::memcpy(to, v.data(), v.size());
-  };
-  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
-    put(p + at, name);
-    put(p + at + name.size(), type);
-    put(p + e.valueAt, value);
-    return size;
-  });
+  char* to = text_.get() + at;
+  if (!name.empty()) std::memcpy(to, name.data(), name.size());
+  to += name.size();
+  if (!type.empty()) std::memcpy(to, type.data(), type.size());
+  to += type.size();
+  if (!value.empty()) std::memcpy(to, value.data(), value.size());
+  textSize_ = at + need;
   return e;
 }
 
 void FieldList::Add(std::string_view name, std::string_view value, std::string_view type) {
-  entries_.push_back(Append(name, value, type));
-}
-
-void FieldList::AddAll(const Field* fields, std::size_t count) {
-  const std::size_t start = text_.size();
-  std::size_t size = start;
-  bool small = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Field& f = fields[i];
-    small = small && f.name.size() <= 255 && f.type.size() <= 255 && f.value.size() <= 65535;
-    size += f.name.size() + f.type.size() + f.value.size();
-  }
-  if (!small) {
-    // Long texts the way Add bounds them.
-    for (std::size_t i = 0; i < count; ++i) Add(fields[i].name, fields[i].value, fields[i].type);
-    return;
-  }
-  const std::size_t first = entries_.size();
-  entries_.resize(first + count);
-  // The size is returned as asked for (see Append).
-  text_.resize_and_overwrite(size, [&](char* p, std::size_t) {
-    std::size_t at = start;
-    Entry* e = entries_.data() + first;
-    for (std::size_t i = 0; i < count; ++i, ++e) {
-      const Field& f = fields[i];
-      e->nameAt = static_cast<uint32_t>(at);
-      e->nameSize = static_cast<uint16_t>(f.name.size());
-      e->typeSize = static_cast<uint8_t>(f.type.size());
-      if (f.name.size() <= 16) CopyShort(p + at, f.name.data(), f.name.size());
-      else std::memcpy(p + at, f.name.data(), f.name.size());
-      at += f.name.size();
-      if (!f.type.empty()) std::memcpy(p + at, f.type.data(), f.type.size());
-      at += f.type.size();
-      e->valueAt = static_cast<uint32_t>(at);
-      e->valueSize = static_cast<uint32_t>(f.value.size());
-      if (f.value.size() <= 16) CopyShort(p + at, f.value.data(), f.value.size());
-      else std::memcpy(p + at, f.value.data(), f.value.size());
-      at += f.value.size();
-    }
-    return size;
-  });
+  Push(Append(name, value, type));
 }
 
 void FieldList::Set(std::string_view name, std::string_view value, std::string_view type) {
@@ -117,23 +114,26 @@ void FieldList::Set(std::string_view name, std::string_view value, std::string_v
   // changes. The old text stays until Clear.
   const Entry e = Append(At(first).name, value, type);
   entries_[first] = e;
-  for (std::size_t i = entries_.size(); i-- > first + 1;) {
-    if (SameName(At(i).name, name)) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  std::size_t kept = first + 1;
+  for (std::size_t i = first + 1; i < count_; ++i)
+    if (!SameName(At(i).name, name)) entries_[kept++] = entries_[i];
+  count_ = kept;
 }
 
 std::size_t FieldList::Remove(std::string_view name) {
-  const std::size_t before = entries_.size();
-  std::erase_if(entries_, [&](const Entry& e) {
-    return SameName(std::string_view(text_.data() + e.nameAt, e.nameSize), name);
-  });
-  return before - entries_.size();
+  const std::size_t before = count_;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count_; ++i)
+    if (!SameName(std::string_view(text_.get() + entries_[i].nameAt, entries_[i].nameSize), name))
+      entries_[kept++] = entries_[i];
+  count_ = kept;
+  return before - count_;
 }
 
 std::size_t FieldList::Find(std::string_view name, std::size_t from) const {
-  for (std::size_t i = from; i < entries_.size(); ++i) {
+  for (std::size_t i = from; i < count_; ++i) {
     const Entry& e = entries_[i];
-    if (SameName(std::string_view(text_.data() + e.nameAt, e.nameSize), name)) return i;
+    if (SameName(std::string_view(text_.get() + e.nameAt, e.nameSize), name)) return i;
   }
   return npos;
 }

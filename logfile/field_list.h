@@ -10,9 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarvune {
 
@@ -42,26 +43,37 @@ class FieldList {
 
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
+  FieldList() = default;
+  FieldList(const FieldList& o) { *this = o; }
+  FieldList(FieldList&& o) noexcept { *this = std::move(o); }
+  FieldList& operator=(const FieldList& o);
+  FieldList& operator=(FieldList&& o) noexcept;
+
   void Clear() noexcept {
-    text_.clear();
-    entries_.clear();
+    textSize_ = 0;
+    count_ = 0;
   }
-  bool Empty() const { return entries_.empty(); }
-  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return count_ == 0; }
+  std::size_t Size() const { return count_; }
   Field At(std::size_t i) const {
     const Entry& e = entries_[i];
-    const char* base = text_.data();
-    return Field{std::string_view(base + e.nameAt, e.nameSize), std::string_view(base + e.nameAt + e.nameSize, e.typeSize),
+    const char* base = text_.get();
+    // The type's text ends where the value starts, or one character before
+    // it (the '>' of a tag) for a field in a reader's text.
+    return Field{std::string_view(base + e.nameAt, e.nameSize),
+                 std::string_view(base + e.valueAt - e.typeSize - (e.flags & kTypeBeforeTagEnd), e.typeSize),
                  std::string_view(base + e.valueAt, e.valueSize)};
   }
+  // At(i).name alone.
+  std::string_view Name(std::size_t i) const {
+    const Entry& e = entries_[i];
+    return std::string_view(text_.get() + e.nameAt, e.nameSize);
+  }
   Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, entries_.size()); }
+  Iterator end() const { return Iterator(this, count_); }
 
   // Appends a field, whether or not one of the name is there already.
   void Add(std::string_view name, std::string_view value, std::string_view type = {});
-  // Appends the fields in order, as Add does each, in one step (a reader's
-  // record at once). None of their texts may lie in this list's own text.
-  void AddAll(const Field* fields, std::size_t count);
   // Gives the first field of the name this value (and type), adding it when
   // there is none; later fields of the same name are removed.
   void Set(std::string_view name, std::string_view value, std::string_view type = {});
@@ -69,13 +81,33 @@ class FieldList {
   // and gives where it starts; AddInText then appends a field (without a
   // type) whose name and value lie in text appended so, by their offsets.
   std::size_t AppendText(std::string_view text) {
-    const std::size_t at = text_.size();
-    text_.append(text);
+    const std::size_t at = textSize_;
+    if (textCapacity_ - at < text.size()) GrowText(text.size());
+    if (!text.empty()) std::memcpy(text_.get() + at, text.data(), text.size());
+    textSize_ = at + text.size();
     return at;
   }
   void AddInText(std::size_t nameAt, std::size_t nameSize, std::size_t valueAt, std::size_t valueSize) {
-    entries_.push_back(Entry{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameSize), 0,
-                             static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)});
+    Push(Entry{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameSize), 0, 0, static_cast<uint32_t>(valueAt),
+               static_cast<uint32_t>(valueSize)});
+  }
+  // An ADIF field in text appended so, "<name:length>value" or
+  // "<name:length:type>value" from tagAt (its '<') on: the type, if any,
+  // ends at the '>' before the value. written says that the text is the
+  // field exactly as a writer writes it (the length the value's in plain
+  // decimal, a type not empty), so that Tag can give it whole.
+  void AddTagInText(std::size_t tagAt, std::size_t nameSize, std::size_t typeSize, std::size_t valueAt,
+                    std::size_t valueSize, bool written) {
+    Push(Entry{static_cast<uint32_t>(tagAt + 1), static_cast<uint16_t>(nameSize), static_cast<uint8_t>(typeSize),
+               static_cast<uint8_t>((typeSize != 0 ? kTypeBeforeTagEnd : 0) | (written ? kWrittenTag : 0)),
+               static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)});
+  }
+  // The field's whole ADIF tag and value as AddTagInText was told it is
+  // written, "" for any other field.
+  std::string_view Tag(std::size_t i) const {
+    const Entry& e = entries_[i];
+    if (!(e.flags & kWrittenTag)) return {};
+    return std::string_view(text_.get() + e.nameAt - 1, e.valueAt + e.valueSize - (e.nameAt - 1));
   }
   // Removes every field of the name; the count removed.
   std::size_t Remove(std::string_view name);
@@ -87,7 +119,7 @@ class FieldList {
   std::string_view Value(std::string_view name) const;
 
   // Bytes of text held, for the memory a record takes.
-  std::size_t TextSize() const { return text_.size(); }
+  std::size_t TextSize() const { return textSize_; }
 
   bool operator==(const FieldList& o) const;
 
@@ -95,17 +127,29 @@ class FieldList {
   static bool SameName(std::string_view a, std::string_view b);
 
  private:
+  static constexpr uint8_t kTypeBeforeTagEnd = 1;  // the type ends one character before the value
+  static constexpr uint8_t kWrittenTag = 2;        // Tag gives the field's text
   struct Entry {
     uint32_t nameAt;
     uint16_t nameSize;
-    uint8_t typeSize;  // the type's text follows the name's
+    uint8_t typeSize;  // the type's text ends where the value starts (or one before, kTypeBeforeTagEnd)
+    uint8_t flags;
     uint32_t valueAt;
     uint32_t valueSize;
   };
+  static_assert(sizeof(Entry) == 16);
   Entry Append(std::string_view name, std::string_view value, std::string_view type);
+  void Push(const Entry& e) {
+    if (count_ == entryCapacity_) GrowEntries(1);
+    entries_[count_++] = e;
+  }
+  void GrowText(std::size_t more);
+  void GrowEntries(std::size_t more);
 
-  std::string text_;
-  std::vector<Entry> entries_;
+  std::unique_ptr<char[]> text_;
+  std::size_t textSize_ = 0, textCapacity_ = 0;
+  std::unique_ptr<Entry[]> entries_;
+  std::size_t count_ = 0, entryCapacity_ = 0;
 };
 
 }  // namespace tarvune
