@@ -250,25 +250,6 @@ std::string_view FirstWord(std::string_view v) {
   return v.substr(i, j - i);
 }
 
-// Whether a (31 bytes at most) equals b, of the same length: in two
-// overlapping loads each for the usual names, which are 4 to 16 bytes.
-bool SameShortText(const char* a, std::string_view b) {
-  const std::size_t n = b.size();
-  if (n >= 8 && n <= 16) {
-    uint64_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 8), std::memcpy(&b1, b.data(), 8);
-    std::memcpy(&a2, a + n - 8, 8), std::memcpy(&b2, b.data() + n - 8, 8);
-    return a1 == b1 && a2 == b2;
-  }
-  if (n >= 4 && n < 8) {
-    uint32_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 4), std::memcpy(&b1, b.data(), 4);
-    std::memcpy(&a2, a + n - 4, 4), std::memcpy(&b2, b.data() + n - 4, 4);
-    return a1 == b1 && a2 == b2;
-  }
-  return std::memcmp(a, b.data(), n) == 0;
-}
-
 }  // namespace
 
 Cab3File::~Cab3File() = default;
@@ -410,7 +391,7 @@ void Cab3File::ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots) {
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
     const FieldList::Field f = q.fields.At(i);
-    const CabField id = FieldOf(i, f.name);
+    const CabField id = fieldIds_[i];
     // The station's own state, name and grid are the header's where the
     // line has no column for them.
     if (id == CabField::kHeaderField || id == CabField::kMyState || id == CabField::kMyName || id == CabField::kMyGrid)
@@ -426,30 +407,30 @@ void Cab3File::ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots) {
   }
 }
 
-CabField Cab3File::FieldOf(std::size_t index, std::string_view name) {
-  if (index >= std::size(namesSeen_) || name.size() > sizeof namesSeen_[0].text) return CabFieldFor(name);
-  NameSeen& seen = namesSeen_[index];
-  if (seen.size == name.size() && SameShortText(seen.text, name)) return seen.field;
-  seen.size = static_cast<uint8_t>(name.size());
-  std::memcpy(seen.text, name.data(), name.size());
-  seen.field = CabFieldFor(name);
-  return seen.field;
+void Cab3File::MakeFills(const FieldList& fields) {
+  const std::size_t count = fields.Size();
+  fieldIds_.resize(count);
+  fills_.clear();
+  fillsPresent_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CabField id = CabFieldFor(fields.At(i).name);
+    fieldIds_[i] = id;
+    if (id == CabField::kNone || id == CabField::kHeaderField) continue;
+    // The first field of each name fills its slot.
+    const uint64_t bit = uint64_t{1} << static_cast<unsigned>(id);
+    if ((fillsPresent_ & bit) != 0) continue;
+    fillsPresent_ |= bit;
+    fills_.push_back(SlotFill{static_cast<uint32_t>(i), id});
+  }
+  fieldOrder_.Remember(fields);
 }
 
 int Cab3File::WriteFromFields(const QsoRecord& q) {
   CabFieldSlots& slots = slots_;
-  slots.present = 0;
+  if (!fieldOrder_.Same(q.fields)) MakeFills(q.fields);
+  slots.present = fillsPresent_;
   slots.used = 0;
-  const std::size_t count = q.fields.Size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const FieldList::Field f = q.fields.At(i);
-    const CabField id = FieldOf(i, f.name);
-    if (id == CabField::kNone || id == CabField::kHeaderField) continue;
-    const uint64_t bit = uint64_t{1} << static_cast<unsigned>(id);
-    if ((slots.present & bit) != 0) continue;
-    slots.present |= bit;
-    slots.value[static_cast<std::size_t>(id)] = f.value;
-  }
+  for (const SlotFill fill : fills_) slots.value[static_cast<std::size_t>(fill.field)] = q.fields.At(fill.index).value;
   // Fields of a Cabrillo log are all its own; those of another log are
   // counted where the line has no place for them.
   const bool report = !fromTags_;

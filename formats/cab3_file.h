@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "formats/cab_template.h"
 #include "logfile/calendar.h"
@@ -125,15 +126,19 @@ class Cab3File : public LogFile {
   ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
   const CabTemplate* fieldLayout_ = nullptr;  // its layout, found once
   CabFieldSlots slots_;
-  // The names of the last record's fields and what each was: records of one
-  // log mostly have the same fields in the same order.
-  struct NameSeen {
-    uint8_t size = 0;
-    char text[31];
+  // What each position of the record's fields is for, found once for an
+  // order of names (records of one log mostly have the same fields in the
+  // same order; a Cabrillo log's always do, per layout): the field of each
+  // position, and the positions whose value fills a slot.
+  struct SlotFill {
+    uint32_t index;
     CabField field;
   };
-  NameSeen namesSeen_[64];
-  CabField FieldOf(std::size_t index, std::string_view name);
+  NameOrder fieldOrder_;
+  std::vector<CabField> fieldIds_;
+  std::vector<SlotFill> fills_;
+  uint64_t fillsPresent_ = 0;
+  void MakeFills(const FieldList& fields);
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
   char qsoLine_[2048];

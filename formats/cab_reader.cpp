@@ -537,7 +537,7 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
   std::memcpy(text + 6, date.data() + 8, 2);
   Pend(CabField::kQsoDate, std::string_view(text, 8));
   if (time.size() == 4) {
-    Pend(CabField::kTimeOn, time);
+    PendWord(CabField::kTimeOn, time);
   } else {
     std::memset(timeText_, '0', 4);
     std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
@@ -706,29 +706,31 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   pendingCount_ = 0;
+  madeSize_ = 0;
+  lineStart_ = line.data();
   AddLineFields(w[0], w[1], w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    Pend(CabField::kStationCall, stationCall);
+    PendWord(CabField::kStationCall, stationCall);
     const std::string_view call = value(rest(side));
     q.SetCall(callText(call), static_cast<int>(call.size()));
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view s = value(rest(1 + i));
       if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
-      Pend(FieldOf(c.sentField, s, true), s);
+      PendWord(FieldOf(c.sentField, s, true), s);
     }
-    Pend(CabField::kCall, call);
+    PendWord(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view r = value(rest(side + 1 + i));
       if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return Refuse(Refusal::kNumber, r);
-      Pend(FieldOf(c.rcvdField, r, false), r);
+      PendWord(FieldOf(c.rcvdField, r, false), r);
     }
     if (n == 2 * side + 1) {
       readTransmitter(rest(n - 1));
-      Pend(CabField::kTransmitter, rest(n - 1));
+      PendWord(CabField::kTransmitter, rest(n - 1));
     }
   } else {
     // Half of the words for each station: the call, a report when the next
@@ -743,13 +745,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
     q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    Pend(CabField::kStationCall, stationCall);
+    PendWord(CabField::kStationCall, stationCall);
     // One half: its report and its exchange words, parted by single blanks
     // in the field.
     auto half = [&](std::size_t i, std::size_t end, bool sent) {
       if (i < end && IsReport(rest(i))) {
         Number(rest(i), 999, sent ? q.rstSent : q.rstRcvd);
-        Pend(sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
+        PendWord(sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
       }
       if (i >= end) return;
       const char* begin = rest(i).data();
@@ -760,7 +762,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       else q.SetExchange(z(span), static_cast<int>(span.size()));
       if (span.empty()) return;
       if (end - i == 1) {
-        Pend(AllDigits(span) ? (sent ? CabField::kStx : CabField::kSrx) : (sent ? CabField::kStxString : CabField::kSrxString), span);
+        PendWord(AllDigits(span) ? (sent ? CabField::kStx : CabField::kSrx) : (sent ? CabField::kStxString : CabField::kSrxString), span);
         return;
       }
       std::string& words = sent ? sentWords_ : rcvdWords_;
@@ -774,9 +776,9 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     half(1, sentCount, true);
     const std::string_view call = value(rest(sentCount));
     q.SetCall(callText(call), static_cast<int>(call.size()));
-    Pend(CabField::kCall, call);
+    PendWord(CabField::kCall, call);
     half(sentCount + 1, count, false);
-    Pend(CabField::kTransmitter, transmitter);
+    PendWord(CabField::kTransmitter, transmitter);
   }
   if (unscored) Pend(CabField::kUnscored, "Y");
   Pend(CabField::kContestId, contest_);
@@ -788,14 +790,8 @@ void CabReader::AddPending(std::string_view line, QsoRecord& q) {
   constexpr std::size_t kNames = kCabFieldNameBlock.size;
   // Most values lie in the line; the others (the date, the frequency in
   // MHz, the mode's ADIF name...) are a few bytes each.
-  std::size_t made = 0;
-  auto inLine = [&line](std::string_view v) {
-    return v.data() >= line.data() && v.data() + v.size() <= line.data() + line.size();
-  };
-  for (std::size_t i = 0; i < pendingCount_; ++i)
-    if (!inLine(lineFields_[i].value)) made += lineFields_[i].value.size();
   char text[kLineSize + 1024];
-  if (line.size() + made > sizeof text) {
+  if (line.size() + madeSize_ > sizeof text) {
     // Joined exchange words of a long line: the fields one by one.
     for (std::size_t i = 0; i < pendingCount_; ++i)
       q.fields.Add(CabFieldName(lineFields_[i].field), lineFields_[i].value);
@@ -803,24 +799,21 @@ void CabReader::AddPending(std::string_view line, QsoRecord& q) {
   }
   std::memcpy(text, line.data(), line.size());
   std::size_t madeAt = line.size();
-  uint32_t valueAt[std::size(lineFields_)];
   for (std::size_t i = 0; i < pendingCount_; ++i) {
-    const std::string_view v = lineFields_[i].value;
-    if (inLine(v)) {
-      valueAt[i] = static_cast<uint32_t>(v.data() - line.data());
-    } else {
-      valueAt[i] = static_cast<uint32_t>(madeAt);
-      if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
-      else std::memcpy(text + madeAt, v.data(), v.size());
-      madeAt += v.size();
-    }
+    PendingField& p = lineFields_[i];
+    if (p.at != kMade) continue;
+    const std::string_view v = p.value;
+    p.at = static_cast<uint32_t>(madeAt);
+    if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
+    else std::memcpy(text + madeAt, v.data(), v.size());
+    madeAt += v.size();
   }
   const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
   const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
   for (std::size_t i = 0; i < pendingCount_; ++i) {
-    const std::size_t f = static_cast<std::size_t>(lineFields_[i].field);
-    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + valueAt[i],
-                       lineFields_[i].value.size());
+    const PendingField& p = lineFields_[i];
+    const std::size_t f = static_cast<std::size_t>(p.field);
+    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size());
   }
 }
 

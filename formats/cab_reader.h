@@ -96,12 +96,25 @@ class CabReader : public LogFile {
   // texts that are not the line's own are kept here till then.
   struct PendingField {
     CabField field;
+    uint32_t at;  // where the value lies in the line, kMade for a value made apart
     std::string_view value;
   };
+  static constexpr uint32_t kMade = UINT32_MAX;
   PendingField lineFields_[48];
   std::size_t pendingCount_ = 0;
+  std::size_t madeSize_ = 0;      // the bytes of the pending values made apart
+  const char* lineStart_ = nullptr;  // the line being read
+  // A value made apart from the line (the date as ADIF writes it, a name).
   void Pend(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_)) lineFields_[pendingCount_++] = {f, value};
+    if (!value.empty() && pendingCount_ < std::size(lineFields_)) {
+      lineFields_[pendingCount_++] = {f, kMade, value};
+      madeSize_ += value.size();
+    }
+  }
+  // A value that is a word of the line, as it lies there.
+  void PendWord(CabField f, std::string_view value) {
+    if (!value.empty() && pendingCount_ < std::size(lineFields_))
+      lineFields_[pendingCount_++] = {f, static_cast<uint32_t>(value.data() - lineStart_), value};
   }
   // The pending fields into the record: the names, the line and the values
   // made from it appended as one text, each field placed by offsets.

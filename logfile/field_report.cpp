@@ -1,14 +1,92 @@
 #include "logfile/field_report.h"
 
+#include <cstring>
+
 #include "logfile/field_list.h"
 
 namespace tarvune {
 
 namespace {
 unsigned char UpperOf(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+// Whether a equals b, of the same length: in two
+// overlapping loads each for the usual names, which are 4 to 16 bytes.
+bool SameShortText(const char* a, std::string_view b) {
+  const std::size_t n = b.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 8), std::memcpy(&b1, b.data(), 8);
+    std::memcpy(&a2, a + n - 8, 8), std::memcpy(&b2, b.data() + n - 8, 8);
+    return a1 == b1 && a2 == b2;
+  }
+  if (n >= 4 && n < 8) {
+    uint32_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 4), std::memcpy(&b1, b.data(), 4);
+    std::memcpy(&a2, a + n - 4, 4), std::memcpy(&b2, b.data() + n - 4, 4);
+    return a1 == b1 && a2 == b2;
+  }
+  return std::memcmp(a, b.data(), n) == 0;
+}
 }  // namespace
 
+bool NameOrder::Same(const FieldList& fields) const {
+  const std::size_t n = fields.Size();
+  if (n != count_) return false;
+  if (n == 0) return true;
+  const FieldList::Field first = fields.At(0);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(first.name.data());
+  if (!span_.empty()) {
+    // Every name where it was from the first: then the names' bytes lie in
+    // one stretch of the record's text, compared at once.
+    bool placed = first.name.size() == sizes_[0];
+    for (std::size_t i = 1; i < n && placed; ++i) {
+      const std::string_view name = fields.At(i).name;
+      placed = name.size() == sizes_[i] &&
+               static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base) == offsets_[i];
+    }
+    // (The stretch can hold values between the names: when those differ,
+    // the names are compared one by one.)
+    if (placed && std::memcmp(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(spanFrom_)), span_.data(),
+                              span_.size()) == 0)
+      return true;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view name = fields.At(i).name;
+    if (name.size() != sizes_[i] || !SameShortText(names_.data() + starts_[i], name)) return false;
+  }
+  return true;
+}
+
+void NameOrder::Remember(const FieldList& fields) {
+  const std::size_t n = fields.Size();
+  count_ = n;
+  offsets_.resize(n);
+  sizes_.resize(n);
+  starts_.resize(n);
+  names_.clear();
+  span_.clear();
+  if (n == 0) return;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(fields.At(0).name.data());
+  std::ptrdiff_t low = 0, high = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view name = fields.At(i).name;
+    offsets_[i] = static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base);
+    sizes_[i] = static_cast<uint32_t>(name.size());
+    starts_[i] = static_cast<uint32_t>(names_.size());
+    names_.append(name);
+    if (offsets_[i] < low) low = offsets_[i];
+    if (offsets_[i] + static_cast<std::ptrdiff_t>(name.size()) > high) high = offsets_[i] + static_cast<std::ptrdiff_t>(name.size());
+  }
+  // The record's text is one buffer: the stretch from the lowest name to
+  // the end of the highest lies in it.
+  if (high - low <= static_cast<std::ptrdiff_t>(kMaxSpan) && high > low) {
+    spanFrom_ = low;
+    span_.assign(reinterpret_cast<const char*>(base + static_cast<uintptr_t>(low)), static_cast<std::size_t>(high - low));
+  }
+}
+
 void FieldPlaces::Clear() {
+  ++generation_;
   slots_.fill(0);
   count_ = 0;
 }
@@ -27,6 +105,7 @@ void FieldPlaces::Add(std::span<const std::string_view> names) {
 }
 
 void FieldPlaces::Add(std::string_view name, FieldCheck check) {
+  ++generation_;
   if (const int at = Find(name); at >= 0) {
     checks_[static_cast<std::size_t>(at)] = check;
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -12,6 +13,38 @@
 #include <vector>
 
 namespace tarvune {
+
+class FieldList;
+
+// The order of names of the record before: a log's records mostly repeat one
+// order of field names, and a writer that knows what each position of that
+// order is for looks at a record's names once rather than name by name.
+// Same says whether a record's names are, position by position, the ones
+// Remember was given last (compared as bytes). When the names lie close
+// together in the record's text at the same distances as before (a reader
+// that appends one block of names for every record), that is one
+// comparison of that stretch of text; otherwise each name is compared.
+class NameOrder {
+ public:
+  bool Same(const FieldList& fields) const;
+  void Remember(const FieldList& fields);
+  void Forget() { count_ = kUnknown; }
+
+ private:
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  // A stretch of names longer than this is compared name by name.
+  static constexpr std::size_t kMaxSpan = 1024;
+  std::size_t count_ = kUnknown;
+  // Each name's start from the first name's, and its size.
+  std::vector<std::ptrdiff_t> offsets_;
+  std::vector<uint32_t> sizes_;
+  std::vector<uint32_t> starts_;  // each name's start in names_
+  std::string names_;             // the names one after another
+  // The text from the lowest name start to the highest name end, from the
+  // first name's start by spanFrom_; empty when that is over kMaxSpan.
+  std::ptrdiff_t spanFrom_ = 0;
+  std::string span_;
+};
 
 // How an output's place for a field is checked against what it wrote: the
 // field's text against the typed value the writer took (a call or name cut
@@ -50,6 +83,9 @@ class FieldPlaces {
   bool Has(std::string_view name) const { return Find(name) >= 0; }
   FieldCheck CheckAt(int index) const { return checks_[static_cast<std::size_t>(index)]; }
   std::size_t Size() const { return count_; }
+  // Changes with every Clear and Add: what was found from the places
+  // before is to be found again.
+  uint32_t Generation() const { return generation_; }
 
   static FieldCheck DefaultCheck(std::string_view name);
 
@@ -61,6 +97,7 @@ class FieldPlaces {
   std::array<FieldCheck, kMaxPlaces> checks_{};
   std::array<uint8_t, kSlots> slots_{};  // index + 1 into names_, 0 free
   std::size_t count_ = 0;
+  uint32_t generation_ = 0;
 };
 
 class FieldReport {

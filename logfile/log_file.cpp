@@ -95,24 +95,28 @@ void LogFile::ReportRecord(const QsoRecord& q) {
   const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
   const FieldList& fields = q.fields;
   const std::size_t n = fields.Size();
-  if (layout_.size() < n) layout_.resize(n);
-  // From the first position whose name differs from the record before on,
-  // every slot is made afresh (a repeated name depends on those before it).
-  bool fresh = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const FieldList::Field f = fields.At(i);
-    LayoutSlot& slot = layout_[i];
-    if (fresh || slot.name != f.name) {
-      fresh = true;
-      slot.name.assign(f.name);
-      slot.place = fieldPlaces.Find(f.name);
-      slot.repeated = false;
-      for (std::size_t j = 0; j < i && !slot.repeated; ++j) slot.repeated = FieldList::SameName(layout_[j].name, f.name);
+  if (reportPlaces_ != fieldPlaces.Generation() || !reportOrder_.Same(fields)) {
+    reportPlaces_ = fieldPlaces.Generation();
+    // A new order of names: what each position is for, found once. A name
+    // the record has twice is one QSO's loss, counted at its first field.
+    layout_.resize(n);
+    active_.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string_view name = fields.At(i).name;
+      LayoutSlot& slot = layout_[i];
+      slot.place = fieldPlaces.Find(name);
       slot.notWritten = kNone;
       slot.changed = kNone;
+      bool repeated = false;
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.At(j).name, name);
+      if (repeated) continue;
+      if (slot.place < 0 || fieldPlaces.CheckAt(slot.place) != FieldCheck::kAsIs) active_.push_back(static_cast<uint32_t>(i));
     }
-    // A name the record has twice is one QSO's loss.
-    if (slot.repeated) continue;
+    reportOrder_.Remember(fields);
+  }
+  for (const uint32_t i : active_) {
+    LayoutSlot& slot = layout_[i];
+    const FieldList::Field f = fields.At(i);
     bool kept = slot.place >= 0;
     bool changed = false;
     if (kept) {

@@ -56,17 +56,19 @@ class LogFile : public File {
   void ReportRecord(const QsoRecord& q);
 
   // What ReportRecord found for the field at each position of the records
-  // before: a log's records repeat one order of names, so a field whose name
-  // is the one at its position before (compared as bytes) takes its place
-  // and tallies from here.
+  // before: a log's records repeat one order of names, so while a record's
+  // names are those of the record before (reportOrder_), only the positions
+  // that can count anything (active_: a field without a place, or one whose
+  // place checks its text) are looked at, each tallying from here.
   struct LayoutSlot {
-    std::string name;
     int place;                 // in fieldPlaces, -1 none
-    bool repeated;             // an earlier field of the record has the name
     std::size_t notWritten;    // tally index, npos until needed
     std::size_t changed;       // tally index, npos until needed
   };
   std::vector<LayoutSlot> layout_;
+  std::vector<uint32_t> active_;
+  NameOrder reportOrder_;
+  uint32_t reportPlaces_ = 0;  // the fieldPlaces generation layout_ was made with
 
   // For formats that open their file with File::Open under the LogFile name.
   int OpenFile(const char* name, unsigned mode) { return File::Open(name, mode | kModeBinary); }
