@@ -60,6 +60,13 @@ enum class FieldCheck : uint8_t {
   kFrequency,    // MHz, as many decimals as the output keeps
   kStationCall,  // the header's call: written when the field equals it
   kContest,      // the header's contest: written when the record's is the log's
+  // The station's own exchange, which the output keeps once, in its header:
+  // written when the field gives the header's value.
+  kOwnZone,      // the station's zone (digits)
+  kOwnSection,   // the station's ARRL section
+  kOwnGrid,      // the station's grid square
+  kOwnPrecedence,  // the station's Sweepstakes precedence letter
+  kOwnCheck,       // the station's Sweepstakes check (digits)
 };
 
 // The ADIF names of the fields an output has a place for, each with its

@@ -139,7 +139,20 @@ void LogFile::ReportRecord(const QsoRecord& q) {
         case FieldCheck::kMode: changed = !EqualsNoCase(v, q.mode < modes.size() ? modes[q.mode] : ""); break;
         case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
         case FieldCheck::kStationCall: kept = EqualsNoCase(v, TextOf(header.call)); break;
-        case FieldCheck::kContest: kept = q.contest == header.contest && q.contest != kNoContest; break;
+        case FieldCheck::kContest:
+          // A Cabrillo log's records name the log's contest as its CONTEST
+          // tag does, without a typed contest of their own.
+          kept = header.contest != kNoContest &&
+                 (q.contest == header.contest ||
+                  (q.contest == kNoContest && EqualsNoCase(v, header.cabrilloTags.Value("CONTEST"))));
+          break;
+        case FieldCheck::kOwnZone: kept = header.zone != 0 && IsDigitsOf(v, header.zone); break;
+        case FieldCheck::kOwnSection: kept = EqualsNoCase(v, TextOf(header.ownSection)); break;
+        case FieldCheck::kOwnGrid: kept = EqualsNoCase(v, TextOf(header.grid)); break;
+        case FieldCheck::kOwnPrecedence:
+          kept = v.size() == 1 && header.ownPrecedence != 0 && EqualsNoCase(v, std::string_view(reinterpret_cast<const char*>(&header.ownPrecedence), 1));
+          break;
+        case FieldCheck::kOwnCheck: kept = header.ownCheck != 0 && IsDigitsOf(v, header.ownCheck); break;
       }
     }
     if (kept && !changed) continue;

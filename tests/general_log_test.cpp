@@ -247,3 +247,32 @@ TEST(LossLine, AdifLogbookIntoEachOldFormat) {
     EXPECT_EQ(r.output.substr(r.output.size() - last.size()), last) << r.output;
   }
 }
+
+// A Cabrillo log's own exchange and contest, which CT 8 and Cabrillo 2.0
+// keep in their headers, are not named as lost; what they have no place for
+// is.
+TEST(LossLine, CabrilloLogOwnExchangeKeptInTheHeader) {
+  const std::string log =
+      "START-OF-LOG: 3.0\r\nCONTEST: CQ-WW-CW\r\nCALLSIGN: K1ABC\r\nCATEGORY-OPERATOR: SINGLE-OP\r\n"
+      "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 05     DL1XYZ        579 14\r\n"
+      "QSO: 21025 CW 2024-11-23 0002 K1ABC         599 05     JA1XYZ        599 25\r\n"
+      "END-OF-LOG:\r\n";
+  struct Case {
+    const char* out;
+    const char* line;  // "" for none
+  } const cases[] = {
+      {"a.cab", ""},
+      {"a.bin", "Not written to CT 8: FREQ 2, RST_SENT 2\n\r"},
+      {"a.dat", "Not written to TR listing: FREQ 2, MY_CQ_ZONE 2\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    TempDir dir;
+    WriteFile(dir / "in.cbr", log);
+    const RunResult r = RunTarvune(dir, {"in.cbr", c.out});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::string tail = std::string("Processed 2 QSO's\n\r") + c.line;
+    ASSERT_GE(r.output.size(), tail.size());
+    EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail) << r.output;
+  }
+}
