@@ -98,14 +98,7 @@ int CabFile::WriteHeader(LogHeader h) {
   }
   fieldPlaces.Add(ExchangeFieldNames(header.contest));
   // The sent exchange's own zone, section and grid come from the header.
-  fieldPlaces.Add("MY_CQ_ZONE", FieldCheck::kOwnZone);
-  fieldPlaces.Add("MY_ITU_ZONE", FieldCheck::kOwnZone);
-  fieldPlaces.Add("MY_ARRL_SECT", FieldCheck::kOwnSection);
-  if (header.contest == kSS) {
-    fieldPlaces.Add("APP_TARVUNE_MY_PRECEDENCE", FieldCheck::kOwnPrecedence);
-    fieldPlaces.Add("APP_TARVUNE_MY_CHECK", FieldCheck::kOwnCheck);
-  }
-  fieldPlaces.Add("MY_GRIDSQUARE", FieldCheck::kOwnGrid);
+  fieldPlaces.AddOwnExchange(true, header.contest == kSS);
   writtenModes = kKeptModes;
   frequencyDecimals = 3;
 

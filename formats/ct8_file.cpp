@@ -99,13 +99,7 @@ int Ct8File::WriteHeader(LogHeader h) {
   fieldPlaces.Add({"CALL", "QSO_DATE", "TIME_ON", "BAND", "MODE", "QSL_SENT", "STATION_CALLSIGN", "CONTEST_ID"});
   fieldPlaces.Add(ExchangeFieldNames(header.contest));
   // The station's own zone and section, which the header keeps.
-  fieldPlaces.Add("MY_CQ_ZONE", FieldCheck::kOwnZone);
-  fieldPlaces.Add("MY_ITU_ZONE", FieldCheck::kOwnZone);
-  fieldPlaces.Add("MY_ARRL_SECT", FieldCheck::kOwnSection);
-  if (header.contest == kSS) {
-    fieldPlaces.Add("APP_TARVUNE_MY_PRECEDENCE", FieldCheck::kOwnPrecedence);
-    fieldPlaces.Add("APP_TARVUNE_MY_CHECK", FieldCheck::kOwnCheck);
-  }
+  fieldPlaces.AddOwnExchange(false, header.contest == kSS);
   // No table holds a band beyond the known ones, whose codes stay -1.
   codeForBand_.fill(-1);
   for (int band = 0; band <= kBandCountAll; ++band)

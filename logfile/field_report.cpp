@@ -104,6 +104,17 @@ void FieldPlaces::Add(std::span<const std::string_view> names) {
   for (std::string_view name : names) Add(name);
 }
 
+void FieldPlaces::AddOwnExchange(bool grid, bool sweepstakes) {
+  Add("MY_CQ_ZONE", FieldCheck::kOwnZone);
+  Add("MY_ITU_ZONE", FieldCheck::kOwnZone);
+  Add("MY_ARRL_SECT", FieldCheck::kOwnSection);
+  if (grid) Add("MY_GRIDSQUARE", FieldCheck::kOwnGrid);
+  if (sweepstakes) {
+    Add("APP_TARVUNE_MY_PRECEDENCE", FieldCheck::kOwnPrecedence);
+    Add("APP_TARVUNE_MY_CHECK", FieldCheck::kOwnCheck);
+  }
+}
+
 void FieldPlaces::Add(std::string_view name, FieldCheck check) {
   ++generation_;
   if (const int at = Find(name); at >= 0) {

@@ -85,6 +85,9 @@ class FieldPlaces {
   void Add(std::string_view name) { Add(name, DefaultCheck(name)); }
   // Adds a name with its check, or gives a name already there this check.
   void Add(std::string_view name, FieldCheck check);
+  // The station's own exchange an output keeps in its header: zone and
+  // section, the grid when it has one, Sweepstakes' precedence and check.
+  void AddOwnExchange(bool grid, bool sweepstakes);
   // The index of the name's place, -1 when the output has none.
   int Find(std::string_view name) const;
   bool Has(std::string_view name) const { return Find(name) >= 0; }
