@@ -690,6 +690,8 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
         uint64_t lineNumber = 0;
         lineFound = lines_.NextQso(lineNumber, cabLine);
         if (lineFound) where = Where{lineNumber, 0};
+      } else if (const uint64_t line = log.LineOfLastRecord(); line != 0) {
+        where = Where{line, 0};
       }
       if (!got) {
         // The Cabrillo reader refuses a QSO line having read it whole, and

@@ -25,6 +25,7 @@ class ArrlFile : public LogFile {
   int ParseOptions(const char* options) override;
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
+  uint64_t LineOfLastRecord() const override { return lineNumber_; }
 
  private:
   TextLine line_;

@@ -21,6 +21,7 @@ class DxiFile : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord&) override { return 0; }
+  uint64_t LineOfLastRecord() const override { return lineNumber_; }
   LogHeader GetHeader() const { return header; }
 
   std::shared_ptr<const CtyFile> countryFile;  // the country list, for the CQ WW zones

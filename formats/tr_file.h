@@ -33,6 +33,7 @@ class TrFile : public LogFile {
   int ReadQso(QsoRecord& q) override;
   // Writes the page header when a page begins, then the QSO line.
   int WriteQso(const QsoRecord& q) override;
+  uint64_t LineOfLastRecord() const override { return lineNumber_; }
   virtual LogHeader GetHeader() const { return header; }
 
   // Set when the contest was found from a column heading with a "Sent" column.

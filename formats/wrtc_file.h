@@ -17,6 +17,7 @@ class WrtcFile : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord&) override { return 0; }
+  uint64_t LineOfLastRecord() const override { return lineNumber_; }
 
  private:
   // The first line, which Open reads for the header: it is the first QSO

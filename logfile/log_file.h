@@ -29,6 +29,10 @@ class LogFile : public File {
   // a general log, one that names no contest. The run lists the -c codes an
   // output takes from it when the output refuses a log's contest.
   virtual bool TakesContest(ContestId) const { return true; }
+  // The line of the file the record read last stands on, counted from 1,
+  // for the text logs that count their lines; 0 for the others (binary
+  // logs and ADIF name records by number).
+  virtual uint64_t LineOfLastRecord() const { return 0; }
   // Reads the option words; a "-c" code sets header.contest. A log that
   // names no contest (0 afterwards) is a general log: 1 all the same, unless
   // the format cannot read one (it overrides this and says 0).

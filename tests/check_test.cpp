@@ -343,3 +343,24 @@ TEST(Check, CallSignsAndReports) {
 }
 
 }  // namespace
+
+// The text logs that count their lines name the line of a problem, as the
+// Cabrillo log does; a blank line before the first is counted.
+TEST(Check, LineNumbersForTextLogs) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  WriteFile(dir / "t.log",
+            "000001 N5TJ 20 CW 2000/07/08 12:34:56 DL1ABC 599 28\r\n"
+            "000002 N5TJ 20 CW 2000/07/08 12:35:00 DL1ABC 599 14\r\n");
+  WriteFile(dir / "a.log",
+            "\r\n20  CW  23/11/24 1234 1     W1AW           599       599 100   * 3  0\r\n"
+            "20  CW  23/11/24 1235 2     W1AW           599       599 100   * 3  0\r\n");
+  const auto wrtc = RunChecked(dir, {"--check", "t.log"});
+  EXPECT_NE(wrtc.output.find("t.log:2: warning dupe: DL1ABC on 20m CW again (once per band and mode): first at line 1\n"),
+            std::string::npos)
+      << wrtc.output;
+  const auto arrl = RunChecked(dir, {"--check", "a.log", "-cARRLDX"});
+  EXPECT_NE(arrl.output.find("a.log:3: warning dupe: W1AW on 20m again (once per band): first at line 2\n"),
+            std::string::npos)
+      << arrl.output;
+}
