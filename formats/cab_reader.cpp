@@ -810,11 +810,14 @@ void CabReader::AddPending(std::string_view line, QsoRecord& q) {
   }
   const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
   const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
+  struct Offsets {
+    std::size_t nameAt, nameSize, valueAt, valueSize;
+  };
+  q.fields.AddManyInText(pendingCount_, [&](std::size_t i) {
     const PendingField& p = lineFields_[i];
     const std::size_t f = static_cast<std::size_t>(p.field);
-    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size());
-  }
+    return Offsets{names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size()};
+  });
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
