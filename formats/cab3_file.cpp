@@ -499,6 +499,7 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     rttySpool_.Append(qsoLine_, qsoLineLength_);
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
+    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
   }
   if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
   else spool_.Append(qsoLine_, qsoLineLength_);
@@ -575,6 +576,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
     rttySpool_.Append(qsoLine_, qsoLineLength_);
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
+    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
   }
   if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
   else spool_.Append(qsoLine_, qsoLineLength_);
@@ -668,6 +670,7 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   // blanked up to there. Every value is bounded by its record field, and the
   // line is cut at the buffer's end all the same.
   std::memset(qsoLine_, ' ', qsoLineReach_);
+  qsoLineReach_ = 0;  // all blank now: this line's reach is what it writes
   std::size_t n = 0;
   auto put = [&](std::string_view v) {
     const std::size_t k = v.size() < sizeof qsoLine_ - n ? v.size() : sizeof qsoLine_ - n;
