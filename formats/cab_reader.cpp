@@ -60,6 +60,7 @@ class Words {
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
       if (p == end) return;
       const char* start = p;
+      bool ended = false;  // the byte at p is known to end the word
       while (little && end - p >= 8) {
         std::memcpy(&eight, p, 8);
         const uint64_t low = (eight - kLow) & ~eight & kHigh;
@@ -68,9 +69,11 @@ class Words {
           continue;
         }
         p += std::countr_zero(low) / 8;
+        ended = true;
         break;
       }
-      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+      if (!ended)
+        while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
         return;
