@@ -499,6 +499,7 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     rttySpool_.Append(qsoLine_, qsoLineLength_);
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
+    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
   }
   if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
   else spool_.Append(qsoLine_, qsoLineLength_);
@@ -575,6 +576,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
     rttySpool_.Append(qsoLine_, qsoLineLength_);
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
+    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
   }
   if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
   else spool_.Append(qsoLine_, qsoLineLength_);
@@ -668,12 +670,15 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   // blanked up to there. Every value is bounded by its record field, and the
   // line is cut at the buffer's end all the same.
   std::memset(qsoLine_, ' ', qsoLineReach_);
+  qsoLineReach_ = 0;  // all blank now: this line's reach is what it writes
   std::size_t n = 0;
+  std::size_t written = 0;  // the end of the last value put: only padding, blank, lies beyond
   auto put = [&](std::string_view v) {
     const std::size_t k = v.size() < sizeof qsoLine_ - n ? v.size() : sizeof qsoLine_ - n;
     if (k <= 16) CopyShort(qsoLine_ + n, v.data(), k);
     else std::memcpy(qsoLine_ + n, v.data(), k);
     n += k;
+    written = n;
   };
   auto pad = [&](std::size_t k) { n += k < sizeof qsoLine_ - n ? k : sizeof qsoLine_ - n; };
   auto column = [&](std::string_view v, std::size_t width, bool right) {
@@ -721,6 +726,7 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     put(Number(digit, q.ctDigit));
   }
   if (n > qsoLineReach_) qsoLineReach_ = n;
+  n = written;  // the padding after the last value is trimmed as blanks would be
   while (n > 0 && qsoLine_[n - 1] == ' ') --n;
   if (n > sizeof qsoLine_ - 2) n = sizeof qsoLine_ - 2;
   qsoLine_[n++] = '\r';

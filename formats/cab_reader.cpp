@@ -60,6 +60,7 @@ class Words {
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
       if (p == end) return;
       const char* start = p;
+      bool ended = false;  // the byte at p is known to end the word
       while (little && end - p >= 8) {
         std::memcpy(&eight, p, 8);
         const uint64_t low = (eight - kLow) & ~eight & kHigh;
@@ -68,9 +69,11 @@ class Words {
           continue;
         }
         p += std::countr_zero(low) / 8;
+        ended = true;
         break;
       }
-      while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+      if (!ended)
+        while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
       if (count == kMax) {
         tooMany = true;
         return;
@@ -810,11 +813,14 @@ void CabReader::AddPending(std::string_view line, QsoRecord& q) {
   }
   const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
   const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
+  struct Offsets {
+    std::size_t nameAt, nameSize, valueAt, valueSize;
+  };
+  q.fields.AddManyInText(pendingCount_, [&](std::size_t i) {
     const PendingField& p = lineFields_[i];
     const std::size_t f = static_cast<std::size_t>(p.field);
-    q.fields.AddInText(names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size());
-  }
+    return Offsets{names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size()};
+  });
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {

@@ -167,8 +167,12 @@ std::string_view CabModeCode(const QsoRecord& q) {
 }
 
 CabModeWord CabModeForWord(std::string_view word) {
-  // The five codes and the words most logs write, without a lookup.
+  // The five codes and the words most logs write, without a lookup; first
+  // as most logs write them, in capitals.
   if (word.size() == 2) {
+    const char a = word[0], b = word[1];
+    if (a == 'C' && b == 'W') return {"CW", "CW", ""};
+    if (a == 'P' && b == 'H') return {"PH", "SSB", ""};
     if (EqualsNoCase(word, "CW")) return {"CW", "CW", ""};
     if (EqualsNoCase(word, "PH")) return {"PH", "SSB", ""};
     if (EqualsNoCase(word, "FM")) return {"FM", "FM", ""};
@@ -190,7 +194,9 @@ CabModeWord CabModeForWord(std::string_view word) {
 }
 
 bool CabModeForCode(std::string_view code, QsoRecord& q) {
-  if (EqualsNoCase(code, "CW")) q.mode = kCW;
+  if (code.size() == 2 && code[0] == 'C' && code[1] == 'W') q.mode = kCW;
+  else if (code.size() == 2 && code[0] == 'P' && code[1] == 'H') q.mode = kSSB;
+  else if (EqualsNoCase(code, "CW")) q.mode = kCW;
   else if (EqualsNoCase(code, "PH")) q.mode = kSSB;
   else if (EqualsNoCase(code, "FM")) q.mode = kFM;
   else if (EqualsNoCase(code, "RY")) q.mode = kRTTY;

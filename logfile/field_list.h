@@ -91,6 +91,20 @@ class FieldList {
     Push(Entry{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameSize), 0, 0, static_cast<uint32_t>(valueAt),
                static_cast<uint32_t>(valueSize)});
   }
+  // AddInText for n fields at once, room made once: field(i) gives the
+  // i-th as {nameAt, nameSize, valueAt, valueSize}, offsets in text
+  // appended so.
+  template <class Field4>
+  void AddManyInText(std::size_t n, Field4 field) {
+    if (entryCapacity_ - count_ < n) GrowEntries(n);
+    Entry* to = entries_.get() + count_;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto [nameAt, nameSize, valueAt, valueSize] = field(i);
+      to[i] = Entry{static_cast<uint32_t>(nameAt), static_cast<uint16_t>(nameSize), 0, 0,
+                    static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)};
+    }
+    count_ += n;
+  }
   // An ADIF field in text appended so, "<name:length>value" or
   // "<name:length:type>value" from tagAt (its '<') on: the type, if any,
   // ends at the '>' before the value. written says that the text is the

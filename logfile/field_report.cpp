@@ -33,16 +33,19 @@ bool NameOrder::Same(const FieldList& fields) const {
   const std::size_t n = fields.Size();
   if (n != count_) return false;
   if (n == 0) return true;
-  const FieldList::Field first = fields.At(0);
-  const uintptr_t base = reinterpret_cast<uintptr_t>(first.name.data());
+  const std::string_view first = fields.Name(0);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(first.data());
   if (!span_.empty()) {
     // Every name where it was from the first: then the names' bytes lie in
-    // one stretch of the record's text, compared at once.
-    bool placed = first.name.size() == sizes_[0];
-    for (std::size_t i = 1; i < n && placed; ++i) {
-      const std::string_view name = fields.At(i).name;
-      placed = name.size() == sizes_[i] &&
-               static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base) == offsets_[i];
+    // one stretch of the record's text, compared at once. (Sizes and
+    // places are gathered without a branch per name.)
+    const uint32_t* sizes = sizes_.data();
+    const std::ptrdiff_t* offsets = offsets_.data();
+    bool placed = first.size() == sizes[0];
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::string_view name = fields.Name(i);
+      placed &= (name.size() == sizes[i]) &
+                (static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base) == offsets[i]);
     }
     // (The stretch can hold values between the names: when those differ,
     // the names are compared one by one.)
@@ -51,7 +54,7 @@ bool NameOrder::Same(const FieldList& fields) const {
       return true;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view name = fields.At(i).name;
+    const std::string_view name = fields.Name(i);
     if (name.size() != sizes_[i] || !SameShortText(names_.data() + starts_[i], name)) return false;
   }
   return true;
@@ -66,10 +69,10 @@ void NameOrder::Remember(const FieldList& fields) {
   names_.clear();
   span_.clear();
   if (n == 0) return;
-  const uintptr_t base = reinterpret_cast<uintptr_t>(fields.At(0).name.data());
+  const uintptr_t base = reinterpret_cast<uintptr_t>(fields.Name(0).data());
   std::ptrdiff_t low = 0, high = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view name = fields.At(i).name;
+    const std::string_view name = fields.Name(i);
     offsets_[i] = static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base);
     sizes_[i] = static_cast<uint32_t>(name.size());
     starts_[i] = static_cast<uint32_t>(names_.size());
