@@ -41,11 +41,12 @@ bool NameOrder::Same(const FieldList& fields) const {
     // places are gathered without a branch per name.)
     const uint32_t* sizes = sizes_.data();
     const std::ptrdiff_t* offsets = offsets_.data();
-    bool placed = first.size() == sizes[0];
+    unsigned placed = first.size() == sizes[0];
     for (std::size_t i = 1; i < n; ++i) {
       const std::string_view name = fields.Name(i);
-      placed &= (name.size() == sizes[i]) &
-                (static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base) == offsets[i]);
+      placed &= static_cast<unsigned>(name.size() == sizes[i]) &
+                static_cast<unsigned>(static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(name.data()) - base) ==
+                                      offsets[i]);
     }
     // (The stretch can hold values between the names: when those differ,
     // the names are compared one by one.)
