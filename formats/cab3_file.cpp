@@ -275,6 +275,21 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
+void Cab3File::DateText::Set(uint32_t timeOn) {
+  const uint32_t today = timeOn / 86400;
+  if (today == day) return;
+  const UtcTime t = BreakUtc(timeOn);
+  char year[24];
+  std::memcpy(text, Number(year, t.year, 4).data(), 4);
+  text[4] = '-';
+  std::memcpy(text + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
+  text[7] = '-';
+  std::memcpy(text + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
+  text[10] = ' ';
+  month = t.month;
+  day = today;
+}
+
 void CabLineSpool::Append(const char* text, std::size_t n) {
   if (failed_) return;
   if (file_ == nullptr) {
@@ -478,18 +493,7 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
   if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
-  if (const uint32_t day = q.timeOn / 86400; day != date_.day) {
-    const UtcTime t = BreakUtc(q.timeOn);
-    char year[24];
-    std::memcpy(date_.text, Number(year, t.year, 4).data(), 4);
-    date_.text[4] = '-';
-    std::memcpy(date_.text + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
-    date_.text[7] = '-';
-    std::memcpy(date_.text + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
-    date_.text[10] = ' ';
-    date_.month = t.month;
-    date_.day = day;
-  }
+  date_.Set(q.timeOn);
   if (fieldLayout_ == nullptr) fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
   if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
   if (spoolingRtty_) {
@@ -552,20 +556,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
-  // The contacts of a log come in time order: a day's date is broken down
-  // once.
-  if (const uint32_t day = q.timeOn / 86400; day != date_.day) {
-    const UtcTime t = BreakUtc(q.timeOn);
-    char year[24];
-    std::memcpy(date_.text, Number(year, t.year, 4).data(), 4);
-    date_.text[4] = '-';
-    std::memcpy(date_.text + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
-    date_.text[7] = '-';
-    std::memcpy(date_.text + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
-    date_.text[10] = ' ';
-    date_.month = t.month;
-    date_.day = day;
-  }
+  date_.Set(q.timeOn);
   // The QSO lines of the contest name's mode; while the QSOs are still to
   // decide it, the lines of each layout the contest has are kept.
   const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);

@@ -104,6 +104,9 @@ class Cab3File : public LogFile {
     uint32_t day = UINT32_MAX;
     int month = 0;
     char text[11];
+    // The contacts of a log come in time order: a day's date is broken
+    // down once, when the day changes.
+    void Set(uint32_t timeOn);
   };
   // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
