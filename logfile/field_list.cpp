@@ -1,6 +1,7 @@
 #include "logfile/field_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,12 @@ bool FieldList::SameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
+}
+
+uint64_t FieldList::NewOrder() {
+  // Logs are read on several threads at once (-j): one count for all.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 FieldList& FieldList::operator=(const FieldList& o) {
@@ -32,6 +39,7 @@ FieldList& FieldList::operator=(const FieldList& o) {
   }
   if (o.count_ != 0) std::memcpy(entries_.get(), o.entries_.get(), o.count_ * sizeof(Entry));
   count_ = o.count_;
+  order_ = o.order_;
   return *this;
 }
 
@@ -43,6 +51,7 @@ FieldList& FieldList::operator=(FieldList&& o) noexcept {
   entries_ = std::move(o.entries_);
   count_ = std::exchange(o.count_, 0);
   entryCapacity_ = std::exchange(o.entryCapacity_, 0);
+  order_ = std::exchange(o.order_, 0);
   return *this;
 }
 
@@ -117,6 +126,9 @@ void FieldList::Set(std::string_view name, std::string_view value, std::string_v
   std::size_t kept = first + 1;
   for (std::size_t i = first + 1; i < count_; ++i)
     if (!SameName(At(i).name, name)) entries_[kept++] = entries_[i];
+  // The first field keeps its name's bytes: the order changes only when
+  // later ones go.
+  if (kept != count_) order_ = 0;
   count_ = kept;
 }
 
@@ -127,6 +139,7 @@ std::size_t FieldList::Remove(std::string_view name) {
     if (!SameName(std::string_view(text_.get() + entries_[i].nameAt, entries_[i].nameSize), name))
       entries_[kept++] = entries_[i];
   count_ = kept;
+  if (count_ != before) order_ = 0;
   return before - count_;
 }
 

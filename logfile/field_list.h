@@ -52,6 +52,7 @@ class FieldList {
   void Clear() noexcept {
     textSize_ = 0;
     count_ = 0;
+    order_ = 0;
   }
   bool Empty() const { return count_ == 0; }
   std::size_t Size() const { return count_; }
@@ -104,6 +105,7 @@ class FieldList {
                     static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)};
     }
     count_ += n;
+    order_ = 0;
   }
   // An ADIF field in text appended so, "<name:length>value" or
   // "<name:length:type>value" from tagAt (its '<') on: the type, if any,
@@ -132,6 +134,18 @@ class FieldList {
   // The value of the first field of the name, "" when there is none.
   std::string_view Value(std::string_view name) const;
 
+  // The order of names: a reader that builds its records' fields knows
+  // when a record has, position by position, the names (as bytes) of
+  // another it built, and says so by giving both the same number, made
+  // once by NewOrder for each order of names it meets. Adding or removing
+  // a field after that forgets it (0: not known); a copy keeps it. Whoever
+  // compares records' names (the loss report, a writer laying out columns)
+  // then compares two numbers.
+  void SetOrder(uint64_t order) { order_ = order; }
+  uint64_t Order() const { return order_; }
+  // A number no list of this process was given before (never 0).
+  static uint64_t NewOrder();
+
   // Bytes of text held, for the memory a record takes.
   std::size_t TextSize() const { return textSize_; }
 
@@ -156,6 +170,7 @@ class FieldList {
   void Push(const Entry& e) {
     if (count_ == entryCapacity_) GrowEntries(1);
     entries_[count_++] = e;
+    order_ = 0;
   }
   void GrowText(std::size_t more);
   void GrowEntries(std::size_t more);
@@ -164,6 +179,7 @@ class FieldList {
   std::size_t textSize_ = 0, textCapacity_ = 0;
   std::unique_ptr<Entry[]> entries_;
   std::size_t count_ = 0, entryCapacity_ = 0;
+  uint64_t order_ = 0;
 };
 
 }  // namespace tarvune

@@ -32,7 +32,7 @@ bool SameShortText(const char* a, std::string_view b) {
 bool NameOrder::Same(const FieldList& fields) const {
   const std::size_t n = fields.Size();
   if (n != count_) return false;
-  if (n == 0) return true;
+  if (n == 0 || (order_ != 0 && fields.Order() == order_)) return true;
   const std::string_view first = fields.Name(0);
   const uintptr_t base = reinterpret_cast<uintptr_t>(first.data());
   if (!span_.empty()) {
@@ -64,6 +64,7 @@ bool NameOrder::Same(const FieldList& fields) const {
 void NameOrder::Remember(const FieldList& fields) {
   const std::size_t n = fields.Size();
   count_ = n;
+  order_ = fields.Order();
   offsets_.resize(n);
   sizes_.resize(n);
   starts_.resize(n);

@@ -20,7 +20,8 @@ class FieldList;
 // order of field names, and a writer that knows what each position of that
 // order is for looks at a record's names once rather than name by name.
 // Same says whether a record's names are, position by position, the ones
-// Remember was given last (compared as bytes). When the names lie close
+// Remember was given last (compared as bytes). When the reader gave both
+// records one order number (FieldList::Order), that is the answer. When the names lie close
 // together in the record's text at the same distances as before (a reader
 // that appends one block of names for every record), that is one
 // comparison of that stretch of text; otherwise each name is compared.
@@ -35,6 +36,7 @@ class NameOrder {
   // A stretch of names longer than this is compared name by name.
   static constexpr std::size_t kMaxSpan = 1024;
   std::size_t count_ = kUnknown;
+  uint64_t order_ = 0;  // the remembered record's FieldList::Order
   // Each name's start from the first name's, and its size.
   std::vector<std::ptrdiff_t> offsets_;
   std::vector<uint32_t> sizes_;
