@@ -59,11 +59,21 @@ std::string_view TextOf(const char (&field)[N]) {
 }
 
 // True when text is the number in plain decimal ("-7", "599"), no sign
-// before a positive one, no leading zero.
+// before a positive one, no leading zero: read rather than printed, as the
+// check runs for every report of every record.
 bool IsDecimalOf(std::string_view text, long number) {
-  char digits[24];
-  const int length = FormatNumber(digits, sizeof digits, number);
-  return text == std::string_view(digits, static_cast<std::size_t>(length));
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) i = 1;
+  const std::size_t digits = text.size() - i;
+  if (digits == 0 || digits > 18 || (text[i] == '0' && (digits > 1 || negative))) return false;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    value = value * 10 + static_cast<long>(d);
+  }
+  return (negative ? -value : value) == number;
 }
 
 // True when text is digits only (leading zeros allowed) whose value is
@@ -89,6 +99,16 @@ bool FitsDecimals(std::string_view text, int decimals) {
 }
 
 }  // namespace
+
+std::string_view LogFile::ContestTag() {
+  const FieldList& tags = header.cabrilloTags;
+  if (tags.Size() != contestTagsSize_ || tags.TextSize() != contestTagsText_) {
+    contestTagsSize_ = tags.Size();
+    contestTagsText_ = tags.TextSize();
+    contestTag_ = tags.Value("CONTEST");
+  }
+  return contestTag_;
+}
 
 void LogFile::ReportRecord(const QsoRecord& q) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -123,8 +143,8 @@ void LogFile::ReportRecord(const QsoRecord& q) {
       const std::string_view v = f.value;
       switch (fieldPlaces.CheckAt(slot.place)) {
         case FieldCheck::kAsIs: break;
-        case FieldCheck::kCall: changed = v != TextOf(q.call); break;
-        case FieldCheck::kName: changed = v != TextOf(q.name); break;
+        case FieldCheck::kCall: changed = !SameBytes(v, TextOf(q.call)); break;
+        case FieldCheck::kName: changed = !SameBytes(v, TextOf(q.name)); break;
         case FieldCheck::kRstSent: changed = !IsDecimalOf(v, q.rstSent); break;
         case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
         case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
@@ -135,7 +155,7 @@ void LogFile::ReportRecord(const QsoRecord& q) {
         case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
         case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
         case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
-        case FieldCheck::kMinutes: changed = v.size() > 4 && v.substr(4) != "00"; break;
+        case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
         case FieldCheck::kMode: changed = !EqualsNoCase(v, q.mode < modes.size() ? modes[q.mode] : ""); break;
         case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
         case FieldCheck::kStationCall: kept = EqualsNoCase(v, TextOf(header.call)); break;
@@ -144,7 +164,7 @@ void LogFile::ReportRecord(const QsoRecord& q) {
           // tag does, without a typed contest of their own.
           kept = header.contest != kNoContest &&
                  (q.contest == header.contest ||
-                  (q.contest == kNoContest && EqualsNoCase(v, header.cabrilloTags.Value("CONTEST"))));
+                  (q.contest == kNoContest && EqualsNoCase(v, ContestTag())));
           break;
         case FieldCheck::kOwnZone: kept = header.zone != 0 && IsDigitsOf(v, header.zone); break;
         case FieldCheck::kOwnSection: kept = EqualsNoCase(v, TextOf(header.ownSection)); break;

@@ -73,6 +73,12 @@ class LogFile : public File {
   std::vector<uint32_t> active_;
   NameOrder reportOrder_;
   uint32_t reportPlaces_ = 0;  // the fieldPlaces generation layout_ was made with
+  // The header's CONTEST tag, looked up again only when the tags' count or
+  // text size changed (adding or setting a tag adds text, removing one
+  // takes entries).
+  std::string_view ContestTag();
+  std::string contestTag_;
+  std::size_t contestTagsSize_ = static_cast<std::size_t>(-1), contestTagsText_ = 0;
 
   // For formats that open their file with File::Open under the LogFile name.
   int OpenFile(const char* name, unsigned mode) { return File::Open(name, mode | kModeBinary); }
