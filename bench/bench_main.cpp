@@ -630,14 +630,16 @@ void PrintTargets() {
   for (const PairResult& r : gResults) {
     if (!r.ok || r.contest != "CQWW") continue;
     const std::string name = r.reader + " -> " + r.writer + ", " + std::to_string(r.qsos) + " QSOs";
-    if ((r.reader == "adif" && r.writer == "ct8") || (r.reader == "ct8" && r.writer == "ct8") ||
-        (r.reader == "cbr" && r.writer == "adif"))
+    if ((r.reader == "adif" && r.writer == "ct8") || (r.reader == "ct8" && r.writer == "ct8"))
       row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 5.0);
     if (r.reader == "ct8" && (r.writer == "adif" || r.writer == "cab" || r.writer == "tr" || r.writer == "cbr"))
       row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
-    // ADIF to ADIF reads and writes files of about one size: the reader's
-    // limit and the writer's together.
-    if (r.reader == "adif" && r.writer == "adif") row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 15.0);
+    // Records that keep every field they were read with: ADIF to ADIF and
+    // Cabrillo 3.0 to itself against their input, Cabrillo to ADIF (whose
+    // output carries the header's fields in every record) against its output.
+    if (r.reader == "adif" && r.writer == "adif") row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 6.0);
+    if (r.reader == "cbr" && r.writer == "cbr") row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 10.0);
+    if (r.reader == "cbr" && r.writer == "adif") row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
   }
   if (gStartup) {
     row("10-QSO adif -> ct8 with/without reference files, in process",
