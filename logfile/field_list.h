@@ -65,6 +65,11 @@ class FieldList {
                  std::string_view(base + e.valueAt - e.typeSize - (e.flags & kTypeBeforeTagEnd), e.typeSize),
                  std::string_view(base + e.valueAt, e.valueSize)};
   }
+  // At(i).value alone.
+  std::string_view ValueAt(std::size_t i) const {
+    const Entry& e = entries_[i];
+    return std::string_view(text_.get() + e.valueAt, e.valueSize);
+  }
   // At(i).name alone.
   std::string_view Name(std::size_t i) const {
     const Entry& e = entries_[i];

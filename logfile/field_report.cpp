@@ -3,30 +3,13 @@
 #include <cstring>
 
 #include "logfile/field_list.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
 namespace {
 unsigned char UpperOf(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
-// Whether a equals b, of the same length: in two
-// overlapping loads each for the usual names, which are 4 to 16 bytes.
-bool SameShortText(const char* a, std::string_view b) {
-  const std::size_t n = b.size();
-  if (n >= 8 && n <= 16) {
-    uint64_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 8), std::memcpy(&b1, b.data(), 8);
-    std::memcpy(&a2, a + n - 8, 8), std::memcpy(&b2, b.data() + n - 8, 8);
-    return a1 == b1 && a2 == b2;
-  }
-  if (n >= 4 && n < 8) {
-    uint32_t a1, a2, b1, b2;
-    std::memcpy(&a1, a, 4), std::memcpy(&b1, b.data(), 4);
-    std::memcpy(&a2, a + n - 4, 4), std::memcpy(&b2, b.data() + n - 4, 4);
-    return a1 == b1 && a2 == b2;
-  }
-  return std::memcmp(a, b.data(), n) == 0;
-}
 }  // namespace
 
 bool NameOrder::Same(const FieldList& fields) const {
@@ -56,7 +39,7 @@ bool NameOrder::Same(const FieldList& fields) const {
   }
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view name = fields.Name(i);
-    if (name.size() != sizes_[i] || !SameShortText(names_.data() + starts_[i], name)) return false;
+    if (!SameBytes(std::string_view(names_.data() + starts_[i], sizes_[i]), name)) return false;
   }
   return true;
 }

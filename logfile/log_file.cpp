@@ -53,9 +53,37 @@ namespace {
 // The ADIF names of the classic modes (GTOR is a submode of TOR).
 constexpr std::string_view kClassicModes[] = {"", "CW", "SSB", "RTTY", "AM", "FM", "TOR", "PKT", "PAC", "TOR"};
 
+// Whether text has a NUL byte: those of up to 16 bytes in two
+// overlapping words.
+bool HasNul(std::string_view text) {
+  const std::size_t n = text.size();
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  if (n > 16) return std::memchr(text.data(), 0, n) != nullptr;
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, text.data(), 8), std::memcpy(&b, text.data() + n - 8, 8);
+    return (((a - kOnes) & ~a) | ((b - kOnes) & ~b)) & kHighs;
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, text.data(), 4), std::memcpy(&b, text.data() + n - 4, 4);
+    constexpr uint32_t kOnes4 = 0x01010101u, kHighs4 = 0x80808080u;
+    return (((a - kOnes4) & ~a) | ((b - kOnes4) & ~b)) & kHighs4;
+  }
+  for (char c : text)
+    if (c == '\0') return true;
+  return false;
+}
+
+// Whether a text field of N bytes (ended by a NUL when shorter) holds
+// text, as bytes or without regard to case: known from the text's own
+// length, without measuring the field.
 template <std::size_t N>
-std::string_view TextOf(const char (&field)[N]) {
-  return {field, FieldLength(field, N)};
+bool FieldHolds(const char (&field)[N], std::string_view text, bool noCase) {
+  const std::size_t n = text.size();
+  if (n > N || (n < N && field[n] != '\0')) return false;
+  const std::string_view held(field, n);
+  return (noCase ? EqualsNoCase(text, held) : SameBytes(text, held)) && !HasNul(text);
 }
 
 // True when text is the number in plain decimal ("-7", "599"), no sign
@@ -100,90 +128,94 @@ bool FitsDecimals(std::string_view text, int decimals) {
 
 }  // namespace
 
-std::string_view LogFile::ContestTag() {
-  const FieldList& tags = header.cabrilloTags;
-  if (tags.Size() != contestTagsSize_ || tags.TextSize() != contestTagsText_) {
-    contestTagsSize_ = tags.Size();
-    contestTagsText_ = tags.TextSize();
-    contestTag_ = tags.Value("CONTEST");
+
+[[gnu::always_inline]] inline void LogFile::CheckField(const QsoRecord& q, CheckedSlot& slot) {
+  const std::string_view v = q.fields.ValueAt(slot.index);
+  bool kept = true;
+  bool changed = false;
+  switch (slot.check) {
+    case FieldCheck::kAsIs: break;
+    case FieldCheck::kCall: changed = !FieldHolds(q.call, v, false); break;
+    case FieldCheck::kName: changed = !FieldHolds(q.name, v, false); break;
+    case FieldCheck::kRstSent: changed = !IsDecimalOf(v, q.rstSent); break;
+    case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
+    case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
+    case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
+    case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
+    case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
+    case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
+    case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
+    case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
+    case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
+    case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
+    case FieldCheck::kMode: {
+      const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
+      changed = !EqualsNoCase(v, q.mode < modes.size() ? modes[q.mode] : "");
+      break;
+    }
+    case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
+    case FieldCheck::kStationCall: kept = FieldHolds(header.call, v, true); break;
+    case FieldCheck::kContest:
+      // A Cabrillo log's records name the log's contest as its CONTEST
+      // tag does, without a typed contest of their own.
+      kept = header.contest != kNoContest &&
+             (q.contest == header.contest || (q.contest == kNoContest && EqualsNoCase(v, ContestTag())));
+      break;
+    case FieldCheck::kOwnZone: kept = header.zone != 0 && IsDigitsOf(v, header.zone); break;
+    case FieldCheck::kOwnSection: kept = FieldHolds(header.ownSection, v, true); break;
+    case FieldCheck::kOwnGrid: kept = FieldHolds(header.grid, v, true); break;
+    case FieldCheck::kOwnPrecedence:
+      kept = v.size() == 1 && header.ownPrecedence != 0 &&
+             EqualsNoCase(v, std::string_view(reinterpret_cast<const char*>(&header.ownPrecedence), 1));
+      break;
+    case FieldCheck::kOwnCheck: kept = header.ownCheck != 0 && IsDigitsOf(v, header.ownCheck); break;
   }
-  return contestTag_;
+  if (kept && !changed) return;
+  if (kept) {
+    if (slot.changed == kNoTally) slot.changed = fieldReport.ChangedTally(q.fields.Name(slot.index));
+    fieldReport.ChangedAt(slot.changed);
+  } else {
+    if (slot.notWritten == kNoTally) slot.notWritten = fieldReport.NotWrittenTally(q.fields.Name(slot.index));
+    fieldReport.NotWrittenAt(slot.notWritten);
+  }
 }
 
 void LogFile::ReportRecord(const QsoRecord& q) {
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
   const FieldList& fields = q.fields;
   const std::size_t n = fields.Size();
-  if (reportPlaces_ != fieldPlaces.Generation() || !reportOrder_.Same(fields)) {
-    reportPlaces_ = fieldPlaces.Generation();
-    // A new order of names: what each position is for, found once. A name
-    // the record has twice is one QSO's loss, counted at its first field.
-    layout_.resize(n);
-    active_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::string_view name = fields.At(i).name;
-      LayoutSlot& slot = layout_[i];
-      slot.place = fieldPlaces.Find(name);
-      slot.notWritten = kNone;
-      slot.changed = kNone;
-      bool repeated = false;
-      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.At(j).name, name);
-      if (repeated) continue;
-      if (slot.place < 0 || fieldPlaces.CheckAt(slot.place) != FieldCheck::kAsIs) active_.push_back(static_cast<uint32_t>(i));
-    }
-    reportOrder_.Remember(fields);
+  if (reportPlaces_ == fieldPlaces.Generation() && reportOrder_.Same(fields)) {
+    // The names of the record before: its fields without a place count
+    // where they stand, and only the placed ones whose text the output
+    // checks are looked at.
+    for (const std::size_t tally : unplaced_) fieldReport.NotWrittenAt(tally);
+    for (CheckedSlot& slot : checked_) CheckField(q, slot);
+    return;
   }
-  for (const uint32_t i : active_) {
-    LayoutSlot& slot = layout_[i];
-    const FieldList::Field f = fields.At(i);
-    bool kept = slot.place >= 0;
-    bool changed = false;
-    if (kept) {
-      const std::string_view v = f.value;
-      switch (fieldPlaces.CheckAt(slot.place)) {
-        case FieldCheck::kAsIs: break;
-        case FieldCheck::kCall: changed = !SameBytes(v, TextOf(q.call)); break;
-        case FieldCheck::kName: changed = !SameBytes(v, TextOf(q.name)); break;
-        case FieldCheck::kRstSent: changed = !IsDecimalOf(v, q.rstSent); break;
-        case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
-        case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
-        case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
-        case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
-        case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
-        case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
-        case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
-        case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
-        case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
-        case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
-        case FieldCheck::kMode: changed = !EqualsNoCase(v, q.mode < modes.size() ? modes[q.mode] : ""); break;
-        case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
-        case FieldCheck::kStationCall: kept = EqualsNoCase(v, TextOf(header.call)); break;
-        case FieldCheck::kContest:
-          // A Cabrillo log's records name the log's contest as its CONTEST
-          // tag does, without a typed contest of their own.
-          kept = header.contest != kNoContest &&
-                 (q.contest == header.contest ||
-                  (q.contest == kNoContest && EqualsNoCase(v, ContestTag())));
-          break;
-        case FieldCheck::kOwnZone: kept = header.zone != 0 && IsDigitsOf(v, header.zone); break;
-        case FieldCheck::kOwnSection: kept = EqualsNoCase(v, TextOf(header.ownSection)); break;
-        case FieldCheck::kOwnGrid: kept = EqualsNoCase(v, TextOf(header.grid)); break;
-        case FieldCheck::kOwnPrecedence:
-          kept = v.size() == 1 && header.ownPrecedence != 0 && EqualsNoCase(v, std::string_view(reinterpret_cast<const char*>(&header.ownPrecedence), 1));
-          break;
-        case FieldCheck::kOwnCheck: kept = header.ownCheck != 0 && IsDigitsOf(v, header.ownCheck); break;
-      }
+  reportPlaces_ = fieldPlaces.Generation();
+  // A new order of names: what each position is for, found once. A name
+  // the record has twice is one QSO's loss, counted at its first field.
+  // This record is counted slot by slot in the order of its fields, which
+  // makes each tally where the line lists it (in the order first met).
+  unplaced_.clear();
+  checked_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view name = fields.Name(i);
+    bool repeated = false;
+    for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.Name(j), name);
+    if (repeated) continue;
+    const int place = fieldPlaces.Find(name);
+    if (place < 0) {
+      const std::size_t tally = fieldReport.NotWrittenTally(name);
+      fieldReport.NotWrittenAt(tally);
+      unplaced_.push_back(tally);
+      continue;
     }
-    if (kept && !changed) continue;
-    if (kept) {
-      if (slot.changed == kNone) slot.changed = fieldReport.ChangedTally(f.name);
-      fieldReport.ChangedAt(slot.changed);
-    } else {
-      if (slot.notWritten == kNone) slot.notWritten = fieldReport.NotWrittenTally(f.name);
-      fieldReport.NotWrittenAt(slot.notWritten);
-    }
+    const FieldCheck check = fieldPlaces.CheckAt(place);
+    if (check == FieldCheck::kAsIs) continue;
+    checked_.push_back(CheckedSlot{static_cast<uint32_t>(i), check, kNoTally, kNoTally});
+    CheckField(q, checked_.back());
   }
+  reportOrder_.Remember(fields);
 }
 
 }  // namespace tarvune

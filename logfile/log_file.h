@@ -59,24 +59,35 @@ class LogFile : public File {
  protected:
   void ReportRecord(const QsoRecord& q);
 
-  // What ReportRecord found for the field at each position of the records
-  // before: a log's records repeat one order of names, so while a record's
-  // names are those of the record before (reportOrder_), only the positions
-  // that can count anything (active_: a field without a place, or one whose
-  // place checks its text) are looked at, each tallying from here.
-  struct LayoutSlot {
-    int place;                 // in fieldPlaces, -1 none
-    std::size_t notWritten;    // tally index, npos until needed
-    std::size_t changed;       // tally index, npos until needed
+  // What ReportRecord found for the fields of the record before: a log's
+  // records repeat one order of names, so while a record's names are those
+  // of the record before (reportOrder_), its fields without a place are
+  // counted by their tallies (unplaced_) and only the placed ones whose
+  // text the output checks (checked_) are looked at.
+  static constexpr std::size_t kNoTally = static_cast<std::size_t>(-1);
+  struct CheckedSlot {
+    uint32_t index;          // the field's position in the record
+    FieldCheck check;
+    std::size_t notWritten;  // tally index, kNoTally until needed
+    std::size_t changed;     // tally index, kNoTally until needed
   };
-  std::vector<LayoutSlot> layout_;
-  std::vector<uint32_t> active_;
+  void CheckField(const QsoRecord& q, CheckedSlot& slot);
+  std::vector<std::size_t> unplaced_;
+  std::vector<CheckedSlot> checked_;
   NameOrder reportOrder_;
   uint32_t reportPlaces_ = 0;  // the fieldPlaces generation layout_ was made with
   // The header's CONTEST tag, looked up again only when the tags' count or
   // text size changed (adding or setting a tag adds text, removing one
   // takes entries).
-  std::string_view ContestTag();
+  std::string_view ContestTag() {
+    const FieldList& tags = header.cabrilloTags;
+    if (tags.Size() != contestTagsSize_ || tags.TextSize() != contestTagsText_) {
+      contestTagsSize_ = tags.Size();
+      contestTagsText_ = tags.TextSize();
+      contestTag_ = tags.Value("CONTEST");
+    }
+    return contestTag_;
+  }
   std::string contestTag_;
   std::size_t contestTagsSize_ = static_cast<std::size_t>(-1), contestTagsText_ = 0;
 

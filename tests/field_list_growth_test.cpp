@@ -7,6 +7,7 @@
 #include <string>
 
 #include "logfile/field_list.h"
+#include "logfile/field_report.h"
 
 using tarvune::FieldList;
 
@@ -33,4 +34,47 @@ TEST(FieldListGrowth, TextGrowsByWhatIsAdded) {
   list.Set("NAME1", list.Value("BIG"));
   EXPECT_EQ(list.Value("NAME1"), big);
   EXPECT_EQ(list.Value("BIG"), big);
+}
+
+// A reader's order number stands for its records' names: any field added
+// or removed forgets it, a new value under a name the list has keeps it,
+// and the names' comparison of the loss report takes it for the answer
+// only when both records carry the same number.
+TEST(FieldListOrder, ChangesForgetTheNumberAndNameOrderTrustsItOnlyWhenEqual) {
+  FieldList a;
+  a.Add("CALL", "W1AW");
+  a.Add("BAND", "20m");
+  const uint64_t order = FieldList::NewOrder();
+  EXPECT_NE(order, 0u);
+  EXPECT_NE(FieldList::NewOrder(), order);
+  a.SetOrder(order);
+  FieldList copy = a;
+  EXPECT_EQ(copy.Order(), order);
+  copy.Set("BAND", "40m");
+  EXPECT_EQ(copy.Order(), order);
+  copy.Add("MODE", "CW");
+  EXPECT_EQ(copy.Order(), 0u);
+  copy = a;
+  copy.Remove("NOTES");
+  EXPECT_EQ(copy.Order(), order);
+  copy.Remove("BAND");
+  EXPECT_EQ(copy.Order(), 0u);
+  copy = a;
+  copy.Clear();
+  EXPECT_EQ(copy.Order(), 0u);
+
+  tarvune::NameOrder names;
+  names.Remember(a);
+  FieldList other;  // other names, no number: compared name by name
+  other.Add("CALL", "K1ABC");
+  other.Add("MODE", "CW");
+  EXPECT_FALSE(names.Same(other));
+  other.SetOrder(FieldList::NewOrder());  // a number of its own
+  EXPECT_FALSE(names.Same(other));
+  FieldList same;
+  same.Add("CALL", "K1ABC");
+  same.Add("BAND", "15m");
+  EXPECT_TRUE(names.Same(same));  // no number: the names themselves
+  same.SetOrder(order);
+  EXPECT_TRUE(names.Same(same));
 }
