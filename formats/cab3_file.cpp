@@ -157,6 +157,41 @@ uint64_t LowBytes(std::string_view value) {
   return low(p[0]) | low(p[n / 2]) | low(p[n - 1]);
 }
 
+// Copies n bytes as CopyShort does (memcpy beyond 16) and says, as
+// LowBytes does, whether they hold a byte at or below a blank, from the
+// same loads.
+inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) {
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+      return FitsColumn(std::string_view(from, n)) ? 0 : 1;
+    }
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
+  }
+  if (n >= 4) {
+    uint32_t a32, b32;
+    std::memcpy(&a32, from, 4);
+    std::memcpy(&b32, from + n - 4, 4);
+    std::memcpy(to, &a32, 4);
+    std::memcpy(to + n - 4, &b32, 4);
+    const uint64_t a = a32 | (uint64_t{b32} << 32);
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n == 0) return 0;
+  const unsigned char c0 = static_cast<unsigned char>(from[0]), c1 = static_cast<unsigned char>(from[n / 2]),
+                      c2 = static_cast<unsigned char>(from[n - 1]);
+  to[0] = static_cast<char>(c0);
+  to[n / 2] = static_cast<char>(c1);
+  to[n - 1] = static_cast<char>(c2);
+  return static_cast<uint64_t>(c0 <= ' ') | static_cast<uint64_t>(c1 <= ' ') | static_cast<uint64_t>(c2 <= ' ');
+}
+
 // Whether n bytes, at most 16, are the same in a and b.
 bool SameShortBytes(const char* a, const char* b, std::size_t n) {
   if (n >= 8) {
@@ -606,7 +641,6 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   std::string_view call = value(p.call);
   if (call.empty()) call = Text(q.call);
   if (call.empty()) return -1;
-  uint64_t low = LowBytes(call) | LowBytes(ownCall);
   if (ownCall.empty()) ownCall = "?CALL?";
 
   date_.Set(q.timeOn);
@@ -628,7 +662,6 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     std::string_view rcvd = p.rcvd[i] >= 0 ? value(p.rcvd[i])
                             : fromTags_     ? std::string_view()
                                             : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i]);
-    low |= LowBytes(sent) | LowBytes(rcvd);
     if (!keepEmpty) {
       if (sent.empty()) sent = kCabNoValue;
       if (rcvd.empty()) rcvd = kCabNoValue;
@@ -645,21 +678,33 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   if (transmitter.empty() || LowBytes(transmitter) != 0)
     transmitter = HasTransmitterColumn(header.category) && !fromTags_ ? Number(digit, q.ctDigit) : std::string_view();
   size += transmitter.size();
-  // A value with a blank inside, or a line longer than the buffer: the
-  // slots' way says what becomes of it.
-  if (low != 0 || size + p.fixedWidth > sizeof qsoLine_) return -1;
+  // A line longer than the buffer: the slots' way cuts it.
+  if (size + p.fixedWidth > sizeof qsoLine_) return -1;
 
   // Over a blank buffer, padding is a step of the position (see BuildLine).
+  // The calls and the columns are checked as they are copied: a value with
+  // a blank inside (or none where the line needs one) is left to the
+  // slots' way, which says what becomes of it.
   char* const line = qsoLine_;
-  std::memset(line, ' ', qsoLineReach_);
+  if (qsoLineReach_ <= 128) std::memset(line, ' ', 128);
+  else std::memset(line, ' ', qsoLineReach_);
   std::size_t n = 0;
   std::size_t end = 0;  // the end of the last value, where the line ends
+  uint64_t low = 0;
   const auto put = [&](std::string_view v) {
-    if (v.size() <= 16) CopyShort(line + n, v.data(), v.size());
-    else std::memcpy(line + n, v.data(), v.size());
+    low |= CopyChecked(line + n, v.data(), v.size());
     n += v.size();
     if (!v.empty()) end = n;
   };
+  // Widths and alignments in locals: the stores into the line could, for
+  // the compiler, change the layout.
+  uint8_t widths[4];
+  bool rights[4];
+  for (int i = 0; i < 4; ++i) {
+    widths[i] = layout.columns[static_cast<std::size_t>(i)].width;
+    rights[i] = layout.columns[static_cast<std::size_t>(i)].rightAlign;
+  }
+  const std::size_t callWidth = layout.callWidth;
   const auto column = [&](std::string_view v, std::size_t width, bool right) {
     const std::size_t fill = v.size() < width ? width - v.size() : 0;
     if (right) n += fill;
@@ -679,11 +724,10 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   std::memcpy(line + n + 2, &kTwoDigits[2 * (minutes % 60)], 2);
   n += 5;
   const auto side = [&](std::string_view who, const std::string_view* values) {
-    column(who, layout.callWidth, false);
+    column(who, callWidth, false);
     for (int i = 0; i < columns; ++i) {
-      const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
       ++n;
-      column(values[i], c.width, c.rightAlign);
+      column(values[i], widths[i], rights[i]);
     }
   };
   side(ownCall, sentValues);
@@ -692,6 +736,10 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   if (!transmitter.empty()) {
     ++n;
     put(transmitter);
+  }
+  if (low != 0) {
+    if (n > qsoLineReach_) qsoLineReach_ = n;
+    return -1;
   }
   n = end;
   line[n++] = '\r';
