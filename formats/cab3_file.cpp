@@ -356,9 +356,8 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
-void Cab3File::DateText::Set(uint32_t timeOn) {
+void Cab3File::DateText::SetDay(uint32_t timeOn) {
   const uint32_t today = timeOn / 86400;
-  if (today == day) return;
   const UtcTime t = BreakUtc(timeOn);
   char year[24];
   std::memcpy(text, Number(year, t.year, 4).data(), 4);
@@ -686,8 +685,13 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   // a blank inside (or none where the line needs one) is left to the
   // slots' way, which says what becomes of it.
   char* const line = qsoLine_;
-  if (qsoLineReach_ <= 128) std::memset(line, ' ', 128);
-  else std::memset(line, ' ', qsoLineReach_);
+  if (qsoLineReach_ <= 128) {
+    // The usual line's stretch, in stores of 16 blanks.
+    static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < 128; i += 16) std::memcpy(line + i, kBlanks, 16);
+  } else {
+    std::memset(line, ' ', qsoLineReach_);
+  }
   std::size_t n = 0;
   std::size_t end = 0;  // the end of the last value, where the line ends
   uint64_t low = 0;

@@ -106,7 +106,10 @@ class Cab3File : public LogFile {
     char text[11];
     // The contacts of a log come in time order: a day's date is broken
     // down once, when the day changes.
-    void Set(uint32_t timeOn);
+    void Set(uint32_t timeOn) {
+      if (timeOn / 86400 != day) SetDay(timeOn);
+    }
+    void SetDay(uint32_t timeOn);
   };
   // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
