@@ -183,13 +183,19 @@ inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) {
     const uint64_t a = a32 | (uint64_t{b32} << 32);
     return ((a - kLow) & ~a) & kHigh;
   }
+  if (n >= 2) {
+    uint16_t a16, b16;
+    std::memcpy(&a16, from, 2);
+    std::memcpy(&b16, from + n - 2, 2);
+    std::memcpy(to, &a16, 2);
+    std::memcpy(to + n - 2, &b16, 2);
+    // One word of the first two bytes and the last two, over letters ('@').
+    const uint64_t a = a16 | uint64_t{b16} << 16 | 0x4040404000000000ull;
+    return ((a - kLow) & ~a) & kHigh;
+  }
   if (n == 0) return 0;
-  const unsigned char c0 = static_cast<unsigned char>(from[0]), c1 = static_cast<unsigned char>(from[n / 2]),
-                      c2 = static_cast<unsigned char>(from[n - 1]);
-  to[0] = static_cast<char>(c0);
-  to[n / 2] = static_cast<char>(c1);
-  to[n - 1] = static_cast<char>(c2);
-  return static_cast<uint64_t>(c0 <= ' ') | static_cast<uint64_t>(c1 <= ' ') | static_cast<uint64_t>(c2 <= ' ');
+  to[0] = from[0];
+  return static_cast<unsigned char>(from[0]) <= ' ';
 }
 
 // Whether n bytes, at most 16, are the same in a and b.
@@ -312,6 +318,9 @@ std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
 // writes as one of its five codes only by naming less (FT8 as DG).
 std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   changed = false;
+  // The codes as most logs write them, before letter case is looked at.
+  if (mode.size() == 2 && mode[0] == 'C' && mode[1] == 'W') return "CW";
+  if (mode.size() == 3 && mode[0] == 'S' && mode[1] == 'S' && mode[2] == 'B') return "PH";
   if (EqualsNoCase(mode, "CW")) return "CW";
   if (EqualsNoCase(mode, "SSB")) return "PH";
   if (EqualsNoCase(mode, "FM")) return "FM";
@@ -700,14 +709,6 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     n += v.size();
     if (!v.empty()) end = n;
   };
-  // Widths and alignments in locals: the stores into the line could, for
-  // the compiler, change the layout.
-  uint8_t widths[4];
-  bool rights[4];
-  for (int i = 0; i < 4; ++i) {
-    widths[i] = layout.columns[static_cast<std::size_t>(i)].width;
-    rights[i] = layout.columns[static_cast<std::size_t>(i)].rightAlign;
-  }
   const std::size_t callWidth = layout.callWidth;
   const auto column = [&](std::string_view v, std::size_t width, bool right) {
     const std::size_t fill = v.size() < width ? width - v.size() : 0;
@@ -730,8 +731,9 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   const auto side = [&](std::string_view who, const std::string_view* values) {
     column(who, callWidth, false);
     for (int i = 0; i < columns; ++i) {
+      const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
       ++n;
-      column(values[i], widths[i], rights[i]);
+      column(values[i], c.width, c.rightAlign);
     }
   };
   side(ownCall, sentValues);
