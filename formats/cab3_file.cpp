@@ -614,7 +614,7 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
 
   bool modeChanged = false;
   const std::string_view modeCode = p.mode >= 0 ? ModeCodeFor(value(p.mode), modeChanged) : CabModeCode(q);
-  if (modeCode.empty()) return -1;
+  if (modeCode.size() != 2) return -1;  // no mode (the codes are two letters)
 
   BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
   if (band > kBandCountAll) return -1;
@@ -704,13 +704,13 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   std::size_t n = 0;
   std::size_t end = 0;  // the end of the last value, where the line ends
   uint64_t low = 0;
-  const auto put = [&](std::string_view v) {
+  const auto put = [&](std::string_view v) __attribute__((always_inline)) {
     low |= CopyChecked(line + n, v.data(), v.size());
     n += v.size();
     if (!v.empty()) end = n;
   };
   const std::size_t callWidth = layout.callWidth;
-  const auto column = [&](std::string_view v, std::size_t width, bool right) {
+  const auto column = [&](std::string_view v, std::size_t width, bool right) __attribute__((always_inline)) {
     const std::size_t fill = v.size() < width ? width - v.size() : 0;
     if (right) n += fill;
     put(v);
@@ -718,17 +718,20 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   };
   if (unscored) std::memcpy(line, "X-QSO: ", 7), n = 7;
   else std::memcpy(line, "QSO: ", 5), n = 5;
-  column(frequencyText, 5, true);
-  ++n;
-  put(modeCode);
-  ++n;
+  // The frequency and the mode are made here, without a blank.
+  if (frequencyText.size() < 5) n += 5 - frequencyText.size();
+  if (frequencyText.size() <= 16) CopyShort(line + n, frequencyText.data(), frequencyText.size());
+  else std::memcpy(line + n, frequencyText.data(), frequencyText.size());
+  n += frequencyText.size() + 1;
+  std::memcpy(line + n, modeCode.data(), 2);  // the codes are two letters
+  n += 3;
   const uint32_t minutes = q.timeOn % 86400 / 60;
   std::memcpy(line + n, date_.text, sizeof date_.text);
   n += sizeof date_.text;
   std::memcpy(line + n, &kTwoDigits[2 * (minutes / 60)], 2);
   std::memcpy(line + n + 2, &kTwoDigits[2 * (minutes % 60)], 2);
   n += 5;
-  const auto side = [&](std::string_view who, const std::string_view* values) {
+  const auto side = [&](std::string_view who, const std::string_view* values) __attribute__((always_inline)) {
     column(who, callWidth, false);
     for (int i = 0; i < columns; ++i) {
       const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
