@@ -781,7 +781,6 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
 }
 
 int Cab3File::WriteFromFields(const QsoRecord& q) {
-  CabFieldSlots& slots = slots_;
   if (!fieldOrder_.Same(q.fields)) MakeFills(q.fields);
   if (fieldLayout_ == nullptr) {
     fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
@@ -793,6 +792,11 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     if (!plan_.valid) MakePlan(*fieldLayout_);
     if (WriteByPlan(q) >= 0) return 1;
   }
+  return WriteBySlots(q);
+}
+
+int Cab3File::WriteBySlots(const QsoRecord& q) {
+  CabFieldSlots& slots = slots_;
   slots.present = fillsPresent_;
   slots.used = 0;
   for (const SlotFill fill : fills_) slots.value[static_cast<std::size_t>(fill.field)] = q.fields.At(fill.index).value;

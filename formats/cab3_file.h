@@ -118,8 +118,10 @@ class Cab3File : public LogFile {
   void HeaderLine(std::string_view tag, std::string_view value);
   // The header as the Cabrillo log gave its tags.
   void WriteTagLines();
-  // A record with fields: its line made from them.
+  // A record with fields: its line made from them, by the plan below where
+  // it can be, else from the record's slots (WriteBySlots).
   int WriteFromFields(const QsoRecord& q);
+  int WriteBySlots(const QsoRecord& q);
   // Counts a contact written, for the header.
   void CountWritten(std::string_view modeCode, BandNumber band, std::string_view stationCall);
   // Counts the record's fields the line had no place for.
