@@ -92,6 +92,30 @@ std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& 
   return {};
 }
 
+// Whether SentValue gives the header's value alone for the source, the
+// same for every contact of the log.
+bool SentFromHeader(CabSent source, const LogHeader& h) {
+  switch (source) {
+    case CabSent::kZone:
+    case CabSent::kSection:
+    case CabSent::kSectionOrState:
+    case CabSent::kState:
+    case CabSent::kStateOrZone:
+    case CabSent::kPrecedence:
+    case CabSent::kCheck:
+    case CabSent::kName:
+    case CabSent::kGrid:
+    case CabSent::kFdClass:
+    case CabSent::kNone: return true;
+    case CabSent::kStateOrSerial: return !Text(h.state).empty();
+    case CabSent::kReport:
+    case CabSent::kSerial:
+    case CabSent::kPower:
+    case CabSent::kSerialOrText: return false;
+  }
+  return false;
+}
+
 std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24]) {
   switch (target) {
     case CabRcvd::kReport: return Number(buffer, q.rstRcvd != 0 ? q.rstRcvd : CabDefaultReport(modeCode));
@@ -531,7 +555,7 @@ void Cab3File::MakeFills(const FieldList& fields) {
   plan_.valid = false;
 }
 
-void Cab3File::MakePlan(const CabTemplate& layout) {
+void Cab3File::MakePlan(const CabTemplate& layout, const QsoRecord& q) {
   LinePlan& p = plan_;
   p.unwritten.clear();
   p.twins.clear();
@@ -571,6 +595,8 @@ void Cab3File::MakePlan(const CabTemplate& layout) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
     p.sent[i] = fromField(c.sentField, true);
     p.rcvd[i] = fromField(c.rcvdField, false);
+    p.sentFixed[i] = p.sent[i] < 0 && !fromTags_ && SentFromHeader(c.sent, header);
+    if (p.sentFixed[i]) p.sentFixedValue[i] = SentValue(c.sent, header, q, 0, {}, p.sentFixedText[i]);
     fixed += 2 * (1 + std::size_t{c.width});
   }
   p.unscored = take(CabField::kUnscored);
@@ -664,9 +690,10 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   std::size_t size = frequencyText.size() + modeCode.size() + ownCall.size() + call.size();
   for (int i = 0; i < columns; ++i) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
-    std::string_view sent = p.sent[i] >= 0 ? value(p.sent[i])
-                            : fromTags_     ? std::string_view()
-                                            : SentValue(c.sent, header, q, serial, modeCode, sentText[i]);
+    std::string_view sent = p.sent[i] >= 0    ? value(p.sent[i])
+                            : fromTags_        ? std::string_view()
+                            : p.sentFixed[i]   ? p.sentFixedValue[i]
+                                               : SentValue(c.sent, header, q, serial, modeCode, sentText[i]);
     std::string_view rcvd = p.rcvd[i] >= 0 ? value(p.rcvd[i])
                             : fromTags_     ? std::string_view()
                                             : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i]);
@@ -789,7 +816,7 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
   // The lines of the RTTY layout, kept beside while the mode is open, are
   // made the slots' way.
   if (!spoolingRtty_) {
-    if (!plan_.valid) MakePlan(*fieldLayout_);
+    if (!plan_.valid) MakePlan(*fieldLayout_, q);
     if (WriteByPlan(q) >= 0) return 1;
   }
   return WriteBySlots(q);

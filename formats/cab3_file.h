@@ -166,6 +166,11 @@ class Cab3File : public LogFile {
     bool valid = false;
     int32_t timeOn = -1, mode = -1, freq = -1, stationCall = -1, call = -1, unscored = -1, transmitter = -1;
     int32_t sent[4] = {-1, -1, -1, -1}, rcvd[4] = {-1, -1, -1, -1};
+    // A sent column without a field whose value is the header's, the same
+    // for every contact: made once.
+    bool sentFixed[4] = {};
+    std::string_view sentFixedValue[4];
+    char sentFixedText[4][24];
     // The line's width beyond its values' own bytes, at most.
     std::size_t fixedWidth = 0;
     std::vector<Unwritten> unwritten;
@@ -174,7 +179,7 @@ class Cab3File : public LogFile {
     std::vector<std::pair<uint32_t, uint32_t>> twins;
   };
   LinePlan plan_;
-  void MakePlan(const CabTemplate& layout);
+  void MakePlan(const CabTemplate& layout, const QsoRecord& q);
   // A record the plan can write: 1 written, 0 refused by the layout, -1
   // for the slots' way.
   int WriteByPlan(const QsoRecord& q);
