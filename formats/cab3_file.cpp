@@ -92,6 +92,30 @@ std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& 
   return {};
 }
 
+// Whether SentValue gives the header's value alone for the source, the
+// same for every contact of the log.
+bool SentFromHeader(CabSent source, const LogHeader& h) {
+  switch (source) {
+    case CabSent::kZone:
+    case CabSent::kSection:
+    case CabSent::kSectionOrState:
+    case CabSent::kState:
+    case CabSent::kStateOrZone:
+    case CabSent::kPrecedence:
+    case CabSent::kCheck:
+    case CabSent::kName:
+    case CabSent::kGrid:
+    case CabSent::kFdClass:
+    case CabSent::kNone: return true;
+    case CabSent::kStateOrSerial: return !Text(h.state).empty();
+    case CabSent::kReport:
+    case CabSent::kSerial:
+    case CabSent::kPower:
+    case CabSent::kSerialOrText: return false;
+  }
+  return false;
+}
+
 std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24]) {
   switch (target) {
     case CabRcvd::kReport: return Number(buffer, q.rstRcvd != 0 ? q.rstRcvd : CabDefaultReport(modeCode));
@@ -127,6 +151,93 @@ bool FitsColumn(std::string_view value) {
   }
   for (; n > 0; ++p, --n)
     if (static_cast<unsigned char>(*p) <= ' ') return false;
+  return true;
+}
+
+// Nonzero when the value holds a byte at or below a blank (what FitsColumn
+// refuses): a value of up to 16 bytes in two loads that may overlap, so
+// that a line's values are checked without a loop each.
+uint64_t LowBytes(std::string_view value) {
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  const char* p = value.data();
+  const std::size_t n = value.size();
+  if (n >= 8) {
+    if (n > 16) return FitsColumn(value) ? 0 : 1;
+    uint64_t a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
+  }
+  if (n >= 4) {
+    uint32_t a32, b32;
+    std::memcpy(&a32, p, 4);
+    std::memcpy(&b32, p + n - 4, 4);
+    // One word of the first four bytes and the last four.
+    const uint64_t a = a32 | (uint64_t{b32} << 32);
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n == 0) return 0;
+  const auto low = [](char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c) <= ' '); };
+  return low(p[0]) | low(p[n / 2]) | low(p[n - 1]);
+}
+
+// Copies n bytes as CopyShort does (memcpy beyond 16) and says, as
+// LowBytes does, whether they hold a byte at or below a blank, from the
+// same loads.
+inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) {
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+      return FitsColumn(std::string_view(from, n)) ? 0 : 1;
+    }
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
+  }
+  if (n >= 4) {
+    uint32_t a32, b32;
+    std::memcpy(&a32, from, 4);
+    std::memcpy(&b32, from + n - 4, 4);
+    std::memcpy(to, &a32, 4);
+    std::memcpy(to + n - 4, &b32, 4);
+    const uint64_t a = a32 | (uint64_t{b32} << 32);
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n >= 2) {
+    uint16_t a16, b16;
+    std::memcpy(&a16, from, 2);
+    std::memcpy(&b16, from + n - 2, 2);
+    std::memcpy(to, &a16, 2);
+    std::memcpy(to + n - 2, &b16, 2);
+    // One word of the first two bytes and the last two, over letters ('@').
+    const uint64_t a = a16 | uint64_t{b16} << 16 | 0x4040404000000000ull;
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n == 0) return 0;
+  to[0] = from[0];
+  return static_cast<unsigned char>(from[0]) <= ' ';
+}
+
+// Whether n bytes, at most 16, are the same in a and b.
+bool SameShortBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    uint64_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 8), std::memcpy(&b1, b, 8);
+    std::memcpy(&a2, a + n - 8, 8), std::memcpy(&b2, b + n - 8, 8);
+    return a1 == b1 && a2 == b2;
+  }
+  if (n >= 4) {
+    uint32_t a1, a2, b1, b2;
+    std::memcpy(&a1, a, 4), std::memcpy(&b1, b, 4);
+    std::memcpy(&a2, a + n - 4, 4), std::memcpy(&b2, b + n - 4, 4);
+    return a1 == b1 && a2 == b2;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
   return true;
 }
 
@@ -231,6 +342,9 @@ std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
 // writes as one of its five codes only by naming less (FT8 as DG).
 std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   changed = false;
+  // The codes as most logs write them, before letter case is looked at.
+  if (mode.size() == 2 && mode[0] == 'C' && mode[1] == 'W') return "CW";
+  if (mode.size() == 3 && mode[0] == 'S' && mode[1] == 'S' && mode[2] == 'B') return "PH";
   if (EqualsNoCase(mode, "CW")) return "CW";
   if (EqualsNoCase(mode, "SSB")) return "PH";
   if (EqualsNoCase(mode, "FM")) return "FM";
@@ -275,9 +389,8 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
-void Cab3File::DateText::Set(uint32_t timeOn) {
+void Cab3File::DateText::SetDay(uint32_t timeOn) {
   const uint32_t today = timeOn / 86400;
-  if (today == day) return;
   const UtcTime t = BreakUtc(timeOn);
   char year[24];
   std::memcpy(text, Number(year, t.year, 4).data(), 4);
@@ -343,6 +456,7 @@ int Cab3File::WriteHeader(LogHeader h) {
   header = h;
   fromTags_ = !h.cabrilloTags.Empty();
   fieldLayout_ = nullptr;
+  plan_.valid = false;
   layoutMode_ = h.mode == kNoMode ? ModeNumber{kCW} : h.mode;
   if (fromTags_) {
     // The lines in the layout the reader took for the contest's name.
@@ -438,11 +552,278 @@ void Cab3File::MakeFills(const FieldList& fields) {
     fills_.push_back(SlotFill{static_cast<uint32_t>(i), id});
   }
   fieldOrder_.Remember(fields);
+  plan_.valid = false;
+}
+
+void Cab3File::MakePlan(const CabTemplate& layout, const QsoRecord& q) {
+  LinePlan& p = plan_;
+  p.unwritten.clear();
+  p.twins.clear();
+  int32_t at[kCabFieldCount];
+  for (int32_t& a : at) a = -1;
+  for (const SlotFill fill : fills_) at[static_cast<std::size_t>(fill.field)] = static_cast<int32_t>(fill.index);
+  // The slots' takes, in the order WriteFromFields and BuildLine make them.
+  uint64_t used = 0;
+  const auto bit = [](CabField f) { return uint64_t{1} << static_cast<unsigned>(f); };
+  const auto has = [&](CabField f) { return (fillsPresent_ & bit(f)) != 0; };
+  const auto take = [&](CabField f) -> int32_t {
+    if (!has(f)) return -1;
+    used |= bit(f);
+    return at[static_cast<std::size_t>(f)];
+  };
+  take(CabField::kQsoDate);
+  take(CabField::kSubmode);
+  take(CabField::kContestId);
+  take(CabField::kBand);
+  p.timeOn = take(CabField::kTimeOn);
+  p.mode = take(CabField::kMode);
+  p.freq = take(CabField::kFreq);
+  p.stationCall = take(CabField::kStationCall);
+  p.call = take(CabField::kCall);
+  const auto fromField = [&](CabField f, bool sentSide) -> int32_t {
+    CabField other = CabField::kNone;
+    if (CabNumericField(f)) other = sentSide ? CabField::kStxString : CabField::kSrxString;
+    if (f == CabField::kStxString) other = CabField::kStx;
+    if (f == CabField::kSrxString) other = CabField::kSrx;
+    if (has(f)) return take(f);
+    if (other != CabField::kNone && has(other) && (used & bit(other)) == 0) return take(other);
+    return -1;
+  };
+  std::size_t fixed = 7 + 5 + 1 + 1 + 16 + 2 * std::size_t{layout.callWidth} + 1 + 1 + 2;
+  for (int i = 0; i < 4; ++i) p.sent[i] = p.rcvd[i] = -1;
+  for (int i = 0; i < layout.columnCount; ++i) {
+    const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
+    p.sent[i] = fromField(c.sentField, true);
+    p.rcvd[i] = fromField(c.rcvdField, false);
+    p.sentFixed[i] = p.sent[i] < 0 && !fromTags_ && SentFromHeader(c.sent, header);
+    if (p.sentFixed[i]) p.sentFixedValue[i] = SentValue(c.sent, header, q, 0, {}, p.sentFixedText[i]);
+    fixed += 2 * (1 + std::size_t{c.width});
+  }
+  p.unscored = take(CabField::kUnscored);
+  p.transmitter = take(CabField::kTransmitter);
+  p.fixedWidth = fixed;
+  // The fields ReportUnwritten counts for a record of this order.
+  for (std::size_t i = 0; i < fieldIds_.size(); ++i) {
+    const CabField id = fieldIds_[i];
+    if (id == CabField::kHeaderField || id == CabField::kMyState || id == CabField::kMyName || id == CabField::kMyGrid)
+      continue;
+    const auto index = static_cast<uint32_t>(i);
+    if (id == CabField::kNone) {
+      p.unwritten.push_back(Unwritten{index, kNoTally});
+      continue;
+    }
+    const int32_t first = at[static_cast<std::size_t>(id)];
+    if (first != static_cast<int32_t>(i)) {
+      p.twins.emplace_back(index, static_cast<uint32_t>(first));
+      p.unwritten.push_back(Unwritten{index, kNoTally});
+    } else if ((used & bit(id)) == 0) {
+      p.unwritten.push_back(Unwritten{index, kNoTally});
+    }
+  }
+  p.valid = true;
+}
+
+int Cab3File::WriteByPlan(const QsoRecord& q) {
+  LinePlan& p = plan_;
+  const FieldList& fields = q.fields;
+  const auto value = [&fields](int32_t i) {
+    return i >= 0 ? fields.At(static_cast<std::size_t>(i)).value : std::string_view();
+  };
+  for (const auto& [later, first] : p.twins)
+    if (fields.At(later).value.data() == fields.At(first).value.data()) return -1;
+  const bool report = !fromTags_;
+  bool timeChanged = false;
+  if (p.timeOn >= 0) {
+    const std::string_view t = value(p.timeOn);
+    timeChanged = report && t.size() >= 6 && (t[4] != '0' || t[5] != '0');  // the line holds minutes
+  }
+
+  bool modeChanged = false;
+  const std::string_view modeCode = p.mode >= 0 ? ModeCodeFor(value(p.mode), modeChanged) : CabModeCode(q);
+  if (modeCode.size() != 2) return -1;  // no mode (the codes are two letters)
+
+  BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
+  if (band > kBandCountAll) return -1;
+  const BandInfo& info = kBandInfo[band];
+  const bool shortWave = band == 0 || (info.highest != 0 && info.highest <= 300000);
+  char number[24];
+  std::string_view frequencyText;
+  bool frequencyChanged = false;
+  if (p.freq >= 0) {
+    const std::string_view mhz = value(p.freq);
+    if (mhz.size() != lastMhzSize_ || !SameShortBytes(mhz.data(), lastMhz_, mhz.size())) {
+      lastKhzSize_ = KhzText(mhz, lastKhz_).size();
+      lastMhzSize_ = mhz.size() <= sizeof lastMhz_ ? mhz.size() : SIZE_MAX;
+      if (lastMhzSize_ != SIZE_MAX) std::memcpy(lastMhz_, mhz.data(), mhz.size());
+    }
+    // A Cabrillo log's kHz stay as written, from 30 MHz up too.
+    if ((shortWave || fromTags_) && lastKhzSize_ != 0) frequencyText = std::string_view(lastKhz_, lastKhzSize_);
+    else frequencyChanged = true;
+  }
+  if (frequencyText.empty()) {
+    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
+      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
+    else
+      frequencyText = info.cabrilloCode;
+  }
+  if (frequencyText.empty()) return -1;
+
+  std::string_view ownCall = value(p.stationCall);
+  const std::string_view stationCall = !ownCall.empty() ? ownCall : Text(q.stationCall);
+  if (ownCall.empty()) ownCall = Text(header.call);
+  if (ownCall.empty()) ownCall = stationCall;
+  std::string_view call = value(p.call);
+  if (call.empty()) call = Text(q.call);
+  if (call.empty()) return -1;
+  if (ownCall.empty()) ownCall = "?CALL?";
+
+  date_.Set(q.timeOn);
+  const CabTemplate& layout = *fieldLayout_;
+  const unsigned serial = qsoCount + 1;
+  char sentText[4][24];
+  char rcvdText[4][24];
+  std::string_view sentValues[4];
+  std::string_view rcvdValues[4];
+  // The generic layout of a Cabrillo log keeps a column it had empty so.
+  const bool keepEmpty = layout.generic && fromTags_;
+  const int columns = layout.columnCount;
+  std::size_t size = frequencyText.size() + modeCode.size() + ownCall.size() + call.size();
+  for (int i = 0; i < columns; ++i) {
+    const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
+    std::string_view sent = p.sent[i] >= 0    ? value(p.sent[i])
+                            : fromTags_        ? std::string_view()
+                            : p.sentFixed[i]   ? p.sentFixedValue[i]
+                                               : SentValue(c.sent, header, q, serial, modeCode, sentText[i]);
+    std::string_view rcvd = p.rcvd[i] >= 0 ? value(p.rcvd[i])
+                            : fromTags_     ? std::string_view()
+                                            : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i]);
+    if (!keepEmpty) {
+      if (sent.empty()) sent = kCabNoValue;
+      if (rcvd.empty()) rcvd = kCabNoValue;
+    }
+    size += sent.size() + rcvd.size();
+    sentValues[i] = sent;
+    rcvdValues[i] = rcvd;
+  }
+  const bool unscored = p.unscored >= 0 ? EqualsNoCase(value(p.unscored), "Y") : q.unscored != 0;
+  // The transmitter column: as the record's field gives it; a log not read
+  // from Cabrillo has it where its category has more than one transmitter.
+  std::string_view transmitter = value(p.transmitter);
+  char digit[24];
+  if (transmitter.empty() || LowBytes(transmitter) != 0)
+    transmitter = HasTransmitterColumn(header.category) && !fromTags_ ? Number(digit, q.ctDigit) : std::string_view();
+  size += transmitter.size();
+  // A line longer than the buffer: the slots' way cuts it.
+  if (size + p.fixedWidth > sizeof qsoLine_) return -1;
+
+  // Over a blank buffer, padding is a step of the position (see BuildLine).
+  // The calls and the columns are checked as they are copied: a value with
+  // a blank inside (or none where the line needs one) is left to the
+  // slots' way, which says what becomes of it.
+  char* const line = qsoLine_;
+  if (qsoLineReach_ <= 128) {
+    // The usual line's stretch, in stores of 16 blanks.
+    static constexpr char kBlanks[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    for (std::size_t i = 0; i < 128; i += 16) std::memcpy(line + i, kBlanks, 16);
+  } else {
+    std::memset(line, ' ', qsoLineReach_);
+  }
+  std::size_t n = 0;
+  std::size_t end = 0;  // the end of the last value, where the line ends
+  uint64_t low = 0;
+  const auto put = [&](std::string_view v) __attribute__((always_inline)) {
+    low |= CopyChecked(line + n, v.data(), v.size());
+    n += v.size();
+    if (!v.empty()) end = n;
+  };
+  const std::size_t callWidth = layout.callWidth;
+  const auto column = [&](std::string_view v, std::size_t width, bool right) __attribute__((always_inline)) {
+    const std::size_t fill = v.size() < width ? width - v.size() : 0;
+    if (right) n += fill;
+    put(v);
+    if (!right) n += fill;
+  };
+  if (unscored) std::memcpy(line, "X-QSO: ", 7), n = 7;
+  else std::memcpy(line, "QSO: ", 5), n = 5;
+  // The frequency and the mode are made here, without a blank.
+  if (frequencyText.size() < 5) n += 5 - frequencyText.size();
+  if (frequencyText.size() <= 16) CopyShort(line + n, frequencyText.data(), frequencyText.size());
+  else std::memcpy(line + n, frequencyText.data(), frequencyText.size());
+  n += frequencyText.size() + 1;
+  std::memcpy(line + n, modeCode.data(), 2);  // the codes are two letters
+  n += 3;
+  const uint32_t minutes = q.timeOn % 86400 / 60;
+  std::memcpy(line + n, date_.text, sizeof date_.text);
+  n += sizeof date_.text;
+  std::memcpy(line + n, &kTwoDigits[2 * (minutes / 60)], 2);
+  std::memcpy(line + n + 2, &kTwoDigits[2 * (minutes % 60)], 2);
+  n += 5;
+  const auto side = [&](std::string_view who, const std::string_view* values) __attribute__((always_inline)) {
+    column(who, callWidth, false);
+    for (int i = 0; i < columns; ++i) {
+      const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
+      ++n;
+      column(values[i], c.width, c.rightAlign);
+    }
+  };
+  side(ownCall, sentValues);
+  ++n;
+  side(call, rcvdValues);
+  if (!transmitter.empty()) {
+    ++n;
+    put(transmitter);
+  }
+  if (low != 0) {
+    if (n > qsoLineReach_) qsoLineReach_ = n;
+    return -1;
+  }
+  n = end;
+  line[n++] = '\r';
+  line[n++] = '\n';
+  qsoLineReach_ = n;
+  qsoLineLength_ = n;
+  if (direct_) Write(line, static_cast<int>(n));
+  else spool_.Append(line, n);
+
+  if (report) {
+    if (timeChanged) {
+      if (timeTally_ == kNoTally) timeTally_ = fieldReport.ChangedTally("TIME_ON");
+      fieldReport.ChangedAt(timeTally_);
+    }
+    if (modeChanged) {
+      if (modeTally_ == kNoTally) modeTally_ = fieldReport.ChangedTally("MODE");
+      fieldReport.ChangedAt(modeTally_);
+    }
+    if (frequencyChanged) {
+      if (freqTally_ == kNoTally) freqTally_ = fieldReport.ChangedTally("FREQ");
+      fieldReport.ChangedAt(freqTally_);
+    }
+    for (Unwritten& u : p.unwritten) {
+      if (u.tally == kNoTally) u.tally = fieldReport.NotWrittenTally(fields.Name(u.index));
+      fieldReport.NotWrittenAt(u.tally);
+    }
+  }
+  CountWritten(modeCode, band, stationCall);
+  return 1;
 }
 
 int Cab3File::WriteFromFields(const QsoRecord& q) {
-  CabFieldSlots& slots = slots_;
   if (!fieldOrder_.Same(q.fields)) MakeFills(q.fields);
+  if (fieldLayout_ == nullptr) {
+    fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
+    plan_.valid = false;
+  }
+  // The lines of the RTTY layout, kept beside while the mode is open, are
+  // made the slots' way.
+  if (!spoolingRtty_) {
+    if (!plan_.valid) MakePlan(*fieldLayout_, q);
+    if (WriteByPlan(q) >= 0) return 1;
+  }
+  return WriteBySlots(q);
+}
+
+int Cab3File::WriteBySlots(const QsoRecord& q) {
+  CabFieldSlots& slots = slots_;
   slots.present = fillsPresent_;
   slots.used = 0;
   for (const SlotFill fill : fills_) slots.value[static_cast<std::size_t>(fill.field)] = q.fields.At(fill.index).value;
@@ -494,7 +875,6 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
   if (ownCall.empty()) ownCall = "?CALL?";
 
   date_.Set(q.timeOn);
-  if (fieldLayout_ == nullptr) fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
   if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
   if (spoolingRtty_) {
     const std::string plain(qsoLine_, qsoLineLength_);
@@ -512,7 +892,11 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
     if (frequencyChanged) fieldReport.Changed("FREQ");
     ReportUnwritten(q, slots);
   }
+  CountWritten(modeCode, band, stationCall);
+  return 1;
+}
 
+void Cab3File::CountWritten(std::string_view modeCode, BandNumber band, std::string_view stationCall) {
   ++qsoCount;
   if (qsoCount == 1) {
     firstMonth_ = date_.month;
@@ -526,7 +910,6 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
                                              : kClassDigital;
   ++modeCounts_[modeClass];
   ++bandCounts_[band];
-  return 1;
 }
 
 int Cab3File::WriteQso(const QsoRecord& q) {

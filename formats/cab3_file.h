@@ -106,7 +106,10 @@ class Cab3File : public LogFile {
     char text[11];
     // The contacts of a log come in time order: a day's date is broken
     // down once, when the day changes.
-    void Set(uint32_t timeOn);
+    void Set(uint32_t timeOn) {
+      if (timeOn / 86400 != day) SetDay(timeOn);
+    }
+    void SetDay(uint32_t timeOn);
   };
   // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
@@ -115,8 +118,12 @@ class Cab3File : public LogFile {
   void HeaderLine(std::string_view tag, std::string_view value);
   // The header as the Cabrillo log gave its tags.
   void WriteTagLines();
-  // A record with fields: its line made from them.
+  // A record with fields: its line made from them, by the plan below where
+  // it can be, else from the record's slots (WriteBySlots).
   int WriteFromFields(const QsoRecord& q);
+  int WriteBySlots(const QsoRecord& q);
+  // Counts a contact written, for the header.
+  void CountWritten(std::string_view modeCode, BandNumber band, std::string_view stationCall);
   // Counts the record's fields the line had no place for.
   void ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots);
 
@@ -142,6 +149,47 @@ class Cab3File : public LogFile {
   std::vector<SlotFill> fills_;
   uint64_t fillsPresent_ = 0;
   void MakeFills(const FieldList& fields);
+
+  // The line of the records of that order laid out once in the layout of
+  // fieldLayout_: the position of the field each part of the line takes
+  // (-1: none, the typed values give it), as the slots' first-taken rules
+  // pick them, and the fields the line has no place for. A record whose
+  // values all fit their columns is then written by copying those values
+  // into the line, without looking at a name; any other record (a value
+  // with a blank, a line too long, a call missing...) takes the slots'
+  // way, which says what to do with it.
+  struct Unwritten {
+    uint32_t index;
+    std::size_t tally;  // FieldReport's NotWrittenTally of its name, once met
+  };
+  struct LinePlan {
+    bool valid = false;
+    int32_t timeOn = -1, mode = -1, freq = -1, stationCall = -1, call = -1, unscored = -1, transmitter = -1;
+    int32_t sent[4] = {-1, -1, -1, -1}, rcvd[4] = {-1, -1, -1, -1};
+    // A sent column without a field whose value is the header's, the same
+    // for every contact: made once.
+    bool sentFixed[4] = {};
+    std::string_view sentFixedValue[4];
+    char sentFixedText[4][24];
+    // The line's width beyond its values' own bytes, at most.
+    std::size_t fixedWidth = 0;
+    std::vector<Unwritten> unwritten;
+    // Later fields of a name and the position of the first: should a value
+    // lie where the first's does (two empty values), the slots decide.
+    std::vector<std::pair<uint32_t, uint32_t>> twins;
+  };
+  LinePlan plan_;
+  void MakePlan(const CabTemplate& layout, const QsoRecord& q);
+  // A record the plan can write: 1 written, 0 refused by the layout, -1
+  // for the slots' way.
+  int WriteByPlan(const QsoRecord& q);
+  static constexpr std::size_t kNoTally = static_cast<std::size_t>(-1);
+  std::size_t timeTally_ = kNoTally, modeTally_ = kNoTally, freqTally_ = kNoTally;
+  // The kHz text of the FREQ value before (they repeat from line to line).
+  char lastMhz_[16];
+  std::size_t lastMhzSize_ = SIZE_MAX;
+  char lastKhz_[48];
+  std::size_t lastKhzSize_ = 0;
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
   char qsoLine_[2048];

@@ -431,6 +431,76 @@ TEST(CabFields, AdifFieldsIntoCabrillo) {
             "Not written to Cabrillo: COMMENT 1, NOTES 2, APP_OTHER_X 1; changed to fit: TIME_ON 1, MODE 1, FREQ 1");
 }
 
+// The records of one order of names are laid out once: each record of the
+// order still takes its own values, one whose value cannot stand in its
+// column as it is is written as the slots say (cut to its first word and
+// counted, or refused), and a record of another order, or of the same names
+// under the reader's order number, is laid out for its own positions.
+TEST(CabFields, RecordsOfOneOrderOfNames) {
+  TempDir dir;
+  Cab3File out;
+  ASSERT_TRUE(out.Open((dir / "out.cbr").c_str(), kOutputMode));
+  LogHeader h{};
+  std::strcpy(h.call, "K1ABC");
+  h.contest = kCQWW;
+  h.mode = kCW;
+  h.zone = 5;
+  ASSERT_TRUE(out.WriteHeader(h));
+  auto q = std::make_unique<QsoRecord>();
+  const uint32_t t = 1711843260;  // 2024-03-31 00:01:00
+  int minute = 0;
+  auto record = [&](std::vector<std::pair<const char*, const char*>> fields, uint64_t order = 0) {
+    q->Clear();
+    q->SetCallText("DL1XYZ");
+    q->timeOn = t + 60 * minute++;
+    q->band = 5;
+    q->mode = kCW;
+    q->cqZone = 14;
+    for (const auto& [name, value] : fields) q->fields.Add(name, value);
+    if (order != 0) q->fields.SetOrder(order);
+    return out.WriteQso(*q);
+  };
+  auto inOrder = [](const char* call, const char* freq, const char* rcvd, const char* zone) {
+    return std::vector<std::pair<const char*, const char*>>{{"CALL", call},    {"TIME_ON", "000100"}, {"FREQ", freq},
+                                                            {"MODE", "CW"},    {"RST_SENT", "599"},   {"RST_RCVD", rcvd},
+                                                            {"CQZ", zone},     {"COMMENT", "x"}};
+  };
+  EXPECT_EQ(record(inOrder("W1AW", "14.025", "579", "04")), 1);
+  EXPECT_EQ(record(inOrder("W2AW", "14.025", "5 7", "04")), 1);  // cut to its first word
+  EXPECT_EQ(record(inOrder("W3AW", "14.0265", "579", "")), 1);   // no zone: the placeholder
+  EXPECT_EQ(record(inOrder("", "14.025", "579", "04")), 1);      // no call: the typed one
+  EXPECT_EQ(record(inOrder("LZ1ABCDEFGHIJKLMN", "7.0011", "579", "15")), 1);
+  EXPECT_EQ(record(inOrder("W4 AW", "14.025", "579", "04")), 0);  // a call with a blank: refused
+  EXPECT_EQ(record(inOrder("W5AW", "14.025", "579", std::string(40, '3').c_str())), 1);
+  // The same names in another order, and a record without FREQ and COMMENT.
+  EXPECT_EQ(record({{"COMMENT", "y"}, {"CQZ", "31"}, {"RST_RCVD", "589"}, {"RST_SENT", "579"}, {"MODE", "FT8"},
+                    {"FREQ", "21.200"}, {"TIME_ON", "000130"}, {"CALL", "W6AW"}}),
+            1);
+  EXPECT_EQ(record({{"CALL", "W7AW"}, {"MODE", "CW"}, {"RST_RCVD", "559"}, {"CQZ", "03"}}), 1);
+  // Records a reader gave one order number.
+  const uint64_t order = FieldList::NewOrder();
+  EXPECT_EQ(record(inOrder("W8AW", "14.025", "579", "04"), order), 1);
+  EXPECT_EQ(record(inOrder("W9AW", "14.030", "599", "05"), order), 1);
+  out.Close();
+  const std::string text = ReadFile(dir / "out.cbr");
+  EXPECT_NE(text.find("QSO: 14025 CW 2024-03-31 0001 K1ABC         599 05     W1AW          579 04\r\n"
+                      "QSO: 14025 CW 2024-03-31 0002 K1ABC         599 05     W2AW          5   04\r\n"
+                      "QSO: 14026.5 CW 2024-03-31 0003 K1ABC         599 05     W3AW          579 ???\r\n"
+                      "QSO: 14025 CW 2024-03-31 0004 K1ABC         599 05     DL1XYZ        579 04\r\n"
+                      "QSO: 7001.1 CW 2024-03-31 0005 K1ABC         599 05     LZ1ABCDEFGHIJKLMN 579 15\r\n"
+                      "QSO: 14025 CW 2024-03-31 0007 K1ABC         599 05     W5AW          579 " +
+                          std::string(40, '3') +
+                          "\r\n"
+                          "QSO: 21200 DG 2024-03-31 0008 K1ABC         579 05     W6AW          589 31\r\n"
+                          "QSO: 14000 CW 2024-03-31 0009 K1ABC         599 05     W7AW          559 03\r\n"
+                          "QSO: 14025 CW 2024-03-31 0010 K1ABC         599 05     W8AW          579 04\r\n"
+                          "QSO: 14030 CW 2024-03-31 0011 K1ABC         599 05     W9AW          599 05\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(out.fieldReport.Line("Cabrillo"),
+            "Not written to Cabrillo: COMMENT 9; changed to fit: RST_RCVD 1, TIME_ON 1, MODE 1");
+}
+
 // Cabrillo to ADIF to Cabrillo gives the log back: the ADIF carries each
 // column in its field and the header's tags, and the Cabrillo written from
 // that ADIF is the one written from the Cabrillo log itself, for a contest
