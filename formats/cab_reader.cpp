@@ -531,8 +531,8 @@ void CabReader::AddCategoryTags(std::string_view value) {
   }
 }
 
-void CabReader::AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
-                              std::string_view time, QsoRecord& q) {
+void CabReader::AddLineFields(std::string_view frequency, bool sameFrequency, const CabModeWord& mode,
+                              std::string_view date, std::string_view time, QsoRecord& q) {
   char* text = dateText_;
   // YYYY-MM-DD as YYYYMMDD, HHMM as four digits.
   std::memcpy(text, date.data(), 4);
@@ -547,39 +547,44 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
     Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
   // kHz as written, its point moved three places: MHz with every digit.
-  const std::size_t dot = frequency.find('.');
-  const std::string_view whole = frequency.substr(0, dot);
-  const bool khz = AllDigits(whole) && whole.size() <= 8 &&
-                   (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
-  if (khz) {
-    text = frequencyText_;
+  // The same column as the line before gives the same text.
+  if (!sameFrequency || !frequencyTextSet_) {
+    const std::size_t dot = frequency.find('.');
+    const std::string_view whole = frequency.substr(0, dot);
+    const bool khz = AllDigits(whole) && whole.size() <= 8 &&
+                     (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
     std::size_t k = 0;
-    if (whole.size() <= 3) {
-      text[k++] = '0';
-      text[k++] = '.';
-      for (std::size_t pad = whole.size(); pad < 3; ++pad) text[k++] = '0';
-      std::memcpy(text + k, whole.data(), whole.size());
-      k += whole.size();
-    } else {
-      std::memcpy(text, whole.data(), whole.size() - 3);
-      k = whole.size() - 3;
-      text[k++] = '.';
-      std::memcpy(text + k, whole.data() + whole.size() - 3, 3);
-      k += 3;
+    if (khz) {
+      text = frequencyText_;
+      if (whole.size() <= 3) {
+        text[k++] = '0';
+        text[k++] = '.';
+        for (std::size_t pad = whole.size(); pad < 3; ++pad) text[k++] = '0';
+        std::memcpy(text + k, whole.data(), whole.size());
+        k += whole.size();
+      } else {
+        std::memcpy(text, whole.data(), whole.size() - 3);
+        k = whole.size() - 3;
+        text[k++] = '.';
+        std::memcpy(text + k, whole.data() + whole.size() - 3, 3);
+        k += 3;
+      }
+      if (dot != std::string_view::npos) {
+        const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
+        std::memcpy(text + k, fraction.data(), fraction.size());
+        k += fraction.size();
+      }
     }
-    if (dot != std::string_view::npos) {
-      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
-      std::memcpy(text + k, fraction.data(), fraction.size());
-      k += fraction.size();
-    }
-    Pend(CabField::kFreq, std::string_view(text, k));
+    frequencyTextSize_ = k;
+    // Kept for the next line only when frequencyCache_ holds this column.
+    frequencyTextSet_ = frequencyCache_.size != 0;
   }
+  Pend(CabField::kFreq, std::string_view(frequencyText_, frequencyTextSize_));
   if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
   // The mode as ADIF names it: a logger's USB is SSB with that submode,
   // its FT4 MFSK with FT4; DG says no more than DATA.
-  const CabModeWord m = CabModeForWord(mode);
-  Pend(CabField::kMode, m.adifMode);
-  Pend(CabField::kSubmode, m.adifSubmode);
+  Pend(CabField::kMode, mode.adifMode);
+  Pend(CabField::kSubmode, mode.adifSubmode);
 }
 
 void CabReader::FinishHeader() {
@@ -655,11 +660,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
   FrequencyCache& fc = frequencyCache_;
-  if (fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0) {
+  const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0;
+  if (sameFrequency) {
     q.frequency = fc.frequency;
     q.band = fc.band;
   } else {
     if (!ReadFrequency(w[0], version_, q)) return Refuse(Refusal::kFrequency, w[0]);
+    frequencyTextSet_ = false;  // made again for this column
     // The record's frequency and band are 0 before: the same column gives the same two.
     fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
     if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
@@ -668,7 +675,25 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   }
   // A placeholder (the 2.0 writer's "?MODE?" for a QSO without a mode) is
   // no mode.
-  if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
+  ModeCache& mc = modeCache_;
+  CabModeWord modeWord;
+  if (mc.set && w[1].size() == 2 && w[1][0] == mc.text[0] && w[1][1] == mc.text[1]) {
+    q.mode = mc.mode;
+    modeWord = mc.word;
+  } else {
+    if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
+    modeWord = CabModeForWord(w[1]);
+    // A code that gives the record its mode number alone (CW, PH, FM, RY)
+    // is kept for the lines after.
+    mc.set = w[1].size() == 2 && (q.mode == kCW || q.mode == kSSB || q.mode == kFM || q.mode == kRTTY) &&
+             q.modeName[0] == '\0' && q.submode[0] == '\0';
+    if (mc.set) {
+      mc.text[0] = w[1][0];
+      mc.text[1] = w[1][1];
+      mc.mode = q.mode;
+      mc.word = modeWord;
+    }
+  }
   if (!ReadDateTime(w[2], w[3], q, dateCache_)) {
     const std::string_view t = w[3];
     const bool timeOk = AllDigits(t) && t.size() <= 4 && LeadingNumber(t) / 100 <= 23 && LeadingNumber(t) % 100 <= 59;
@@ -684,7 +709,10 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   };
   // The record's call setters take a length and read no further: a call is
   // given where it lies in the line.
-  auto callText = [](std::string_view v) { return v.empty() ? "" : v.data(); };
+  // The record is cleared, and a word holds no blank or NUL: its first 13
+  // characters are what the setters keep.
+  auto putCall = [](char (&field)[14], std::string_view v) { CopyShort(field, v.data(), v.size() < 13 ? v.size() : 13); };
+  std::string_view call;
   auto readTransmitter = [&](std::string_view v) {
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
@@ -708,16 +736,14 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
-  pendingCount_ = 0;
-  madeSize_ = 0;
-  lineStart_ = line.data();
-  AddLineFields(w[0], w[1], w[2], w[3], q);
+  StartFields(line);
+  AddLineFields(w[0], sameFrequency, modeWord, w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
     const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
+    putCall(q.stationCall, stationCall);
     PendWord(CabField::kStationCall, stationCall);
-    const std::string_view call = value(rest(side));
-    q.SetCall(callText(call), static_cast<int>(call.size()));
+    call = value(rest(side));
+    putCall(q.call, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view s = value(rest(1 + i));
@@ -747,7 +773,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     }
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
+    putCall(q.stationCall, stationCall);
     PendWord(CabField::kStationCall, stationCall);
     // One half: its report and its exchange words, parted by single blanks
     // in the field.
@@ -777,50 +803,68 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       Pend(sent ? CabField::kStxString : CabField::kSrxString, words);
     };
     half(1, sentCount, true);
-    const std::string_view call = value(rest(sentCount));
-    q.SetCall(callText(call), static_cast<int>(call.size()));
+    call = value(rest(sentCount));
+    putCall(q.call, call);
     PendWord(CabField::kCall, call);
     half(sentCount + 1, count, false);
     PendWord(CabField::kTransmitter, transmitter);
   }
   if (unscored) Pend(CabField::kUnscored, "Y");
   Pend(CabField::kContestId, contest_);
-  AddPending(line, q);
-  return q.CallLength() != 0 || Refuse(Refusal::kNoCall);
+  AddPending(q);
+  return !call.empty() || Refuse(Refusal::kNoCall);
 }
 
-void CabReader::AddPending(std::string_view line, QsoRecord& q) {
+void CabReader::StartFields(std::string_view line) {
   constexpr std::size_t kNames = kCabFieldNameBlock.size;
-  // Most values lie in the line; the others (the date, the frequency in
-  // MHz, the mode's ADIF name...) are a few bytes each.
-  char text[kLineSize + 1024];
-  if (line.size() + madeSize_ > sizeof text) {
-    // Joined exchange words of a long line: the fields one by one.
-    for (std::size_t i = 0; i < pendingCount_; ++i)
-      q.fields.Add(CabFieldName(lineFields_[i].field), lineFields_[i].value);
-    return;
+  if (text_ == nullptr) {
+    textCapacity_ = kNames + 4 * kLineSize;
+    text_ = std::make_unique<char[]>(textCapacity_);
+    std::memcpy(text_.get(), kCabFieldNameBlock.text, kNames);
+    textSize_ = kNames;
   }
-  std::memcpy(text, line.data(), line.size());
-  std::size_t madeAt = line.size();
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
-    PendingField& p = lineFields_[i];
-    if (p.at != kMade) continue;
-    const std::string_view v = p.value;
-    p.at = static_cast<uint32_t>(madeAt);
-    if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
-    else std::memcpy(text + madeAt, v.data(), v.size());
-    madeAt += v.size();
-  }
-  const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
-  const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
-  struct Offsets {
-    std::size_t nameAt, nameSize, valueAt, valueSize;
+  if (textCapacity_ - kNames < line.size()) GrowText(line.size());
+  std::memcpy(text_.get() + kNames, line.data(), line.size());
+  textSize_ = kNames + line.size();
+  lineStart_ = line.data();
+  entryCount_ = 0;
+}
+
+void CabReader::GrowText(std::size_t more) {
+  const std::size_t grown = 2 * (textSize_ + more);
+  auto bigger = std::make_unique<char[]>(grown);
+  std::memcpy(bigger.get(), text_.get(), textSize_);
+  text_ = std::move(bigger);
+  textCapacity_ = grown;
+}
+
+void CabReader::AddPending(QsoRecord& q) {
+  const std::size_t base = q.fields.AppendText(std::string_view(text_.get(), textSize_));
+  q.fields.AddTextEntries(entries_, entryCount_, base);
+  // Only a list that held nothing before has exactly these names.
+  if (q.fields.Size() == entryCount_) q.fields.SetOrder(OrderOfPending());
+}
+
+uint64_t CabReader::OrderOfPending() {
+  const std::size_t n = entryCount_;
+  auto same = [&](const KnownOrder& k) {
+    return k.count == n && std::memcmp(k.fields, entryFields_, n * sizeof(CabField)) == 0;
   };
-  q.fields.AddManyInText(pendingCount_, [&](std::size_t i) {
-    const PendingField& p = lineFields_[i];
-    const std::size_t f = static_cast<std::size_t>(p.field);
-    return Offsets{names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size()};
-  });
+  if (orderCount_ != 0 && same(orders_[lastOrder_])) return orders_[lastOrder_].order;
+  for (std::size_t i = 0; i < orderCount_; ++i)
+    if (same(orders_[i])) {
+      lastOrder_ = i;
+      return orders_[i].order;
+    }
+  // A sequence not among those kept: a new number, in place of the oldest.
+  const std::size_t i = orderCount_ < kOrders ? orderCount_++ : nextOrder_;
+  nextOrder_ = (i + 1) % kOrders;
+  KnownOrder& k = orders_[i];
+  std::memcpy(k.fields, entryFields_, n * sizeof(CabField));
+  k.count = n;
+  k.order = FieldList::NewOrder();
+  lastOrder_ = i;
+  return k.order;
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {

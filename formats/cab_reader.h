@@ -15,12 +15,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "formats/cab_template.h"
 #include "logfile/log_file.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -55,7 +58,9 @@ class CabReader : public LogFile {
   // A 2.0 CATEGORY line's words as the 3.0 CATEGORY- tags, into the tags.
   void AddCategoryTags(std::string_view value);
   // The date, time, frequency and mode columns into the record's fields.
-  void AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
+  // sameFrequency: the frequency column is the one frequencyCache_ holds;
+  // mode: what the mode column says.
+  void AddLineFields(std::string_view frequency, bool sameFrequency, const CabModeWord& mode, std::string_view date,
                      std::string_view time, QsoRecord& q);
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
   // After the first QSO line: the rest of the file read for its tags (a
@@ -92,33 +97,66 @@ class CabReader : public LogFile {
   } frequencyCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
-  // The fields of the line being read, added to the record at its end;
-  // texts that are not the line's own are kept here till then.
-  struct PendingField {
-    CabField field;
-    uint32_t at;  // where the value lies in the line, kMade for a value made apart
-    std::string_view value;
-  };
-  static constexpr uint32_t kMade = UINT32_MAX;
-  PendingField lineFields_[48];
-  std::size_t pendingCount_ = 0;
-  std::size_t madeSize_ = 0;      // the bytes of the pending values made apart
+  // The fields of the line being read, added to the record at its end as
+  // one text and one block of entries. The text: the names of every field
+  // (kCabFieldNameBlock, put there once), the line, then the values made
+  // apart from it; each entry points into it by offsets.
+  std::unique_ptr<char[]> text_;
+  std::size_t textCapacity_ = 0;
+  std::size_t textSize_ = 0;
+  static constexpr std::size_t kMaxFields = 48;
+  FieldList::TextEntry entries_[kMaxFields];
+  CabField entryFields_[kMaxFields];  // the field of each entry: the names' order
+  std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
+  void StartFields(std::string_view line);
+  void AddEntry(CabField f, std::size_t at, std::size_t size) {
+    const auto i = static_cast<std::size_t>(f);
+    entries_[entryCount_] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, 0,
+                             static_cast<uint32_t>(at), static_cast<uint32_t>(size)};
+    entryFields_[entryCount_++] = f;
+  }
   // A value made apart from the line (the date as ADIF writes it, a name).
   void Pend(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_)) {
-      lineFields_[pendingCount_++] = {f, kMade, value};
-      madeSize_ += value.size();
-    }
+    if (value.empty() || entryCount_ == kMaxFields) return;
+    if (textCapacity_ - textSize_ < value.size()) GrowText(value.size());
+    if (value.size() <= 16) CopyShort(text_.get() + textSize_, value.data(), value.size());
+    else std::memcpy(text_.get() + textSize_, value.data(), value.size());
+    AddEntry(f, textSize_, value.size());
+    textSize_ += value.size();
   }
   // A value that is a word of the line, as it lies there.
   void PendWord(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_))
-      lineFields_[pendingCount_++] = {f, static_cast<uint32_t>(value.data() - lineStart_), value};
+    if (!value.empty() && entryCount_ != kMaxFields)
+      AddEntry(f, kCabFieldNameBlock.size + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
-  // The pending fields into the record: the names, the line and the values
-  // made from it appended as one text, each field placed by offsets.
-  void AddPending(std::string_view line, QsoRecord& q);
+  void GrowText(std::size_t more);
+  // The pending fields into the record, and its order number.
+  void AddPending(QsoRecord& q);
+  // The order number of a record with the pending fields' names: the one
+  // given before to the same sequence of names, else a new one. The last
+  // kOrders sequences are kept.
+  uint64_t OrderOfPending();
+  static constexpr std::size_t kOrders = 16;
+  struct KnownOrder {
+    CabField fields[kMaxFields];
+    std::size_t count = 0;
+    uint64_t order = 0;
+  };
+  KnownOrder orders_[kOrders];
+  std::size_t orderCount_ = 0, lastOrder_ = 0, nextOrder_ = 0;
+  // The mode column of the last line when it was a plain code (CW, PH, FM,
+  // RY: the record's mode alone), and what it gave.
+  struct ModeCache {
+    char text[2] = {};
+    bool set = false;
+    ModeNumber mode = kNoMode;
+    CabModeWord word;
+  } modeCache_;
+  // The FREQ text of the frequency column frequencyCache_ holds, in
+  // frequencyText_ (size 0: that column gives no FREQ).
+  std::size_t frequencyTextSize_ = 0;
+  bool frequencyTextSet_ = false;
   char dateText_[8];
   char timeText_[4];
   char frequencyText_[40];
