@@ -28,27 +28,90 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// Whether n bytes at a and b are the same: a few loads of eight or four
+// bytes (overlapping) rather than a call.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  auto eight = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto four = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (eight(a + i) != eight(b + i)) return false;
+    return eight(a + n - 8) == eight(b + n - 8);
+  }
+  if (n >= 4) return four(a) == four(b) && four(a + n - 4) == four(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // The words of a QSO line: parted by blanks or tabs (and any other
-// character below a blank).
+// character below a blank). Most lines repeat columns of the line before
+// where they lay there: given that line, wherever this line's words are in
+// step with its words (the word before ended at the same place), the run of
+// bytes the two lines have in common from there is found eight at a time,
+// and the words of the line before that lie in it, with the character
+// after them, are taken without scanning them.
 class Words {
  public:
   static constexpr std::size_t kMax = 32;
   std::size_t count = 0;
   bool tooMany = false;
 
-  explicit Words(std::string_view line) {
-    const char* p = line.data();
+  explicit Words(std::string_view line, const char* lastLine = nullptr, const CabReader::LastWords* last = nullptr)
+      : base_(line.data()) {
+    const char* const base = line.data();
+    const char* p = base;
     const char* const end = p + line.size();
     static constexpr uint64_t kBlanks = 0x2020202020202020ull;
     static constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
     constexpr bool little = std::endian::native == std::endian::little;
+    auto eightAt = [](const char* from) {
+      uint64_t v;
+      std::memcpy(&v, from, 8);
+      return v;
+    };
+    const std::size_t lastCount = last != nullptr ? last->count : 0;
+    const std::size_t lastSize = last != nullptr ? last->lineSize : 0;
+    const std::size_t common = line.size() < lastSize ? line.size() : lastSize;
+    std::size_t n = 0;
+    bool inStep = lastCount != 0;
     for (;;) {
+      if (inStep) {
+        std::size_t same = static_cast<std::size_t>(p - base);
+        for (;;) {
+          if (common - same >= 8) {
+            const uint64_t differ = eightAt(base + same) ^ eightAt(lastLine + same);
+            if (differ == 0) {
+              same += 8;
+              continue;
+            }
+            same += static_cast<std::size_t>(little ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
+            break;
+          }
+          while (same < common && base[same] == lastLine[same]) ++same;
+          break;
+        }
+        while (n < lastCount) {
+          const std::size_t wordEnd = last->start[n] + last->size[n];
+          if (wordEnd >= same && !(wordEnd == same && same == line.size() && same == lastSize)) break;
+          start_[n] = last->start[n];
+          size_[n] = last->size[n];
+          ++n;
+          p = base + wordEnd;
+        }
+      }
       // Eight bytes at a time: the first that is no blank ends the padding
       // of fixed columns, the first below 0x21 ends a word (in
       // (x - 0x21...) & ~x & 0x80... the lowest byte set is that byte).
       uint64_t eight;
       while (little && end - p >= 8) {
-        std::memcpy(&eight, p, 8);
+        eight = eightAt(p);
         const uint64_t other = eight ^ kBlanks;
         if (other == 0) {
           p += 8;
@@ -58,11 +121,11 @@ class Words {
         break;
       }
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-      if (p == end) return;
+      if (p == end) break;
       const char* start = p;
       bool ended = false;  // the byte at p is known to end the word
       while (little && end - p >= 8) {
-        std::memcpy(&eight, p, 8);
+        eight = eightAt(p);
         const uint64_t low = (eight - kLow) & ~eight & kHigh;
         if (low == 0) {
           p += 8;
@@ -74,20 +137,35 @@ class Words {
       }
       if (!ended)
         while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
-      if (count == kMax) {
+      if (n == kMax) {
         tooMany = true;
-        return;
+        break;
       }
-      start_[count] = start;
-      size_[count++] = static_cast<uint32_t>(p - start);
+      const auto wordEnd = static_cast<std::size_t>(p - base);
+      start_[n] = static_cast<uint32_t>(start - base);
+      size_[n] = static_cast<uint32_t>(p - start);
+      // In step with the line before while this word ends where its did.
+      inStep = n < lastCount && last->start[n] + last->size[n] == wordEnd;
+      ++n;
+    }
+    count = n;
+  }
+  std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
+  // For the next line: these words by offset.
+  void Keep(CabReader::LastWords& last, std::size_t lineSize) const {
+    last.count = count;
+    last.lineSize = lineSize;
+    if (count != 0) {
+      std::memcpy(last.start, start_, count * sizeof start_[0]);
+      std::memcpy(last.size, size_, count * sizeof size_[0]);
     }
   }
-  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
 
  private:
+  const char* base_;
   // Left unset beyond count: a line's words are read once, and the arrays
   // are not cleared for it.
-  const char* start_[kMax];
+  uint32_t start_[kMax];
   uint32_t size_[kMax];
 };
 
@@ -161,7 +239,7 @@ bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, Ca
   const int hhmm = static_cast<int>(LeadingNumber(time));
   const int hour = hhmm / 100, minute = hhmm % 100;
   if (hour > 23 || minute > 59) return false;
-  if (cache.dayStart < 0 || std::memcmp(cache.date, date.data(), 10) != 0) {
+  if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
     if (date[4] != '-' || date[7] != '-') return false;
     const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
     if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return false;
@@ -322,7 +400,7 @@ void CabReader::ReadLateTags() {
   for (;;) {
     std::string_view text;
     bool overlong = false;
-    if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+    if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
       text = std::string_view(inPlace, length);
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     } else if (NextLine(scan)) {
@@ -384,7 +462,7 @@ bool CabReader::NextQsoLine(std::string_view& text, bool& overlong) {
     }
     return true;
   }
-  if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+  if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
     // Most lines are read where they lie in the read buffer.
     text = std::string_view(inPlace, length);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -655,12 +733,12 @@ void CabReader::FinishHeader() {
 }
 
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
-  Words w(line);
+  const Words w(line, text_ != nullptr ? text_.get() + kCabFieldNameBlock.size : nullptr, &lastWords_);
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
   FrequencyCache& fc = frequencyCache_;
-  const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0;
+  const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && SameBytes(w[0].data(), fc.text, fc.size);
   if (sameFrequency) {
     q.frequency = fc.frequency;
     q.band = fc.band;
@@ -736,7 +814,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
-  StartFields(line);
+  StartFields(line, w);
   AddLineFields(w[0], sameFrequency, modeWord, w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
     const std::string_view stationCall = value(rest(0));
@@ -815,7 +893,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   return !call.empty() || Refuse(Refusal::kNoCall);
 }
 
-void CabReader::StartFields(std::string_view line) {
+template <class LineWords>
+void CabReader::StartFields(std::string_view line, const LineWords& words) {
   constexpr std::size_t kNames = kCabFieldNameBlock.size;
   if (text_ == nullptr) {
     textCapacity_ = kNames + 4 * kLineSize;
@@ -826,6 +905,7 @@ void CabReader::StartFields(std::string_view line) {
   if (textCapacity_ - kNames < line.size()) GrowText(line.size());
   std::memcpy(text_.get() + kNames, line.data(), line.size());
   textSize_ = kNames + line.size();
+  words.Keep(lastWords_, line.size());
   lineStart_ = line.data();
   entryCount_ = 0;
 }
@@ -848,7 +928,7 @@ void CabReader::AddPending(QsoRecord& q) {
 uint64_t CabReader::OrderOfPending() {
   const std::size_t n = entryCount_;
   auto same = [&](const KnownOrder& k) {
-    return k.count == n && std::memcmp(k.fields, entryFields_, n * sizeof(CabField)) == 0;
+    return k.count == n && SameBytes(reinterpret_cast<const char*>(k.fields), reinterpret_cast<const char*>(entryFields_), n);
   };
   if (orderCount_ != 0 && same(orders_[lastOrder_])) return orders_[lastOrder_].order;
   for (std::size_t i = 0; i < orderCount_; ++i)
@@ -860,7 +940,8 @@ uint64_t CabReader::OrderOfPending() {
   const std::size_t i = orderCount_ < kOrders ? orderCount_++ : nextOrder_;
   nextOrder_ = (i + 1) % kOrders;
   KnownOrder& k = orders_[i];
-  std::memcpy(k.fields, entryFields_, n * sizeof(CabField));
+  static_assert(sizeof(CabField) == 1);
+  std::memcpy(k.fields, entryFields_, n);
   k.count = n;
   k.order = FieldList::NewOrder();
   lastOrder_ = i;

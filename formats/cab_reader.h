@@ -27,6 +27,18 @@
 
 namespace tarvune {
 
+// Each field's entry in a record's text that starts with
+// kCabFieldNameBlock, its name placed: the value's place is all a field
+// adds.
+struct CabNameEntries {
+  FieldList::TextEntry e[kCabFieldCount];
+  constexpr CabNameEntries() : e{} {
+    for (std::size_t i = 0; i < kCabFieldCount; ++i)
+      e[i] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, 0, 0, 0};
+  }
+};
+inline constexpr CabNameEntries kCabNameEntries{};
+
 class CabReader : public LogFile {
  public:
   // Longest line read; a longer QSO line is an error, a longer tag is cut.
@@ -70,6 +82,21 @@ class CabReader : public LogFile {
   // this in memory, up to kHeldBytes, and its tags beyond those are not
   // seen.
   void ReadLateTags();
+  // PeekLine(kLineSize) inline, as every line of the log passes it: the
+  // next line where it lies whole in the read buffer (fewer than kLineSize
+  // characters), consumed; nullptr when it is not there so.
+  const char* PeekInPlace(std::size_t& length) {
+    const uint8_t* at = BeginRead(1);
+    if (at == nullptr || eof()) return nullptr;
+    const std::streamsize held = rdbuf()->in_avail();
+    const std::size_t span = held < kLineSize ? static_cast<std::size_t>(held) : kLineSize;
+    const char* from = reinterpret_cast<const char*>(at);
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
+    if (lf == nullptr) return nullptr;
+    length = static_cast<std::size_t>(lf - from);
+    EndRead(static_cast<int>(length + 1));
+    return from;
+  }
   // The next line for ReadQso, without its line end: the first QSO line,
   // then the lines held, then the file. False at the end (or an error).
   bool NextQsoLine(std::string_view& text, bool& overlong);
@@ -109,11 +136,26 @@ class CabReader : public LogFile {
   CabField entryFields_[kMaxFields];  // the field of each entry: the names' order
   std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
-  void StartFields(std::string_view line);
+ public:
+  // The words of the line whose copy text_ holds (after the names), by
+  // offset: the next line's words are found by comparing it with that one.
+  struct LastWords {
+    std::size_t count = 0;
+    std::size_t lineSize = 0;
+    uint32_t start[32];
+    uint32_t size[32];
+  };
+
+ private:
+  LastWords lastWords_;
+  // The line copied after the names, its words kept for the next line.
+  template <class Words>
+  void StartFields(std::string_view line, const Words& words);
   void AddEntry(CabField f, std::size_t at, std::size_t size) {
-    const auto i = static_cast<std::size_t>(f);
-    entries_[entryCount_] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, 0,
-                             static_cast<uint32_t>(at), static_cast<uint32_t>(size)};
+    FieldList::TextEntry e = kCabNameEntries.e[static_cast<std::size_t>(f)];
+    e.valueAt = static_cast<uint32_t>(at);
+    e.valueSize = static_cast<uint32_t>(size);
+    entries_[entryCount_] = e;
     entryFields_[entryCount_++] = f;
   }
   // A value made apart from the line (the date as ADIF writes it, a name).
