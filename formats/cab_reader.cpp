@@ -62,6 +62,7 @@ class Words {
   static constexpr std::size_t kMax = 32;
   std::size_t count = 0;
   bool tooMany = false;
+  uint32_t reused = 0;  // bit i: word i was taken from the line before
 
   explicit Words(std::string_view line, const char* lastLine = nullptr, const CabReader::LastWords* last = nullptr)
       : base_(line.data()) {
@@ -80,6 +81,7 @@ class Words {
     const std::size_t lastSize = last != nullptr ? last->lineSize : 0;
     const std::size_t common = line.size() < lastSize ? line.size() : lastSize;
     std::size_t n = 0;
+    uint32_t taken = 0;
     bool inStep = lastCount != 0;
     for (;;) {
       if (inStep) {
@@ -102,6 +104,7 @@ class Words {
           if (wordEnd >= same && !(wordEnd == same && same == line.size() && same == lastSize)) break;
           start_[n] = last->start[n];
           size_[n] = last->size[n];
+          taken |= 1u << n;
           ++n;
           p = base + wordEnd;
         }
@@ -149,6 +152,7 @@ class Words {
       ++n;
     }
     count = n;
+    reused = taken;
   }
   std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
   // For the next line: these words by offset.
@@ -817,16 +821,46 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   StartFields(line, w);
   AddLineFields(w[0], sameFrequency, modeWord, w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
-    const std::string_view stationCall = value(rest(0));
-    putCall(q.stationCall, stationCall);
-    PendWord(CabField::kStationCall, stationCall);
+    // The sent side (the call and its columns) is most often the line
+    // before's, word for word and in the same places: what it gave then,
+    // typed values and fields, is what it gives now.
     call = value(rest(side));
     putCall(q.call, call);
-    for (std::size_t i = 0; i < layout.columnCount; ++i) {
-      const CabColumn& c = layout.columns[i];
-      const std::string_view s = value(rest(1 + i));
-      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
-      PendWord(FieldOf(c.sentField, s, true), s);
+    SentSide& last = sentSide_;
+    const uint32_t sentWords = ((1u << side) - 1) << 4;
+    if (!fillHeader && lastSentLayout_ == &layout && (w.reused & sentWords) == sentWords) {
+      last.layout = &layout;  // and for this line
+      std::memcpy(q.stationCall, last.stationCall, sizeof q.stationCall);
+      std::memcpy(q.sentExchange, last.sentExchange, sizeof q.sentExchange);
+      q.rstSent = last.rstSent;
+      q.serialSent = last.serialSent;
+      q.txPower = last.txPower;
+      for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
+        entries_[entryCount_] = last.entries[i];
+        entryFields_[entryCount_++] = last.fields[i];
+      }
+    } else {
+      const std::size_t first = entryCount_;
+      const std::string_view stationCall = value(rest(0));
+      putCall(q.stationCall, stationCall);
+      PendWord(CabField::kStationCall, stationCall);
+      for (std::size_t i = 0; i < layout.columnCount; ++i) {
+        const CabColumn& c = layout.columns[i];
+        const std::string_view s = value(rest(1 + i));
+        if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
+        PendWord(FieldOf(c.sentField, s, true), s);
+      }
+      if (!fillHeader) {
+        std::memcpy(last.stationCall, q.stationCall, sizeof q.stationCall);
+        std::memcpy(last.sentExchange, q.sentExchange, sizeof q.sentExchange);
+        last.rstSent = q.rstSent;
+        last.serialSent = q.serialSent;
+        last.txPower = q.txPower;
+        last.count = entryCount_ - first;
+        std::memcpy(last.entries, entries_ + first, last.count * sizeof entries_[0]);
+        std::memcpy(last.fields, entryFields_ + first, last.count);
+        last.layout = &layout;
+      }
     }
     PendWord(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
@@ -906,6 +940,9 @@ void CabReader::StartFields(std::string_view line, const LineWords& words) {
   std::memcpy(text_.get() + kNames, line.data(), line.size());
   textSize_ = kNames + line.size();
   words.Keep(lastWords_, line.size());
+  // sentSide_ stands for the line before till this line's sent side is read.
+  lastSentLayout_ = sentSide_.layout;
+  sentSide_.layout = nullptr;
   lineStart_ = line.data();
   entryCount_ = 0;
 }

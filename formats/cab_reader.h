@@ -148,6 +148,18 @@ class CabReader : public LogFile {
 
  private:
   LastWords lastWords_;
+  // The sent side of the line text_ holds, once read (layout not null):
+  // what it gave the record, and its entries.
+  struct SentSide {
+    const CabTemplate* layout = nullptr;
+    char stationCall[14];
+    char sentExchange[64];
+    int16_t rstSent, serialSent, txPower;
+    std::size_t count = 0;
+    FieldList::TextEntry entries[8];
+    CabField fields[8];
+  } sentSide_;
+  const CabTemplate* lastSentLayout_ = nullptr;  // sentSide_.layout for the line before
   // The line copied after the names, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
