@@ -2,10 +2,13 @@
 // names in the same places share one number, and records whose names
 // differ (a column left empty, a transmitter column, an X-QSO line, a mode
 // with a submode, a word that is no number) never do, also once the reader
-// has met more orders of names than it keeps.
+// has met more orders of names than it keeps. And a line gives the same
+// record whatever line came before it (the reader takes what repeats the
+// line before from what that line gave).
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,4 +132,85 @@ TEST(CabOrder, ManyOrdersOfNames) {
     shapes += seen ? 0 : 1;
   }
   EXPECT_GT(shapes, 16u);
+}
+
+namespace {
+
+// Each record of a log: its typed values and its fields.
+struct Record {
+  std::unique_ptr<QsoRecord> q;
+  std::string fields;
+};
+
+std::vector<Record> ReadRecords(const std::string& path) {
+  std::vector<Record> out;
+  CabReader reader;
+  if (!reader.Open(path.c_str(), kInputMode)) return out;
+  for (;;) {
+    auto q = std::make_unique<QsoRecord>();
+    if (!reader.ReadQso(*q)) break;
+    std::string f;
+    for (const FieldList::Field field : q->fields) f += std::string(field.name) + "=" + std::string(field.value) + " ";
+    out.push_back({std::move(q), f});
+  }
+  reader.Close();
+  return out;
+}
+
+}  // namespace
+
+TEST(CabOrder, ALineGivesTheSameRecordAfterAnyLine) {
+  struct Case {
+    const char* what;
+    std::string contest;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"CQ WW",
+       "CQ-WW-CW",
+       {"QSO: 7000 CW 2024-11-30 0001 K1ABC 599 05 W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0002 K1ABC 599 05 W1AW 599 05 1",        // a transmitter, the same sent side
+        "QSO: 7000 CW 2024-11-30 0003 K1ABC 599 05 W1AW 599",             // read in halves
+        "QSO: 7000 CW 2024-11-30 0004 K1ABC 599 05 W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0005 K1ABC 599 DX W1AW 599 05",          // STX_STRING
+        "QSO: 7000 CW 2024-11-30 0006 K1ABC 599 DX W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0007 K1ABC 599 ??? W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0008 K1ABC 599 05 W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0009 K1ABC 599 05  W1AW 599 05",         // the same words, other places
+        "QSO: 7000 CW 2024-11-30 0010 K1ABC 599 05 W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0011 K1ABC 599 051 W1AW 599 05",         // a word that starts as the one before
+        "QSO: 7000 CW 2024-11-30 0012 K1ABC 599 05",                      // the sent side alone: in halves
+        "QSO: 7000 CW 2024-11-30 0013 K1ABC 599 05 W1AW 599 05"}},
+      {"Sweepstakes",
+       "ARRL-SS-CW",
+       {"QSO: 7025 CW 2024-11-02 2101 K1ABC 1 A 72 CT W1AW 10 B 69 CT",
+        "QSO: 7025 CW 2024-11-02 2102 K1ABC 1 A 72 CT W1AW 10 B 69 CT",   // the same sent serial
+        "QSO: 7025 CW 2024-11-02 2103 K1ABC 2 A 72 CT W1AW 10 B 69 CT",
+        "QSO: 7025 CW 2024-11-02 2104 K1ABC 0002 A 72 CT W1AW 10 B 69 CT",
+        "QSO: 7025 CW 2024-11-02 2105 K1ABC 0002 A 72 CT W1AW 10 B 69 CT",
+        "QSO: 7025 CW 2024-11-02 2106 K1ABC 0002 A 72 CT W1AW 10 B 69 CT 1"}},
+      {"an unknown contest", "NO-SUCH-TEST",
+       {"QSO: 7000 CW 2024-11-30 0001 K1ABC 599 05 W1AW 599 05", "QSO: 7000 CW 2024-11-30 0002 K1ABC 599 05 W1AW 599 05",
+        "QSO: 7000 CW 2024-11-30 0003 K1ABC 599 05 W1AW 599 05 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "all.cbr", Log(c.contest, c.lines, "\n"));
+    const std::vector<Record> all = ReadRecords(dir / "all.cbr");
+    std::size_t alone = 0;
+    for (std::size_t i = 0; i < c.lines.size() && alone < all.size(); ++i) {
+      SCOPED_TRACE(c.lines[i]);
+      WriteFile(dir / "one.cbr", Log(c.contest, {c.lines[i]}, "\n"));
+      const std::vector<Record> one = ReadRecords(dir / "one.cbr");
+      if (one.empty()) continue;  // a line the reader refuses (it ends the log read together)
+      ASSERT_EQ(one.size(), 1u);
+      EXPECT_EQ(all[alone].fields, one[0].fields);
+      EXPECT_EQ(std::memcmp(static_cast<const QsoValues*>(all[alone].q.get()), static_cast<const QsoValues*>(one[0].q.get()),
+                            sizeof(QsoValues)),
+                0);
+      ++alone;
+    }
+    EXPECT_EQ(alone, all.size());
+  }
 }
