@@ -613,14 +613,18 @@ void CabReader::AddCategoryTags(std::string_view value) {
   }
 }
 
-void CabReader::AddLineFields(std::string_view frequency, bool sameFrequency, const CabModeWord& mode,
-                              std::string_view date, std::string_view time, QsoRecord& q) {
-  char* text = dateText_;
-  // YYYY-MM-DD as YYYYMMDD, HHMM as four digits.
-  std::memcpy(text, date.data(), 4);
-  std::memcpy(text + 4, date.data() + 5, 2);
-  std::memcpy(text + 6, date.data() + 8, 2);
-  Pend(CabField::kQsoDate, std::string_view(text, 8));
+void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mode, std::string_view date,
+                              std::string_view time, QsoRecord& q) {
+  char* const text = text_.get();
+  // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes.
+  if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
+    std::memcpy(text + kDateAt, date.data(), 4);
+    std::memcpy(text + kDateAt + 4, date.data() + 5, 2);
+    std::memcpy(text + kDateAt + 6, date.data() + 8, 2);
+    std::memcpy(dateHeld_, date.data(), 10);
+  }
+  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, kDateAt, 8);
+  // HHMM as four digits.
   if (time.size() == 4) {
     PendWord(CabField::kTimeOn, time);
   } else {
@@ -628,45 +632,66 @@ void CabReader::AddLineFields(std::string_view frequency, bool sameFrequency, co
     std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
     Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
-  // kHz as written, its point moved three places: MHz with every digit.
-  // The same column as the line before gives the same text.
-  if (!sameFrequency || !frequencyTextSet_) {
-    const std::size_t dot = frequency.find('.');
-    const std::string_view whole = frequency.substr(0, dot);
-    const bool khz = AllDigits(whole) && whole.size() <= 8 &&
-                     (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
-    std::size_t k = 0;
-    if (khz) {
-      text = frequencyText_;
-      if (whole.size() <= 3) {
-        text[k++] = '0';
-        text[k++] = '.';
-        for (std::size_t pad = whole.size(); pad < 3; ++pad) text[k++] = '0';
-        std::memcpy(text + k, whole.data(), whole.size());
-        k += whole.size();
-      } else {
-        std::memcpy(text, whole.data(), whole.size() - 3);
-        k = whole.size() - 3;
-        text[k++] = '.';
-        std::memcpy(text + k, whole.data() + whole.size() - 3, 3);
-        k += 3;
-      }
-      if (dot != std::string_view::npos) {
-        const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
-        std::memcpy(text + k, fraction.data(), fraction.size());
-        k += fraction.size();
-      }
+  if (headValid_) {
+    for (std::size_t i = 0; i < headCount_; ++i) {
+      entries_[entryCount_] = headEntries_[i];
+      entryFields_[entryCount_++] = headFields_[i];
     }
-    frequencyTextSize_ = k;
-    // Kept for the next line only when frequencyCache_ holds this column.
-    frequencyTextSet_ = frequencyCache_.size != 0;
+    return;
   }
-  Pend(CabField::kFreq, std::string_view(frequencyText_, frequencyTextSize_));
-  if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
+  // kHz as written, its point moved three places: MHz with every digit.
+  char mhz[40];
+  std::size_t k = 0;
+  const std::size_t dot = frequency.find('.');
+  const std::string_view whole = frequency.substr(0, dot);
+  const bool khz = AllDigits(whole) && whole.size() <= 8 &&
+                   (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
+  if (khz) {
+    if (whole.size() <= 3) {
+      mhz[k++] = '0';
+      mhz[k++] = '.';
+      for (std::size_t pad = whole.size(); pad < 3; ++pad) mhz[k++] = '0';
+      std::memcpy(mhz + k, whole.data(), whole.size());
+      k += whole.size();
+    } else {
+      std::memcpy(mhz, whole.data(), whole.size() - 3);
+      k = whole.size() - 3;
+      mhz[k++] = '.';
+      std::memcpy(mhz + k, whole.data() + whole.size() - 3, 3);
+      k += 3;
+    }
+    if (dot != std::string_view::npos) {
+      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof mhz - k);
+      std::memcpy(mhz + k, fraction.data(), fraction.size());
+      k += fraction.size();
+    }
+  }
   // The mode as ADIF names it: a logger's USB is SSB with that submode,
   // its FT4 MFSK with FT4; DG says no more than DATA.
-  Pend(CabField::kMode, mode.adifMode);
-  Pend(CabField::kSubmode, mode.adifSubmode);
+  const std::string_view values[4] = {std::string_view(mhz, k), q.band != 0 ? kBandInfo[q.band].adifName : "",
+                                      mode.adifMode, mode.adifSubmode};
+  static constexpr CabField kFields[4] = {CabField::kFreq, CabField::kBand, CabField::kMode, CabField::kSubmode};
+  std::size_t room = kLineAt - kHeadAt;
+  for (const std::string_view v : values) room = v.size() <= room ? room - v.size() : SIZE_MAX;
+  if (room == SIZE_MAX) {
+    // Longer than their room: after the line, made again for every line.
+    for (std::size_t i = 0; i < 4; ++i) Pend(kFields[i], values[i]);
+    return;
+  }
+  const std::size_t first = entryCount_;
+  std::size_t at = kHeadAt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string_view v = values[i];
+    if (v.empty() || entryCount_ == kMaxFields) continue;
+    std::memcpy(text + at, v.data(), v.size());
+    AddEntry(kFields[i], at, v.size());
+    at += v.size();
+  }
+  // Kept for the lines after while the caches hold these two columns.
+  headCount_ = entryCount_ - first;
+  std::memcpy(headEntries_, entries_ + first, headCount_ * sizeof entries_[0]);
+  std::memcpy(headFields_, entryFields_ + first, headCount_);
+  headValid_ = frequencyCache_.size != 0 && modeCache_.set;
 }
 
 void CabReader::FinishHeader() {
@@ -737,7 +762,7 @@ void CabReader::FinishHeader() {
 }
 
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
-  const Words w(line, text_ != nullptr ? text_.get() + kCabFieldNameBlock.size : nullptr, &lastWords_);
+  const Words w(line, text_ != nullptr ? text_.get() + kLineAt : nullptr, &lastWords_);
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
@@ -748,7 +773,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     q.band = fc.band;
   } else {
     if (!ReadFrequency(w[0], version_, q)) return Refuse(Refusal::kFrequency, w[0]);
-    frequencyTextSet_ = false;  // made again for this column
+    headValid_ = false;  // made again for this column
     // The record's frequency and band are 0 before: the same column gives the same two.
     fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
     if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
@@ -765,6 +790,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   } else {
     if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
     modeWord = CabModeForWord(w[1]);
+    headValid_ = false;  // made again for this column
     // A code that gives the record its mode number alone (CW, PH, FM, RY)
     // is kept for the lines after.
     mc.set = w[1].size() == 2 && (q.mode == kCW || q.mode == kSSB || q.mode == kFM || q.mode == kRTTY) &&
@@ -819,7 +845,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   StartFields(line, w);
-  AddLineFields(w[0], sameFrequency, modeWord, w[2], w[3], q);
+  AddLineFields(w[0], modeWord, w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
     // The sent side (the call and its columns) is most often the line
     // before's, word for word and in the same places: what it gave then,
@@ -921,24 +947,28 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     half(sentCount + 1, count, false);
     PendWord(CabField::kTransmitter, transmitter);
   }
-  if (unscored) Pend(CabField::kUnscored, "Y");
-  Pend(CabField::kContestId, contest_);
+  if (unscored && entryCount_ != kMaxFields) AddEntry(CabField::kUnscored, kLogAt, 1);
+  if (!contestHeld_) Pend(CabField::kContestId, contest_);
+  else if (!contest_.empty() && entryCount_ != kMaxFields) AddEntry(CabField::kContestId, kLogAt + 1, contest_.size());
   AddPending(q);
   return !call.empty() || Refuse(Refusal::kNoCall);
 }
 
 template <class LineWords>
 void CabReader::StartFields(std::string_view line, const LineWords& words) {
-  constexpr std::size_t kNames = kCabFieldNameBlock.size;
   if (text_ == nullptr) {
-    textCapacity_ = kNames + 4 * kLineSize;
+    textCapacity_ = kLineAt + 4 * kLineSize;
     text_ = std::make_unique<char[]>(textCapacity_);
-    std::memcpy(text_.get(), kCabFieldNameBlock.text, kNames);
-    textSize_ = kNames;
+    std::memcpy(text_.get(), kCabFieldNameBlock.text, kCabFieldNameBlock.size);
+    textSize_ = kLineAt;
+    // The header is read whole before the first QSO line.
+    text_[kLogAt] = 'Y';
+    contestHeld_ = contest_.size() < kLineAt - kLogAt;
+    if (contestHeld_) std::memcpy(text_.get() + kLogAt + 1, contest_.data(), contest_.size());
   }
-  if (textCapacity_ - kNames < line.size()) GrowText(line.size());
-  std::memcpy(text_.get() + kNames, line.data(), line.size());
-  textSize_ = kNames + line.size();
+  if (textCapacity_ - kLineAt < line.size()) GrowText(line.size());
+  std::memcpy(text_.get() + kLineAt, line.data(), line.size());
+  textSize_ = kLineAt + line.size();
   words.Keep(lastWords_, line.size());
   // sentSide_ stands for the line before till this line's sent side is read.
   lastSentLayout_ = sentSide_.layout;

@@ -70,9 +70,8 @@ class CabReader : public LogFile {
   // A 2.0 CATEGORY line's words as the 3.0 CATEGORY- tags, into the tags.
   void AddCategoryTags(std::string_view value);
   // The date, time, frequency and mode columns into the record's fields.
-  // sameFrequency: the frequency column is the one frequencyCache_ holds;
   // mode: what the mode column says.
-  void AddLineFields(std::string_view frequency, bool sameFrequency, const CabModeWord& mode, std::string_view date,
+  void AddLineFields(std::string_view frequency, const CabModeWord& mode, std::string_view date,
                      std::string_view time, QsoRecord& q);
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
   // After the first QSO line: the rest of the file read for its tags (a
@@ -132,6 +131,16 @@ class CabReader : public LogFile {
   std::size_t textCapacity_ = 0;
   std::size_t textSize_ = 0;
   static constexpr std::size_t kMaxFields = 48;
+  // After the names: room for the date and for the values the frequency
+  // and mode columns make (FREQ, BAND, MODE, SUBMODE), which most lines
+  // repeat and then leave where the line before put them; the values of
+  // the log (the X-QSO mark and CONTEST_ID, put there once); the line
+  // after them.
+  static constexpr std::size_t kDateAt = kCabFieldNameBlock.size;
+  static constexpr std::size_t kHeadAt = kDateAt + 8;
+  static constexpr std::size_t kLogAt = kHeadAt + 120;
+  static constexpr std::size_t kLineAt = kLogAt + 64;
+  bool contestHeld_ = false;  // CONTEST_ID is in its room
   FieldList::TextEntry entries_[kMaxFields];
   CabField entryFields_[kMaxFields];  // the field of each entry: the names' order
   std::size_t entryCount_ = 0;
@@ -182,7 +191,7 @@ class CabReader : public LogFile {
   // A value that is a word of the line, as it lies there.
   void PendWord(CabField f, std::string_view value) {
     if (!value.empty() && entryCount_ != kMaxFields)
-      AddEntry(f, kCabFieldNameBlock.size + static_cast<std::size_t>(value.data() - lineStart_), value.size());
+      AddEntry(f, kLineAt + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
   void GrowText(std::size_t more);
   // The pending fields into the record, and its order number.
@@ -207,13 +216,16 @@ class CabReader : public LogFile {
     ModeNumber mode = kNoMode;
     CabModeWord word;
   } modeCache_;
-  // The FREQ text of the frequency column frequencyCache_ holds, in
-  // frequencyText_ (size 0: that column gives no FREQ).
-  std::size_t frequencyTextSize_ = 0;
-  bool frequencyTextSet_ = false;
-  char dateText_[8];
+  // The date the room for it holds (none yet: empty).
+  char dateHeld_[10] = {};
+  // The entries of the frequency and mode columns' values as made in
+  // their room for the columns frequencyCache_ and modeCache_ hold (valid
+  // while both do).
+  bool headValid_ = false;
+  std::size_t headCount_ = 0;
+  FieldList::TextEntry headEntries_[4];
+  CabField headFields_[4];
   char timeText_[4];
-  char frequencyText_[40];
   std::string sentWords_, rcvdWords_;  // exchange words joined for a field
   // The layouts of the contest, found once.
   ContestId layoutContest_ = kNoContest;
