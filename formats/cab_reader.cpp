@@ -857,7 +857,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     if (!fillHeader && lastSentLayout_ == &layout && (w.reused & sentWords) == sentWords) {
       last.layout = &layout;  // and for this line
       std::memcpy(q.stationCall, last.stationCall, sizeof q.stationCall);
-      std::memcpy(q.sentExchange, last.sentExchange, sizeof q.sentExchange);
+      // The record is cleared: an exchange left empty then is all zeros.
+      if (last.sentExchange[0] != '\0') std::memcpy(q.sentExchange, last.sentExchange, sizeof q.sentExchange);
       q.rstSent = last.rstSent;
       q.serialSent = last.serialSent;
       q.txPower = last.txPower;
