@@ -16,8 +16,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,8 +125,9 @@ class CabReader : public LogFile {
   std::string line_;         // a line read by NextLine
   // The fields of the line being read, added to the record at its end as
   // one text and one block of entries. The text: the names of every field
-  // (kCabFieldNameBlock, put there once), the line, then the values made
-  // apart from it; each entry points into it by offsets.
+  // (kCabFieldNameBlock, put there once), the rooms below, the line, then
+  // the other values made apart from it; each entry points into it by
+  // offsets.
   std::unique_ptr<char[]> text_;
   std::size_t textCapacity_ = 0;
   std::size_t textSize_ = 0;
@@ -146,8 +147,8 @@ class CabReader : public LogFile {
   std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
  public:
-  // The words of the line whose copy text_ holds (after the names), by
-  // offset: the next line's words are found by comparing it with that one.
+  // The words of the line whose copy text_ holds (at kLineAt), by offset:
+  // the next line's words are found by comparing it with that one.
   struct LastWords {
     std::size_t count = 0;
     std::size_t lineSize = 0;
@@ -169,7 +170,7 @@ class CabReader : public LogFile {
     CabField fields[8];
   } sentSide_;
   const CabTemplate* lastSentLayout_ = nullptr;  // sentSide_.layout for the line before
-  // The line copied after the names, its words kept for the next line.
+  // The line copied to kLineAt, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
   void AddEntry(CabField f, std::size_t at, std::size_t size) {
