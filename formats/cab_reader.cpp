@@ -990,7 +990,14 @@ void CabReader::AddPending(QsoRecord& q) {
   const std::size_t base = q.fields.AppendText(std::string_view(text_.get(), textSize_));
   q.fields.AddTextEntries(entries_, entryCount_, base);
   // Only a list that held nothing before has exactly these names.
-  if (q.fields.Size() == entryCount_) q.fields.SetOrder(OrderOfPending());
+  if (q.fields.Size() == entryCount_) {
+    // Most records have the names of the one before.
+    const KnownOrder& k = orders_[lastOrder_];
+    const bool asBefore = orderCount_ != 0 && k.count == entryCount_ &&
+                          SameBytes(reinterpret_cast<const char*>(k.fields),
+                                    reinterpret_cast<const char*>(entryFields_), entryCount_);
+    q.fields.SetOrder(asBefore ? k.order : OrderOfPending());
+  }
 }
 
 uint64_t CabReader::OrderOfPending() {
@@ -1084,8 +1091,8 @@ int CabReader::ReadQso(QsoRecord& q) {
     const std::size_t colon = plainQso ? 3 : text.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view tag = plainQso ? text.substr(0, 3) : Trim(text.substr(0, colon));
-    const bool unscored = tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
-    if (!unscored && !EqualsNoCase(tag, "QSO")) {
+    const bool unscored = !plainQso && tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
+    if (!plainQso && !unscored && !EqualsNoCase(tag, "QSO")) {
       if (EqualsNoCase(tag, "END-OF-LOG")) {
         ended_ = true;
         endOfInput = 1;
