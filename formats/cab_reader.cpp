@@ -28,27 +28,93 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
+// Whether n bytes at a and b are the same: a few loads of eight or four
+// bytes (overlapping) rather than a call.
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  auto eight = [](const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto four = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (eight(a + i) != eight(b + i)) return false;
+    return eight(a + n - 8) == eight(b + n - 8);
+  }
+  if (n >= 4) return four(a) == four(b) && four(a + n - 4) == four(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // The words of a QSO line: parted by blanks or tabs (and any other
-// character below a blank).
+// character below a blank). Most lines repeat columns of the line before
+// where they lay there: given that line, wherever this line's words are in
+// step with its words (the word before ended at the same place), the run of
+// bytes the two lines have in common from there is found eight at a time,
+// and the words of the line before that lie in it, with the character
+// after them, are taken without scanning them.
 class Words {
  public:
   static constexpr std::size_t kMax = 32;
   std::size_t count = 0;
   bool tooMany = false;
+  uint32_t reused = 0;  // bit i: word i was taken from the line before
 
-  explicit Words(std::string_view line) {
-    const char* p = line.data();
+  explicit Words(std::string_view line, const char* lastLine = nullptr, const CabReader::LastWords* last = nullptr)
+      : base_(line.data()) {
+    const char* const base = line.data();
+    const char* p = base;
     const char* const end = p + line.size();
     static constexpr uint64_t kBlanks = 0x2020202020202020ull;
     static constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
     constexpr bool little = std::endian::native == std::endian::little;
+    auto eightAt = [](const char* from) {
+      uint64_t v;
+      std::memcpy(&v, from, 8);
+      return v;
+    };
+    const std::size_t lastCount = last != nullptr ? last->count : 0;
+    const std::size_t lastSize = last != nullptr ? last->lineSize : 0;
+    const std::size_t common = line.size() < lastSize ? line.size() : lastSize;
+    std::size_t n = 0;
+    uint32_t taken = 0;
+    bool inStep = lastCount != 0;
     for (;;) {
+      if (inStep) {
+        std::size_t same = static_cast<std::size_t>(p - base);
+        for (;;) {
+          if (common - same >= 8) {
+            const uint64_t differ = eightAt(base + same) ^ eightAt(lastLine + same);
+            if (differ == 0) {
+              same += 8;
+              continue;
+            }
+            same += static_cast<std::size_t>(little ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
+            break;
+          }
+          while (same < common && base[same] == lastLine[same]) ++same;
+          break;
+        }
+        while (n < lastCount) {
+          const std::size_t wordEnd = last->start[n] + last->size[n];
+          if (wordEnd >= same && !(wordEnd == same && same == line.size() && same == lastSize)) break;
+          start_[n] = last->start[n];
+          size_[n] = last->size[n];
+          taken |= 1u << n;
+          ++n;
+          p = base + wordEnd;
+        }
+      }
       // Eight bytes at a time: the first that is no blank ends the padding
       // of fixed columns, the first below 0x21 ends a word (in
       // (x - 0x21...) & ~x & 0x80... the lowest byte set is that byte).
       uint64_t eight;
       while (little && end - p >= 8) {
-        std::memcpy(&eight, p, 8);
+        eight = eightAt(p);
         const uint64_t other = eight ^ kBlanks;
         if (other == 0) {
           p += 8;
@@ -58,11 +124,11 @@ class Words {
         break;
       }
       while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-      if (p == end) return;
+      if (p == end) break;
       const char* start = p;
       bool ended = false;  // the byte at p is known to end the word
       while (little && end - p >= 8) {
-        std::memcpy(&eight, p, 8);
+        eight = eightAt(p);
         const uint64_t low = (eight - kLow) & ~eight & kHigh;
         if (low == 0) {
           p += 8;
@@ -74,20 +140,36 @@ class Words {
       }
       if (!ended)
         while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
-      if (count == kMax) {
+      if (n == kMax) {
         tooMany = true;
-        return;
+        break;
       }
-      start_[count] = start;
-      size_[count++] = static_cast<uint32_t>(p - start);
+      const auto wordEnd = static_cast<std::size_t>(p - base);
+      start_[n] = static_cast<uint32_t>(start - base);
+      size_[n] = static_cast<uint32_t>(p - start);
+      // In step with the line before while this word ends where its did.
+      inStep = n < lastCount && last->start[n] + last->size[n] == wordEnd;
+      ++n;
+    }
+    count = n;
+    reused = taken;
+  }
+  std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
+  // For the next line: these words by offset.
+  void Keep(CabReader::LastWords& last, std::size_t lineSize) const {
+    last.count = count;
+    last.lineSize = lineSize;
+    if (count != 0) {
+      std::memcpy(last.start, start_, count * sizeof start_[0]);
+      std::memcpy(last.size, size_, count * sizeof size_[0]);
     }
   }
-  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
 
  private:
+  const char* base_;
   // Left unset beyond count: a line's words are read once, and the arrays
   // are not cleared for it.
-  const char* start_[kMax];
+  uint32_t start_[kMax];
   uint32_t size_[kMax];
 };
 
@@ -161,7 +243,7 @@ bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, Ca
   const int hhmm = static_cast<int>(LeadingNumber(time));
   const int hour = hhmm / 100, minute = hhmm % 100;
   if (hour > 23 || minute > 59) return false;
-  if (cache.dayStart < 0 || std::memcmp(cache.date, date.data(), 10) != 0) {
+  if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
     if (date[4] != '-' || date[7] != '-') return false;
     const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
     if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return false;
@@ -322,7 +404,7 @@ void CabReader::ReadLateTags() {
   for (;;) {
     std::string_view text;
     bool overlong = false;
-    if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+    if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
       text = std::string_view(inPlace, length);
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     } else if (NextLine(scan)) {
@@ -384,7 +466,7 @@ bool CabReader::NextQsoLine(std::string_view& text, bool& overlong) {
     }
     return true;
   }
-  if (std::size_t length = 0; const char* inPlace = PeekLine(kLineSize, &length)) {
+  if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
     // Most lines are read where they lie in the read buffer.
     text = std::string_view(inPlace, length);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -531,14 +613,18 @@ void CabReader::AddCategoryTags(std::string_view value) {
   }
 }
 
-void CabReader::AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
+void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mode, std::string_view date,
                               std::string_view time, QsoRecord& q) {
-  char* text = dateText_;
-  // YYYY-MM-DD as YYYYMMDD, HHMM as four digits.
-  std::memcpy(text, date.data(), 4);
-  std::memcpy(text + 4, date.data() + 5, 2);
-  std::memcpy(text + 6, date.data() + 8, 2);
-  Pend(CabField::kQsoDate, std::string_view(text, 8));
+  char* const text = text_.get();
+  // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes.
+  if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
+    std::memcpy(text + kDateAt, date.data(), 4);
+    std::memcpy(text + kDateAt + 4, date.data() + 5, 2);
+    std::memcpy(text + kDateAt + 6, date.data() + 8, 2);
+    std::memcpy(dateHeld_, date.data(), 10);
+  }
+  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, kDateAt, 8);
+  // HHMM as four digits.
   if (time.size() == 4) {
     PendWord(CabField::kTimeOn, time);
   } else {
@@ -546,40 +632,66 @@ void CabReader::AddLineFields(std::string_view frequency, std::string_view mode,
     std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
     Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
+  if (headValid_) {
+    for (std::size_t i = 0; i < headCount_; ++i) {
+      entries_[entryCount_] = headEntries_[i];
+      entryFields_[entryCount_++] = headFields_[i];
+    }
+    return;
+  }
   // kHz as written, its point moved three places: MHz with every digit.
+  char mhz[40];
+  std::size_t k = 0;
   const std::size_t dot = frequency.find('.');
   const std::string_view whole = frequency.substr(0, dot);
   const bool khz = AllDigits(whole) && whole.size() <= 8 &&
                    (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
   if (khz) {
-    text = frequencyText_;
-    std::size_t k = 0;
     if (whole.size() <= 3) {
-      text[k++] = '0';
-      text[k++] = '.';
-      for (std::size_t pad = whole.size(); pad < 3; ++pad) text[k++] = '0';
-      std::memcpy(text + k, whole.data(), whole.size());
+      mhz[k++] = '0';
+      mhz[k++] = '.';
+      for (std::size_t pad = whole.size(); pad < 3; ++pad) mhz[k++] = '0';
+      std::memcpy(mhz + k, whole.data(), whole.size());
       k += whole.size();
     } else {
-      std::memcpy(text, whole.data(), whole.size() - 3);
+      std::memcpy(mhz, whole.data(), whole.size() - 3);
       k = whole.size() - 3;
-      text[k++] = '.';
-      std::memcpy(text + k, whole.data() + whole.size() - 3, 3);
+      mhz[k++] = '.';
+      std::memcpy(mhz + k, whole.data() + whole.size() - 3, 3);
       k += 3;
     }
     if (dot != std::string_view::npos) {
-      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof frequencyText_ - k);
-      std::memcpy(text + k, fraction.data(), fraction.size());
+      const std::string_view fraction = frequency.substr(dot + 1).substr(0, sizeof mhz - k);
+      std::memcpy(mhz + k, fraction.data(), fraction.size());
       k += fraction.size();
     }
-    Pend(CabField::kFreq, std::string_view(text, k));
   }
-  if (q.band != 0) Pend(CabField::kBand, kBandInfo[q.band].adifName);
   // The mode as ADIF names it: a logger's USB is SSB with that submode,
   // its FT4 MFSK with FT4; DG says no more than DATA.
-  const CabModeWord m = CabModeForWord(mode);
-  Pend(CabField::kMode, m.adifMode);
-  Pend(CabField::kSubmode, m.adifSubmode);
+  const std::string_view values[4] = {std::string_view(mhz, k), q.band != 0 ? kBandInfo[q.band].adifName : "",
+                                      mode.adifMode, mode.adifSubmode};
+  static constexpr CabField kFields[4] = {CabField::kFreq, CabField::kBand, CabField::kMode, CabField::kSubmode};
+  std::size_t room = kLineAt - kHeadAt;
+  for (const std::string_view v : values) room = v.size() <= room ? room - v.size() : SIZE_MAX;
+  if (room == SIZE_MAX) {
+    // Longer than their room: after the line, made again for every line.
+    for (std::size_t i = 0; i < 4; ++i) Pend(kFields[i], values[i]);
+    return;
+  }
+  const std::size_t first = entryCount_;
+  std::size_t at = kHeadAt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string_view v = values[i];
+    if (v.empty() || entryCount_ == kMaxFields) continue;
+    std::memcpy(text + at, v.data(), v.size());
+    AddEntry(kFields[i], at, v.size());
+    at += v.size();
+  }
+  // Kept for the lines after while the caches hold these two columns.
+  headCount_ = entryCount_ - first;
+  std::memcpy(headEntries_, entries_ + first, headCount_ * sizeof entries_[0]);
+  std::memcpy(headFields_, entryFields_ + first, headCount_);
+  headValid_ = frequencyCache_.size != 0 && modeCache_.set;
 }
 
 void CabReader::FinishHeader() {
@@ -650,16 +762,18 @@ void CabReader::FinishHeader() {
 }
 
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
-  Words w(line);
+  const Words w(line, text_ != nullptr ? text_.get() + kLineAt : nullptr, &lastWords_);
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
   FrequencyCache& fc = frequencyCache_;
-  if (fc.size != 0 && w[0].size() == fc.size && std::memcmp(w[0].data(), fc.text, fc.size) == 0) {
+  const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && SameBytes(w[0].data(), fc.text, fc.size);
+  if (sameFrequency) {
     q.frequency = fc.frequency;
     q.band = fc.band;
   } else {
     if (!ReadFrequency(w[0], version_, q)) return Refuse(Refusal::kFrequency, w[0]);
+    headValid_ = false;  // made again for this column
     // The record's frequency and band are 0 before: the same column gives the same two.
     fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
     if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
@@ -668,7 +782,26 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   }
   // A placeholder (the 2.0 writer's "?MODE?" for a QSO without a mode) is
   // no mode.
-  if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
+  ModeCache& mc = modeCache_;
+  CabModeWord modeWord;
+  if (mc.set && w[1].size() == 2 && w[1][0] == mc.text[0] && w[1][1] == mc.text[1]) {
+    q.mode = mc.mode;
+    modeWord = mc.word;
+  } else {
+    if (!IsCabPlaceholder(w[1]) && !CabModeForCode(w[1], q)) return Refuse(Refusal::kMode, w[1]);
+    modeWord = CabModeForWord(w[1]);
+    headValid_ = false;  // made again for this column
+    // A code that gives the record its mode number alone (CW, PH, FM, RY)
+    // is kept for the lines after.
+    mc.set = w[1].size() == 2 && (q.mode == kCW || q.mode == kSSB || q.mode == kFM || q.mode == kRTTY) &&
+             q.modeName[0] == '\0' && q.submode[0] == '\0';
+    if (mc.set) {
+      mc.text[0] = w[1][0];
+      mc.text[1] = w[1][1];
+      mc.mode = q.mode;
+      mc.word = modeWord;
+    }
+  }
   if (!ReadDateTime(w[2], w[3], q, dateCache_)) {
     const std::string_view t = w[3];
     const bool timeOk = AllDigits(t) && t.size() <= 4 && LeadingNumber(t) / 100 <= 23 && LeadingNumber(t) % 100 <= 59;
@@ -684,7 +817,10 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   };
   // The record's call setters take a length and read no further: a call is
   // given where it lies in the line.
-  auto callText = [](std::string_view v) { return v.empty() ? "" : v.data(); };
+  // The record is cleared, and a word holds no blank or NUL: its first 13
+  // characters are what the setters keep.
+  auto putCall = [](char (&field)[14], std::string_view v) { CopyShort(field, v.data(), v.size() < 13 ? v.size() : 13); };
+  std::string_view call;
   auto readTransmitter = [&](std::string_view v) {
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
@@ -708,21 +844,50 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
-  pendingCount_ = 0;
-  madeSize_ = 0;
-  lineStart_ = line.data();
-  AddLineFields(w[0], w[1], w[2], w[3], q);
+  StartFields(line, w);
+  AddLineFields(w[0], modeWord, w[2], w[3], q);
   if (fits(layout) && !layout.generic) {
-    const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
-    PendWord(CabField::kStationCall, stationCall);
-    const std::string_view call = value(rest(side));
-    q.SetCall(callText(call), static_cast<int>(call.size()));
-    for (std::size_t i = 0; i < layout.columnCount; ++i) {
-      const CabColumn& c = layout.columns[i];
-      const std::string_view s = value(rest(1 + i));
-      if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
-      PendWord(FieldOf(c.sentField, s, true), s);
+    // The sent side (the call and its columns) is most often the line
+    // before's, word for word and in the same places: what it gave then,
+    // typed values and fields, is what it gives now.
+    call = value(rest(side));
+    putCall(q.call, call);
+    SentSide& last = sentSide_;
+    const uint32_t sentWords = ((1u << side) - 1) << 4;
+    if (!fillHeader && lastSentLayout_ == &layout && (w.reused & sentWords) == sentWords) {
+      last.layout = &layout;  // and for this line
+      std::memcpy(q.stationCall, last.stationCall, sizeof q.stationCall);
+      // The record is cleared: an exchange left empty then is all zeros.
+      if (last.sentExchange[0] != '\0') std::memcpy(q.sentExchange, last.sentExchange, sizeof q.sentExchange);
+      q.rstSent = last.rstSent;
+      q.serialSent = last.serialSent;
+      q.txPower = last.txPower;
+      for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
+        entries_[entryCount_] = last.entries[i];
+        entryFields_[entryCount_++] = last.fields[i];
+      }
+    } else {
+      const std::size_t first = entryCount_;
+      const std::string_view stationCall = value(rest(0));
+      putCall(q.stationCall, stationCall);
+      PendWord(CabField::kStationCall, stationCall);
+      for (std::size_t i = 0; i < layout.columnCount; ++i) {
+        const CabColumn& c = layout.columns[i];
+        const std::string_view s = value(rest(1 + i));
+        if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
+        PendWord(FieldOf(c.sentField, s, true), s);
+      }
+      if (!fillHeader) {
+        std::memcpy(last.stationCall, q.stationCall, sizeof q.stationCall);
+        std::memcpy(last.sentExchange, q.sentExchange, sizeof q.sentExchange);
+        last.rstSent = q.rstSent;
+        last.serialSent = q.serialSent;
+        last.txPower = q.txPower;
+        last.count = entryCount_ - first;
+        std::memcpy(last.entries, entries_ + first, last.count * sizeof entries_[0]);
+        std::memcpy(last.fields, entryFields_ + first, last.count);
+        last.layout = &layout;
+      }
     }
     PendWord(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
@@ -747,7 +912,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     }
     const std::size_t sentCount = (count + 1) / 2;
     const std::string_view stationCall = value(rest(0));
-    q.SetStationCall(callText(stationCall), static_cast<int>(stationCall.size()));
+    putCall(q.stationCall, stationCall);
     PendWord(CabField::kStationCall, stationCall);
     // One half: its report and its exchange words, parted by single blanks
     // in the field.
@@ -777,50 +942,85 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       Pend(sent ? CabField::kStxString : CabField::kSrxString, words);
     };
     half(1, sentCount, true);
-    const std::string_view call = value(rest(sentCount));
-    q.SetCall(callText(call), static_cast<int>(call.size()));
+    call = value(rest(sentCount));
+    putCall(q.call, call);
     PendWord(CabField::kCall, call);
     half(sentCount + 1, count, false);
     PendWord(CabField::kTransmitter, transmitter);
   }
-  if (unscored) Pend(CabField::kUnscored, "Y");
-  Pend(CabField::kContestId, contest_);
-  AddPending(line, q);
-  return q.CallLength() != 0 || Refuse(Refusal::kNoCall);
+  if (unscored && entryCount_ != kMaxFields) AddEntry(CabField::kUnscored, kLogAt, 1);
+  if (!contestHeld_) Pend(CabField::kContestId, contest_);
+  else if (!contest_.empty() && entryCount_ != kMaxFields) AddEntry(CabField::kContestId, kLogAt + 1, contest_.size());
+  AddPending(q);
+  return !call.empty() || Refuse(Refusal::kNoCall);
 }
 
-void CabReader::AddPending(std::string_view line, QsoRecord& q) {
-  constexpr std::size_t kNames = kCabFieldNameBlock.size;
-  // Most values lie in the line; the others (the date, the frequency in
-  // MHz, the mode's ADIF name...) are a few bytes each.
-  char text[kLineSize + 1024];
-  if (line.size() + madeSize_ > sizeof text) {
-    // Joined exchange words of a long line: the fields one by one.
-    for (std::size_t i = 0; i < pendingCount_; ++i)
-      q.fields.Add(CabFieldName(lineFields_[i].field), lineFields_[i].value);
-    return;
+template <class LineWords>
+void CabReader::StartFields(std::string_view line, const LineWords& words) {
+  if (text_ == nullptr) {
+    textCapacity_ = kLineAt + 4 * kLineSize;
+    text_ = std::make_unique<char[]>(textCapacity_);
+    std::memcpy(text_.get(), kCabFieldNameBlock.text, kCabFieldNameBlock.size);
+    textSize_ = kLineAt;
+    // The header is read whole before the first QSO line.
+    text_[kLogAt] = 'Y';
+    contestHeld_ = contest_.size() < kLineAt - kLogAt;
+    if (contestHeld_) std::memcpy(text_.get() + kLogAt + 1, contest_.data(), contest_.size());
   }
-  std::memcpy(text, line.data(), line.size());
-  std::size_t madeAt = line.size();
-  for (std::size_t i = 0; i < pendingCount_; ++i) {
-    PendingField& p = lineFields_[i];
-    if (p.at != kMade) continue;
-    const std::string_view v = p.value;
-    p.at = static_cast<uint32_t>(madeAt);
-    if (v.size() <= 16) CopyShort(text + madeAt, v.data(), v.size());
-    else std::memcpy(text + madeAt, v.data(), v.size());
-    madeAt += v.size();
+  if (textCapacity_ - kLineAt < line.size()) GrowText(line.size());
+  std::memcpy(text_.get() + kLineAt, line.data(), line.size());
+  textSize_ = kLineAt + line.size();
+  words.Keep(lastWords_, line.size());
+  // sentSide_ stands for the line before till this line's sent side is read.
+  lastSentLayout_ = sentSide_.layout;
+  sentSide_.layout = nullptr;
+  lineStart_ = line.data();
+  entryCount_ = 0;
+}
+
+void CabReader::GrowText(std::size_t more) {
+  const std::size_t grown = 2 * (textSize_ + more);
+  auto bigger = std::make_unique<char[]>(grown);
+  std::memcpy(bigger.get(), text_.get(), textSize_);
+  text_ = std::move(bigger);
+  textCapacity_ = grown;
+}
+
+void CabReader::AddPending(QsoRecord& q) {
+  const std::size_t base = q.fields.AppendText(std::string_view(text_.get(), textSize_));
+  q.fields.AddTextEntries(entries_, entryCount_, base);
+  // Only a list that held nothing before has exactly these names.
+  if (q.fields.Size() == entryCount_) {
+    // Most records have the names of the one before.
+    const KnownOrder& k = orders_[lastOrder_];
+    const bool asBefore = orderCount_ != 0 && k.count == entryCount_ &&
+                          SameBytes(reinterpret_cast<const char*>(k.fields),
+                                    reinterpret_cast<const char*>(entryFields_), entryCount_);
+    q.fields.SetOrder(asBefore ? k.order : OrderOfPending());
   }
-  const std::size_t names = q.fields.AppendText(std::string_view(kCabFieldNameBlock.text, kNames));
-  const std::size_t at = q.fields.AppendText(std::string_view(text, madeAt));
-  struct Offsets {
-    std::size_t nameAt, nameSize, valueAt, valueSize;
+}
+
+uint64_t CabReader::OrderOfPending() {
+  const std::size_t n = entryCount_;
+  auto same = [&](const KnownOrder& k) {
+    return k.count == n && SameBytes(reinterpret_cast<const char*>(k.fields), reinterpret_cast<const char*>(entryFields_), n);
   };
-  q.fields.AddManyInText(pendingCount_, [&](std::size_t i) {
-    const PendingField& p = lineFields_[i];
-    const std::size_t f = static_cast<std::size_t>(p.field);
-    return Offsets{names + kCabFieldNameBlock.at[f], kCabFieldNames[f].size(), at + p.at, p.value.size()};
-  });
+  if (orderCount_ != 0 && same(orders_[lastOrder_])) return orders_[lastOrder_].order;
+  for (std::size_t i = 0; i < orderCount_; ++i)
+    if (same(orders_[i])) {
+      lastOrder_ = i;
+      return orders_[i].order;
+    }
+  // A sequence not among those kept: a new number, in place of the oldest.
+  const std::size_t i = orderCount_ < kOrders ? orderCount_++ : nextOrder_;
+  nextOrder_ = (i + 1) % kOrders;
+  KnownOrder& k = orders_[i];
+  static_assert(sizeof(CabField) == 1);
+  std::memcpy(k.fields, entryFields_, n);
+  k.count = n;
+  k.order = FieldList::NewOrder();
+  lastOrder_ = i;
+  return k.order;
 }
 
 bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
@@ -891,8 +1091,8 @@ int CabReader::ReadQso(QsoRecord& q) {
     const std::size_t colon = plainQso ? 3 : text.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view tag = plainQso ? text.substr(0, 3) : Trim(text.substr(0, colon));
-    const bool unscored = tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
-    if (!unscored && !EqualsNoCase(tag, "QSO")) {
+    const bool unscored = !plainQso && tag.size() == 5 && EqualsNoCase(tag, "X-QSO");
+    if (!plainQso && !unscored && !EqualsNoCase(tag, "QSO")) {
       if (EqualsNoCase(tag, "END-OF-LOG")) {
         ended_ = true;
         endOfInput = 1;

@@ -15,14 +15,29 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/cab_template.h"
 #include "logfile/log_file.h"
+#include "logfile/text.h"
 
 namespace tarvune {
+
+// Each field's entry in a record's text that starts with
+// kCabFieldNameBlock, its name placed: the value's place is all a field
+// adds.
+struct CabNameEntries {
+  FieldList::TextEntry e[kCabFieldCount];
+  constexpr CabNameEntries() : e{} {
+    for (std::size_t i = 0; i < kCabFieldCount; ++i)
+      e[i] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, 0, 0, 0};
+  }
+};
+inline constexpr CabNameEntries kCabNameEntries{};
 
 class CabReader : public LogFile {
  public:
@@ -55,7 +70,8 @@ class CabReader : public LogFile {
   // A 2.0 CATEGORY line's words as the 3.0 CATEGORY- tags, into the tags.
   void AddCategoryTags(std::string_view value);
   // The date, time, frequency and mode columns into the record's fields.
-  void AddLineFields(std::string_view frequency, std::string_view mode, std::string_view date,
+  // mode: what the mode column says.
+  void AddLineFields(std::string_view frequency, const CabModeWord& mode, std::string_view date,
                      std::string_view time, QsoRecord& q);
   bool ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader);
   // After the first QSO line: the rest of the file read for its tags (a
@@ -65,6 +81,21 @@ class CabReader : public LogFile {
   // this in memory, up to kHeldBytes, and its tags beyond those are not
   // seen.
   void ReadLateTags();
+  // PeekLine(kLineSize) inline, as every line of the log passes it: the
+  // next line where it lies whole in the read buffer (fewer than kLineSize
+  // characters), consumed; nullptr when it is not there so.
+  const char* PeekInPlace(std::size_t& length) {
+    const uint8_t* at = BeginRead(1);
+    if (at == nullptr || eof()) return nullptr;
+    const std::streamsize held = rdbuf()->in_avail();
+    const std::size_t span = held < kLineSize ? static_cast<std::size_t>(held) : kLineSize;
+    const char* from = reinterpret_cast<const char*>(at);
+    const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
+    if (lf == nullptr) return nullptr;
+    length = static_cast<std::size_t>(lf - from);
+    EndRead(static_cast<int>(length + 1));
+    return from;
+  }
   // The next line for ReadQso, without its line end: the first QSO line,
   // then the lines held, then the file. False at the end (or an error).
   bool NextQsoLine(std::string_view& text, bool& overlong);
@@ -92,36 +123,110 @@ class CabReader : public LogFile {
   } frequencyCache_;
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
-  // The fields of the line being read, added to the record at its end;
-  // texts that are not the line's own are kept here till then.
-  struct PendingField {
-    CabField field;
-    uint32_t at;  // where the value lies in the line, kMade for a value made apart
-    std::string_view value;
-  };
-  static constexpr uint32_t kMade = UINT32_MAX;
-  PendingField lineFields_[48];
-  std::size_t pendingCount_ = 0;
-  std::size_t madeSize_ = 0;      // the bytes of the pending values made apart
+  // The fields of the line being read, added to the record at its end as
+  // one text and one block of entries. The text: the names of every field
+  // (kCabFieldNameBlock, put there once), the rooms below, the line, then
+  // the other values made apart from it; each entry points into it by
+  // offsets.
+  std::unique_ptr<char[]> text_;
+  std::size_t textCapacity_ = 0;
+  std::size_t textSize_ = 0;
+  static constexpr std::size_t kMaxFields = 48;
+  // After the names: room for the date and for the values the frequency
+  // and mode columns make (FREQ, BAND, MODE, SUBMODE), which most lines
+  // repeat and then leave where the line before put them; the values of
+  // the log (the X-QSO mark and CONTEST_ID, put there once); the line
+  // after them.
+  static constexpr std::size_t kDateAt = kCabFieldNameBlock.size;
+  static constexpr std::size_t kHeadAt = kDateAt + 8;
+  static constexpr std::size_t kLogAt = kHeadAt + 120;
+  static constexpr std::size_t kLineAt = kLogAt + 64;
+  bool contestHeld_ = false;  // CONTEST_ID is in its room
+  FieldList::TextEntry entries_[kMaxFields];
+  CabField entryFields_[kMaxFields];  // the field of each entry: the names' order
+  std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
+ public:
+  // The words of the line whose copy text_ holds (at kLineAt), by offset:
+  // the next line's words are found by comparing it with that one.
+  struct LastWords {
+    std::size_t count = 0;
+    std::size_t lineSize = 0;
+    uint32_t start[32];
+    uint32_t size[32];
+  };
+
+ private:
+  LastWords lastWords_;
+  // The sent side of the line text_ holds, once read (layout not null):
+  // what it gave the record, and its entries.
+  struct SentSide {
+    const CabTemplate* layout = nullptr;
+    char stationCall[14];
+    char sentExchange[64];
+    int16_t rstSent, serialSent, txPower;
+    std::size_t count = 0;
+    FieldList::TextEntry entries[8];
+    CabField fields[8];
+  } sentSide_;
+  const CabTemplate* lastSentLayout_ = nullptr;  // sentSide_.layout for the line before
+  // The line copied to kLineAt, its words kept for the next line.
+  template <class Words>
+  void StartFields(std::string_view line, const Words& words);
+  void AddEntry(CabField f, std::size_t at, std::size_t size) {
+    FieldList::TextEntry e = kCabNameEntries.e[static_cast<std::size_t>(f)];
+    e.valueAt = static_cast<uint32_t>(at);
+    e.valueSize = static_cast<uint32_t>(size);
+    entries_[entryCount_] = e;
+    entryFields_[entryCount_++] = f;
+  }
   // A value made apart from the line (the date as ADIF writes it, a name).
   void Pend(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_)) {
-      lineFields_[pendingCount_++] = {f, kMade, value};
-      madeSize_ += value.size();
-    }
+    if (value.empty() || entryCount_ == kMaxFields) return;
+    if (textCapacity_ - textSize_ < value.size()) GrowText(value.size());
+    if (value.size() <= 16) CopyShort(text_.get() + textSize_, value.data(), value.size());
+    else std::memcpy(text_.get() + textSize_, value.data(), value.size());
+    AddEntry(f, textSize_, value.size());
+    textSize_ += value.size();
   }
   // A value that is a word of the line, as it lies there.
   void PendWord(CabField f, std::string_view value) {
-    if (!value.empty() && pendingCount_ < std::size(lineFields_))
-      lineFields_[pendingCount_++] = {f, static_cast<uint32_t>(value.data() - lineStart_), value};
+    if (!value.empty() && entryCount_ != kMaxFields)
+      AddEntry(f, kLineAt + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
-  // The pending fields into the record: the names, the line and the values
-  // made from it appended as one text, each field placed by offsets.
-  void AddPending(std::string_view line, QsoRecord& q);
-  char dateText_[8];
+  void GrowText(std::size_t more);
+  // The pending fields into the record, and its order number.
+  void AddPending(QsoRecord& q);
+  // The order number of a record with the pending fields' names: the one
+  // given before to the same sequence of names, else a new one. The last
+  // kOrders sequences are kept.
+  uint64_t OrderOfPending();
+  static constexpr std::size_t kOrders = 16;
+  struct KnownOrder {
+    CabField fields[kMaxFields];
+    std::size_t count = 0;
+    uint64_t order = 0;
+  };
+  KnownOrder orders_[kOrders];
+  std::size_t orderCount_ = 0, lastOrder_ = 0, nextOrder_ = 0;
+  // The mode column of the last line when it was a plain code (CW, PH, FM,
+  // RY: the record's mode alone), and what it gave.
+  struct ModeCache {
+    char text[2] = {};
+    bool set = false;
+    ModeNumber mode = kNoMode;
+    CabModeWord word;
+  } modeCache_;
+  // The date the room for it holds (none yet: empty).
+  char dateHeld_[10] = {};
+  // The entries of the frequency and mode columns' values as made in
+  // their room for the columns frequencyCache_ and modeCache_ hold (valid
+  // while both do).
+  bool headValid_ = false;
+  std::size_t headCount_ = 0;
+  FieldList::TextEntry headEntries_[4];
+  CabField headFields_[4];
   char timeText_[4];
-  char frequencyText_[40];
   std::string sentWords_, rcvdWords_;  // exchange words joined for a field
   // The layouts of the contest, found once.
   ContestId layoutContest_ = kNoContest;

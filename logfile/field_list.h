@@ -112,6 +112,34 @@ class FieldList {
     count_ += n;
     order_ = 0;
   }
+  // A field's place in the list's text, for a reader that lays out a
+  // record's entries itself (name and value by offset and size, no type).
+  struct TextEntry {
+    uint32_t nameAt;
+    uint16_t nameSize;
+    uint8_t typeSize;
+    uint8_t flags;
+    uint32_t valueAt;
+    uint32_t valueSize;
+  };
+  // Appends n such entries at once, their offsets counted from base (what
+  // AppendText gave for their text): one copy when base is 0, the text of
+  // a list that was empty.
+  void AddTextEntries(const TextEntry* from, std::size_t n, std::size_t base) {
+    if (entryCapacity_ - count_ < n) GrowEntries(n);
+    Entry* to = entries_.get() + count_;
+    if (base == 0) {
+      if (n != 0) std::memcpy(to, from, n * sizeof(Entry));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        to[i] = from[i];
+        to[i].nameAt += static_cast<uint32_t>(base);
+        to[i].valueAt += static_cast<uint32_t>(base);
+      }
+    }
+    count_ += n;
+    order_ = 0;
+  }
   // An ADIF field in text appended so, "<name:length>value" or
   // "<name:length:type>value" from tagAt (its '<') on: the type, if any,
   // ends at the '>' before the value. written says that the text is the
@@ -162,14 +190,9 @@ class FieldList {
  private:
   static constexpr uint8_t kTypeBeforeTagEnd = 1;  // the type ends one character before the value
   static constexpr uint8_t kWrittenTag = 2;        // Tag gives the field's text
-  struct Entry {
-    uint32_t nameAt;
-    uint16_t nameSize;
-    uint8_t typeSize;  // the type's text ends where the value starts (or one before, kTypeBeforeTagEnd)
-    uint8_t flags;
-    uint32_t valueAt;
-    uint32_t valueSize;
-  };
+  // typeSize: the type's text ends where the value starts (or one before,
+  // kTypeBeforeTagEnd).
+  using Entry = TextEntry;
   static_assert(sizeof(Entry) == 16);
   Entry Append(std::string_view name, std::string_view value, std::string_view type);
   void Push(const Entry& e) {
