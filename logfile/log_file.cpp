@@ -75,6 +75,11 @@ bool HasNul(std::string_view text) {
   return false;
 }
 
+template <std::size_t N>
+std::string_view TextOf(const char (&field)[N]) {
+  return {field, FieldLength(field, N)};
+}
+
 // Whether a text field of N bytes (ended by a NUL when shorter) holds
 // text, as bytes or without regard to case: known from the text's own
 // length, without measuring the field.
@@ -154,16 +159,16 @@ bool FitsDecimals(std::string_view text, int decimals) {
       break;
     }
     case FieldCheck::kFrequency: changed = !FitsDecimals(v, frequencyDecimals); break;
-    case FieldCheck::kStationCall: kept = FieldHolds(header.call, v, true); break;
+    case FieldCheck::kStationCall: kept = EqualsNoCase(v, headerCall_); break;
     case FieldCheck::kContest:
       // A Cabrillo log's records name the log's contest as its CONTEST
       // tag does, without a typed contest of their own.
       kept = header.contest != kNoContest &&
-             (q.contest == header.contest || (q.contest == kNoContest && EqualsNoCase(v, ContestTag())));
+             (q.contest == header.contest || (q.contest == kNoContest && EqualsNoCase(v, headerContestTag_)));
       break;
     case FieldCheck::kOwnZone: kept = header.zone != 0 && IsDigitsOf(v, header.zone); break;
-    case FieldCheck::kOwnSection: kept = FieldHolds(header.ownSection, v, true); break;
-    case FieldCheck::kOwnGrid: kept = FieldHolds(header.grid, v, true); break;
+    case FieldCheck::kOwnSection: kept = EqualsNoCase(v, headerSection_); break;
+    case FieldCheck::kOwnGrid: kept = EqualsNoCase(v, headerGrid_); break;
     case FieldCheck::kOwnPrecedence:
       kept = v.size() == 1 && header.ownPrecedence != 0 &&
              EqualsNoCase(v, std::string_view(reinterpret_cast<const char*>(&header.ownPrecedence), 1));
@@ -192,6 +197,13 @@ void LogFile::ReportRecord(const QsoRecord& q) {
     return;
   }
   reportPlaces_ = fieldPlaces.Generation();
+  // The header's own texts the checks compare with, measured once: an
+  // output's header is the one its WriteHeader made (which gives its
+  // places anew) while it writes records.
+  headerCall_ = TextOf(header.call);
+  headerSection_ = TextOf(header.ownSection);
+  headerGrid_ = TextOf(header.grid);
+  headerContestTag_ = header.cabrilloTags.Value("CONTEST");
   // A new order of names: what each position is for, found once. A name
   // the record has twice is one QSO's loss, counted at its first field.
   // This record is counted slot by slot in the order of its fields, which

@@ -76,20 +76,10 @@ class LogFile : public File {
   std::vector<CheckedSlot> checked_;
   NameOrder reportOrder_;
   uint32_t reportPlaces_ = 0;  // the fieldPlaces generation layout_ was made with
-  // The header's CONTEST tag, looked up again only when the tags' count or
-  // text size changed (adding or setting a tag adds text, removing one
-  // takes entries).
-  std::string_view ContestTag() {
-    const FieldList& tags = header.cabrilloTags;
-    if (tags.Size() != contestTagsSize_ || tags.TextSize() != contestTagsText_) {
-      contestTagsSize_ = tags.Size();
-      contestTagsText_ = tags.TextSize();
-      contestTag_ = tags.Value("CONTEST");
-    }
-    return contestTag_;
-  }
-  std::string contestTag_;
-  std::size_t contestTagsSize_ = static_cast<std::size_t>(-1), contestTagsText_ = 0;
+  // The header's call, section, grid and CONTEST tag as the checks
+  // compare them, taken when the layout is made.
+  std::string_view headerCall_, headerSection_, headerGrid_;
+  std::string headerContestTag_;  // a copy: the tags' text can move
 
   // For formats that open their file with File::Open under the LogFile name.
   int OpenFile(const char* name, unsigned mode) { return File::Open(name, mode | kModeBinary); }
