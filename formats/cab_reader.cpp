@@ -960,7 +960,6 @@ void CabReader::StartFields(std::string_view line, const LineWords& words) {
   if (text_ == nullptr) {
     textCapacity_ = kLineAt + 4 * kLineSize;
     text_ = std::make_unique<char[]>(textCapacity_);
-    std::memcpy(text_.get(), kCabFieldNameBlock.text, kCabFieldNameBlock.size);
     textSize_ = kLineAt;
     // The header is read whole before the first QSO line.
     text_[kLogAt] = 'Y';
@@ -987,6 +986,7 @@ void CabReader::GrowText(std::size_t more) {
 }
 
 void CabReader::AddPending(QsoRecord& q) {
+  q.fields.SetOuterNames(kCabFieldNameBlock.text);
   const std::size_t base = q.fields.AppendText(std::string_view(text_.get(), textSize_));
   q.fields.AddTextEntries(entries_, entryCount_, base);
   // Only a list that held nothing before has exactly these names.

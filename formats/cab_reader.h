@@ -27,14 +27,15 @@
 
 namespace tarvune {
 
-// Each field's entry in a record's text that starts with
-// kCabFieldNameBlock, its name placed: the value's place is all a field
+// Each field's entry, its name placed in kCabFieldNameBlock (the record's
+// outer names: no record copies them): the value's place is all a field
 // adds.
 struct CabNameEntries {
   FieldList::TextEntry e[kCabFieldCount];
   constexpr CabNameEntries() : e{} {
     for (std::size_t i = 0; i < kCabFieldCount; ++i)
-      e[i] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, 0, 0, 0};
+      e[i] = {kCabFieldNameBlock.at[i], static_cast<uint16_t>(kCabFieldNames[i].size()), 0, FieldList::kNameOutside,
+              0, 0};
   }
 };
 inline constexpr CabNameEntries kCabNameEntries{};
@@ -124,20 +125,19 @@ class CabReader : public LogFile {
   std::string pending_;      // the first QSO line, read with the header
   std::string line_;         // a line read by NextLine
   // The fields of the line being read, added to the record at its end as
-  // one text and one block of entries. The text: the names of every field
-  // (kCabFieldNameBlock, put there once), the rooms below, the line, then
-  // the other values made apart from it; each entry points into it by
-  // offsets.
+  // one text and one block of entries. The text: the rooms below, the line,
+  // then the other values made apart from it; each entry points into it by
+  // offsets, and at its name in kCabFieldNameBlock.
   std::unique_ptr<char[]> text_;
   std::size_t textCapacity_ = 0;
   std::size_t textSize_ = 0;
   static constexpr std::size_t kMaxFields = 48;
-  // After the names: room for the date and for the values the frequency
+  // Room for the date and for the values the frequency
   // and mode columns make (FREQ, BAND, MODE, SUBMODE), which most lines
   // repeat and then leave where the line before put them; the values of
   // the log (the X-QSO mark and CONTEST_ID, put there once); the line
   // after them.
-  static constexpr std::size_t kDateAt = kCabFieldNameBlock.size;
+  static constexpr std::size_t kDateAt = 0;
   static constexpr std::size_t kHeadAt = kDateAt + 8;
   static constexpr std::size_t kLogAt = kHeadAt + 120;
   static constexpr std::size_t kLineAt = kLogAt + 64;

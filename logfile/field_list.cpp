@@ -40,6 +40,7 @@ FieldList& FieldList::operator=(const FieldList& o) {
   if (o.count_ != 0) std::memcpy(entries_.get(), o.entries_.get(), o.count_ * sizeof(Entry));
   count_ = o.count_;
   order_ = o.order_;
+  outerNames_ = o.outerNames_;
   return *this;
 }
 
@@ -52,6 +53,7 @@ FieldList& FieldList::operator=(FieldList&& o) noexcept {
   count_ = std::exchange(o.count_, 0);
   entryCapacity_ = std::exchange(o.entryCapacity_, 0);
   order_ = std::exchange(o.order_, 0);
+  outerNames_ = o.outerNames_;
   return *this;
 }
 
@@ -136,7 +138,7 @@ std::size_t FieldList::Remove(std::string_view name) {
   const std::size_t before = count_;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count_; ++i)
-    if (!SameName(std::string_view(text_.get() + entries_[i].nameAt, entries_[i].nameSize), name))
+    if (!SameName(Name(i), name))
       entries_[kept++] = entries_[i];
   count_ = kept;
   if (count_ != before) order_ = 0;
@@ -145,8 +147,7 @@ std::size_t FieldList::Remove(std::string_view name) {
 
 std::size_t FieldList::Find(std::string_view name, std::size_t from) const {
   for (std::size_t i = from; i < count_; ++i) {
-    const Entry& e = entries_[i];
-    if (SameName(std::string_view(text_.get() + e.nameAt, e.nameSize), name)) return i;
+    if (SameName(Name(i), name)) return i;
   }
   return npos;
 }

@@ -61,7 +61,7 @@ class FieldList {
     const char* base = text_.get();
     // The type's text ends where the value starts, or one character before
     // it (the '>' of a tag) for a field in a reader's text.
-    return Field{std::string_view(base + e.nameAt, e.nameSize),
+    return Field{std::string_view(NameBase(e) + e.nameAt, e.nameSize),
                  std::string_view(base + e.valueAt - e.typeSize - (e.flags & kTypeBeforeTagEnd), e.typeSize),
                  std::string_view(base + e.valueAt, e.valueSize)};
   }
@@ -73,7 +73,7 @@ class FieldList {
   // At(i).name alone.
   std::string_view Name(std::size_t i) const {
     const Entry& e = entries_[i];
-    return std::string_view(text_.get() + e.nameAt, e.nameSize);
+    return std::string_view(NameBase(e) + e.nameAt, e.nameSize);
   }
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, count_); }
@@ -122,9 +122,16 @@ class FieldList {
     uint32_t valueAt;
     uint32_t valueSize;
   };
+  // An entry's flag saying that its name lies in the list's outer names
+  // (SetOuterNames), at nameAt, not in its text.
+  static constexpr uint8_t kNameOutside = 4;
+  // The names of a reader that names its fields from one fixed table: the
+  // table, of static storage (it outlives every list and copy), that the
+  // entries marked kNameOutside point into, so that no record copies them.
+  void SetOuterNames(const char* names) { outerNames_ = names; }
   // Appends n such entries at once, their offsets counted from base (what
-  // AppendText gave for their text): one copy when base is 0, the text of
-  // a list that was empty.
+  // AppendText gave for their text; names outside it stay where they are):
+  // one copy when base is 0, the text of a list that was empty.
   void AddTextEntries(const TextEntry* from, std::size_t n, std::size_t base) {
     if (entryCapacity_ - count_ < n) GrowEntries(n);
     Entry* to = entries_.get() + count_;
@@ -133,7 +140,7 @@ class FieldList {
     } else {
       for (std::size_t i = 0; i < n; ++i) {
         to[i] = from[i];
-        to[i].nameAt += static_cast<uint32_t>(base);
+        if (!(to[i].flags & kNameOutside)) to[i].nameAt += static_cast<uint32_t>(base);
         to[i].valueAt += static_cast<uint32_t>(base);
       }
     }
@@ -194,6 +201,7 @@ class FieldList {
   // kTypeBeforeTagEnd).
   using Entry = TextEntry;
   static_assert(sizeof(Entry) == 16);
+  const char* NameBase(const Entry& e) const { return (e.flags & kNameOutside) ? outerNames_ : text_.get(); }
   Entry Append(std::string_view name, std::string_view value, std::string_view type);
   void Push(const Entry& e) {
     if (count_ == entryCapacity_) GrowEntries(1);
@@ -208,6 +216,7 @@ class FieldList {
   std::unique_ptr<Entry[]> entries_;
   std::size_t count_ = 0, entryCapacity_ = 0;
   uint64_t order_ = 0;
+  const char* outerNames_ = nullptr;
 };
 
 }  // namespace tarvune
