@@ -273,6 +273,39 @@ class AdifFile : public LogFile {
     }
   };
   TagMemo tagMemo_[64];
+  // The order of names (FieldList::SetOrder). Each field of the record
+  // being read leaves a mark at its place, equal marks for equal name
+  // bytes; a record with the previous record's count of fields and its
+  // marks, place by place, gets that record's number, any other a new one.
+  // A field of the name table is marked by its spelling: each new spelling
+  // (letter case) of a name gets a number of its own, and the tag memo of
+  // the field then holds that spelling (a tag that matches it has the
+  // name's bytes). Other names are compared as text, by place.
+  static constexpr uint64_t kOtherNameMark = ~uint64_t{0};
+  uint64_t spelling_[64] = {};  // 0: no spelling yet
+  char spellingText_[64][24] = {};
+  uint8_t spellingSize_[64] = {};
+  uint64_t spellings_ = 0;
+  std::unique_ptr<uint64_t[]> nameMarks_;
+  std::size_t nameMarkRoom_ = 0;
+  std::vector<std::string> otherNames_;
+  uint32_t previousFieldCount_ = 0;
+  uint64_t previousOrder_ = 0;
+  bool sameNames_ = true;
+  // The mark of the field at place pos.
+  void MarkName(std::size_t pos, uint64_t mark) {
+    if (pos >= nameMarkRoom_) GrowNameMarks(pos);
+    sameNames_ &= nameMarks_[pos] == mark;
+    nameMarks_[pos] = mark;
+  }
+  void GrowNameMarks(std::size_t pos);
+  // The mark of a field of the name table (index) spelled so (size at
+  // most 24, as every name of the table is).
+  uint64_t SpellingMark(int index, const char* name, std::size_t size);
+  // Marks the field at place pos, of any name (index in the name table or -1).
+  void MarkAnyName(std::size_t pos, int index, std::string_view name);
+  // Gives the record read its order number, after its last field.
+  void SetRecordOrder(QsoRecord& q);
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;

@@ -418,6 +418,7 @@ bool AdifFile::ReadHeaderFields() {
 AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
+  sameNames_ = true;
   recordLineStart_ = 0;
   recordCursor_ = 0;
   ++recordsBegun_;
@@ -427,10 +428,12 @@ AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
     value_ = f.value;
     valueLength_ = f.value.size();
     fieldIsReal_ = true;
+    MarkAnyName(rec_.fields, f.index, fieldName_);
     ++rec_.fields;
     q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
     if (f.index >= 0) ApplyField(q, f.index, static_cast<int>(valueLength_));
   }
+  SetRecordOrder(q);
   // The record ended where the header search stopped: at its <eor>, or
   // at the input's end.
   return headerEnd_;
@@ -855,6 +858,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           index = FieldIndexFolded(name, size);
           if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
         }
+        // The name's spelling first: the tag memo kept below holds it.
+        if (index >= 0 && index != kEor) SpellingMark(index, p + 1, static_cast<std::size_t>(n - (p + 1)));
         if (index >= 0) previousField_ = static_cast<int8_t>(index);
         if (index == kEor) {
           if (*n != '>') {
@@ -912,6 +917,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
+      if (index >= 0) MarkName(rec_.fields, spelling_[index]);
+      else MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
       ++rec_.fields;
       if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
         if (textFrom == nullptr) {
@@ -1165,6 +1172,7 @@ struct ExchangeSources {
 AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
+  sameNames_ = true;
   // The record begins at the first character after the blanks and line
   // ends that follow the record before it: where a message points.
   for (;;) {
@@ -1176,24 +1184,70 @@ AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   recordLineStart_ = lineStart_;
   recordCursor_ = cursor;
   ++recordsBegun_;
+  FieldResult result;
   for (;;) {
-    const FieldResult plain = ReadPlainFields(q);
-    if (plain == FieldResult::kEndOfRecord || plain == FieldResult::kEndOfInput || plain == FieldResult::kReadError)
-      return plain;
+    result = ReadPlainFields(q);
+    if (result == FieldResult::kEndOfRecord || result == FieldResult::kEndOfInput || result == FieldResult::kReadError)
+      break;
     int index = -1;
     int length = 0;
-    const FieldResult r = ReadField(index, length);
-    if (r == FieldResult::kField) {
+    result = ReadField(index, length);
+    if (result == FieldResult::kField) {
       // A stray '<' is no field.
       if (!fieldIsReal_) continue;
+      MarkAnyName(rec_.fields, index, fieldName_);
       ++rec_.fields;
       q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
       if (index >= 0) ApplyField(q, index, length);
       continue;
     }
-    if (r == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
-    return r;
+    if (result == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
+    break;
   }
+  SetRecordOrder(q);
+  return result;
+}
+
+void AdifFile::GrowNameMarks(std::size_t pos) {
+  std::size_t room = nameMarkRoom_ < 32 ? 32 : nameMarkRoom_ * 2;
+  while (room <= pos) room *= 2;
+  std::unique_ptr<uint64_t[]> more(new uint64_t[room]());
+  if (nameMarkRoom_ != 0) std::memcpy(more.get(), nameMarks_.get(), nameMarkRoom_ * sizeof(uint64_t));
+  nameMarks_ = std::move(more);
+  nameMarkRoom_ = room;
+}
+
+uint64_t AdifFile::SpellingMark(int index, const char* name, std::size_t size) {
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (spelling_[i] == 0 || spellingSize_[i] != size || std::memcmp(spellingText_[i], name, size) != 0) {
+    // A new spelling: the tag memo, which holds the old one, is dropped.
+    std::memcpy(spellingText_[i], name, size);
+    spellingSize_[i] = static_cast<uint8_t>(size);
+    spelling_[i] = ++spellings_;
+    tagMemo_[i] = TagMemo();
+  }
+  return spelling_[i];
+}
+
+void AdifFile::MarkAnyName(std::size_t pos, int index, std::string_view name) {
+  if (index >= 0 && name.size() <= sizeof spellingText_[0]) {
+    MarkName(pos, SpellingMark(index, name.data(), name.size()));
+    return;
+  }
+  MarkName(pos, kOtherNameMark);
+  if (otherNames_.size() <= pos) otherNames_.resize(pos + 1);
+  std::string& before = otherNames_[pos];
+  if (before != name) {
+    sameNames_ = false;
+    before.assign(name);
+  }
+}
+
+void AdifFile::SetRecordOrder(QsoRecord& q) {
+  const bool same = sameNames_ && rec_.fields == previousFieldCount_ && previousOrder_ != 0;
+  if (!same) previousOrder_ = FieldList::NewOrder();
+  previousFieldCount_ = rec_.fields;
+  q.fields.SetOrder(previousOrder_);
 }
 
 bool AdifFile::FinishRecord(QsoRecord& q) {

@@ -443,3 +443,73 @@ TEST(AdifRead, LongValueIsCutToTheRecordField) {
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(std::string(r.records[0].exchange), std::string(399, 'v'));
 }
+
+// Records whose names come in the same sequence (same bytes, letter case
+// included) as the record before them share its order number; any other
+// record gets a number no record before it had.
+TEST(AdifRead, OrderNumbersFollowTheSequenceOfNames) {
+  const std::string base = "<call:4>K1AA<qso_date:8>20240131<time_on:4>1200<mode:2>CW<eor>\n";
+  const std::string longName = "APP_TARVUNE_A_RATHER_LONG_NAME";
+  struct Row {
+    std::string text;
+    bool sameAsBefore;  // the names of the record before, in order
+  };
+  const std::vector<Row> rows = {
+      {base, false},
+      {"<call:5>K1ABC<qso_date:8>20240131<time_on:6>120100<mode:3>SSB<eor>\n", true},
+      {"<call:4>K1AB<qso_date:8>20240131\n<time_on:4>1202\n<mode:2>CW\n<eor>\n", true},  // other lines
+      {"<call:04>K1AC<qso_date:8:d>20240131<time_on:4:T>1203<mode:2>CW<eor>\n", true},   // other tags
+      {"<call:4>K1AD<qso_date:8>20240131<time_on:4>1204<eor>\n", false},                   // mode missing
+      {"<call:4>K1AE<qso_date:8>20240131<time_on:4>1205<eor>\n", true},
+      {"<CALL:4>K1AF<qso_date:8>20240131<time_on:4>1206<eor>\n", false},                   // other case
+      {"<CALL:4>K1AG<qso_date:8>20240131<time_on:4>1207<eor>\n", true},
+      {"<Call:4>K1AH<qso_date:8>20240131<time_on:4>1208<eor>\n", false},
+      {"<call:4>K1AI<time_on:4>1209<qso_date:8>20240131<eor>\n", false},                   // other order
+      {base, false},  // the names of an earlier record, not of the one before
+      {"<call:4>K1AJ<qso_date:8>20240131<time_on:4>1210<mode:2>CW<app_x_tx:1>1<eor>\n", false},  // extra field
+      {"<call:4>K1AK<qso_date:8>20240131<time_on:4>1211<mode:2>CW<app_x_tx:1>2<eor>\n", true},
+      {"<call:4>K1AL<qso_date:8>20240131<time_on:4>1212<mode:2>CW<APP_X_TX:1>2<eor>\n", false},  // other case
+      {"<call:4>K1AM<qso_date:8>20240131<time_on:4>1213<mode:2>CW<APP_X_TY:1>2<eor>\n", false},  // other name
+      // A value across lines, then the same names with the value on one line.
+      {"<call:4>K1AN<qso_date:8>20240131<time_on:4>1214<mode:2>CW<APP_X_TY:6>a\r\nbcd<eor>\n", true},
+      {"<call:4>K1AO<qso_date:8>20240131<time_on:4>1215<comment:5>a\r\nbc<APP_X_TY:1>2<eor>\n", false},
+      {"<call:4>K1AP<qso_date:8>20240131<time_on:4>1216<comment:3>abc<APP_X_TY:1>2<eor>\n", true},
+      {"<call:4>K1AQ<qso_date:8>20240131<time_on:4>1217<comment:3>abc<APP_X_TY:4>a\nb\n<eor>\n", true},
+      // Values without a length, a name longer than any of the table's.
+      {"<call>K1AR<qso_date:8>20240131<time_on:4>1218<comment>x<APP_X_TY>y<eor>\n", true},
+      {"<call:4>K1AS<qso_date:8>20240131<" + longName + ":1>1<eor>\n", false},
+      {"<call:4>K1AT<qso_date:8>20240131<" + longName + ":2>12<eor>\n", true},
+      {"<call:4>K1AU<qso_date:8>20240131<" + longName + "_:1>1<eor>\n", false},
+      {"<call:4>K1AV<qso_date:8>20240131<eor>\n", false},
+      {"<call:4>K1AW<qso_date:8>20240131<comment:5>x\n\ny\n<eor>\n", false},
+      {"<call:4>K1AX<qso_date:8>20240131<comment:2>xy<eor>\n", true},
+      {"<call:4>K1AY<qso_date:8>20240131<comment:2>xy<comment:1>z<eor>\n", false},  // a name repeated
+      {"<call:4>K1AZ<qso_date:8>20240131<comment:2>xy<comment:1>z<eor>\n", true},
+  };
+  for (const char* head : {"Log\n<eoh>\n", ""}) {  // with a header and without one
+    std::string text = head;
+    for (const Row& row : rows) text += row.text;
+    SCOPED_TRACE(head);
+    const ReadResult r = ReadAdif(text);
+    ASSERT_FALSE(r.readError);
+    ASSERT_EQ(r.records.size(), rows.size()) << testing::PrintToString(Calls(r));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].text);
+      const uint64_t order = r.records[i].fields.Order();
+      EXPECT_NE(order, 0u);
+      if (i == 0) continue;
+      EXPECT_EQ(order == r.records[i - 1].fields.Order(), rows[i].sameAsBefore);
+      // A number once left is never given again.
+      for (std::size_t j = 0; j + 1 < i; ++j) {
+        if (r.records[j].fields.Order() != r.records[j + 1].fields.Order()) {
+          EXPECT_NE(order, r.records[j].fields.Order());
+        }
+      }
+      // The numbers agree with the names themselves.
+      std::vector<std::string> names, before;
+      for (const auto f : r.records[i].fields) names.emplace_back(f.name);
+      for (const auto f : r.records[i - 1].fields) before.emplace_back(f.name);
+      EXPECT_EQ(names == before, rows[i].sameAsBefore);
+    }
+  }
+}
