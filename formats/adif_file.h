@@ -65,6 +65,9 @@ class AdifFile : public LogFile {
   // length, or the length of the value when the tag gives none.
   FieldResult ReadField(int& index, int& length);
   bool NextLine();
+  // NextLine without the search for a NUL in a line read in place
+  // (lineNulUnseen_ then says that it is still to be done).
+  bool NextLineAsItLies();
   // false when the value stopped short of its length (the input ended, or
   // a tag it would have swallowed).
   bool ReadValueWithLength(long length);
@@ -137,6 +140,7 @@ class AdifFile : public LogFile {
   std::size_t lineLength = 0;
   std::size_t cursor = 0;
   bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters
+  bool lineNulUnseen_ = false;    // the line may hold a NUL that ends it
 
   // The field ReadField read last: value (capacity kept between fields),
   // name and type as written.

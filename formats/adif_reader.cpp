@@ -294,6 +294,30 @@ bool LineHasHighByte(const char* text, std::size_t n) {
   any |= w;
   return (any & 0x8080808080808080ULL) != 0;
 }
+// LineHasHighByte over a whole line, which also says whether it holds a NUL.
+bool ScanLine(const char* text, std::size_t n, bool& nul) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
+  uint64_t any = 0, zero = 0, w;
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      any |= c;
+      zero |= c == 0 ? 0x80 : 0;
+    }
+  } else {
+    // A word has a zero byte exactly when (w - ones) & ~w has a top bit set.
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, text + i, 8);
+      any |= w;
+      zero |= (w - kOnes) & ~w;
+    }
+    std::memcpy(&w, text + n - 8, 8);
+    any |= w;
+    zero |= (w - kOnes) & ~w;
+  }
+  nul = (zero & kTops) != 0;
+  return (any & kTops) != 0;
+}
 std::size_t CharacterCount(const char* text, std::size_t n) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) count += IsContinuation(text[i]) ? 0 : 1;
@@ -507,16 +531,28 @@ void AdifFile::ApplyHeaderField(int index) {
 // ---------------------------------------------------------------- reading
 
 bool AdifFile::NextLine() {
+  if (!NextLineAsItLies()) return false;
+  if (lineNulUnseen_) {
+    const void* nul = std::memchr(line_, '\0', lineLength);
+    if (nul != nullptr) lineLength = static_cast<std::size_t>(static_cast<const char*>(nul) - line_);
+    lineNulUnseen_ = false;
+  }
+  return true;
+}
+
+inline bool AdifFile::NextLineAsItLies() {
   std::size_t n = 0;
   lineStart_ = nextLineStart_;
   if (const char* text = PeekLine(static_cast<std::size_t>(kLineSize - 1), &n)) {
     // A line that lies whole in the stream's buffer is read where it is;
-    // as for a copied line, its text ends at a NUL it may hold.
+    // as for a copied line, its text ends at a NUL it may hold (which the
+    // caller looks for).
     line_ = text;
-    const void* nul = std::memchr(text, '\0', n);
-    lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+    lineLength = n;
+    lineNulUnseen_ = true;
     nextLineStart_ += n + 1;
   } else {
+    lineNulUnseen_ = false;
     line_ = lineBuffer;
     if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
       lineLength = 0;
@@ -779,7 +815,19 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
 // kField when ReadField is to go on, otherwise as ReadField.
 AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
   for (;;) {
-    if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    if (needLine && !NextLineAsItLies()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    // A line of ASCII text (nearly every line of every log) needs no look
+    // at the UTF-8 lengths of its values. A fresh line is searched for a
+    // NUL in the same pass.
+    bool lineHasHighByte;
+    if (lineNulUnseen_) {
+      bool nul = false;
+      lineHasHighByte = ScanLine(line_, lineLength, nul);
+      if (nul) lineLength = static_cast<std::size_t>(static_cast<const char*>(std::memchr(line_, '\0', lineLength)) - line_);
+      lineNulUnseen_ = false;
+    } else {
+      lineHasHighByte = cursor < lineLength && LineHasHighByte(line_ + cursor, lineLength - cursor);
+    }
     const char* const line = line_;
     const char* const end = line + lineLength;
     const char* p = line + cursor;
@@ -787,9 +835,11 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     // fields once; its fields then point into it.
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
-    // A line of ASCII text (nearly every line of every log) needs no look
-    // at the UTF-8 lengths of its values.
-    const bool lineHasHighByte = p < end && LineHasHighByte(p, static_cast<std::size_t>(end - p));
+    // Room for the name mark of every field the line can hold (each takes
+    // six characters at least).
+    const std::size_t markRoom = rec_.fields + static_cast<std::size_t>(end - p) / 6 + 1;
+    if (markRoom > nameMarkRoom_) GrowNameMarks(markRoom);
+    uint64_t* const marks = nameMarks_.get();
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -917,8 +967,15 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
-      if (index >= 0) MarkName(rec_.fields, spelling_[index]);
-      else MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
+      if (index >= 0) {
+        const uint64_t mark = spelling_[index];
+        if (marks[rec_.fields] != mark) {
+          marks[rec_.fields] = mark;
+          sameNames_ = false;
+        }
+      } else {
+        MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
+      }
       ++rec_.fields;
       if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
         if (textFrom == nullptr) {
