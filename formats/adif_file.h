@@ -243,6 +243,7 @@ class AdifFile : public LogFile {
     uint8_t typeSize = 0;
     bool written = false;  // the tag as a writer writes it (FieldList::AddTagInText)
     uint16_t nameSize = 0, length = 0;
+    FieldList::TagShape shape{};
     bool Matches(const char* tag, const char* lineEnd) const {
       if (lineEnd - tag < readable) return false;
       uint64_t a, b, c;
@@ -274,6 +275,7 @@ class AdifFile : public LogFile {
       written = asWritten;
       nameSize = static_cast<uint16_t>(names);
       length = static_cast<uint16_t>(tagLength);
+      shape = FieldList::ShapeOf(names, types, asWritten);
     }
   };
   TagMemo tagMemo_[64];
@@ -285,6 +287,25 @@ class AdifFile : public LogFile {
   // (letter case) of a name gets a number of its own, and the tag memo of
   // the field then holds that spelling (a tag that matches it has the
   // name's bytes). Other names are compared as text, by place.
+  //
+  // Most records need no marks at all. A record whose fields each came as
+  // the field predicted (nextField_ from the end of the record before, as
+  // its tag memo or by its name in the spelling it had) follows the chain
+  // of predictions from kEor to kEor. When the record before it did the
+  // same and changed nothing that predicts (no name found otherwise, no new
+  // spelling, no field read by ReadField), both followed one chain: the
+  // same names. So a record is marked only from the first field that
+  // leaves the chain (Deviate) on, or whole when the record before it left
+  // it; the marks then still hold the names of the record before.
+  bool marking_ = true;        // this record's fields are marked
+  bool changed_ = false;       // this record left the chain of predictions
+  bool startedAtEor_ = false;  // this record's first prediction followed kEor
+  bool lastPredicted_ = false; // the record before began at kEor and kept to the chain
+  void Deviate() {
+    marking_ = true;
+    changed_ = true;
+  }
+  void BeginNames();
   static constexpr uint64_t kOtherNameMark = ~uint64_t{0};
   uint64_t spelling_[64] = {};  // 0: no spelling yet
   char spellingText_[64][24] = {};

@@ -298,7 +298,15 @@ bool LineHasHighByte(const char* text, std::size_t n) {
 bool ScanLine(const char* text, std::size_t n, bool& nul) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
   uint64_t any = 0, zero = 0, w;
-  if (n < 8) {
+  if (n >= 4 && n < 8) {
+    // Two words of four, overlapping, make one of eight.
+    uint32_t a, b;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + n - 4, 4);
+    w = uint64_t{a} | uint64_t{b} << 32;
+    any = w;
+    zero = (w - kOnes) & ~w;
+  } else if (n < 8) {
     for (std::size_t i = 0; i < n; ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       any |= c;
@@ -442,7 +450,7 @@ bool AdifFile::ReadHeaderFields() {
 AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
-  sameNames_ = true;
+  BeginNames();
   recordLineStart_ = 0;
   recordCursor_ = 0;
   ++recordsBegun_;
@@ -848,6 +856,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       }
       if (*p != '<') {
         cursor = static_cast<std::size_t>(p - line);
+        Deviate();
         return FieldResult::kField;
       }
       const char* const tagStart = p;
@@ -858,7 +867,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       const char* value;
       long length = 0;
       std::size_t nameSize, typeSize;
-      bool tagWritten;
+      FieldList::TagShape shape;
+      bool inText = true;
       if (guess == kEor && end - p >= 5 && std::memcmp(p, "<eor>", 5) == 0) {
         // The usual end of a record, on a line of its own.
         previousField_ = kEor;
@@ -877,7 +887,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         length = m.length;
         nameSize = m.nameSize;
         typeSize = m.typeSize;
-        tagWritten = m.written;
+        shape = m.shape;
       } else {
         const char* n = p + 1;
         // The name is the guess when the line holds exactly its (lower
@@ -903,17 +913,23 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           }
           if (n >= end || *n == '<' || size == 0) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           index = FieldIndexFolded(name, size);
           if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
+          Deviate();
         }
         // The name's spelling first: the tag memo kept below holds it.
-        if (index >= 0 && index != kEor) SpellingMark(index, p + 1, static_cast<std::size_t>(n - (p + 1)));
+        if (index >= 0 && index != kEor) {
+          const uint64_t before = spelling_[index];
+          if (SpellingMark(index, p + 1, static_cast<std::size_t>(n - (p + 1))) != before) Deviate();
+        }
         if (index >= 0) previousField_ = static_cast<int8_t>(index);
         if (index == kEor) {
           if (*n != '>') {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           // Kept where more of the line follows it (records on one line).
@@ -923,6 +939,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         }
         if (*n != ':') {
           cursor = static_cast<std::size_t>(p - line);
+          Deviate();
           return FieldResult::kField;
         }
         // One to four digits, then the '>' (or a type and the '>').
@@ -938,6 +955,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
           if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           typed = *d == ':';
@@ -945,6 +963,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           while (d < end && *d != '>') ++d;
           if (d >= end) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
         }
@@ -953,13 +972,16 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         typeSize = static_cast<std::size_t>(d - typeStart);
         // The tag is as a writer writes it when its length has no leading
         // zero and a type follows a second ':'.
-        tagWritten = nameEnd[1] != '0' && (!typed || typeSize != 0);
+        const bool tagWritten = nameEnd[1] != '0' && (!typed || typeSize != 0);
+        shape = FieldList::ShapeOf(nameSize, typeSize, tagWritten);
+        inText = typeSize <= UINT8_MAX;  // (a name is never longer than its line)
         if (index >= 0)
           tagMemo_[index].Keep(tagStart, static_cast<std::size_t>(value - tagStart), length, nameSize, typeSize,
                                tagWritten);
       }
       if (length > end - value) {
         cursor = static_cast<std::size_t>(p - line);
+        Deviate();
         return FieldResult::kField;
       }
       std::size_t count = static_cast<std::size_t>(length);
@@ -967,24 +989,27 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
-      if (index >= 0) {
-        const uint64_t mark = spelling_[index];
-        if (marks[rec_.fields] != mark) {
-          marks[rec_.fields] = mark;
-          sameNames_ = false;
+      if (marking_) {
+        if (index >= 0) {
+          const uint64_t mark = spelling_[index];
+          if (marks[rec_.fields] != mark) {
+            marks[rec_.fields] = mark;
+            sameNames_ = false;
+          }
+        } else {
+          MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
         }
-      } else {
-        MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
       }
       ++rec_.fields;
-      if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
+      if (inText) {
         if (textFrom == nullptr) {
           textFrom = tagStart;
           textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
         }
-        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), nameSize, typeSize,
-                              textAt + static_cast<std::size_t>(value - textFrom), count,
-                              tagWritten && count == static_cast<std::size_t>(length));
+        // A value made longer for its UTF-8 characters is no longer as written.
+        if (count != static_cast<std::size_t>(length)) shape = FieldList::ShapeOf(nameSize, typeSize, false);
+        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), shape,
+                              textAt + static_cast<std::size_t>(value - textFrom), count);
       } else {
         q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
                      std::string_view(value - 1 - typeSize, typeSize));
@@ -1229,7 +1254,7 @@ struct ExchangeSources {
 AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
-  sameNames_ = true;
+  BeginNames();
   // The record begins at the first character after the blanks and line
   // ends that follow the record before it: where a message points.
   for (;;) {
@@ -1287,6 +1312,7 @@ uint64_t AdifFile::SpellingMark(int index, const char* name, std::size_t size) {
 }
 
 void AdifFile::MarkAnyName(std::size_t pos, int index, std::string_view name) {
+  Deviate();
   if (index >= 0 && name.size() <= sizeof spellingText_[0]) {
     MarkName(pos, SpellingMark(index, name.data(), name.size()));
     return;
@@ -1300,11 +1326,19 @@ void AdifFile::MarkAnyName(std::size_t pos, int index, std::string_view name) {
   }
 }
 
+void AdifFile::BeginNames() {
+  sameNames_ = true;
+  startedAtEor_ = previousField_ == kEor;
+  marking_ = !lastPredicted_ || !startedAtEor_;
+  changed_ = false;
+}
+
 void AdifFile::SetRecordOrder(QsoRecord& q) {
   const bool same = sameNames_ && rec_.fields == previousFieldCount_ && previousOrder_ != 0;
   if (!same) previousOrder_ = FieldList::NewOrder();
   previousFieldCount_ = rec_.fields;
   q.fields.SetOrder(previousOrder_);
+  lastPredicted_ = startedAtEor_ && !changed_;
 }
 
 bool AdifFile::FinishRecord(QsoRecord& q) {
