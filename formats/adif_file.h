@@ -311,6 +311,17 @@ class AdifFile : public LogFile {
   char spellingText_[64][24] = {};
   uint8_t spellingSize_[64] = {};
   uint64_t spellings_ = 0;
+  // The spellings each name had, with their numbers, so that one met
+  // again has its number again (a record may hold "call" and "CALL"); a
+  // name spelled in more ways gets new numbers for the oldest of them.
+  struct KnownSpellings {
+    static constexpr int kCount = 4;
+    char text[kCount][24];
+    uint8_t size[kCount];
+    uint64_t number[kCount];
+    uint8_t count = 0, next = 0;
+  };
+  std::unique_ptr<KnownSpellings[]> knownSpellings_;
   std::unique_ptr<uint64_t[]> nameMarks_;
   std::size_t nameMarkRoom_ = 0;
   std::vector<std::string> otherNames_;

@@ -1302,11 +1302,22 @@ void AdifFile::GrowNameMarks(std::size_t pos) {
 uint64_t AdifFile::SpellingMark(int index, const char* name, std::size_t size) {
   const std::size_t i = static_cast<std::size_t>(index);
   if (spelling_[i] == 0 || spellingSize_[i] != size || std::memcmp(spellingText_[i], name, size) != 0) {
-    // A new spelling: the tag memo, which holds the old one, is dropped.
+    // Another spelling: the tag memo, which holds the old one, is dropped.
     std::memcpy(spellingText_[i], name, size);
     spellingSize_[i] = static_cast<uint8_t>(size);
-    spelling_[i] = ++spellings_;
     tagMemo_[i] = TagMemo();
+    if (!knownSpellings_) knownSpellings_ = std::make_unique<KnownSpellings[]>(64);
+    KnownSpellings& known = knownSpellings_[i];
+    for (int k = 0; k < known.count; ++k) {
+      if (known.size[k] == size && std::memcmp(known.text[k], name, size) == 0) {
+        spelling_[i] = known.number[k];
+        return spelling_[i];
+      }
+    }
+    const int k = known.count < KnownSpellings::kCount ? known.count++ : known.next++ % KnownSpellings::kCount;
+    std::memcpy(known.text[k], name, size);
+    known.size[k] = static_cast<uint8_t>(size);
+    known.number[k] = spelling_[i] = ++spellings_;
   }
   return spelling_[i];
 }
