@@ -843,11 +843,6 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     // fields once; its fields then point into it.
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
-    // Room for the name mark of every field the line can hold (each takes
-    // six characters at least).
-    const std::size_t markRoom = rec_.fields + static_cast<std::size_t>(end - p) / 6 + 1;
-    if (markRoom > nameMarkRoom_) GrowNameMarks(markRoom);
-    uint64_t* const marks = nameMarks_.get();
     for (;;) {
       if (p >= end || (*p == '\r' && p + 1 == end)) {
         // Nothing more on this line (a carriage return holds no tag).
@@ -990,15 +985,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
                                std::string_view(value, count), length);
       p = value + count;
       if (marking_) {
-        if (index >= 0) {
-          const uint64_t mark = spelling_[index];
-          if (marks[rec_.fields] != mark) {
-            marks[rec_.fields] = mark;
-            sameNames_ = false;
-          }
-        } else {
-          MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
-        }
+        if (index >= 0) MarkName(rec_.fields, spelling_[index]);
+        else MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
       }
       ++rec_.fields;
       if (inText) {
@@ -1258,9 +1246,11 @@ AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   // The record begins at the first character after the blanks and line
   // ends that follow the record before it: where a message points.
   for (;;) {
-    if (needLine && !NextLine()) break;
+    // (A line read in place is searched for a NUL by ReadPlainFields; the
+    // line ends at a NUL met here, after blanks alone.)
+    if (needLine && !NextLineAsItLies()) break;
     while (cursor < lineLength && (line_[cursor] == ' ' || line_[cursor] == '\t' || line_[cursor] == '\r')) ++cursor;
-    if (cursor < lineLength) break;
+    if (cursor < lineLength && !(lineNulUnseen_ && line_[cursor] == '\0')) break;
     needLine = 1;
   }
   recordLineStart_ = lineStart_;
