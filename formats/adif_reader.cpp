@@ -294,37 +294,33 @@ bool LineHasHighByte(const char* text, std::size_t n) {
   any |= w;
   return (any & 0x8080808080808080ULL) != 0;
 }
-// LineHasHighByte over a whole line, which also says whether it holds a NUL.
-bool ScanLine(const char* text, std::size_t n, bool& nul) {
+// Whether n characters hold a NUL or a byte above 127 (either), a word at a
+// time: a byte is one of them exactly when it, or it less one, has its top
+// bit set (the borrow of a zero byte marks only the bytes above it).
+bool MayHoldNulOrHighByte(const char* text, std::size_t n) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
-  uint64_t any = 0, zero = 0, w;
-  if (n >= 4 && n < 8) {
+  uint64_t seen = 0, w;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, text + i, 8);
+      seen |= (w - kOnes) | w;
+    }
+    std::memcpy(&w, text + n - 8, 8);  // the last word overlaps the one before it
+    seen |= (w - kOnes) | w;
+  } else if (n >= 4) {
     // Two words of four, overlapping, make one of eight.
     uint32_t a, b;
     std::memcpy(&a, text, 4);
     std::memcpy(&b, text + n - 4, 4);
     w = uint64_t{a} | uint64_t{b} << 32;
-    any = w;
-    zero = (w - kOnes) & ~w;
-  } else if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      any |= c;
-      zero |= c == 0 ? 0x80 : 0;
-    }
+    seen = (w - kOnes) | w;
   } else {
-    // A word has a zero byte exactly when (w - ones) & ~w has a top bit set.
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&w, text + i, 8);
-      any |= w;
-      zero |= (w - kOnes) & ~w;
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint64_t c = static_cast<unsigned char>(text[i]);
+      seen |= (c - 1) | c;
     }
-    std::memcpy(&w, text + n - 8, 8);
-    any |= w;
-    zero |= (w - kOnes) & ~w;
   }
-  nul = (zero & kTops) != 0;
-  return (any & kTops) != 0;
+  return (seen & kTops) != 0;
 }
 std::size_t CharacterCount(const char* text, std::size_t n) {
   std::size_t count = 0;
@@ -825,13 +821,17 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
   for (;;) {
     if (needLine && !NextLineAsItLies()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
     // A line of ASCII text (nearly every line of every log) needs no look
-    // at the UTF-8 lengths of its values. A fresh line is searched for a
-    // NUL in the same pass.
+    // at the UTF-8 lengths of its values. A line read in place ends at a
+    // NUL it holds, found here before anything reads the line.
     bool lineHasHighByte;
     if (lineNulUnseen_) {
-      bool nul = false;
-      lineHasHighByte = ScanLine(line_, lineLength, nul);
-      if (nul) lineLength = static_cast<std::size_t>(static_cast<const char*>(std::memchr(line_, '\0', lineLength)) - line_);
+      // Nearly every line holds neither, which one pass shows.
+      lineHasHighByte = false;
+      if (MayHoldNulOrHighByte(line_, lineLength)) {
+        if (const void* nul = std::memchr(line_, '\0', lineLength))
+          lineLength = static_cast<std::size_t>(static_cast<const char*>(nul) - line_);
+        lineHasHighByte = LineHasHighByte(line_, lineLength);
+      }
       lineNulUnseen_ = false;
     } else {
       lineHasHighByte = cursor < lineLength && LineHasHighByte(line_ + cursor, lineLength - cursor);
