@@ -259,15 +259,26 @@ class AdifFile : public LogFile {
         *this = TagMemo();
         return;
       }
-      unsigned char bytes[24] = {}, ones[24] = {};
-      std::memcpy(bytes, tag, tagSize);
-      std::memset(ones, 0xff, tagSize);
       const std::size_t from[3] = {0, tagSize <= 8 ? 0 : tagSize <= 16 ? tagSize - 8 : 8,
                                    tagSize <= 16 ? 0 : tagSize - 8};
-      for (int w = 0; w < 3; ++w) {
-        std::memcpy(&word[w], bytes + from[w], 8);
-        std::memcpy(&mask[w], ones + from[w], 8);
-        at[w] = static_cast<uint8_t>(from[w]);
+      if (tagSize >= 8) {
+        // Three words within the tag, compared whole.
+        for (int w = 0; w < 3; ++w) {
+          std::memcpy(&word[w], tag + from[w], 8);
+          mask[w] = ~uint64_t{0};
+          at[w] = static_cast<uint8_t>(from[w]);
+        }
+      } else {
+        unsigned char bytes[8] = {}, ones[8] = {};
+        for (std::size_t i = 0; i < tagSize; ++i) {
+          bytes[i] = static_cast<unsigned char>(tag[i]);
+          ones[i] = 0xff;
+        }
+        for (int w = 0; w < 3; ++w) {
+          std::memcpy(&word[w], bytes, 8);
+          std::memcpy(&mask[w], ones, 8);
+          at[w] = 0;
+        }
       }
       readable = static_cast<uint8_t>(tagSize < 8 ? 8 : tagSize);
       size = static_cast<uint8_t>(tagSize);
@@ -310,6 +321,7 @@ class AdifFile : public LogFile {
   uint64_t spelling_[64] = {};  // 0: no spelling yet
   char spellingText_[64][24] = {};
   uint8_t spellingSize_[64] = {};
+  bool tableSpelling_[64] = {};  // the spelling is the name table's own (lower case)
   uint64_t spellings_ = 0;
   // The spellings each name had, with their numbers, so that one met
   // again has its number again (a record may hold "call" and "CALL"); a

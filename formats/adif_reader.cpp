@@ -885,6 +885,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         shape = m.shape;
       } else {
         const char* n = p + 1;
+        bool byProbe = false;
         // The name is the guess when the line holds exactly its (lower
         // case) letters followed by ':' or '>', as none of its letters ends
         // a name.
@@ -893,6 +894,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
           if (stop == ':' || stop == '>') {
             index = guess;
+            byProbe = true;
             n += kNameProbes[static_cast<std::size_t>(guess)].size;
           }
         }
@@ -916,7 +918,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           Deviate();
         }
         // The name's spelling first: the tag memo kept below holds it.
-        if (index >= 0 && index != kEor) {
+        // (A name found by its probe is the table's spelling.)
+        if (index >= 0 && index != kEor && !(byProbe && tableSpelling_[index])) {
           const uint64_t before = spelling_[index];
           if (SpellingMark(index, p + 1, static_cast<std::size_t>(n - (p + 1))) != before) Deviate();
         }
@@ -1295,6 +1298,7 @@ uint64_t AdifFile::SpellingMark(int index, const char* name, std::size_t size) {
     // Another spelling: the tag memo, which holds the old one, is dropped.
     std::memcpy(spellingText_[i], name, size);
     spellingSize_[i] = static_cast<uint8_t>(size);
+    tableSpelling_[i] = std::string_view(name, size) == kFieldNames[i];
     tagMemo_[i] = TagMemo();
     if (!knownSpellings_) knownSpellings_ = std::make_unique<KnownSpellings[]>(64);
     KnownSpellings& known = knownSpellings_[i];
