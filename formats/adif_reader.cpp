@@ -844,12 +844,12 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
     for (;;) {
-      if (p >= end || (*p == '\r' && p + 1 == end)) {
-        // Nothing more on this line (a carriage return holds no tag).
-        needLine = 1;
-        break;
-      }
-      if (*p != '<') {
+      if (p >= end || *p != '<') {
+        if (p >= end || (*p == '\r' && p + 1 == end)) {
+          // Nothing more on this line (a carriage return holds no tag).
+          needLine = 1;
+          break;
+        }
         cursor = static_cast<std::size_t>(p - line);
         Deviate();
         return FieldResult::kField;
