@@ -517,9 +517,11 @@ TEST(AdifRead, OrderNumbersFollowTheSequenceOfNames) {
     SCOPED_TRACE(head);
     ReadResult r = ReadAdif(text);
     ASSERT_FALSE(r.readError);
-    // (One row holds two records.)
+    // One row holds two records: the first of them is left out.
+    std::size_t twoAt = 0;
+    while (rows[twoAt].text.find("<eor><call") == std::string::npos) ++twoAt;
     ASSERT_EQ(r.records.size(), rows.size() + 1) << testing::PrintToString(Calls(r));
-    r.records.erase(r.records.begin() + static_cast<std::ptrdiff_t>(rows.size() - 5));
+    r.records.erase(r.records.begin() + static_cast<std::ptrdiff_t>(twoAt));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(rows[i].text);
       const uint64_t order = r.records[i].fields.Order();
@@ -551,55 +553,55 @@ TEST(AdifRead, OrderNumbersOverMixedRecords) {
       "<MODE:3>SSB", "<mode:3>C\nW", "<app_x_a:1>1", "<APP_X_A:1>1", "<app_x_b:2>12", "<comment>no length",
       " text <band:3>20m", "<band:3>20m", "<comment:5>a\r\nbc", "<srx:3>001"};
   for (const uint32_t start : {12345u, 777u, 4242u, 99u}) {
-  SCOPED_TRACE(start);
-  uint32_t seed = start;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
-  std::string text = "<eoh>\n";
-  std::vector<std::string> record;
-  std::size_t records = 0;
-  for (int i = 0; i < 3000; ++i) {
-    // Mostly the record before again, sometimes one field changed, added or taken away.
-    const uint32_t change = next(8);
-    if (record.empty() || change == 0) {
-      record.clear();
-      for (uint32_t k = 0, n = 1 + next(5); k < n; ++k) record.push_back(fields[next(fields.size())]);
-    } else if (change == 1) {
-      record[next(record.size())] = fields[next(fields.size())];
-    } else if (change == 2) {
-      record.insert(record.begin() + next(record.size() + 1), fields[next(fields.size())]);
-    } else if (change == 3 && record.size() > 1) {
-      record.erase(record.begin() + next(record.size()));
+    SCOPED_TRACE(start);
+    uint32_t seed = start;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    std::string text = "<eoh>\n";
+    std::vector<std::string> record;
+    std::size_t records = 0;
+    for (int i = 0; i < 3000; ++i) {
+      // Mostly the record before again, sometimes one field changed, added or taken away.
+      const uint32_t change = next(8);
+      if (record.empty() || change == 0) {
+        record.clear();
+        for (uint32_t k = 0, n = 1 + next(5); k < n; ++k) record.push_back(fields[next(fields.size())]);
+      } else if (change == 1) {
+        record[next(record.size())] = fields[next(fields.size())];
+      } else if (change == 2) {
+        record.insert(record.begin() + next(record.size() + 1), fields[next(fields.size())]);
+      } else if (change == 3 && record.size() > 1) {
+        record.erase(record.begin() + next(record.size()));
+      }
+      text += "<qso_date:8>20240131<call:4>K1ZZ";  // every record a QSO
+      for (const std::string& f : record) text += f + (next(3) == 0 ? "\n" : "");
+      text += next(2) ? "<eor>\n" : "<EOR>";
+      ++records;
     }
-    text += "<qso_date:8>20240131<call:4>K1ZZ";  // every record a QSO
-    for (const std::string& f : record) text += f + (next(3) == 0 ? "\n" : "");
-    text += next(2) ? "<eor>\n" : "<EOR>";
-    ++records;
-  }
-  const ReadResult r = ReadAdif(text + "\n");
-  ASSERT_FALSE(r.readError);
-  ASSERT_EQ(r.records.size(), records);
-  std::vector<std::string> before;
-  uint64_t beforeOrder = 0;
-  std::set<uint64_t> left;
-  std::size_t same = 0;
-  for (const QsoRecord& q : r.records) {
-    std::vector<std::string> names;
-    for (const auto f : q.fields) names.emplace_back(f.name);
-    const uint64_t order = q.fields.Order();
-    ASSERT_NE(order, 0u);
-    ASSERT_EQ(order == beforeOrder, names == before) << testing::PrintToString(names);
-    if (order != beforeOrder) {
-      ASSERT_EQ(left.count(order), 0u);
-      left.insert(beforeOrder);
-    } else {
-      ++same;
+    const ReadResult r = ReadAdif(text + "\n");
+    ASSERT_FALSE(r.readError);
+    ASSERT_EQ(r.records.size(), records);
+    std::vector<std::string> before;
+    uint64_t beforeOrder = 0;
+    std::set<uint64_t> left;
+    std::size_t same = 0;
+    for (const QsoRecord& q : r.records) {
+      std::vector<std::string> names;
+      for (const auto f : q.fields) names.emplace_back(f.name);
+      const uint64_t order = q.fields.Order();
+      ASSERT_NE(order, 0u);
+      ASSERT_EQ(order == beforeOrder, names == before) << testing::PrintToString(names);
+      if (order != beforeOrder) {
+        ASSERT_EQ(left.count(order), 0u);
+        left.insert(beforeOrder);
+      } else {
+        ++same;
+      }
+      before = names;
+      beforeOrder = order;
     }
-    before = names;
-    beforeOrder = order;
-  }
-  EXPECT_GT(same, records / 2);  // the runs were met
+    EXPECT_GT(same, records / 2);  // the runs were met
   }
 }
