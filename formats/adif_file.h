@@ -65,6 +65,9 @@ class AdifFile : public LogFile {
   // length, or the length of the value when the tag gives none.
   FieldResult ReadField(int& index, int& length);
   bool NextLine();
+  // NextLine without the search for a NUL in a line read in place
+  // (lineNulUnseen_ then says that it is still to be done).
+  bool NextLineAsItLies();
   // false when the value stopped short of its length (the input ended, or
   // a tag it would have swallowed).
   bool ReadValueWithLength(long length);
@@ -137,6 +140,7 @@ class AdifFile : public LogFile {
   std::size_t lineLength = 0;
   std::size_t cursor = 0;
   bool lineEndsWithFeed = false;  // false when the line was cut at kLineSize-1 characters
+  bool lineNulUnseen_ = false;    // the line may hold a NUL that ends it
 
   // The field ReadField read last: value (capacity kept between fields),
   // name and type as written.
@@ -239,6 +243,7 @@ class AdifFile : public LogFile {
     uint8_t typeSize = 0;
     bool written = false;  // the tag as a writer writes it (FieldList::AddTagInText)
     uint16_t nameSize = 0, length = 0;
+    FieldList::TagShape shape{};
     bool Matches(const char* tag, const char* lineEnd) const {
       if (lineEnd - tag < readable) return false;
       uint64_t a, b, c;
@@ -254,15 +259,26 @@ class AdifFile : public LogFile {
         *this = TagMemo();
         return;
       }
-      unsigned char bytes[24] = {}, ones[24] = {};
-      std::memcpy(bytes, tag, tagSize);
-      std::memset(ones, 0xff, tagSize);
       const std::size_t from[3] = {0, tagSize <= 8 ? 0 : tagSize <= 16 ? tagSize - 8 : 8,
                                    tagSize <= 16 ? 0 : tagSize - 8};
-      for (int w = 0; w < 3; ++w) {
-        std::memcpy(&word[w], bytes + from[w], 8);
-        std::memcpy(&mask[w], ones + from[w], 8);
-        at[w] = static_cast<uint8_t>(from[w]);
+      if (tagSize >= 8) {
+        // Three words within the tag, compared whole.
+        for (int w = 0; w < 3; ++w) {
+          std::memcpy(&word[w], tag + from[w], 8);
+          mask[w] = ~uint64_t{0};
+          at[w] = static_cast<uint8_t>(from[w]);
+        }
+      } else {
+        unsigned char bytes[8] = {}, ones[8] = {};
+        for (std::size_t i = 0; i < tagSize; ++i) {
+          bytes[i] = static_cast<unsigned char>(tag[i]);
+          ones[i] = 0xff;
+        }
+        for (int w = 0; w < 3; ++w) {
+          std::memcpy(&word[w], bytes, 8);
+          std::memcpy(&mask[w], ones, 8);
+          at[w] = 0;
+        }
       }
       readable = static_cast<uint8_t>(tagSize < 8 ? 8 : tagSize);
       size = static_cast<uint8_t>(tagSize);
@@ -270,9 +286,74 @@ class AdifFile : public LogFile {
       written = asWritten;
       nameSize = static_cast<uint16_t>(names);
       length = static_cast<uint16_t>(tagLength);
+      shape = FieldList::ShapeOf(names, types, asWritten);
     }
   };
   TagMemo tagMemo_[64];
+  // The order of names (FieldList::SetOrder). Each field of the record
+  // being read leaves a mark at its place, equal marks for equal name
+  // bytes; a record with the previous record's count of fields and its
+  // marks, place by place, gets that record's number, any other a new one.
+  // A field of the name table is marked by its spelling: each new spelling
+  // (letter case) of a name gets a number of its own, and the tag memo of
+  // the field then holds that spelling (a tag that matches it has the
+  // name's bytes). Other names are compared as text, by place.
+  //
+  // Most records need no marks at all. A record whose fields each came as
+  // the field predicted (nextField_ from the end of the record before, as
+  // its tag memo or by its name in the spelling it had) follows the chain
+  // of predictions from kEor to kEor. When the record before it did the
+  // same and changed nothing that predicts (no name found otherwise, no new
+  // spelling, no field read by ReadField), both followed one chain: the
+  // same names. So a record is marked only from the first field that
+  // leaves the chain (Deviate) on, or whole when the record before it left
+  // it; the marks then still hold the names of the record before.
+  bool marking_ = true;        // this record's fields are marked
+  bool changed_ = false;       // this record left the chain of predictions
+  bool startedAtEor_ = false;  // this record's first prediction followed kEor
+  bool lastPredicted_ = false; // the record before began at kEor and kept to the chain
+  void Deviate() {
+    marking_ = true;
+    changed_ = true;
+  }
+  void BeginNames();
+  static constexpr uint64_t kOtherNameMark = ~uint64_t{0};
+  uint64_t spelling_[64] = {};  // 0: no spelling yet
+  char spellingText_[64][24] = {};
+  uint8_t spellingSize_[64] = {};
+  bool tableSpelling_[64] = {};  // the spelling is the name table's own (lower case)
+  uint64_t spellings_ = 0;
+  // The spellings each name had, with their numbers, so that one met
+  // again has its number again (a record may hold "call" and "CALL"); a
+  // name spelled in more ways gets new numbers for the oldest of them.
+  struct KnownSpellings {
+    static constexpr int kCount = 4;
+    char text[kCount][24];
+    uint8_t size[kCount];
+    uint64_t number[kCount];
+    uint8_t count = 0, next = 0;
+  };
+  std::unique_ptr<KnownSpellings[]> knownSpellings_;
+  std::unique_ptr<uint64_t[]> nameMarks_;
+  std::size_t nameMarkRoom_ = 0;
+  std::vector<std::string> otherNames_;
+  uint32_t previousFieldCount_ = 0;
+  uint64_t previousOrder_ = 0;
+  bool sameNames_ = true;
+  // The mark of the field at place pos.
+  void MarkName(std::size_t pos, uint64_t mark) {
+    if (pos >= nameMarkRoom_) GrowNameMarks(pos);
+    sameNames_ &= nameMarks_[pos] == mark;
+    nameMarks_[pos] = mark;
+  }
+  void GrowNameMarks(std::size_t pos);
+  // The mark of a field of the name table (index) spelled so (size at
+  // most 24, as every name of the table is).
+  uint64_t SpellingMark(int index, const char* name, std::size_t size);
+  // Marks the field at place pos, of any name (index in the name table or -1).
+  void MarkAnyName(std::size_t pos, int index, std::string_view name);
+  // Gives the record read its order number, after its last field.
+  void SetRecordOrder(QsoRecord& q);
   // The start of the last record's day (MakeUtc of its date at 00:00:00).
   bool dayKnown_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;

@@ -294,6 +294,34 @@ bool LineHasHighByte(const char* text, std::size_t n) {
   any |= w;
   return (any & 0x8080808080808080ULL) != 0;
 }
+// Whether n characters hold a NUL or a byte above 127 (either), a word at a
+// time: a byte is one of them exactly when it, or it less one, has its top
+// bit set (the borrow of a zero byte marks only the bytes above it).
+bool MayHoldNulOrHighByte(const char* text, std::size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
+  uint64_t seen = 0, w;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, text + i, 8);
+      seen |= (w - kOnes) | w;
+    }
+    std::memcpy(&w, text + n - 8, 8);  // the last word overlaps the one before it
+    seen |= (w - kOnes) | w;
+  } else if (n >= 4) {
+    // Two words of four, overlapping, make one of eight.
+    uint32_t a, b;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + n - 4, 4);
+    w = uint64_t{a} | uint64_t{b} << 32;
+    seen = (w - kOnes) | w;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const uint64_t c = static_cast<unsigned char>(text[i]);
+      seen |= (c - 1) | c;
+    }
+  }
+  return (seen & kTops) != 0;
+}
 std::size_t CharacterCount(const char* text, std::size_t n) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < n; ++i) count += IsContinuation(text[i]) ? 0 : 1;
@@ -418,6 +446,7 @@ bool AdifFile::ReadHeaderFields() {
 AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
+  BeginNames();
   recordLineStart_ = 0;
   recordCursor_ = 0;
   ++recordsBegun_;
@@ -427,10 +456,12 @@ AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
     value_ = f.value;
     valueLength_ = f.value.size();
     fieldIsReal_ = true;
+    MarkAnyName(rec_.fields, f.index, fieldName_);
     ++rec_.fields;
     q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
     if (f.index >= 0) ApplyField(q, f.index, static_cast<int>(valueLength_));
   }
+  SetRecordOrder(q);
   // The record ended where the header search stopped: at its <eor>, or
   // at the input's end.
   return headerEnd_;
@@ -504,16 +535,28 @@ void AdifFile::ApplyHeaderField(int index) {
 // ---------------------------------------------------------------- reading
 
 bool AdifFile::NextLine() {
+  if (!NextLineAsItLies()) return false;
+  if (lineNulUnseen_) {
+    const void* nul = std::memchr(line_, '\0', lineLength);
+    if (nul != nullptr) lineLength = static_cast<std::size_t>(static_cast<const char*>(nul) - line_);
+    lineNulUnseen_ = false;
+  }
+  return true;
+}
+
+inline bool AdifFile::NextLineAsItLies() {
   std::size_t n = 0;
   lineStart_ = nextLineStart_;
   if (const char* text = PeekLine(static_cast<std::size_t>(kLineSize - 1), &n)) {
     // A line that lies whole in the stream's buffer is read where it is;
-    // as for a copied line, its text ends at a NUL it may hold.
+    // as for a copied line, its text ends at a NUL it may hold (which the
+    // caller looks for).
     line_ = text;
-    const void* nul = std::memchr(text, '\0', n);
-    lineLength = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : n;
+    lineLength = n;
+    lineNulUnseen_ = true;
     nextLineStart_ += n + 1;
   } else {
+    lineNulUnseen_ = false;
     line_ = lineBuffer;
     if (!GetLine(lineBuffer, kLineSize, &lineLength)) {
       lineLength = 0;
@@ -776,7 +819,23 @@ AdifFile::FieldResult AdifFile::ReadField(int& index, int& length) {
 // kField when ReadField is to go on, otherwise as ReadField.
 AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
   for (;;) {
-    if (needLine && !NextLine()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    if (needLine && !NextLineAsItLies()) return AtEnd() ? FieldResult::kEndOfInput : FieldResult::kReadError;
+    // A line of ASCII text (nearly every line of every log) needs no look
+    // at the UTF-8 lengths of its values. A line read in place ends at a
+    // NUL it holds, found here before anything reads the line.
+    bool lineHasHighByte;
+    if (lineNulUnseen_) {
+      // Nearly every line holds neither, which one pass shows.
+      lineHasHighByte = false;
+      if (MayHoldNulOrHighByte(line_, lineLength)) {
+        if (const void* nul = std::memchr(line_, '\0', lineLength))
+          lineLength = static_cast<std::size_t>(static_cast<const char*>(nul) - line_);
+        lineHasHighByte = LineHasHighByte(line_, lineLength);
+      }
+      lineNulUnseen_ = false;
+    } else {
+      lineHasHighByte = cursor < lineLength && LineHasHighByte(line_ + cursor, lineLength - cursor);
+    }
     const char* const line = line_;
     const char* const end = line + lineLength;
     const char* p = line + cursor;
@@ -784,17 +843,15 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
     // fields once; its fields then point into it.
     const char* textFrom = nullptr;
     std::size_t textAt = 0;
-    // A line of ASCII text (nearly every line of every log) needs no look
-    // at the UTF-8 lengths of its values.
-    const bool lineHasHighByte = p < end && LineHasHighByte(p, static_cast<std::size_t>(end - p));
     for (;;) {
-      if (p >= end || (*p == '\r' && p + 1 == end)) {
-        // Nothing more on this line (a carriage return holds no tag).
-        needLine = 1;
-        break;
-      }
-      if (*p != '<') {
+      if (p >= end || *p != '<') {
+        if (p >= end || (*p == '\r' && p + 1 == end)) {
+          // Nothing more on this line (a carriage return holds no tag).
+          needLine = 1;
+          break;
+        }
         cursor = static_cast<std::size_t>(p - line);
+        Deviate();
         return FieldResult::kField;
       }
       const char* const tagStart = p;
@@ -805,7 +862,8 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       const char* value;
       long length = 0;
       std::size_t nameSize, typeSize;
-      bool tagWritten;
+      FieldList::TagShape shape;
+      bool inText = true;
       if (guess == kEor && end - p >= 5 && std::memcmp(p, "<eor>", 5) == 0) {
         // The usual end of a record, on a line of its own.
         previousField_ = kEor;
@@ -824,9 +882,10 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         length = m.length;
         nameSize = m.nameSize;
         typeSize = m.typeSize;
-        tagWritten = m.written;
+        shape = m.shape;
       } else {
         const char* n = p + 1;
+        bool byProbe = false;
         // The name is the guess when the line holds exactly its (lower
         // case) letters followed by ':' or '>', as none of its letters ends
         // a name.
@@ -835,6 +894,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           const char stop = n[kNameProbes[static_cast<std::size_t>(guess)].size];
           if (stop == ':' || stop == '>') {
             index = guess;
+            byProbe = true;
             n += kNameProbes[static_cast<std::size_t>(guess)].size;
           }
         }
@@ -850,15 +910,24 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           }
           if (n >= end || *n == '<' || size == 0) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           index = FieldIndexFolded(name, size);
           if (index >= 0) nextField_[static_cast<std::size_t>(previousField_)] = static_cast<int8_t>(index);
+          Deviate();
+        }
+        // The name's spelling first: the tag memo kept below holds it.
+        // (A name found by its probe is the table's spelling.)
+        if (index >= 0 && index != kEor && !(byProbe && tableSpelling_[index])) {
+          const uint64_t before = spelling_[index];
+          if (SpellingMark(index, p + 1, static_cast<std::size_t>(n - (p + 1))) != before) Deviate();
         }
         if (index >= 0) previousField_ = static_cast<int8_t>(index);
         if (index == kEor) {
           if (*n != '>') {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           // Kept where more of the line follows it (records on one line).
@@ -868,6 +937,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         }
         if (*n != ':') {
           cursor = static_cast<std::size_t>(p - line);
+          Deviate();
           return FieldResult::kField;
         }
         // One to four digits, then the '>' (or a type and the '>').
@@ -883,6 +953,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           while (d < end && *d >= '0' && *d <= '9' && d - n <= 4) length = length * 10 + (*d++ - '0');
           if (d == n + 1 || d >= end || (*d != '>' && *d != ':') || length == 0) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
           typed = *d == ':';
@@ -890,6 +961,7 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           while (d < end && *d != '>') ++d;
           if (d >= end) {
             cursor = static_cast<std::size_t>(p - line);
+            Deviate();
             return FieldResult::kField;
           }
         }
@@ -898,13 +970,16 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         typeSize = static_cast<std::size_t>(d - typeStart);
         // The tag is as a writer writes it when its length has no leading
         // zero and a type follows a second ':'.
-        tagWritten = nameEnd[1] != '0' && (!typed || typeSize != 0);
+        const bool tagWritten = nameEnd[1] != '0' && (!typed || typeSize != 0);
+        shape = FieldList::ShapeOf(nameSize, typeSize, tagWritten);
+        inText = typeSize <= UINT8_MAX;  // (a name is never longer than its line)
         if (index >= 0)
           tagMemo_[index].Keep(tagStart, static_cast<std::size_t>(value - tagStart), length, nameSize, typeSize,
                                tagWritten);
       }
       if (length > end - value) {
         cursor = static_cast<std::size_t>(p - line);
+        Deviate();
         return FieldResult::kField;
       }
       std::size_t count = static_cast<std::size_t>(length);
@@ -912,15 +987,20 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
         count += Utf8Extension(static_cast<std::size_t>(value + count - line),
                                std::string_view(value, count), length);
       p = value + count;
+      if (marking_) {
+        if (index >= 0) MarkName(rec_.fields, spelling_[index]);
+        else MarkAnyName(rec_.fields, -1, std::string_view(tagStart + 1, nameSize));
+      }
       ++rec_.fields;
-      if (nameSize <= UINT16_MAX && typeSize <= UINT8_MAX) {
+      if (inText) {
         if (textFrom == nullptr) {
           textFrom = tagStart;
           textAt = q.fields.AppendText(std::string_view(tagStart, static_cast<std::size_t>(end - tagStart)));
         }
-        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), nameSize, typeSize,
-                              textAt + static_cast<std::size_t>(value - textFrom), count,
-                              tagWritten && count == static_cast<std::size_t>(length));
+        // A value made longer for its UTF-8 characters is no longer as written.
+        if (count != static_cast<std::size_t>(length)) shape = FieldList::ShapeOf(nameSize, typeSize, false);
+        q.fields.AddTagInText(textAt + static_cast<std::size_t>(tagStart - textFrom), shape,
+                              textAt + static_cast<std::size_t>(value - textFrom), count);
       } else {
         q.fields.Add(std::string_view(tagStart + 1, nameSize), std::string_view(value, count),
                      std::string_view(value - 1 - typeSize, typeSize));
@@ -1165,35 +1245,105 @@ struct ExchangeSources {
 AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
   rec_.Reset();
+  BeginNames();
   // The record begins at the first character after the blanks and line
   // ends that follow the record before it: where a message points.
   for (;;) {
-    if (needLine && !NextLine()) break;
+    // (A line read in place is searched for a NUL by ReadPlainFields; the
+    // line ends at a NUL met here, after blanks alone.)
+    if (needLine && !NextLineAsItLies()) break;
     while (cursor < lineLength && (line_[cursor] == ' ' || line_[cursor] == '\t' || line_[cursor] == '\r')) ++cursor;
-    if (cursor < lineLength) break;
+    if (cursor < lineLength && !(lineNulUnseen_ && line_[cursor] == '\0')) break;
     needLine = 1;
   }
   recordLineStart_ = lineStart_;
   recordCursor_ = cursor;
   ++recordsBegun_;
+  FieldResult result;
   for (;;) {
-    const FieldResult plain = ReadPlainFields(q);
-    if (plain == FieldResult::kEndOfRecord || plain == FieldResult::kEndOfInput || plain == FieldResult::kReadError)
-      return plain;
+    result = ReadPlainFields(q);
+    if (result == FieldResult::kEndOfRecord || result == FieldResult::kEndOfInput || result == FieldResult::kReadError)
+      break;
     int index = -1;
     int length = 0;
-    const FieldResult r = ReadField(index, length);
-    if (r == FieldResult::kField) {
+    result = ReadField(index, length);
+    if (result == FieldResult::kField) {
       // A stray '<' is no field.
       if (!fieldIsReal_) continue;
+      MarkAnyName(rec_.fields, index, fieldName_);
       ++rec_.fields;
       q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
       if (index >= 0) ApplyField(q, index, length);
       continue;
     }
-    if (r == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
-    return r;
+    if (result == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
+    break;
   }
+  SetRecordOrder(q);
+  return result;
+}
+
+void AdifFile::GrowNameMarks(std::size_t pos) {
+  std::size_t room = nameMarkRoom_ < 32 ? 32 : nameMarkRoom_ * 2;
+  while (room <= pos) room *= 2;
+  std::unique_ptr<uint64_t[]> more(new uint64_t[room]());
+  if (nameMarkRoom_ != 0) std::memcpy(more.get(), nameMarks_.get(), nameMarkRoom_ * sizeof(uint64_t));
+  nameMarks_ = std::move(more);
+  nameMarkRoom_ = room;
+}
+
+uint64_t AdifFile::SpellingMark(int index, const char* name, std::size_t size) {
+  const std::size_t i = static_cast<std::size_t>(index);
+  if (spelling_[i] == 0 || spellingSize_[i] != size || std::memcmp(spellingText_[i], name, size) != 0) {
+    // Another spelling: the tag memo, which holds the old one, is dropped.
+    std::memcpy(spellingText_[i], name, size);
+    spellingSize_[i] = static_cast<uint8_t>(size);
+    tableSpelling_[i] = std::string_view(name, size) == kFieldNames[i];
+    tagMemo_[i] = TagMemo();
+    if (!knownSpellings_) knownSpellings_ = std::make_unique<KnownSpellings[]>(64);
+    KnownSpellings& known = knownSpellings_[i];
+    for (int k = 0; k < known.count; ++k) {
+      if (known.size[k] == size && std::memcmp(known.text[k], name, size) == 0) {
+        spelling_[i] = known.number[k];
+        return spelling_[i];
+      }
+    }
+    const int k = known.count < KnownSpellings::kCount ? known.count++ : known.next++ % KnownSpellings::kCount;
+    std::memcpy(known.text[k], name, size);
+    known.size[k] = static_cast<uint8_t>(size);
+    known.number[k] = spelling_[i] = ++spellings_;
+  }
+  return spelling_[i];
+}
+
+void AdifFile::MarkAnyName(std::size_t pos, int index, std::string_view name) {
+  Deviate();
+  if (index >= 0 && name.size() <= sizeof spellingText_[0]) {
+    MarkName(pos, SpellingMark(index, name.data(), name.size()));
+    return;
+  }
+  MarkName(pos, kOtherNameMark);
+  if (otherNames_.size() <= pos) otherNames_.resize(pos + 1);
+  std::string& before = otherNames_[pos];
+  if (before != name) {
+    sameNames_ = false;
+    before.assign(name);
+  }
+}
+
+void AdifFile::BeginNames() {
+  sameNames_ = true;
+  startedAtEor_ = previousField_ == kEor;
+  marking_ = !lastPredicted_ || !startedAtEor_;
+  changed_ = false;
+}
+
+void AdifFile::SetRecordOrder(QsoRecord& q) {
+  const bool same = sameNames_ && rec_.fields == previousFieldCount_ && previousOrder_ != 0;
+  if (!same) previousOrder_ = FieldList::NewOrder();
+  previousFieldCount_ = rec_.fields;
+  q.fields.SetOrder(previousOrder_);
+  lastPredicted_ = startedAtEor_ && !changed_;
 }
 
 bool AdifFile::FinishRecord(QsoRecord& q) {

@@ -158,6 +158,30 @@ class FieldList {
                static_cast<uint8_t>((typeSize != 0 ? kTypeBeforeTagEnd : 0) | (written ? kWrittenTag : 0)),
                static_cast<uint32_t>(valueAt), static_cast<uint32_t>(valueSize)});
   }
+  // The sizes and flags AddTagInText gives a field, made once for a tag
+  // that a reader meets again and again.
+  struct TagShape {
+    uint16_t nameSize;
+    uint8_t typeSize;
+    uint8_t flags;
+  };
+  static constexpr TagShape ShapeOf(std::size_t nameSize, std::size_t typeSize, bool written) {
+    return TagShape{static_cast<uint16_t>(nameSize), static_cast<uint8_t>(typeSize),
+                    static_cast<uint8_t>((typeSize != 0 ? kTypeBeforeTagEnd : 0) | (written ? kWrittenTag : 0))};
+  }
+  // AddTagInText with the shape made so (nameSize at most UINT16_MAX,
+  // typeSize at most UINT8_MAX).
+  void AddTagInText(std::size_t tagAt, TagShape shape, std::size_t valueAt, std::size_t valueSize) {
+    if (count_ == entryCapacity_) GrowEntries(1);
+    Entry& e = entries_[count_++];
+    e.nameAt = static_cast<uint32_t>(tagAt + 1);
+    e.nameSize = shape.nameSize;
+    e.typeSize = shape.typeSize;
+    e.flags = shape.flags;
+    e.valueAt = static_cast<uint32_t>(valueAt);
+    e.valueSize = static_cast<uint32_t>(valueSize);
+    order_ = 0;
+  }
   // The field's whole ADIF tag and value as AddTagInText was told it is
   // written, "" for any other field.
   std::string_view Tag(std::size_t i) const {

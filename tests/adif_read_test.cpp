@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -442,4 +443,165 @@ TEST(AdifRead, LongValueIsCutToTheRecordField) {
   ReadResult r = ReadAdif(WithDates("<eoh>\n<comment:5000>" + std::string(5000, 'v') + "<call:4>K1AA<eor>\n"));
   ASSERT_EQ(r.records.size(), 1u);
   EXPECT_EQ(std::string(r.records[0].exchange), std::string(399, 'v'));
+}
+
+// Records whose names come in the same sequence (same bytes, letter case
+// included) as the record before them share its order number; any other
+// record gets a number no record before it had.
+TEST(AdifRead, OrderNumbersFollowTheSequenceOfNames) {
+  const std::string base = "<call:4>K1AA<qso_date:8>20240131<time_on:4>1200<mode:2>CW<eor>\n";
+  const std::string longName = "APP_TARVUNE_A_RATHER_LONG_NAME";
+  struct Row {
+    std::string text;
+    bool sameAsBefore;  // the names of the record before, in order
+  };
+  const std::vector<Row> rows = {
+      {base, false},
+      {"<call:5>K1ABC<qso_date:8>20240131<time_on:6>120100<mode:3>SSB<eor>\n", true},
+      {"<call:4>K1AB<qso_date:8>20240131\n<time_on:4>1202\n<mode:2>CW\n<eor>\n", true},  // other lines
+      {"<call:04>K1AC<qso_date:8:d>20240131<time_on:4:T>1203<mode:2>CW<eor>\n", true},   // other tags
+      {"<call:4>K1AD<qso_date:8>20240131<time_on:4>1204<eor>\n", false},                   // mode missing
+      {"<call:4>K1AE<qso_date:8>20240131<time_on:4>1205<eor>\n", true},
+      {"<CALL:4>K1AF<qso_date:8>20240131<time_on:4>1206<eor>\n", false},                   // other case
+      {"<CALL:4>K1AG<qso_date:8>20240131<time_on:4>1207<eor>\n", true},
+      {"<Call:4>K1AH<qso_date:8>20240131<time_on:4>1208<eor>\n", false},
+      {"<call:4>K1AI<time_on:4>1209<qso_date:8>20240131<eor>\n", false},                   // other order
+      {base, false},  // the names of an earlier record, not of the one before
+      {"<call:4>K1AJ<qso_date:8>20240131<time_on:4>1210<mode:2>CW<app_x_tx:1>1<eor>\n", false},  // extra field
+      {"<call:4>K1AK<qso_date:8>20240131<time_on:4>1211<mode:2>CW<app_x_tx:1>2<eor>\n", true},
+      {"<call:4>K1AL<qso_date:8>20240131<time_on:4>1212<mode:2>CW<APP_X_TX:1>2<eor>\n", false},  // other case
+      {"<call:4>K1AM<qso_date:8>20240131<time_on:4>1213<mode:2>CW<APP_X_TY:1>2<eor>\n", false},  // other name
+      // A value across lines, then the same names with the value on one line.
+      {"<call:4>K1AN<qso_date:8>20240131<time_on:4>1214<mode:2>CW<APP_X_TY:6>a\r\nbcd<eor>\n", true},
+      {"<call:4>K1AO<qso_date:8>20240131<time_on:4>1215<comment:5>a\r\nbc<APP_X_TY:1>2<eor>\n", false},
+      {"<call:4>K1AP<qso_date:8>20240131<time_on:4>1216<comment:3>abc<APP_X_TY:1>2<eor>\n", true},
+      {"<call:4>K1AQ<qso_date:8>20240131<time_on:4>1217<comment:3>abc<APP_X_TY:4>a\nb\n<eor>\n", true},
+      // Values without a length, a name longer than any of the table's.
+      {"<call>K1AR<qso_date:8>20240131<time_on:4>1218<comment>x<APP_X_TY>y<eor>\n", true},
+      {"<call:4>K1AS<qso_date:8>20240131<" + longName + ":1>1<eor>\n", false},
+      {"<call:4>K1AT<qso_date:8>20240131<" + longName + ":2>12<eor>\n", true},
+      {"<call:4>K1AU<qso_date:8>20240131<" + longName + "_:1>1<eor>\n", false},
+      {"<call:4>K1AV<qso_date:8>20240131<eor>\n", false},
+      {"<call:4>K1AW<qso_date:8>20240131<comment:5>x\n\ny\n<eor>\n", false},
+      {"<call:4>K1AX<qso_date:8>20240131<comment:2>xy<eor>\n", true},
+      {"<call:4>K1AY<qso_date:8>20240131<comment:2>xy<comment:1>z<eor>\n", false},  // a name repeated
+      {"<call:4>K1AZ<qso_date:8>20240131<comment:2>xy<comment:1>z<eor>\n", true},
+      // Runs of one sequence of names, each broken in another way.
+      {base, false},
+      {base, true},
+      {"<call:6>K1BA/P<qso_date:8>20240131<time_on:6>120000<mode:4>RTTY<eor>\n", true},
+      {"<call:4>K1BB<qso_date:8>20240131 text <time_on:4>1200<mode:2>CW<eor>\n", true},  // text between fields
+      {base, true},
+      {"<call:4>K1BC<qso_date:8>20240131<time_on:4>1200<mode:3>C\nW<eor>\n", true},      // a value across lines
+      {base, true},
+      {base, true},
+      {"<call:4>K1BD<qso_date:8>20240131<time_on:4>1200<eor>\n", false},  // the last name missing
+      {base, false},
+      {base, true},
+      {"<call:4>K1BE<qso_date:8>20240131<time_on:4>1200<mode:2>CW<app_x_tx:1>1<eor>\n", false},  // one more
+      {base, false},
+      {base, true},
+      {"<call:4>K1BF<qso_date:8>20240131<TIME_ON:4>1200<mode:2>CW<eor>\n", false},  // other case
+      {base, false},
+      {base, true},
+      {"<call:4>K1BG<qso_date:8>20240131<time_on:4>1200<mode:2>CW<eor><call:4>K1BH<qso_date:8>20240131"
+       "<time_on:4>1200<mode:2>CW<eor>\n", true},  // two records on one line
+      {"<time_on:4>1200<call:4>K1BI<qso_date:8>20240131<mode:2>CW<eor>\n", false},  // other order
+      {base, false},
+      {"<call:4>K1BJ<call:4>K1BK<qso_date:8>20240131<time_on:4>1200<mode:2>CW<eor>\n", false},  // a name twice
+      {base, false},
+  };
+  for (const char* head : {"Log\n<eoh>\n", ""}) {  // with a header and without one
+    std::string text = head;
+    for (const Row& row : rows) text += row.text;
+    SCOPED_TRACE(head);
+    ReadResult r = ReadAdif(text);
+    ASSERT_FALSE(r.readError);
+    // One row holds two records: the first of them is left out.
+    std::size_t twoAt = 0;
+    while (rows[twoAt].text.find("<eor><call") == std::string::npos) ++twoAt;
+    ASSERT_EQ(r.records.size(), rows.size() + 1) << testing::PrintToString(Calls(r));
+    r.records.erase(r.records.begin() + static_cast<std::ptrdiff_t>(twoAt));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].text);
+      const uint64_t order = r.records[i].fields.Order();
+      EXPECT_NE(order, 0u);
+      if (i == 0) continue;
+      EXPECT_EQ(order == r.records[i - 1].fields.Order(), rows[i].sameAsBefore);
+      // A number once left is never given again.
+      for (std::size_t j = 0; j + 1 < i; ++j) {
+        if (r.records[j].fields.Order() != r.records[j + 1].fields.Order()) {
+          EXPECT_NE(order, r.records[j].fields.Order());
+        }
+      }
+      // The numbers agree with the names themselves.
+      std::vector<std::string> names, before;
+      for (const auto f : r.records[i].fields) names.emplace_back(f.name);
+      for (const auto f : r.records[i - 1].fields) before.emplace_back(f.name);
+      EXPECT_EQ(names == before, rows[i].sameAsBefore);
+    }
+  }
+}
+
+// The same rule over many records made from a few fields in changing
+// spellings and forms (values across lines, text between fields, fields
+// without a length, repeated names), each record's names compared with
+// those of the record before it.
+TEST(AdifRead, OrderNumbersOverMixedRecords) {
+  const std::vector<std::string> fields = {
+      "<call:4>K1AA", "<CALL:4>K1AA", "<call:6>K1AA/P", "<time_on:4>1200", "<time_on:6>120000", "<mode:2>CW",
+      "<MODE:3>SSB", "<mode:3>C\nW", "<app_x_a:1>1", "<APP_X_A:1>1", "<app_x_b:2>12", "<comment>no length",
+      " text <band:3>20m", "<band:3>20m", "<comment:5>a\r\nbc", "<srx:3>001"};
+  for (const uint32_t start : {12345u, 777u, 4242u, 99u}) {
+    SCOPED_TRACE(start);
+    uint32_t seed = start;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    std::string text = "<eoh>\n";
+    std::vector<std::string> record;
+    std::size_t records = 0;
+    for (int i = 0; i < 3000; ++i) {
+      // Mostly the record before again, sometimes one field changed, added or taken away.
+      const uint32_t change = next(8);
+      if (record.empty() || change == 0) {
+        record.clear();
+        for (uint32_t k = 0, n = 1 + next(5); k < n; ++k) record.push_back(fields[next(fields.size())]);
+      } else if (change == 1) {
+        record[next(record.size())] = fields[next(fields.size())];
+      } else if (change == 2) {
+        record.insert(record.begin() + next(record.size() + 1), fields[next(fields.size())]);
+      } else if (change == 3 && record.size() > 1) {
+        record.erase(record.begin() + next(record.size()));
+      }
+      text += "<qso_date:8>20240131<call:4>K1ZZ";  // every record a QSO
+      for (const std::string& f : record) text += f + (next(3) == 0 ? "\n" : "");
+      text += next(2) ? "<eor>\n" : "<EOR>";
+      ++records;
+    }
+    const ReadResult r = ReadAdif(text + "\n");
+    ASSERT_FALSE(r.readError);
+    ASSERT_EQ(r.records.size(), records);
+    std::vector<std::string> before;
+    uint64_t beforeOrder = 0;
+    std::set<uint64_t> left;
+    std::size_t same = 0;
+    for (const QsoRecord& q : r.records) {
+      std::vector<std::string> names;
+      for (const auto f : q.fields) names.emplace_back(f.name);
+      const uint64_t order = q.fields.Order();
+      ASSERT_NE(order, 0u);
+      ASSERT_EQ(order == beforeOrder, names == before) << testing::PrintToString(names);
+      if (order != beforeOrder) {
+        ASSERT_EQ(left.count(order), 0u);
+        left.insert(beforeOrder);
+      } else {
+        ++same;
+      }
+      before = names;
+      beforeOrder = order;
+    }
+    EXPECT_GT(same, records / 2);  // the runs were met
+  }
 }
