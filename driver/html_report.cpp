@@ -122,6 +122,9 @@ std::string HtmlReportStart() {
 
 std::string HtmlReportSection(const LogSummary& s) {
   std::string out;
+  // Room for the section of a log of a day or two (the chart alone is some
+  // kilobytes), so that it is not grown and copied ten times on the way.
+  out.reserve(8192);
   out.append("<section>\n<h2>").append(Escaped(MessageName(s.name)));
   if (!s.call.empty()) out.append(": ").append(Escaped(s.call));
   if (!s.contest.empty()) out.append(", ").append(Escaped(s.contest));
