@@ -95,6 +95,10 @@ enum OptionBit : uint8_t {
   kOptQsoNumber = 0x08,
   kOptComment = 0x10,
   kOptVerbose = 0x20,
+  // Not an option word: the read targets take an input with this bit clear
+  // through --check and --summary as well (CheckAndSummarize), one with it
+  // set through the conversion only.
+  kConvertOnly = 0x40,
 };
 
 // The option text of a reader input. Contest selector values 1 to 33 give
