@@ -25,6 +25,7 @@
 #include "driver/html_report.h"
 #include "driver/log_check.h"
 #include "driver/log_summary.h"
+#include "logfile/content_detect.h"
 #include "logfile/contests.h"
 #include "logfile/file.h"
 #include "logfile/log_file.h"
@@ -257,7 +258,11 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
   const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
   const std::string inputName = "fuzz-in." + std::string(target.extension);
   if (!WriteInputFile(inputName, data + skip, size - skip)) return Outcome::kNoInput;
-  int type = InputTypeFor(inputName.c_str());
+  // The type InputTypeFor finds in the file, found in the bytes it was just
+  // given (its first kDetectSpan bytes and its extension, as File::DetectType
+  // reads them), without opening and reading it once more.
+  const std::size_t probed = size - skip < kDetectSpan ? size - skip : kDetectSpan;
+  int type = DetectInputType(std::string_view(reinterpret_cast<const char*>(data + skip), probed), target.extension);
   if (type == kTypeNone) type = target.type;
   return ConvertIntoEveryWriter(type, inputName, OptionText(contest, bits), size - skip, stats);
 }
