@@ -76,14 +76,18 @@ void Chart(std::string& out, const LogSummary& s) {
       const double height = plotHeight * h.byBand[b] / top;
       y -= height;
       out.append("<rect class=\"bar\" x=\"").append(Number(x)).append("\" y=\"").append(Number(y)).append("\" width=\"").append(Number(barWidth))
-          .append("\" height=\"").append(Number(height)).append("\" fill=\"").append(HtmlBandColour(b)).append("\"><title>")
-          .append(FormatUtc(h.start, "%Y-%m-%d %H")).append("00 ").append(SummaryBandName(s.bands[b].band)).append(": ")
-          .append(std::to_string(h.byBand[b])).append("</title></rect>\n");
+          .append("\" height=\"").append(Number(height)).append("\" fill=\"").append(HtmlBandColour(b)).append("\"><title>");
+      AppendUtc(out, h.start, "%Y-%m-%d %H");
+      out.append("00 ").append(SummaryBandName(s.bands[b].band)).append(": ").append(std::to_string(h.byBand[b]))
+          .append("</title></rect>\n");
     }
     // An hour label every six hours.
-    if (BreakUtc(h.start).hour % 6 == 0)
+    if (BreakUtc(h.start).hour % 6 == 0) {
       out.append("<text x=\"").append(Number(kLeft + slot * (static_cast<double>(i) + 0.5))).append("\" y=\"").append(Number(kHeight - kBottom + 14))
-          .append("\" font-size=\"10\" text-anchor=\"middle\">").append(FormatUtc(h.start, "%H")).append("</text>\n");
+          .append("\" font-size=\"10\" text-anchor=\"middle\">");
+      AppendUtc(out, h.start, "%H");
+      out.append("</text>\n");
+    }
   }
   if (!s.hours.empty()) {
     out.append("<polyline class=\"rate\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" points=\"");
@@ -122,6 +126,10 @@ std::string HtmlReportStart() {
 
 std::string HtmlReportSection(const LogSummary& s) {
   std::string out;
+  // Room for the section of a log of a day or two (the chart alone is some
+  // kilobytes), so that it is not grown and copied ten times on the way; the
+  // hours' times are written into it, not made as strings of their own.
+  out.reserve(8192);
   out.append("<section>\n<h2>").append(Escaped(MessageName(s.name)));
   if (!s.call.empty()) out.append(": ").append(Escaped(s.call));
   if (!s.contest.empty()) out.append(", ").append(Escaped(s.contest));
@@ -174,7 +182,9 @@ std::string HtmlReportSection(const LogSummary& s) {
     for (const LogSummary::BandRow& r : s.bands) out.append("<th>").append(SummaryBandName(r.band)).append("</th>");
     out.append("<th>total</th></tr>\n");
     for (const LogSummary::Hour& h : s.hours) {
-      out.append("<tr><th>").append(FormatUtc(h.start, "%Y-%m-%d %H")).append("</th>");
+      out.append("<tr><th>");
+      AppendUtc(out, h.start, "%Y-%m-%d %H");
+      out.append("</th>");
       for (uint32_t n : h.byBand) out.append("<td>").append(std::to_string(n)).append("</td>");
       out.append("<td>").append(std::to_string(h.total)).append("</td></tr>\n");
     }

@@ -231,6 +231,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
 
 std::string SummaryText(const LogSummary& s) {
   std::string out;
+  out.reserve(2048);  // the summary of a short log, made without growing
   const std::string_view name = MessageName(s.name);
   if (!s.problem.empty() && s.qsos == 0) {
     out.append(name).append(": ").append(s.problem).append("\n");
@@ -290,7 +291,9 @@ std::string SummaryText(const LogSummary& s) {
     Cell(out, "total", 7);
     out.append("\n");
     for (const LogSummary::Hour& h : s.hours) {
-      out.append("  ").append(FormatUtc(h.start, "%Y-%m-%d %H")).append(" ");
+      out.append("  ");
+      AppendUtc(out, h.start, "%Y-%m-%d %H");
+      out.append(" ");
       for (uint32_t n : h.byBand) Cell(out, std::to_string(n), 7);
       Cell(out, std::to_string(h.total), 7);
       out.append("\n");

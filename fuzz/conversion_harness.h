@@ -25,6 +25,7 @@
 #include "driver/html_report.h"
 #include "driver/log_check.h"
 #include "driver/log_summary.h"
+#include "logfile/content_detect.h"
 #include "logfile/contests.h"
 #include "logfile/file.h"
 #include "logfile/log_file.h"
@@ -95,6 +96,10 @@ enum OptionBit : uint8_t {
   kOptQsoNumber = 0x08,
   kOptComment = 0x10,
   kOptVerbose = 0x20,
+  // Not an option word: the read targets take an input with this bit clear
+  // through --check and --summary as well (CheckAndSummarize), one with it
+  // set through the conversion only.
+  kConvertOnly = 0x40,
 };
 
 // The option text of a reader input. Contest selector values 1 to 33 give
@@ -184,8 +189,10 @@ inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, co
       return Outcome::kWriteFailed;
     }
     output->ParseOptions(options.c_str());
-    LogHeader headerCopy = input->header;
-    if (!output->WriteHeader(headerCopy)) {
+    // WriteHeader takes its header by value: each writer gets a copy of the
+    // input's, made once (a copy made first and then copied again cost every
+    // input two copies of the header's tag and field lists for each writer).
+    if (!output->WriteHeader(input->header)) {
       output->Close();
       continue;
     }
@@ -194,7 +201,12 @@ inline Outcome ConvertIntoEveryWriter(int type, const std::string& inputName, co
 
   std::size_t delivered = 0;
   bool progress = true;
-  auto record = std::make_unique<QsoRecord>();
+  // One record for every input of the process, as the conversion run has one
+  // for every record of its log: Clear (and every ReadQso) empties it and
+  // keeps the room its field list grew to, so that an input does not pay
+  // again for the allocations of the fields the inputs before it held.
+  static QsoRecord kept;
+  QsoRecord* const record = &kept;
   record->Clear();
   input->ReadQso(*record);
   while (!input->AtEnd()) {
@@ -246,7 +258,11 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
   const std::size_t skip = size < kSelectorBytes ? size : kSelectorBytes;
   const std::string inputName = "fuzz-in." + std::string(target.extension);
   if (!WriteInputFile(inputName, data + skip, size - skip)) return Outcome::kNoInput;
-  int type = InputTypeFor(inputName.c_str());
+  // The type InputTypeFor finds in the file, found in the bytes it was just
+  // given (its first kDetectSpan bytes and its extension, as File::DetectType
+  // reads them), without opening and reading it once more.
+  const std::size_t probed = size - skip < kDetectSpan ? size - skip : kDetectSpan;
+  int type = DetectInputType(std::string_view(reinterpret_cast<const char*>(data + skip), probed), target.extension);
   if (type == kTypeNone) type = target.type;
   return ConvertIntoEveryWriter(type, inputName, OptionText(contest, bits), size - skip, stats);
 }
@@ -256,7 +272,8 @@ inline Outcome RunReaderInput(const ReaderTarget& target, const uint8_t* data, s
 // line, every summary line. The country and state tables of the current
 // directory are loaded on the first call and kept for the calls after it
 // (the readers' own loads are left as they are); no MASTER.SCP or cty.csv.
-// Returns the bytes made, so that nothing is left unused.
+// Returns the bytes made, so that nothing is left unused. The text is made
+// in one string kept for every call, which keeps the room it grew to.
 inline std::size_t CheckAndSummarize(const ReaderTarget& target, const uint8_t* data, std::size_t size) {
   static const std::shared_ptr<const LogReference> reference = [] {
     auto ref = std::make_shared<LogReference>();
@@ -270,7 +287,8 @@ inline std::size_t CheckAndSummarize(const ReaderTarget& target, const uint8_t* 
   const uint8_t bits = size > 1 ? data[1] : 0;
   const std::string inputName = "fuzz-in." + std::string(target.extension);
   const std::string options = OptionText(contest, bits);
-  std::string out;
+  static std::string out;
+  out.clear();
   checker.Check(inputName, options, out);
   LogSummary summary;
   summarizer.Summarize(inputName, options, summary);

@@ -37,12 +37,17 @@ void Save(const std::string& target, const std::string& seed, const Bytes& bytes
 
 Bytes FromText(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A reader seed: selectors, then the file.
+// A reader seed: selectors, then the file. Each is kept twice, once taken
+// through the check and the summary as well and once (kConvertOnly, the
+// name ending in "-convert") through the conversion only, so that a run
+// starts with as many inputs of either kind and its mutations keep that mix.
 void SaveReader(const std::string& reader, const std::string& seed, uint8_t contest, uint8_t bits,
                 const Bytes& file) {
-  Bytes bytes{contest, bits};
+  Bytes bytes{contest, static_cast<uint8_t>(bits & ~kConvertOnly)};
   bytes.insert(bytes.end(), file.begin(), file.end());
   Save("fuzz_read_" + reader, seed, bytes);
+  bytes[1] = static_cast<uint8_t>(bits | kConvertOnly);
+  Save("fuzz_read_" + reader, seed + "-convert", bytes);
 }
 
 std::string Pad(std::string s, std::size_t width) {

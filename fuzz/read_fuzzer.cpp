@@ -32,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "fuzz_read_%s: %s\n", target->name.data(), OutcomeText(outcome));
     std::abort();
   }
-  // The file RunReaderInput left, through the check and the summary.
-  if (CheckAndSummarize(*target, data, size) == 0) std::abort();  // every log gives at least its count line
+  // The file RunReaderInput left, through the check and the summary, unless
+  // the option selector byte says conversion only: reading the file twice
+  // more and making the report's text took as long as the conversion into
+  // all eight writers, so the inputs with the bit set (half of all option
+  // bytes) explore the readers and writers at twice the rate, and the ones
+  // with it clear (every kept seed among them) the check and the summary.
+  const bool convertOnly = size > 1 && (data[1] & kConvertOnly) != 0;
+  if (!convertOnly && CheckAndSummarize(*target, data, size) == 0) std::abort();  // every log gives its count line
   return 0;
 }

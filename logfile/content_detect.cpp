@@ -52,12 +52,13 @@ bool IsAdif(const Probe& p) {
       ++j;
     if (j < rest.size() && (rest[j] == ':' || rest[j] == '>')) return true;
   }
-  // The tags, lower-cased, searched in a lower-cased copy of the bytes.
+  // The tags, lower-cased, searched in a lower-cased copy of the bytes; no
+  // '<' among the bytes (lower-casing keeps it as it is), no tag, and no copy.
+  if (p.bytes.find('<') == std::string_view::npos) return false;
   std::array<char, kDetectSpan> lower;
   const std::size_t n = p.bytes.size() < lower.size() ? p.bytes.size() : lower.size();
   for (std::size_t k = 0; k < n; ++k) lower[k] = LowerAscii(p.bytes[k]);
   const std::string_view text(lower.data(), n);
-  if (text.find('<') == std::string_view::npos) return false;
   for (std::string_view tag : {"<eoh>", "<eor>", "<adif_ver:", "<programid:", "<call:", "<qso_date:"})
     if (text.find(tag) != std::string_view::npos) return true;
   return false;

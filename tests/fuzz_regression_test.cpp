@@ -102,7 +102,7 @@ TEST(FuzzRegression, EveryReaderSeedConvertsIntoEveryWriter) {
           RunReaderInput(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &stats);
       EXPECT_EQ(outcome, Outcome::kConverted) << OutcomeText(outcome);
       EXPECT_FALSE(stats.readError);
-      if (e.path().filename() != "empty") {
+      if (e.path().filename().string().rfind("empty", 0) != 0) {  // "empty" and its "empty-convert"
         EXPECT_GT(stats.records, 0u);
       }
     }
