@@ -12,10 +12,8 @@ unsigned char UpperOf(char c) { return static_cast<unsigned char>(c >= 'a' && c 
 
 }  // namespace
 
-bool NameOrder::Same(const FieldList& fields) const {
+bool NameOrder::SameNames(const FieldList& fields) const {
   const std::size_t n = fields.Size();
-  if (n != count_) return false;
-  if (n == 0 || (order_ != 0 && fields.Order() == order_)) return true;
   const std::string_view first = fields.Name(0);
   const uintptr_t base = reinterpret_cast<uintptr_t>(first.data());
   if (!span_.empty()) {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvune {
+#include "logfile/field_list.h"
 
-class FieldList;
+namespace tarvune {
 
 // The order of names of the record before: a log's records mostly repeat one
 // order of field names, and a writer that knows what each position of that
@@ -27,12 +27,18 @@ class FieldList;
 // comparison of that stretch of text; otherwise each name is compared.
 class NameOrder {
  public:
-  bool Same(const FieldList& fields) const;
+  bool Same(const FieldList& fields) const {
+    const std::size_t n = fields.Size();
+    if (n != count_) return false;
+    return n == 0 || (order_ != 0 && fields.Order() == order_) || SameNames(fields);
+  }
   void Remember(const FieldList& fields);
   void Forget() { count_ = kUnknown; }
 
  private:
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  // Same for a record without the remembered order number.
+  bool SameNames(const FieldList& fields) const;
   // A stretch of names longer than this is compared name by name.
   static constexpr std::size_t kMaxSpan = 1024;
   std::size_t count_ = kUnknown;
