@@ -55,7 +55,7 @@ constexpr std::string_view kClassicModes[] = {"", "CW", "SSB", "RTTY", "AM", "FM
 
 // Whether text has a NUL byte: those of up to 16 bytes in two
 // overlapping words.
-bool HasNul(std::string_view text) {
+[[gnu::always_inline]] inline bool HasNul(std::string_view text) {
   const std::size_t n = text.size();
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   if (n > 16) return std::memchr(text.data(), 0, n) != nullptr;
@@ -84,7 +84,7 @@ std::string_view TextOf(const char (&field)[N]) {
 // text, as bytes or without regard to case: known from the text's own
 // length, without measuring the field.
 template <std::size_t N>
-bool FieldHolds(const char (&field)[N], std::string_view text, bool noCase) {
+[[gnu::always_inline]] inline bool FieldHolds(const char (&field)[N], std::string_view text, bool noCase) {
   const std::size_t n = text.size();
   if (n > N || (n < N && field[n] != '\0')) return false;
   const std::string_view held(field, n);
@@ -94,7 +94,7 @@ bool FieldHolds(const char (&field)[N], std::string_view text, bool noCase) {
 // True when text is the number in plain decimal ("-7", "599"), no sign
 // before a positive one, no leading zero: read rather than printed, as the
 // check runs for every report of every record.
-bool IsDecimalOf(std::string_view text, long number) {
+[[gnu::always_inline]] inline bool IsDecimalOf(std::string_view text, long number) {
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) i = 1;
@@ -111,7 +111,7 @@ bool IsDecimalOf(std::string_view text, long number) {
 
 // True when text is digits only (leading zeros allowed) whose value is
 // number: a zone or a check is a count, "05" is 5.
-bool IsDigitsOf(std::string_view text, long number) {
+[[gnu::always_inline]] inline bool IsDigitsOf(std::string_view text, long number) {
   if (text.empty() || text.size() > 9) return false;
   long value = 0;
   for (char c : text) {
