@@ -168,7 +168,21 @@ int CabFile::WriteQso(const QsoRecord& q) {
   ++qsoCount;
   const unsigned serialSent = qsoCount;
   const std::string_view mode = ModeCode(q.mode);
-  const UtcTime t = BreakUtc(q.timeOn);
+  if (q.timeOn / 86400 != dateDay_) {
+    const UtcTime t = BreakUtc(q.timeOn);
+    // "%4d-%02d-%02d ": a year of 1970 to 2106 has its four digits.
+    char year[24];
+    const int yearLength = FormatNumber(year, sizeof year, t.year);
+    std::memset(dateText_, ' ', 4);
+    std::memcpy(dateText_ + (yearLength < 4 ? 4 - yearLength : 0), year, yearLength < 4 ? static_cast<std::size_t>(yearLength) : 4);
+    dateText_[4] = '-';
+    std::memcpy(dateText_ + 5, &kTwoDigits[2 * static_cast<std::size_t>(t.month)], 2);
+    dateText_[7] = '-';
+    std::memcpy(dateText_ + 8, &kTwoDigits[2 * static_cast<std::size_t>(t.day)], 2);
+    dateText_[10] = ' ';
+    dateDay_ = q.timeOn / 86400;
+  }
+  const uint32_t secondOfDay = q.timeOn % 86400;
 
   line_.Clear();
   // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", built directly in one piece:
@@ -181,24 +195,17 @@ int CabFile::WriteQso(const QsoRecord& q) {
       std::memcpy(text + n, s.data(), s.size());
       n += s.size();
     };
-    auto number = [&](long value, int zeroPadWidth) {
-      n += static_cast<std::size_t>(FormatNumber(text + n, sizeof text - n, value, zeroPadWidth));
-    };
     std::memcpy(text, "QSO: ", 5);
     n = 5;
     right(frequency, 5);
     text[n++] = ' ';
     right(mode, 2);
     text[n++] = ' ';
-    char year[24];
-    right(std::string_view(year, static_cast<std::size_t>(FormatNumber(year, sizeof year, t.year))), 4);
-    text[n++] = '-';
-    number(t.month, 2);
-    text[n++] = '-';
-    number(t.day, 2);
-    text[n++] = ' ';
-    number(t.hour, 2);
-    number(t.minute, 2);
+    std::memcpy(text + n, dateText_, sizeof dateText_);
+    n += sizeof dateText_;
+    std::memcpy(text + n, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 3600)], 2);
+    std::memcpy(text + n + 2, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 60 % 60)], 2);
+    n += 4;
     text[n++] = ' ';
     line_.Append(std::string_view(text, n));
   }
@@ -229,7 +236,12 @@ int CabFile::WriteQso(const QsoRecord& q) {
       AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, exchange);
       break;
     case kCQWW:
-      FormatNumber(number, sizeof number, q.cqZone, 2);  // "%02d"
+      if (q.cqZone < 100) {
+        std::memcpy(number, &kTwoDigits[2 * static_cast<std::size_t>(q.cqZone)], 2);  // "%02d"
+        number[2] = '\0';
+      } else {
+        FormatNumber(number, sizeof number, q.cqZone, 2);
+      }
       AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, number);
       break;
     case kWPX:

@@ -2,6 +2,8 @@
 // header, one "QSO:" line per contact and a closing "END-OF-LOG:" line.
 #pragma once
 
+#include <cstdint>
+
 #include "logfile/log_file.h"
 #include "logfile/text.h"
 
@@ -24,6 +26,10 @@ class CabFile : public LogFile {
   void WriteLine();
 
   TextLine line_;
+  // "YYYY-MM-DD " of the day (days since 1970) of the last QSO written: a
+  // log's QSOs come in time order, and a day's date is made once.
+  uint32_t dateDay_ = UINT32_MAX;
+  char dateText_[11] = {};
 };
 
 }  // namespace tarvune
