@@ -147,13 +147,16 @@ class CabReader : public LogFile {
   std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
  public:
-  // The words of the line whose copy text_ holds (at kLineAt), by offset:
-  // the next line's words are found by comparing it with that one.
+  // The words of the line whose copy text_ holds (at kLineAt), by offset,
+  // and the map of its blanks (a bit a byte, set for no blank, up to 512
+  // bytes): a line of the same map has the same words.
   struct LastWords {
+    static constexpr std::size_t kMapWords = 8;
     std::size_t count = 0;
-    std::size_t lineSize = 0;
     uint32_t start[32];
-    uint32_t size[32];
+    uint32_t end[32];
+    std::size_t mapWords = SIZE_MAX;  // none yet
+    uint64_t map[kMapWords];
   };
 
  private:
@@ -169,7 +172,6 @@ class CabReader : public LogFile {
     FieldList::TextEntry entries[8];
     CabField fields[8];
   } sentSide_;
-  const CabTemplate* lastSentLayout_ = nullptr;  // sentSide_.layout for the line before
   // The line copied to kLineAt, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
