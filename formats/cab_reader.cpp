@@ -278,11 +278,26 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
   return true;
 }
 
+// A word of one to four digits, as a number (what LeadingNumber gives it):
+// the time, a report, a zone, most serials, read inline.
+inline bool SmallDigits(std::string_view v, uint32_t& number) {
+  if (v.empty() || v.size() > 4) return false;
+  uint32_t n = 0;
+  for (const char c : v) {
+    const auto d = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+    if (d > 9) return false;
+    n = n * 10 + d;
+  }
+  number = n;
+  return true;
+}
+
 // cache: the date of the last line, and its first second (the QSO lines of
 // a log come in time order, most on the day of the line before).
 bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
-  if (date.size() != 10 || !AllDigits(time) || time.size() > 4) return false;
-  const int hhmm = static_cast<int>(LeadingNumber(time));
+  uint32_t digits = 0;
+  if (date.size() != 10 || !SmallDigits(time, digits)) return false;
+  const int hhmm = static_cast<int>(digits);
   const int hour = hhmm / 100, minute = hhmm % 100;
   if (hour > 23 || minute > 59) return false;
   if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
@@ -942,6 +957,28 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view r = value(rest(side + 1 + i));
+      // A report, zone, serial or check of a few digits, inline: what
+      // ReadReceived makes of it, in the column's own field.
+      uint32_t digits = 0;
+      const bool plainNumber = (c.rcvd == CabRcvd::kReport || c.rcvd == CabRcvd::kCqZone ||
+                                c.rcvd == CabRcvd::kSerial || c.rcvd == CabRcvd::kCheck) &&
+                               SmallDigits(r, digits);
+      if (plainNumber) {
+        switch (c.rcvd) {
+          case CabRcvd::kReport: q.rstRcvd = static_cast<int16_t>(digits); break;
+          case CabRcvd::kSerial: q.serialRcvd = static_cast<int16_t>(digits); break;
+          case CabRcvd::kCqZone:
+            if (digits > 255) return Refuse(Refusal::kNumber, r);
+            q.cqZone = static_cast<uint8_t>(digits);
+            break;
+          default:
+            if (digits > 255) return Refuse(Refusal::kNumber, r);
+            q.check = static_cast<uint8_t>(digits);
+            break;
+        }
+        PendWord(c.rcvdField, r);
+        continue;
+      }
       if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return Refuse(Refusal::kNumber, r);
       PendWord(FieldOf(c.rcvdField, r, false), r);
     }
