@@ -675,12 +675,12 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
   char* const text = text_.get();
   // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes.
   if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
-    std::memcpy(text + kDateAt, date.data(), 4);
-    std::memcpy(text + kDateAt + 4, date.data() + 5, 2);
-    std::memcpy(text + kDateAt + 6, date.data() + 8, 2);
+    std::memcpy(text + dateAt_, date.data(), 4);
+    std::memcpy(text + dateAt_ + 4, date.data() + 5, 2);
+    std::memcpy(text + dateAt_ + 6, date.data() + 8, 2);
     std::memcpy(dateHeld_, date.data(), 10);
   }
-  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, kDateAt, 8);
+  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, dateAt_, 8);
   // HHMM as four digits.
   if (time.size() == 4) {
     PendWord(CabField::kTimeOn, time);
@@ -728,7 +728,7 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
   const std::string_view values[4] = {std::string_view(mhz, k), q.band != 0 ? kBandInfo[q.band].adifName : "",
                                       mode.adifMode, mode.adifSubmode};
   static constexpr CabField kFields[4] = {CabField::kFreq, CabField::kBand, CabField::kMode, CabField::kSubmode};
-  std::size_t room = kLineAt - kHeadAt;
+  std::size_t room = lineAt_ - headAt_;
   for (const std::string_view v : values) room = v.size() <= room ? room - v.size() : SIZE_MAX;
   if (room == SIZE_MAX) {
     // Longer than their room: after the line, made again for every line.
@@ -736,7 +736,7 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
     return;
   }
   const std::size_t first = entryCount_;
-  std::size_t at = kHeadAt;
+  std::size_t at = headAt_;
   for (std::size_t i = 0; i < 4; ++i) {
     const std::string_view v = values[i];
     if (v.empty() || entryCount_ == kMaxFields) continue;
@@ -910,7 +910,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     for (std::size_t i = 4; sentAsBefore && i < 4 + side; ++i)
       sentAsBefore = w.Start(i) == lastWords_.start[i] && w.End(i) == lastWords_.end[i];
     const std::size_t from = w.Start(4), to = w.End(3 + side);
-    sentAsBefore = sentAsBefore && SameBytes(line.data() + from, text_.get() + kLineAt + from, to - from);
+    sentAsBefore = sentAsBefore && SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
   }
   StartFields(line, w);
   AddLineFields(w[0], modeWord, w[2], w[3], q);
@@ -1044,17 +1044,20 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
 template <class LineWords>
 void CabReader::StartFields(std::string_view line, const LineWords& words) {
   if (text_ == nullptr) {
-    textCapacity_ = kLineAt + 4 * kLineSize;
-    text_ = std::make_unique<char[]>(textCapacity_);
-    textSize_ = kLineAt;
     // The header is read whole before the first QSO line.
+    contestHeld_ = contest_.size() < kLogRoom;
+    dateAt_ = kLogAt + 1 + (contestHeld_ ? contest_.size() : 0);
+    headAt_ = dateAt_ + 8;
+    lineAt_ = headAt_ + kHeadRoom;
+    textCapacity_ = lineAt_ + 4 * kLineSize;
+    text_ = std::make_unique<char[]>(textCapacity_);
+    textSize_ = lineAt_;
     text_[kLogAt] = 'Y';
-    contestHeld_ = contest_.size() < kLineAt - kLogAt;
     if (contestHeld_) std::memcpy(text_.get() + kLogAt + 1, contest_.data(), contest_.size());
   }
-  if (textCapacity_ - kLineAt < line.size()) GrowText(line.size());
-  std::memcpy(text_.get() + kLineAt, line.data(), line.size());
-  textSize_ = kLineAt + line.size();
+  if (textCapacity_ - lineAt_ < line.size()) GrowText(line.size());
+  std::memcpy(text_.get() + lineAt_, line.data(), line.size());
+  textSize_ = lineAt_ + line.size();
   words.Keep(lastWords_);
   // sentSide_ stands for the line before till this line's sent side is read.
   sentSide_.layout = nullptr;
