@@ -120,13 +120,18 @@ class LineWords {
       return v;
     };
     std::size_t k = 0, m = 0;
+    // Whole 64-byte pieces, each one word of the map; then eight bytes at a
+    // time.
+    for (; k + 64 <= size; k += 64) {
+      const char* at = base_ + k;
+      map_[m++] = NonBlankBits(eightAt(at)) | NonBlankBits(eightAt(at + 8)) << 8 |
+                  NonBlankBits(eightAt(at + 16)) << 16 | NonBlankBits(eightAt(at + 24)) << 24 |
+                  NonBlankBits(eightAt(at + 32)) << 32 | NonBlankBits(eightAt(at + 40)) << 40 |
+                  NonBlankBits(eightAt(at + 48)) << 48 | NonBlankBits(eightAt(at + 56)) << 56;
+    }
     uint64_t bits = 0;
     for (; k + 8 <= size; k += 8) {
       bits |= NonBlankBits(eightAt(base_ + k)) << (k & 63);
-      if ((k & 63) == 56) {
-        map_[m++] = bits;
-        bits = 0;
-      }
     }
     if (k < size) {
       // The last bytes: the eight that end the line moved down (the bytes
@@ -690,10 +695,12 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
     Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
   if (headValid_) {
-    for (std::size_t i = 0; i < headCount_; ++i) {
-      entries_[entryCount_] = headEntries_[i];
-      entryFields_[entryCount_++] = headFields_[i];
-    }
+    // All four rooms' entries copied whole (entries_ has room beyond them),
+    // headCount_ of them counted.
+    static_assert(kMaxFields >= 3 + 4);
+    std::memcpy(entries_ + entryCount_, headEntries_, sizeof headEntries_);
+    std::memcpy(entryFields_ + entryCount_, headFields_, sizeof headFields_);
+    entryCount_ += headCount_;
     return;
   }
   // kHz as written, its point moved three places: MHz with every digit.
@@ -926,9 +933,16 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       q.rstSent = last.rstSent;
       q.serialSent = last.serialSent;
       q.txPower = last.txPower;
-      for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
-        entries_[entryCount_] = last.entries[i];
-        entryFields_[entryCount_++] = last.fields[i];
+      if (entryCount_ + std::size(last.entries) <= kMaxFields) {
+        // Copied whole, last.count of them counted.
+        std::memcpy(entries_ + entryCount_, last.entries, sizeof last.entries);
+        std::memcpy(entryFields_ + entryCount_, last.fields, sizeof last.fields);
+        entryCount_ += last.count;
+      } else {
+        for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
+          entries_[entryCount_] = last.entries[i];
+          entryFields_[entryCount_++] = last.fields[i];
+        }
       }
     } else {
       const std::size_t first = entryCount_;
