@@ -911,13 +911,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // The sent side (the call and its columns) is most often the line
   // before's, word for word and in the same places: what it gave then,
   // typed values and fields, is what it gives now.
+  // Both lines' sent call starting at one place, their sent columns ending
+  // at one place, and the bytes between the same: the same words there.
   bool sentAsBefore = false;
   if (!fillHeader && sentSide_.layout == &layout && fits(layout) && !layout.generic && lastWords_.count > 4 + side) {
-    sentAsBefore = true;
-    for (std::size_t i = 4; sentAsBefore && i < 4 + side; ++i)
-      sentAsBefore = w.Start(i) == lastWords_.start[i] && w.End(i) == lastWords_.end[i];
     const std::size_t from = w.Start(4), to = w.End(3 + side);
-    sentAsBefore = sentAsBefore && SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
+    sentAsBefore = from == lastWords_.start[4] && to == lastWords_.end[3 + side] &&
+                   SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
   }
   StartFields(line, w);
   AddLineFields(w[0], modeWord, w[2], w[3], q);
