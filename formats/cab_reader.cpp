@@ -920,7 +920,17 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
                    SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
   }
   StartFields(line, w);
-  AddLineFields(w[0], modeWord, w[2], w[3], q);
+  if (headValid_ && w[3].size() == 4 && dateHeld_[0] != '\0' && SameBytes(dateHeld_, w[2].data(), 10)) {
+    // Most lines: the date, frequency and mode of the line before, and a
+    // time of four digits (AddLineFields' work without the call).
+    AddEntry(CabField::kQsoDate, dateAt_, 8);
+    PendWord(CabField::kTimeOn, w[3]);
+    std::memcpy(entries_ + entryCount_, headEntries_, sizeof headEntries_);
+    std::memcpy(entryFields_ + entryCount_, headFields_, sizeof headFields_);
+    entryCount_ += headCount_;
+  } else {
+    AddLineFields(w[0], modeWord, w[2], w[3], q);
+  }
   if (fits(layout) && !layout.generic) {
     call = value(rest(side));
     putCall(q.call, call);
