@@ -284,17 +284,35 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
 }
 
 // A word of one to four digits, as a number (what LeadingNumber gives it):
-// the time, a report, a zone, most serials, read inline.
+// the time, a report, a zone, most serials, read inline (number: anything
+// for a word that is not one).
 inline bool SmallDigits(std::string_view v, uint32_t& number) {
-  if (v.empty() || v.size() > 4) return false;
-  uint32_t n = 0;
-  for (const char c : v) {
-    const auto d = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
-    if (d > 9) return false;
-    n = n * 10 + d;
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  // A digit's value; any other byte gives more than 9.
+  auto d = [p](std::size_t i) { return static_cast<uint32_t>(p[i]) - '0'; };
+  switch (v.size()) {
+    case 1: {
+      const uint32_t a = d(0);
+      number = a;
+      return a <= 9;
+    }
+    case 2: {
+      const uint32_t a = d(0), b = d(1);
+      number = a * 10 + b;
+      return (a <= 9) & (b <= 9);
+    }
+    case 3: {
+      const uint32_t a = d(0), b = d(1), c = d(2);
+      number = a * 100 + b * 10 + c;
+      return (a <= 9) & (b <= 9) & (c <= 9);
+    }
+    case 4: {
+      const uint32_t a = d(0), b = d(1), c = d(2), e = d(3);
+      number = a * 1000 + b * 100 + c * 10 + e;
+      return (a <= 9) & (b <= 9) & (c <= 9) & (e <= 9);
+    }
+    default: return false;
   }
-  number = n;
-  return true;
 }
 
 // cache: the date of the last line, and its first second (the QSO lines of
