@@ -318,10 +318,22 @@ inline bool SmallDigits(std::string_view v, uint32_t& number) {
 // cache: the date of the last line, and its first second (the QSO lines of
 // a log come in time order, most on the day of the line before).
 bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
-  uint32_t digits = 0;
-  if (date.size() != 10 || !SmallDigits(time, digits)) return false;
-  const int hhmm = static_cast<int>(digits);
-  const int hour = hhmm / 100, minute = hhmm % 100;
+  if (date.size() != 10) return false;
+  int hour = 0, minute = 0;
+  if (time.size() == 4) {
+    // HHMM, as most lines write it: the hour and the minute from their
+    // digits.
+    const auto* t = reinterpret_cast<const unsigned char*>(time.data());
+    const uint32_t a = t[0] - '0', b = t[1] - '0', c = t[2] - '0', d = t[3] - '0';
+    if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return false;
+    hour = static_cast<int>(a * 10 + b);
+    minute = static_cast<int>(c * 10 + d);
+  } else {
+    uint32_t digits = 0;
+    if (!SmallDigits(time, digits)) return false;
+    hour = static_cast<int>(digits / 100);
+    minute = static_cast<int>(digits % 100);
+  }
   if (hour > 23 || minute > 59) return false;
   if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
     if (date[4] != '-' || date[7] != '-') return false;
