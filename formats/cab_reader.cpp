@@ -50,127 +50,174 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
-// The words of a QSO line: parted by blanks or tabs (and any other
-// character below a blank). Most lines repeat columns of the line before
-// where they lay there: given that line, wherever this line's words are in
-// step with its words (the word before ended at the same place), the run of
-// bytes the two lines have in common from there is found eight at a time,
-// and the words of the line before that lie in it, with the character
-// after them, are taken without scanning them.
+// The words of a header value: parted by blanks or tabs (and any other
+// character below a blank), the first kMax of them.
 class Words {
  public:
   static constexpr std::size_t kMax = 32;
   std::size_t count = 0;
   bool tooMany = false;
-  uint32_t reused = 0;  // bit i: word i was taken from the line before
 
-  explicit Words(std::string_view line, const char* lastLine = nullptr, const CabReader::LastWords* last = nullptr)
-      : base_(line.data()) {
-    const char* const base = line.data();
-    const char* p = base;
-    const char* const end = p + line.size();
-    static constexpr uint64_t kBlanks = 0x2020202020202020ull;
-    static constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
-    constexpr bool little = std::endian::native == std::endian::little;
+  explicit Words(std::string_view line) : base_(line.data()) {
+    const std::size_t size = line.size();
+    std::size_t i = 0, n = 0;
+    for (;;) {
+      while (i != size && static_cast<unsigned char>(base_[i]) <= ' ') ++i;
+      if (i == size) break;
+      const std::size_t start = i;
+      while (i != size && static_cast<unsigned char>(base_[i]) > ' ') ++i;
+      if (n == kMax) {
+        tooMany = true;
+        break;
+      }
+      start_[n] = static_cast<uint32_t>(start);
+      size_[n] = static_cast<uint32_t>(i - start);
+      ++n;
+    }
+    count = n;
+  }
+  std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
+
+ private:
+  const char* base_;
+  uint32_t start_[kMax];
+  uint32_t size_[kMax];
+};
+
+// Eight bytes' "no blank" marks: bit j set when byte j is above a blank
+// (as unsigned). (b & 0x7F) + 0x5F carries into bit 7 just when b & 0x7F is
+// 0x21 or more, and no byte's sum reaches the next.
+inline uint64_t NonBlankBits(uint64_t eight) {
+  if constexpr (std::endian::native != std::endian::little) eight = std::byteswap(eight);
+  const uint64_t high = (((eight & 0x7F7F7F7F7F7F7F7Full) + 0x5F5F5F5F5F5F5F5Full) | eight) & 0x8080808080808080ull;
+  // Bits 7, 15, ... 63 gathered into the top byte, in order.
+  return ((high >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+// The words of a QSO line, parted as Words parts them: the line's bytes as
+// a map of one bit a byte (set: no blank), eight bytes at a time; a word
+// starts where a set bit follows a clear one and ends at the next clear
+// one. Most lines of a log have the columns of the line before in the same
+// places (fixed columns, calls of one length): when the map is the one of
+// the line before, so are its words, which are then taken as they were.
+class LineWords {
+ public:
+  static constexpr std::size_t kMax = Words::kMax;
+  static constexpr std::size_t kMapWords = CabReader::LastWords::kMapWords;
+  std::size_t count = 0;
+  bool tooMany = false;
+  bool asBefore = false;  // the words are the last line's, in the same places
+
+  LineWords(std::string_view line, const CabReader::LastWords& last) : base_(line.data()) {
+    const std::size_t size = line.size();
+    if (size > 64 * kMapWords) {
+      Scan(size);
+      return;
+    }
     auto eightAt = [](const char* from) {
       uint64_t v;
       std::memcpy(&v, from, 8);
       return v;
     };
-    const std::size_t lastCount = last != nullptr ? last->count : 0;
-    const std::size_t lastSize = last != nullptr ? last->lineSize : 0;
-    const std::size_t common = line.size() < lastSize ? line.size() : lastSize;
-    std::size_t n = 0;
-    uint32_t taken = 0;
-    bool inStep = lastCount != 0;
+    std::size_t k = 0, m = 0;
+    // Whole 64-byte pieces, each one word of the map; then eight bytes at a
+    // time.
+    for (; k + 64 <= size; k += 64) {
+      const char* at = base_ + k;
+      map_[m++] = NonBlankBits(eightAt(at)) | NonBlankBits(eightAt(at + 8)) << 8 |
+                  NonBlankBits(eightAt(at + 16)) << 16 | NonBlankBits(eightAt(at + 24)) << 24 |
+                  NonBlankBits(eightAt(at + 32)) << 32 | NonBlankBits(eightAt(at + 40)) << 40 |
+                  NonBlankBits(eightAt(at + 48)) << 48 | NonBlankBits(eightAt(at + 56)) << 56;
+    }
+    uint64_t bits = 0;
+    for (; k + 8 <= size; k += 8) {
+      bits |= NonBlankBits(eightAt(base_ + k)) << (k & 63);
+    }
+    if (k < size) {
+      // The last bytes: the eight that end the line moved down (the bytes
+      // before the line are not read), or one at a time on a short line.
+      const std::size_t r = size - k;
+      uint64_t tail = 0;
+      if (size >= 8) {
+        tail = eightAt(base_ + size - 8);
+        if constexpr (std::endian::native == std::endian::little) tail >>= 8 * (8 - r);
+        else tail <<= 8 * (8 - r);
+      } else {
+        for (std::size_t i = 0; i < r; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(base_[k + i])) << (8 * i);
+        if constexpr (std::endian::native != std::endian::little) tail = std::byteswap(tail);
+      }
+      bits |= (NonBlankBits(tail) & ((1u << r) - 1)) << (k & 63);
+    }
+    if (size % 64 != 0) map_[m++] = bits;
+    mapWords_ = m;
+    bool same = m == last.mapWords;
+    for (std::size_t i = 0; same && i < m; ++i) same = map_[i] == last.map[i];
+    if (same) {
+      asBefore = true;
+      count = last.count;
+      std::memcpy(start_, last.start, sizeof last.start);
+      std::memcpy(end_, last.end, sizeof last.end);
+      return;
+    }
+    std::size_t starts = 0, ends = 0;
+    uint64_t carry = 0;  // the byte before is no blank
+    for (std::size_t i = 0; i < m; ++i) {
+      const uint64_t word = map_[i];
+      const uint64_t before = (word << 1) | carry;
+      carry = word >> 63;
+      const auto at = static_cast<uint32_t>(64 * i);
+      for (uint64_t s = word & ~before; s != 0; s &= s - 1) start_[starts++] = at + static_cast<uint32_t>(std::countr_zero(s));
+      for (uint64_t e = ~word & before; e != 0; e &= e - 1) end_[ends++] = at + static_cast<uint32_t>(std::countr_zero(e));
+      if (starts > kMax) {
+        tooMany = true;
+        count = kMax;
+        return;
+      }
+    }
+    if (carry != 0) end_[ends++] = static_cast<uint32_t>(size);  // a word that ends the line on a 64-byte mark
+    count = starts;
+  }
+  std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], end_[i] - start_[i]); }
+  uint32_t Start(std::size_t i) const { return start_[i]; }
+  uint32_t End(std::size_t i) const { return end_[i]; }
+  // For the next line: these words by offset, and the line's map.
+  void Keep(CabReader::LastWords& last) const {
+    if (asBefore) return;  // what last holds already
+    last.count = count;
+    std::memcpy(last.start, start_, sizeof last.start);
+    std::memcpy(last.end, end_, sizeof last.end);
+    last.mapWords = mapWords_;
+    std::memcpy(last.map, map_, sizeof last.map);
+  }
+
+ private:
+  // A line longer than the map: scanned byte by byte, and kept by no map.
+  void Scan(std::size_t size) {
+    std::size_t i = 0, n = 0;
     for (;;) {
-      if (inStep) {
-        std::size_t same = static_cast<std::size_t>(p - base);
-        for (;;) {
-          if (common - same >= 8) {
-            const uint64_t differ = eightAt(base + same) ^ eightAt(lastLine + same);
-            if (differ == 0) {
-              same += 8;
-              continue;
-            }
-            same += static_cast<std::size_t>(little ? std::countr_zero(differ) : std::countl_zero(differ)) / 8;
-            break;
-          }
-          while (same < common && base[same] == lastLine[same]) ++same;
-          break;
-        }
-        while (n < lastCount) {
-          const std::size_t wordEnd = last->start[n] + last->size[n];
-          if (wordEnd >= same && !(wordEnd == same && same == line.size() && same == lastSize)) break;
-          start_[n] = last->start[n];
-          size_[n] = last->size[n];
-          taken |= 1u << n;
-          ++n;
-          p = base + wordEnd;
-        }
-      }
-      // Eight bytes at a time: the first that is no blank ends the padding
-      // of fixed columns, the first below 0x21 ends a word (in
-      // (x - 0x21...) & ~x & 0x80... the lowest byte set is that byte).
-      uint64_t eight;
-      while (little && end - p >= 8) {
-        eight = eightAt(p);
-        const uint64_t other = eight ^ kBlanks;
-        if (other == 0) {
-          p += 8;
-          continue;
-        }
-        p += std::countr_zero(other) / 8;
-        break;
-      }
-      while (p != end && static_cast<unsigned char>(*p) <= ' ') ++p;
-      if (p == end) break;
-      const char* start = p;
-      bool ended = false;  // the byte at p is known to end the word
-      while (little && end - p >= 8) {
-        eight = eightAt(p);
-        const uint64_t low = (eight - kLow) & ~eight & kHigh;
-        if (low == 0) {
-          p += 8;
-          continue;
-        }
-        p += std::countr_zero(low) / 8;
-        ended = true;
-        break;
-      }
-      if (!ended)
-        while (p != end && static_cast<unsigned char>(*p) > ' ') ++p;
+      while (i != size && static_cast<unsigned char>(base_[i]) <= ' ') ++i;
+      if (i == size) break;
+      const std::size_t start = i;
+      while (i != size && static_cast<unsigned char>(base_[i]) > ' ') ++i;
       if (n == kMax) {
         tooMany = true;
         break;
       }
-      const auto wordEnd = static_cast<std::size_t>(p - base);
-      start_[n] = static_cast<uint32_t>(start - base);
-      size_[n] = static_cast<uint32_t>(p - start);
-      // In step with the line before while this word ends where its did.
-      inStep = n < lastCount && last->start[n] + last->size[n] == wordEnd;
+      start_[n] = static_cast<uint32_t>(start);
+      end_[n] = static_cast<uint32_t>(i);
       ++n;
     }
     count = n;
-    reused = taken;
-  }
-  std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
-  // For the next line: these words by offset.
-  void Keep(CabReader::LastWords& last, std::size_t lineSize) const {
-    last.count = count;
-    last.lineSize = lineSize;
-    if (count != 0) {
-      std::memcpy(last.start, start_, count * sizeof start_[0]);
-      std::memcpy(last.size, size_, count * sizeof size_[0]);
-    }
+    mapWords_ = SIZE_MAX;  // matches no line's map
   }
 
- private:
   const char* base_;
-  // Left unset beyond count: a line's words are read once, and the arrays
-  // are not cleared for it.
-  uint32_t start_[kMax];
-  uint32_t size_[kMax];
+  // Room for a 64-byte piece's words beyond kMax, so that a piece's are
+  // stored before the count is checked; left unset beyond count.
+  uint32_t start_[kMax + 33];
+  uint32_t end_[kMax + 33];
+  uint64_t map_[kMapWords];
+  std::size_t mapWords_ = 0;
 };
 
 // A value as a NUL-terminated text for the record's setters.
@@ -236,12 +283,57 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
   return true;
 }
 
+// A word of one to four digits, as a number (what LeadingNumber gives it):
+// the time, a report, a zone, most serials, read inline (number: anything
+// for a word that is not one).
+inline bool SmallDigits(std::string_view v, uint32_t& number) {
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  // A digit's value; any other byte gives more than 9.
+  auto d = [p](std::size_t i) { return static_cast<uint32_t>(p[i]) - '0'; };
+  switch (v.size()) {
+    case 1: {
+      const uint32_t a = d(0);
+      number = a;
+      return a <= 9;
+    }
+    case 2: {
+      const uint32_t a = d(0), b = d(1);
+      number = a * 10 + b;
+      return (a <= 9) & (b <= 9);
+    }
+    case 3: {
+      const uint32_t a = d(0), b = d(1), c = d(2);
+      number = a * 100 + b * 10 + c;
+      return (a <= 9) & (b <= 9) & (c <= 9);
+    }
+    case 4: {
+      const uint32_t a = d(0), b = d(1), c = d(2), e = d(3);
+      number = a * 1000 + b * 100 + c * 10 + e;
+      return (a <= 9) & (b <= 9) & (c <= 9) & (e <= 9);
+    }
+    default: return false;
+  }
+}
+
 // cache: the date of the last line, and its first second (the QSO lines of
 // a log come in time order, most on the day of the line before).
 bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
-  if (date.size() != 10 || !AllDigits(time) || time.size() > 4) return false;
-  const int hhmm = static_cast<int>(LeadingNumber(time));
-  const int hour = hhmm / 100, minute = hhmm % 100;
+  if (date.size() != 10) return false;
+  int hour = 0, minute = 0;
+  if (time.size() == 4) {
+    // HHMM, as most lines write it: the hour and the minute from their
+    // digits.
+    const auto* t = reinterpret_cast<const unsigned char*>(time.data());
+    const uint32_t a = t[0] - '0', b = t[1] - '0', c = t[2] - '0', d = t[3] - '0';
+    if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return false;
+    hour = static_cast<int>(a * 10 + b);
+    minute = static_cast<int>(c * 10 + d);
+  } else {
+    uint32_t digits = 0;
+    if (!SmallDigits(time, digits)) return false;
+    hour = static_cast<int>(digits / 100);
+    minute = static_cast<int>(digits % 100);
+  }
   if (hour > 23 || minute > 59) return false;
   if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
     if (date[4] != '-' || date[7] != '-') return false;
@@ -618,12 +710,12 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
   char* const text = text_.get();
   // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes.
   if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
-    std::memcpy(text + kDateAt, date.data(), 4);
-    std::memcpy(text + kDateAt + 4, date.data() + 5, 2);
-    std::memcpy(text + kDateAt + 6, date.data() + 8, 2);
+    std::memcpy(text + dateAt_, date.data(), 4);
+    std::memcpy(text + dateAt_ + 4, date.data() + 5, 2);
+    std::memcpy(text + dateAt_ + 6, date.data() + 8, 2);
     std::memcpy(dateHeld_, date.data(), 10);
   }
-  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, kDateAt, 8);
+  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, dateAt_, 8);
   // HHMM as four digits.
   if (time.size() == 4) {
     PendWord(CabField::kTimeOn, time);
@@ -633,10 +725,12 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
     Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
   }
   if (headValid_) {
-    for (std::size_t i = 0; i < headCount_; ++i) {
-      entries_[entryCount_] = headEntries_[i];
-      entryFields_[entryCount_++] = headFields_[i];
-    }
+    // All four rooms' entries copied whole (entries_ has room beyond them),
+    // headCount_ of them counted.
+    static_assert(kMaxFields >= 3 + 4);
+    std::memcpy(entries_ + entryCount_, headEntries_, sizeof headEntries_);
+    std::memcpy(entryFields_ + entryCount_, headFields_, sizeof headFields_);
+    entryCount_ += headCount_;
     return;
   }
   // kHz as written, its point moved three places: MHz with every digit.
@@ -671,7 +765,7 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
   const std::string_view values[4] = {std::string_view(mhz, k), q.band != 0 ? kBandInfo[q.band].adifName : "",
                                       mode.adifMode, mode.adifSubmode};
   static constexpr CabField kFields[4] = {CabField::kFreq, CabField::kBand, CabField::kMode, CabField::kSubmode};
-  std::size_t room = kLineAt - kHeadAt;
+  std::size_t room = lineAt_ - headAt_;
   for (const std::string_view v : values) room = v.size() <= room ? room - v.size() : SIZE_MAX;
   if (room == SIZE_MAX) {
     // Longer than their room: after the line, made again for every line.
@@ -679,7 +773,7 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
     return;
   }
   const std::size_t first = entryCount_;
-  std::size_t at = kHeadAt;
+  std::size_t at = headAt_;
   for (std::size_t i = 0; i < 4; ++i) {
     const std::string_view v = values[i];
     if (v.empty() || entryCount_ == kMaxFields) continue;
@@ -762,7 +856,7 @@ void CabReader::FinishHeader() {
 }
 
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
-  const Words w(line, text_ != nullptr ? text_.get() + kLineAt : nullptr, &lastWords_);
+  const LineWords w(line, lastWords_);
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
@@ -844,17 +938,34 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
+  // The sent side (the call and its columns) is most often the line
+  // before's, word for word and in the same places: what it gave then,
+  // typed values and fields, is what it gives now.
+  // Both lines' sent call starting at one place, their sent columns ending
+  // at one place, and the bytes between the same: the same words there.
+  bool sentAsBefore = false;
+  if (!fillHeader && sentSide_.layout == &layout && fits(layout) && !layout.generic && lastWords_.count > 4 + side) {
+    const std::size_t from = w.Start(4), to = w.End(3 + side);
+    sentAsBefore = from == lastWords_.start[4] && to == lastWords_.end[3 + side] &&
+                   SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
+  }
   StartFields(line, w);
-  AddLineFields(w[0], modeWord, w[2], w[3], q);
+  if (headValid_ && w[3].size() == 4 && dateHeld_[0] != '\0' && SameBytes(dateHeld_, w[2].data(), 10)) {
+    // Most lines: the date, frequency and mode of the line before, and a
+    // time of four digits (AddLineFields' work without the call).
+    AddEntry(CabField::kQsoDate, dateAt_, 8);
+    PendWord(CabField::kTimeOn, w[3]);
+    std::memcpy(entries_ + entryCount_, headEntries_, sizeof headEntries_);
+    std::memcpy(entryFields_ + entryCount_, headFields_, sizeof headFields_);
+    entryCount_ += headCount_;
+  } else {
+    AddLineFields(w[0], modeWord, w[2], w[3], q);
+  }
   if (fits(layout) && !layout.generic) {
-    // The sent side (the call and its columns) is most often the line
-    // before's, word for word and in the same places: what it gave then,
-    // typed values and fields, is what it gives now.
     call = value(rest(side));
     putCall(q.call, call);
     SentSide& last = sentSide_;
-    const uint32_t sentWords = ((1u << side) - 1) << 4;
-    if (!fillHeader && lastSentLayout_ == &layout && (w.reused & sentWords) == sentWords) {
+    if (sentAsBefore) {
       last.layout = &layout;  // and for this line
       std::memcpy(q.stationCall, last.stationCall, sizeof q.stationCall);
       // The record is cleared: an exchange left empty then is all zeros.
@@ -862,9 +973,16 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       q.rstSent = last.rstSent;
       q.serialSent = last.serialSent;
       q.txPower = last.txPower;
-      for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
-        entries_[entryCount_] = last.entries[i];
-        entryFields_[entryCount_++] = last.fields[i];
+      if (entryCount_ + std::size(last.entries) <= kMaxFields) {
+        // Copied whole, last.count of them counted.
+        std::memcpy(entries_ + entryCount_, last.entries, sizeof last.entries);
+        std::memcpy(entryFields_ + entryCount_, last.fields, sizeof last.fields);
+        entryCount_ += last.count;
+      } else {
+        for (std::size_t i = 0; i < last.count && entryCount_ != kMaxFields; ++i) {
+          entries_[entryCount_] = last.entries[i];
+          entryFields_[entryCount_++] = last.fields[i];
+        }
       }
     } else {
       const std::size_t first = entryCount_;
@@ -893,6 +1011,28 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
       const std::string_view r = value(rest(side + 1 + i));
+      // A report, zone, serial or check of a few digits, inline: what
+      // ReadReceived makes of it, in the column's own field.
+      uint32_t digits = 0;
+      const bool plainNumber = (c.rcvd == CabRcvd::kReport || c.rcvd == CabRcvd::kCqZone ||
+                                c.rcvd == CabRcvd::kSerial || c.rcvd == CabRcvd::kCheck) &&
+                               SmallDigits(r, digits);
+      if (plainNumber) {
+        switch (c.rcvd) {
+          case CabRcvd::kReport: q.rstRcvd = static_cast<int16_t>(digits); break;
+          case CabRcvd::kSerial: q.serialRcvd = static_cast<int16_t>(digits); break;
+          case CabRcvd::kCqZone:
+            if (digits > 255) return Refuse(Refusal::kNumber, r);
+            q.cqZone = static_cast<uint8_t>(digits);
+            break;
+          default:
+            if (digits > 255) return Refuse(Refusal::kNumber, r);
+            q.check = static_cast<uint8_t>(digits);
+            break;
+        }
+        PendWord(c.rcvdField, r);
+        continue;
+      }
       if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return Refuse(Refusal::kNumber, r);
       PendWord(FieldOf(c.rcvdField, r, false), r);
     }
@@ -958,20 +1098,22 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
 template <class LineWords>
 void CabReader::StartFields(std::string_view line, const LineWords& words) {
   if (text_ == nullptr) {
-    textCapacity_ = kLineAt + 4 * kLineSize;
-    text_ = std::make_unique<char[]>(textCapacity_);
-    textSize_ = kLineAt;
     // The header is read whole before the first QSO line.
+    contestHeld_ = contest_.size() < kLogRoom;
+    dateAt_ = kLogAt + 1 + (contestHeld_ ? contest_.size() : 0);
+    headAt_ = dateAt_ + 8;
+    lineAt_ = headAt_ + kHeadRoom;
+    textCapacity_ = lineAt_ + 4 * kLineSize;
+    text_ = std::make_unique<char[]>(textCapacity_);
+    textSize_ = lineAt_;
     text_[kLogAt] = 'Y';
-    contestHeld_ = contest_.size() < kLineAt - kLogAt;
     if (contestHeld_) std::memcpy(text_.get() + kLogAt + 1, contest_.data(), contest_.size());
   }
-  if (textCapacity_ - kLineAt < line.size()) GrowText(line.size());
-  std::memcpy(text_.get() + kLineAt, line.data(), line.size());
-  textSize_ = kLineAt + line.size();
-  words.Keep(lastWords_, line.size());
+  if (textCapacity_ - lineAt_ < line.size()) GrowText(line.size());
+  std::memcpy(text_.get() + lineAt_, line.data(), line.size());
+  textSize_ = lineAt_ + line.size();
+  words.Keep(lastWords_);
   // sentSide_ stands for the line before till this line's sent side is read.
-  lastSentLayout_ = sentSide_.layout;
   sentSide_.layout = nullptr;
   lineStart_ = line.data();
   entryCount_ = 0;

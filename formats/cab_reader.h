@@ -132,28 +132,31 @@ class CabReader : public LogFile {
   std::size_t textCapacity_ = 0;
   std::size_t textSize_ = 0;
   static constexpr std::size_t kMaxFields = 48;
-  // Room for the date and for the values the frequency
-  // and mode columns make (FREQ, BAND, MODE, SUBMODE), which most lines
-  // repeat and then leave where the line before put them; the values of
-  // the log (the X-QSO mark and CONTEST_ID, put there once); the line
-  // after them.
-  static constexpr std::size_t kDateAt = 0;
-  static constexpr std::size_t kHeadAt = kDateAt + 8;
-  static constexpr std::size_t kLogAt = kHeadAt + 120;
-  static constexpr std::size_t kLineAt = kLogAt + 64;
+  // Rooms laid out tight, as every record copies them, once the header is
+  // read: the values of the log (the X-QSO mark and CONTEST_ID, put there
+  // once); the date; the values the frequency and mode columns make (FREQ,
+  // BAND, MODE, SUBMODE), which most lines repeat and then leave where the
+  // line before put them; the line after them.
+  static constexpr std::size_t kLogAt = 0;
+  static constexpr std::size_t kLogRoom = 64;  // a longer CONTEST_ID is made for every line
+  static constexpr std::size_t kHeadRoom = 40;  // longer values: made for every line
+  std::size_t dateAt_ = 0, headAt_ = 0, lineAt_ = 0;
   bool contestHeld_ = false;  // CONTEST_ID is in its room
   FieldList::TextEntry entries_[kMaxFields];
   CabField entryFields_[kMaxFields];  // the field of each entry: the names' order
   std::size_t entryCount_ = 0;
   const char* lineStart_ = nullptr;  // the line being read
  public:
-  // The words of the line whose copy text_ holds (at kLineAt), by offset:
-  // the next line's words are found by comparing it with that one.
+  // The words of the line whose copy text_ holds (at lineAt_), by offset,
+  // and the map of its blanks (a bit a byte, set for no blank, up to 512
+  // bytes): a line of the same map has the same words.
   struct LastWords {
+    static constexpr std::size_t kMapWords = 8;
     std::size_t count = 0;
-    std::size_t lineSize = 0;
     uint32_t start[32];
-    uint32_t size[32];
+    uint32_t end[32];
+    std::size_t mapWords = SIZE_MAX;  // none yet
+    uint64_t map[kMapWords];
   };
 
  private:
@@ -169,8 +172,7 @@ class CabReader : public LogFile {
     FieldList::TextEntry entries[8];
     CabField fields[8];
   } sentSide_;
-  const CabTemplate* lastSentLayout_ = nullptr;  // sentSide_.layout for the line before
-  // The line copied to kLineAt, its words kept for the next line.
+  // The line copied to lineAt_, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
   void AddEntry(CabField f, std::size_t at, std::size_t size) {
@@ -192,7 +194,7 @@ class CabReader : public LogFile {
   // A value that is a word of the line, as it lies there.
   void PendWord(CabField f, std::string_view value) {
     if (!value.empty() && entryCount_ != kMaxFields)
-      AddEntry(f, kLineAt + static_cast<std::size_t>(value.data() - lineStart_), value.size());
+      AddEntry(f, lineAt_ + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
   void GrowText(std::size_t more);
   // The pending fields into the record, and its order number.

@@ -375,6 +375,75 @@ TEST(CabFields, ReaderFieldsAndTags) {
   for (std::size_t i = 0; i < log.records.size(); ++i) EXPECT_EQ(Show(back.records[i]), Show(log.records[i])) << i;
 }
 
+// Lines read one after another, where the reader takes what it can from
+// the line before: the same blanks in the same places with other text, the
+// sent side's bytes in other places, words that cross or end on the
+// 64-byte marks of the line (the line after "QSO:"), tabs, a sent side
+// that changes, and lines of another shape between.
+TEST(CabFields, LinesAfterLinesOfTheSameLayout) {
+  struct Case {
+    std::string line;      // after "QSO:"
+    std::string expected;  // the record's fields
+  };
+  auto fields = [](std::string time, std::string sent, std::string rstSent, std::string myZone, std::string call,
+                   std::string rcvd, std::string zone) {
+    return "QSO_DATE=20241123 TIME_ON=" + time + " FREQ=7.000 BAND=40m MODE=CW STATION_CALLSIGN=" + sent +
+           " RST_SENT=" + rstSent + " MY_CQ_ZONE=" + myZone + " CALL=" + call + " RST_RCVD=" + rcvd + " CQZ=" + zone +
+           " CONTEST_ID=CQ-WW-CW ";
+  };
+  const std::string pad(30, ' ');
+  const Case cases[] = {
+      {"  7000 CW 2024-11-23 0001 K1ABC         599 05     DL1AAA        599 14",
+       fields("0001", "K1ABC", "599", "05", "DL1AAA", "599", "14")},
+      // Every blank where the line before had one, every word other.
+      {"  7000 CW 2024-11-23 0002 K1ABD         579 04     JA1BBB        589 25",
+       fields("0002", "K1ABD", "579", "04", "JA1BBB", "589", "25")},
+      // The sent side's bytes one place on; then back.
+      {"  7000 CW 2024-11-23 0003  K1ABD         579 04    JA1BBB        589 25",
+       fields("0003", "K1ABD", "579", "04", "JA1BBB", "589", "25")},
+      {"  7000 CW 2024-11-23 0004 K1ABD         579 04     G3CCC         599 14",
+       fields("0004", "K1ABD", "579", "04", "G3CCC", "599", "14")},
+      // The same bytes in the sent columns, parted otherwise.
+      {"  7000 CW 2024-11-23 0005 K1ABD         579 0 4    G3CCC         599 14 1", ""},
+      {"  7000 CW 2024-11-23 0005 K1ABD         5790 4     G3CCC         599 14",
+       fields("0005", "K1ABD", "5790", "4", "G3CCC", "599", "14")},
+      // A word across byte 64; lines of 64 bytes, of 128, of 129; tabs.
+      {"  7000 CW 2024-11-23 0006 K1ABD         579 04" + std::string(14, ' ') + "W1ABCDEFG 599 14",
+       fields("0006", "K1ABD", "579", "04", "W1ABCDEFG", "599", "14")},
+      {"  7000 CW 2024-11-23 0007 K1ABD 579 04 W1XYZ" + std::string(14, ' ') + "599 14",
+       fields("0007", "K1ABD", "579", "04", "W1XYZ", "599", "14")},
+      {"  7000 CW 2024-11-23 0008 K1ABD 579 04 W1XYZ" + pad + pad + std::string(18, ' ') + "599 14",
+       fields("0008", "K1ABD", "579", "04", "W1XYZ", "599", "14")},
+      {"  7000 CW 2024-11-23 0009 K1ABD 579 04 W1XYZ" + pad + pad + std::string(18, ' ') + "599 144",
+       fields("0009", "K1ABD", "579", "04", "W1XYZ", "599", "144")},
+      {"\t7000\tCW\t2024-11-23\t0010\tK1ABD\t579\t04\tW1XYZ\t599\t14",
+       fields("0010", "K1ABD", "579", "04", "W1XYZ", "599", "14")},
+      {"  7000 CW 2024-11-23 0011 K1ABD         579 04     W1XYZ         599 3",
+       fields("0011", "K1ABD", "579", "04", "W1XYZ", "599", "3")},
+      // Another sent call of the same length in the same place.
+      {"  7000 CW 2024-11-23 0012 K1ABE         579 04     W1XYZ         599 3",
+       fields("0012", "K1ABE", "579", "04", "W1XYZ", "599", "3")},
+  };
+  std::vector<std::string> lines = {"START-OF-LOG: 3.0", "CALLSIGN: K1ABC", "CONTEST: CQ-WW-CW"};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    lines.push_back("QSO:" + c.line);
+    // A line of another shape (a transmitter column and a word more) is
+    // read as two halves.
+    if (!c.expected.empty()) expected.push_back(c.expected);
+  }
+  lines.push_back("END-OF-LOG:");
+  TempDir dir;
+  WriteFile(dir / "in.cbr", Lines(lines));
+  const ReadLog log = ReadCabrillo(dir / "in.cbr");
+  ASSERT_TRUE(log.ok);
+  ASSERT_EQ(log.records.size(), std::size(cases));
+  for (std::size_t i = 0, e = 0; i < std::size(cases); ++i) {
+    if (cases[i].expected.empty()) continue;
+    EXPECT_EQ(Show(log.records[i]), expected[e++]) << i;
+  }
+}
+
 // A general log without Cabrillo tags (an ADIF logbook) is no Cabrillo
 // log: refused, with the contests that are.
 TEST(CabFields, TakesContest) {
