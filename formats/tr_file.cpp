@@ -573,7 +573,24 @@ int TrFile::WriteQso(const QsoRecord& q) {
   const std::string_view mode = q.mode < kModeLabels.size() ? kModeLabels[q.mode] : "";
   out_.Append(mode.empty() ? "   " : mode);
   out_.Append(' ');
-  AppendUtc(out_.str(), q.timeOn, "%d-%b-%y %H:%M ");
+  // "%d-%b-%y %H:%M "
+  if (q.timeOn / 86400 != dateDay_) {
+    std::string day;
+    AppendUtc(day, q.timeOn, "%d-%b-%y ");
+    if (day.size() == sizeof dateText_) std::memcpy(dateText_, day.data(), sizeof dateText_);
+    dateDay_ = day.size() == sizeof dateText_ ? q.timeOn / 86400 : UINT32_MAX;
+  }
+  if (dateDay_ != UINT32_MAX) {
+    const uint32_t second = q.timeOn % 86400;
+    char time[6];
+    std::memcpy(time, &kTwoDigits[2 * static_cast<std::size_t>(second / 3600)], 2);
+    time[2] = ':';
+    std::memcpy(time + 3, &kTwoDigits[2 * static_cast<std::size_t>(second / 60 % 60)], 2);
+    time[5] = ' ';
+    out_.Append(std::string_view(dateText_, sizeof dateText_)).Append(std::string_view(time, sizeof time));
+  } else {
+    AppendUtc(out_.str(), q.timeOn, "%d-%b-%y %H:%M ");
+  }
   // The number ends in column 27 (28 from 100000 on), so the call always
   // starts in column 29.
   const unsigned long n = qsoCount;
@@ -607,7 +624,8 @@ void TrFile::AppendExchange(const QsoRecord& q) {
                    section.text);
       break;
     case kCQWW:
-      out_.Appendf(" %-3d  %02d            ", r, q.cqZone);
+      // " %-3d  %02d            ", the columns of most lines, appended directly.
+      out_.Append(' ').AppendNumberPadded(r, 3, true).Append("  ").AppendNumber(q.cqZone, 2).Append("            ");
       break;
     case kWPX:
       out_.Appendf(" %-3d %4d           ", r, q.serialRcvd);

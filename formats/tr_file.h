@@ -64,6 +64,10 @@ class TrFile : public LogFile {
   // The number of the line last read (from 1), for a refusal.
   uint64_t lineNumber_ = 0;
   TextLine out_;
+  // "DD-Mon-YY " of the day (days since 1970) of the last QSO written: a
+  // log's QSOs come in time order, and a day's date is made once.
+  uint32_t dateDay_ = UINT32_MAX;
+  char dateText_[10] = {};
 };
 
 }  // namespace tarvune
