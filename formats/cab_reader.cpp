@@ -533,6 +533,19 @@ void CabReader::ReadLateTags() {
 
 bool CabReader::NextQsoLine(std::string_view& text, bool& overlong) {
   overlong = false;
+  if (!hasPending_ && heldAt_ >= held_.size()) {
+    if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
+      // Most lines are read where they lie in the read buffer.
+      text = std::string_view(inPlace, length);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      ++lineNumber_;
+      return true;
+    }
+  }
+  return NextQsoLineSlow(text, overlong);
+}
+
+bool CabReader::NextQsoLineSlow(std::string_view& text, bool& overlong) {
   if (hasPending_) {
     line_.swap(pending_);
     text = line_;
@@ -559,7 +572,6 @@ bool CabReader::NextQsoLine(std::string_view& text, bool& overlong) {
     return true;
   }
   if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
-    // Most lines are read where they lie in the read buffer.
     text = std::string_view(inPlace, length);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     ++lineNumber_;

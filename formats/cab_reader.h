@@ -100,6 +100,10 @@ class CabReader : public LogFile {
   // The next line for ReadQso, without its line end: the first QSO line,
   // then the lines held, then the file. False at the end (or an error).
   bool NextQsoLine(std::string_view& text, bool& overlong);
+  // NextQsoLine's every way, from the first QSO line on; NextQsoLine itself
+  // takes a line that lies whole in the read buffer (once the first QSO
+  // line and the lines held are read) and leaves the rest to this.
+  bool NextQsoLineSlow(std::string_view& text, bool& overlong);
   // Why ParseQso refused its line, for the problem ReadQso sets.
   enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kFrequency, kMode, kDate, kTime, kNumber, kNoCall };
   bool Refuse(Refusal why, std::string_view word = {}) {

@@ -1,10 +1,15 @@
 #include "logfile/file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "logfile/content_detect.h"
 #include "logfile/standard_input.h"
@@ -49,6 +54,7 @@ int File::Open(const char* name, unsigned mode) {
   fileName = std::make_unique<char[]>(len + 1);
   std::memcpy(fileName.get(), name, len + 1);
   CloseStream();
+  buf_.mapBytes = 0;
   clear();
   writing_ = (mode & kModeOut) != 0;
   writeFailed_ = false;
@@ -173,15 +179,74 @@ int File::WriteSlow(const void* buffer, int n) {
   return 1;
 }
 
-const char* File::PeekLine(std::size_t maxChars, std::size_t* length) {
+namespace {
+
+// Bit i set where p[i] is a line feed, for the 64 bytes at p.
+uint64_t LineFeedsOf64(const char* p) {
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)))} << (16 * i);
+  }
+  return bits;
+#else
+  // Eight bytes a step: a byte that is a line feed becomes 0x80, every
+  // other one 0, and the eight top bits are gathered by one multiplication.
+  constexpr uint64_t kFeeds = 0x0A0A0A0A0A0A0A0AULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) {
+    uint64_t w;
+    std::memcpy(&w, p + 8 * i, 8);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const uint64_t x = w ^ kFeeds;
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    bits |= ((zero >> 7) * 0x0102040810204080ULL >> 56) << (8 * i);
+  }
+  return bits;
+#endif
+}
+
+}  // namespace
+
+void File::MapLineFeeds(const char* from, const char* end) {
+  if (!lineFeedMap_) {
+    lineFeedMap_ = std::make_unique_for_overwrite<uint64_t[]>(kMapWords);
+    lineFeeds_ = lineFeedMap_.get();
+  }
+  const std::size_t words = std::min(static_cast<std::size_t>(end - from) / 64, kMapWords);
+  for (std::size_t w = 0; w < words; ++w) lineFeeds_[w] = LineFeedsOf64(from + 64 * w);
+  buf_.mapFrom = from;
+  buf_.mapBytes = 64 * words;
+}
+
+const char* File::PeekLineSlow(std::size_t maxChars, std::size_t* length) {
   if (fail() || bad() || eof()) return nullptr;
   // Only what the buffer already holds: refilling it (and every way that
   // can fail) is left to GetLine, once a buffer.
   char* g = buf_.gptr();
   char* e = buf_.egptr();
-  const std::size_t span = std::min(maxChars, static_cast<std::size_t>(e - g));
-  const char* lf = static_cast<const char*>(std::memchr(g, '\n', span));
-  if (lf == nullptr) return nullptr;
+  const char* const limit = g + std::min(maxChars, static_cast<std::size_t>(e - g));
+  std::size_t at = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(g) -
+                                            reinterpret_cast<std::uintptr_t>(buf_.mapFrom));
+  if (at >= buf_.mapBytes || buf_.mapFrom + buf_.mapBytes > e) {
+    MapLineFeeds(g, e);
+    at = 0;
+  }
+  // The map from g on, then the bytes after it (fewer than 64 at the end of
+  // the buffer).
+  const char* lf = nullptr;
+  for (std::size_t pos = at; pos < buf_.mapBytes && buf_.mapFrom + pos < limit; pos = (pos | 63) + 1) {
+    if (const uint64_t feeds = lineFeeds_[pos / 64] >> (pos % 64)) {
+      lf = buf_.mapFrom + pos + std::countr_zero(feeds);
+      break;
+    }
+  }
+  const char* const mapEnd = buf_.mapFrom + buf_.mapBytes;
+  if (lf == nullptr && mapEnd < limit)
+    lf = static_cast<const char*>(std::memchr(mapEnd, '\n', static_cast<std::size_t>(limit - mapEnd)));
+  if (lf == nullptr || lf >= limit) return nullptr;
   *length = static_cast<std::size_t>(lf - g);
   buf_.gbump(static_cast<int>(*length + 1));
   return g;

@@ -1,6 +1,7 @@
 // File: the binary file stream every log format and reference file is built on.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -40,11 +41,13 @@ class ScanFileBuf : public std::filebuf {
   // stream), and the file's own buffer takes over once they are used up.
   void Replay(const char* bytes, std::size_t n, char* ownBuffer) {
     if (n == 0) return;
+    mapBytes = 0;
     ownBuffer_ = ownBuffer;
     char* b = const_cast<char*>(bytes);
     setg(b, b, b + n);
   }
   int_type underflow() override {
+    mapBytes = 0;  // the bytes the line feed map describes are read over
     if (ownBuffer_ != nullptr && gptr() == egptr()) {
       setg(ownBuffer_, ownBuffer_, ownBuffer_);
       ownBuffer_ = nullptr;
@@ -90,6 +93,14 @@ class ScanFileBuf : public std::filebuf {
  private:
   bool sink_ = false;
 #endif
+
+ public:
+  // File's map of the line feeds in the read buffer covers the mapBytes
+  // bytes from mapFrom. Every refill of the buffer empties it; a seek
+  // leaves no byte of the buffer to be read, so the map is not used after
+  // one.
+  const char* mapFrom = nullptr;
+  std::size_t mapBytes = 0;
 
  private:
   char* ownBuffer_ = nullptr;  // set while replayed bytes are given out
@@ -164,7 +175,31 @@ class File : public std::iostream {
   // consuming nothing (also when the buffer must be refilled first): GetLine
   // then reads the line as usual. The text stays valid until the next read
   // from the file.
-  const char* PeekLine(std::size_t maxChars, std::size_t* length);
+  // Each buffer's line feeds are found in one pass over it, as a map of
+  // bits (one a byte); a line is then found in its word of the map, or the
+  // next. The stream's state was checked when the map was made.
+  const char* PeekLine(std::size_t maxChars, std::size_t* length) {
+    char* const g = buf_.gptr();
+    const std::size_t at = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(g) -
+                                                    reinterpret_cast<std::uintptr_t>(buf_.mapFrom));
+    if (at < buf_.mapBytes) {
+      uint64_t feeds = lineFeeds_[at / 64] >> (at % 64);
+      std::size_t n;
+      if (feeds != 0) {
+        n = static_cast<std::size_t>(std::countr_zero(feeds));
+      } else {
+        const std::size_t next = (at | 63) + 1;
+        if (next >= buf_.mapBytes || (feeds = lineFeeds_[next / 64]) == 0) return PeekLineSlow(maxChars, length);
+        n = next + static_cast<std::size_t>(std::countr_zero(feeds)) - at;
+      }
+      if (n < maxChars && n < static_cast<std::size_t>(buf_.egptr() - g)) {
+        *length = n;
+        buf_.gbump(static_cast<int>(n + 1));
+        return g;
+      }
+    }
+    return PeekLineSlow(maxChars, length);
+  }
   // Non-zero once the end of the input has been reached.
   int AtEnd() const { return endOfInput != 0 || eof(); }
   // Text after the last '.' of the file name, or nullptr.
@@ -234,8 +269,19 @@ class File : public std::iostream {
   bool CloseStream();
   int OpenStandardStream();
   int ReadSlow(void* buffer, int n);
+  // PeekLine where the map does not give the line: the state checked, the
+  // map made anew when it does not cover the next byte, the bytes past it
+  // searched as they lie.
+  const char* PeekLineSlow(std::size_t maxChars, std::size_t* length);
+  // Maps the line feeds of the whole 64-byte blocks from from to end.
+  void MapLineFeeds(const char* from, const char* end);
   int WriteSlow(const void* buffer, int n);
   std::unique_ptr<char[]> ioBuffer_;
+  // The line feed map: bit i of word w for byte 64*w+i from buf_.mapFrom.
+  // Made when a line is first peeked (an output never needs it).
+  static constexpr std::size_t kMapWords = (kStreamBufferSize + 63) / 64;
+  std::unique_ptr<uint64_t[]> lineFeedMap_;
+  uint64_t* lineFeeds_ = nullptr;
   ScanFileBuf buf_;
   bool writeFailed_ = false;
   bool writing_ = false;

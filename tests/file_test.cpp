@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "logfile/file.h"
 #include "test_util.h"
@@ -50,6 +52,85 @@ TEST(FileGetLine, EndOfInputRules) {
     // Once at the end, every further call fails the same way.
     EXPECT_EQ(f.GetLine(buffer.data(), c.bufferSize), 0);
     EXPECT_TRUE(f.AtEnd());
+  }
+}
+
+namespace {
+
+// Lines of the given lengths (cycled until the text holds at least size
+// bytes), of letters, each ended by end.
+std::string LinesOf(std::initializer_list<std::size_t> lengths, std::size_t size, const std::string& end) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::size_t n = lengths.begin()[i % lengths.size()];
+    for (std::size_t k = 0; k < n; ++k) text += static_cast<char>('a' + (i + k) % 26);
+    text += end;
+  }
+  return text;
+}
+
+// The text of a line as GetLine gives it as a C string: up to its first NUL.
+std::string UpToNul(std::string_view line) { return std::string(line.substr(0, line.find('\0'))); }
+
+}  // namespace
+
+// Lines taken in place by PeekLine, with GetLine reading those it does not
+// give (too long, or not whole in the read buffer), come out exactly as
+// GetLine alone gives them: across the 64-byte blocks of the line feed map
+// and the ends of the 64 KiB read buffer, with carriage returns, NULs, no
+// line feed at the end, and lines of the limit and beyond.
+TEST(FilePeekLine, GivesTheLinesGetLineGives) {
+  struct PeekCase {
+    const char* name;
+    std::string bytes;
+    std::size_t maxChars;
+    bool peeks;  // whether PeekLine gives some of the lines
+  };
+  std::string withNuls = LinesOf({5, 70, 3}, 1000, "\r\n");
+  for (std::size_t i = 7; i < withNuls.size(); i += 41) withNuls[i] = '\0';
+  const std::string exact = LinesOf({99}, 65536, "\n").substr(0, 65535) + "\n";
+  const PeekCase cases[] = {
+      {"lines about the map's blocks", LinesOf({0, 1, 62, 63, 64, 65, 126, 127, 128, 129, 200}, 150000, "\n"), 4095, true},
+      {"carriage return line ends", LinesOf({40, 7, 80}, 140000, "\r\n"), 4095, true},
+      {"lone carriage returns", LinesOf({40, 7, 80}, 3000, "\r"), 4095, false},
+      {"NULs in lines", withNuls, 4095, true},
+      {"last line without a line feed", LinesOf({10, 300}, 2000, "\n") + "tail", 4095, true},
+      {"lines at and past the limit", LinesOf({4094, 4095, 4096, 5000, 3, 8191}, 100000, "\n"), 4095, true},
+      {"a small limit", LinesOf({0, 1, 2, 3, 4, 5, 6}, 500, "\n"), 4, true},
+      {"a file of exactly one buffer", exact, 511, true},
+      {"a file one byte more", exact + "x", 511, true},
+      {"one line feed (the buffer is filled by GetLine)", "\n", 80, false},
+  };
+  for (const PeekCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "in.txt", c.bytes);
+    const int n = static_cast<int>(c.maxChars) + 1;
+    std::vector<char> buffer(static_cast<std::size_t>(n));
+    std::vector<std::string> expected;
+    File plain;
+    ASSERT_EQ(plain.Open((dir / "in.txt").c_str(), kInputMode), 1);
+    for (std::size_t length = 0; plain.GetLine(buffer.data(), n, &length);) expected.emplace_back(buffer.data(), length);
+    std::vector<std::string> got;
+    std::size_t peeked = 0;
+    File f;
+    ASSERT_EQ(f.Open((dir / "in.txt").c_str(), kInputMode), 1);
+    for (;;) {
+      std::size_t length = 0;
+      if (const char* text = f.PeekLine(c.maxChars, &length)) {
+        ASSERT_LT(length, c.maxChars);
+        got.push_back(UpToNul(std::string_view(text, length)));
+        ++peeked;
+        continue;
+      }
+      if (!f.GetLine(buffer.data(), n, &length)) break;
+      got.emplace_back(buffer.data(), length);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(peeked > 0, c.peeks);
+    EXPECT_TRUE(f.AtEnd());
+    std::size_t length = 0;
+    EXPECT_EQ(f.PeekLine(c.maxChars, &length), nullptr);
   }
 }
 
