@@ -493,7 +493,48 @@ void CabReader::ReadLateTags() {
   }
   uint64_t line = lineNumber_;
   std::string scan;
+  // A tag line: false at END-OF-LOG, where the scan stops.
+  auto tagLine = [this](std::string_view text) {
+    const bool plainQso = text.size() >= 4 && std::memcmp(text.data(), "QSO:", 4) == 0;
+    if (plainQso) return true;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return true;
+    const std::string_view tag = Trim(text.substr(0, colon));
+    if (EqualsNoCase(tag, "END-OF-LOG")) return false;
+    if (!EqualsNoCase(tag, "QSO") && !EqualsNoCase(tag, "X-QSO") && text.find('\r') == std::string_view::npos)
+      ReadTag(tag, Trim(text.substr(colon + 1)));
+    return true;
+  };
   for (;;) {
+    if (!standardInput) {
+      // The lines that lie whole in the read buffer, a buffer at a time
+      // (a file's lines are only looked at here, not kept); the others go
+      // the way below, one by one.
+      const uint8_t* at = BeginRead(1);
+      if (at != nullptr && !eof()) {
+        const char* from = reinterpret_cast<const char*>(at);
+        const std::size_t held = static_cast<std::size_t>(rdbuf()->in_avail());
+        std::size_t used = 0;
+        bool ended = false;
+        for (;;) {
+          const std::size_t left = held - used;
+          const char* start = from + used;
+          const char* lf = static_cast<const char*>(std::memchr(start, '\n', left < static_cast<std::size_t>(kLineSize) ? left : static_cast<std::size_t>(kLineSize)));
+          if (lf == nullptr) break;
+          std::string_view text(start, static_cast<std::size_t>(lf - start));
+          used += text.size() + 1;
+          ++line;
+          if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+          if (!tagLine(text)) {
+            ended = true;
+            break;
+          }
+        }
+        if (used != 0) EndRead(static_cast<int>(used));
+        if (ended) break;
+        if (used != 0) continue;
+      }
+    }
     std::string_view text;
     bool overlong = false;
     if (std::size_t length = 0; const char* inPlace = PeekInPlace(length)) {
@@ -511,16 +552,7 @@ void CabReader::ReadLateTags() {
       held_ += '\n';
       if (overlong) heldOverlong_.push_back(line);
     }
-    const bool plainQso = text.size() >= 4 && std::memcmp(text.data(), "QSO:", 4) == 0;
-    if (!plainQso) {
-      const std::size_t colon = text.find(':');
-      if (colon != std::string_view::npos) {
-        const std::string_view tag = Trim(text.substr(0, colon));
-        if (EqualsNoCase(tag, "END-OF-LOG")) break;
-        if (!EqualsNoCase(tag, "QSO") && !EqualsNoCase(tag, "X-QSO") && text.find('\r') == std::string_view::npos)
-          ReadTag(tag, Trim(text.substr(colon + 1)));
-      }
-    }
+    if (!tagLine(text)) break;
     if (standardInput && held_.size() >= kHeldBytes) break;
   }
   if (bad()) return;
