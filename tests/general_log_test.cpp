@@ -136,6 +136,39 @@ TEST(LossLine, ChangedToFit) {
   }
 }
 
+// Records a reader gave one order number share the layout of their names,
+// each still checked by its own values; another number, or none (a field
+// added after the reader), is laid out again. The counts come out as if each
+// record were looked at alone.
+TEST(LossLine, RecordsOfOneOrderNumberCountedByTheirOwnValues) {
+  const uint64_t reports = FieldList::NewOrder(), notes = FieldList::NewOrder();
+  struct Record {
+    std::vector<Field> fields;
+    uint64_t order;
+    bool addLater;  // a field added after the reader gave the number
+  } const records[] = {
+      {{{"CALL", "DL1XYZ"}, {"RST_RCVD", "59+20"}}, reports, false},
+      {{{"CALL", "DL1XYZ"}, {"RST_RCVD", "-7"}}, reports, false},
+      {{{"CALL", "DL1XYZ"}, {"NOTES", "a"}}, notes, false},
+      {{{"CALL", "DL1XYZ/PORTABLE1"}, {"RST_RCVD", "59+20"}}, reports, false},
+      {{{"CALL", "DL1XYZ"}, {"RST_RCVD", "-7"}}, reports, true},
+      {{{"CALL", "DL1XYZ"}, {"NOTES", "b"}}, notes, false},
+  };
+  TempDir dir;
+  TrFile out;
+  ASSERT_EQ(out.Open((dir / "out.dat").c_str(), kOutputMode), 1);
+  LogHeader h;
+  h.Clear();
+  ASSERT_EQ(out.WriteHeader(h), 1);
+  for (const Record& r : records) {
+    QsoRecord q = LogbookQso(r.fields);
+    q.fields.SetOrder(r.order);
+    if (r.addLater) q.fields.Add("QSLMSG", "TNX");
+    EXPECT_EQ(out.WriteQso(q), 1);
+  }
+  EXPECT_EQ(out.fieldReport.Line("X"), "Not written to X: NOTES 2, QSLMSG 1; changed to fit: RST_RCVD 2, CALL 1");
+}
+
 // A log that names no contest converts without -c into the outputs that
 // take a general log; the ones that need a contest are refused with the
 // codes they take, and leave no file. -c gives the general log a contest.
