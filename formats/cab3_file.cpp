@@ -389,6 +389,21 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
+template <class BuildRtty>
+bool Cab3File::PutQsoLine(BuildRtty rtty) {
+  if (spoolingRtty_) {
+    const std::string plain(qsoLine_, qsoLineLength_);
+    if (!rtty()) return false;
+    rttySpool_.Append(qsoLine_, qsoLineLength_);
+    std::memcpy(qsoLine_, plain.data(), plain.size());
+    qsoLineLength_ = plain.size();
+    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
+  }
+  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
+  else spool_.Append(qsoLine_, qsoLineLength_);
+  return true;
+}
+
 void Cab3File::DateText::SetDay(uint32_t timeOn) {
   const uint32_t today = timeOn / 86400;
   const UtcTime t = BreakUtc(timeOn);
@@ -876,17 +891,10 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
 
   date_.Set(q.timeOn);
   if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
-  if (spoolingRtty_) {
-    const std::string plain(qsoLine_, qsoLineLength_);
-    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call, &slots))
-      return 0;
-    rttySpool_.Append(qsoLine_, qsoLineLength_);
-    std::memcpy(qsoLine_, plain.data(), plain.size());
-    qsoLineLength_ = plain.size();
-    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
-  }
-  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
-  else spool_.Append(qsoLine_, qsoLineLength_);
+  if (!PutQsoLine([&] {
+        return BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call, &slots);
+      }))
+    return 0;
   if (report) {
     if (modeChanged) fieldReport.Changed("MODE");
     if (frequencyChanged) fieldReport.Changed("FREQ");
@@ -944,16 +952,10 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   // decide it, the lines of each layout the contest has are kept.
   const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
   if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call)) return 0;
-  if (spoolingRtty_) {
-    const std::string plain(qsoLine_, qsoLineLength_);
-    if (!BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call)) return 0;
-    rttySpool_.Append(qsoLine_, qsoLineLength_);
-    std::memcpy(qsoLine_, plain.data(), plain.size());
-    qsoLineLength_ = plain.size();
-    if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
-  }
-  if (direct_) Write(qsoLine_, static_cast<int>(qsoLineLength_));
-  else spool_.Append(qsoLine_, qsoLineLength_);
+  if (!PutQsoLine([&] {
+        return BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call);
+      }))
+    return 0;
 
   ++qsoCount;
   if (qsoCount == 1) {

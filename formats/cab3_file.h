@@ -115,6 +115,12 @@ class Cab3File : public LogFile {
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
                  std::string_view frequencyText, std::string_view ownCall, std::string_view call,
                  CabFieldSlots* slots = nullptr, bool report = false);
+  // The QSO line built (qsoLine_) goes out, written or spooled while the
+  // header waits; while lines are kept in the RTTY layout too, rtty()
+  // builds the record's line in that layout, which is spooled apart.
+  // False when that line cannot be built.
+  template <class BuildRtty>
+  bool PutQsoLine(BuildRtty rtty);
   void HeaderLine(std::string_view tag, std::string_view value);
   // The header as the Cabrillo log gave its tags.
   void WriteTagLines();

@@ -50,6 +50,28 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
+// The words of text, byte by byte: runs of characters above a blank,
+// parted by blanks, tabs or any other character below a blank. put(n,
+// start, end) takes the n-th; the count of words, at most max (tooMany
+// set when there were more).
+template <class Put>
+std::size_t ScanWords(const char* text, std::size_t size, std::size_t max, bool& tooMany, Put put) {
+  std::size_t i = 0, n = 0;
+  for (;;) {
+    while (i != size && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    if (i == size) break;
+    const std::size_t start = i;
+    while (i != size && static_cast<unsigned char>(text[i]) > ' ') ++i;
+    if (n == max) {
+      tooMany = true;
+      break;
+    }
+    put(n, static_cast<uint32_t>(start), static_cast<uint32_t>(i));
+    ++n;
+  }
+  return n;
+}
+
 // The words of a header value: parted by blanks or tabs (and any other
 // character below a blank), the first kMax of them.
 class Words {
@@ -59,22 +81,10 @@ class Words {
   bool tooMany = false;
 
   explicit Words(std::string_view line) : base_(line.data()) {
-    const std::size_t size = line.size();
-    std::size_t i = 0, n = 0;
-    for (;;) {
-      while (i != size && static_cast<unsigned char>(base_[i]) <= ' ') ++i;
-      if (i == size) break;
-      const std::size_t start = i;
-      while (i != size && static_cast<unsigned char>(base_[i]) > ' ') ++i;
-      if (n == kMax) {
-        tooMany = true;
-        break;
-      }
-      start_[n] = static_cast<uint32_t>(start);
-      size_[n] = static_cast<uint32_t>(i - start);
-      ++n;
-    }
-    count = n;
+    count = ScanWords(base_, line.size(), kMax, tooMany, [this](std::size_t n, uint32_t start, uint32_t end) {
+      start_[n] = start;
+      size_[n] = end - start;
+    });
   }
   std::string_view operator[](std::size_t i) const { return std::string_view(base_ + start_[i], size_[i]); }
 
@@ -193,21 +203,10 @@ class LineWords {
  private:
   // A line longer than the map: scanned byte by byte, and kept by no map.
   void Scan(std::size_t size) {
-    std::size_t i = 0, n = 0;
-    for (;;) {
-      while (i != size && static_cast<unsigned char>(base_[i]) <= ' ') ++i;
-      if (i == size) break;
-      const std::size_t start = i;
-      while (i != size && static_cast<unsigned char>(base_[i]) > ' ') ++i;
-      if (n == kMax) {
-        tooMany = true;
-        break;
-      }
-      start_[n] = static_cast<uint32_t>(start);
-      end_[n] = static_cast<uint32_t>(i);
-      ++n;
-    }
-    count = n;
+    count = ScanWords(base_, size, kMax, tooMany, [this](std::size_t n, uint32_t start, uint32_t end) {
+      start_[n] = start;
+      end_[n] = end;
+    });
     mapWords_ = SIZE_MAX;  // matches no line's map
   }
 
