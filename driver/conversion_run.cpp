@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "driver/contest_option.h"
 #include "driver/format_selection.h"
@@ -9,39 +11,62 @@
 #include "driver/run_steps.h"
 #include "driver/zone_fill.h"
 #include "logfile/log_file.h"
+#include "logfile/standard_input.h"
 
 namespace tarvune {
 
-int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options,
-                  const std::string& outputFormat) {
-  std::unique_ptr<LogFile> input = OpenInputLog(inputName);
+namespace {
+
+// One conversion of the log. A trial (onePass: the input read once, when
+// its reader would otherwise read it twice) says nothing on the console: it
+// keeps its messages and gives std::nullopt, its output removed, wherever
+// the run that reads the header whole first could differ from it (a header
+// line after the first record, or a run that fails); the caller prints
+// them when it returns a status. finished: the run came to its end, where
+// the output's writes and the console are checked (writeFailed).
+struct RunEnd {
+  bool finished = false;
+  bool writeFailed = false;
+};
+std::optional<int> Convert(const std::string& inputName, const std::string& outputName, const std::string& options,
+                           const std::string& outputFormat, bool onePass, std::string& said, RunEnd& end) {
+  // Opening the input fails or not, and says so, the same either way.
+  std::unique_ptr<LogFile> input = OpenInputLog(inputName, onePass);
   if (!input) return kExitFailure;
+  const bool trial = input->HeaderMayGrow();
+  auto say = [&](const std::string& text) {
+    if (trial) said += text;
+    else std::fputs(text.c_str(), stdout);
+  };
   // A log that names no contest is a general log; a "-c" code gives it a
   // contest. Only a format whose lines need the contest refuses it (the
   // ARRL text log): say what to give.
   const bool logNamesContest = input->header.contest != kNoContest;
   if (!input->ParseOptions(options.c_str())) {
+    if (trial) return std::nullopt;
     std::printf("Error opening %s\n\r%s\n\r", inputName.c_str(), ContestNeededLine(options).c_str());
     return kExitFailure;
   }
   if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
       !warning.empty())
-    std::printf("%s\n\r", warning.c_str());
+    say(warning + "\n\r");
 
-  std::unique_ptr<LogFile> output = OpenOutputLog(outputName, outputFormat);
+  std::unique_ptr<LogFile> output = OpenOutputLog(outputName, outputFormat, trial);
   if (!output) {
     input->Close();
+    if (trial) return std::nullopt;
     return kExitFailure;
   }
   output->ParseOptions(options.c_str());
 
   LogHeader headerCopy = input->header;
   if (!output->WriteHeader(headerCopy)) {
-    std::printf("Contest not supported by output file\n\r%s\n\r", CodesTakenLine(*output).c_str());
+    if (!trial) std::printf("Contest not supported by output file\n\r%s\n\r", CodesTakenLine(*output).c_str());
     // The output was created by this run (an existing file fails to open),
     // so it is removed rather than left behind without a header.
     output->Close();
     RemoveOutput(outputName);
+    if (trial) return std::nullopt;
     return kExitFailure;
   }
 
@@ -51,47 +76,76 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   ZoneFill zones(input->header.contest);
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
-  // The first read is checked like every other: a first record the input
-  // refuses must stop the run, not reach the output half filled.
-  if (!input->ReadQso(*record) && !input->AtEnd()) {
+  auto readFailed = [&] {
+    readError = true;
+    if (trial) return;
     std::fputs("Error reading input file\n\r", stdout);
     PrintReadProblem(*input, inputName);
-    readError = true;
-  }
+  };
+  // The first read is checked like every other: a first record the input
+  // refuses must stop the run, not reach the output half filled.
+  if (!input->ReadQso(*record) && !input->AtEnd()) readFailed();
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
     zones.Apply(*record);
     if (!output->WriteQso(*record)) ++skipped;
-    if (!input->ReadQso(*record) && !input->AtEnd()) {
-      std::fputs("Error reading input file\n\r", stdout);
-      PrintReadProblem(*input, inputName);
-      readError = true;
-      break;
-    }
+    if (!input->ReadQso(*record) && !input->AtEnd()) readFailed();
   }
   input->Close();
   output->Close();
+  if (trial && (readError || skipped != 0 || output->WriteFailed() || input->HeaderGrew())) {
+    RemoveOutput(outputName);
+    return std::nullopt;
+  }
   // A run stopped before it wrote any QSO leaves no output behind.
   if (readError && input->qsoCount <= skipped) RemoveOutput(outputName);
 
-  std::printf("Conversion Complete!\n\rProcessed %u QSO's\n\r", static_cast<unsigned>(input->qsoCount));
+  say("Conversion Complete!\n\rProcessed " + std::to_string(static_cast<unsigned>(input->qsoCount)) + " QSO's\n\r");
   int status = readError ? kExitFailure : kExitSuccess;
   if (skipped != 0) {
-    std::printf("Skipped %lu QSO's not supported by output file\n\r", skipped);
+    say("Skipped " + std::to_string(skipped) + " QSO's not supported by output file\n\r");
     status = kExitFailure;
   }
   // What the output had no place for, or changed to fit (records read from
   // ADIF or Cabrillo): one line, which alone does not fail the run.
   if (const std::string lost = output->fieldReport.Line(OutputFormatName(OutputTypeFor(outputName.c_str(), outputFormat))); !lost.empty())
-    std::printf("%s\n\r", lost.c_str());
+    say(lost + "\n\r");
+  end.finished = true;
+  end.writeFailed = output->WriteFailed();
+  return status;
+}
+
+}  // namespace
+
+int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options,
+                  const std::string& outputFormat) {
+  // A log is converted reading it once where that can be: a trial that
+  // holds its messages, kept unless it could differ from the run that reads
+  // the header whole first (a Cabrillo tag after the QSO lines), which is
+  // then done and alone heard. Standard input and output, which cannot be
+  // read or written again, and -v, which prints as it goes, take that run
+  // at once.
+  std::string said;
+  RunEnd end;
+  std::optional<int> status;
+  if (!IsStandardStream(inputName.c_str()) && !IsStandardStream(outputName.c_str()) &&
+      options.find("-v") == std::string::npos)
+    status = Convert(inputName, outputName, options, outputFormat, true, said, end);
+  if (!status) {
+    said.clear();
+    end = RunEnd{};
+    status = Convert(inputName, outputName, options, outputFormat, false, said, end);
+  }
+  std::fputs(said.c_str(), stdout);
+  if (!end.finished) return *status;
   // A console that could not take the messages (a closed pipe) fails the
   // run as the output would.
   std::fflush(stdout);
-  if (output->WriteFailed() || std::ferror(stdout)) {
+  if (end.writeFailed || std::ferror(stdout)) {
     std::fputs("Error writing output file\n\r", stdout);
-    status = kExitFailure;
+    return kExitFailure;
   }
-  return status;
+  return *status;
 }
 
 }  // namespace tarvune

@@ -109,7 +109,7 @@ std::string OutputOpenLine(const std::string& name, int error) {
 
 }  // namespace
 
-std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName) {
+std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName, bool onePass) {
   const std::string_view shown = MessageName(inputName);
   // A file that cannot be opened or holds nothing: the name alone says
   // which message, as it always has (a ".bin" or ".adi" name is typed).
@@ -136,6 +136,7 @@ std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName) {
               Quoted(start.substr(0, 24)) + ")");
     return nullptr;
   }
+  input->onePass = onePass;
   if (!input->Open(inputName.c_str(), kInputMode)) {
     std::printf("Error opening %s\n\r", inputName.c_str());
     if (input->problem.IsSet()) PrintLine(input->problem.Line(inputName));
@@ -146,26 +147,24 @@ std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName) {
   return input;
 }
 
-std::unique_ptr<LogFile> OpenOutputLog(const std::string& outputName, std::string_view outputFormat) {
+std::unique_ptr<LogFile> OpenOutputLog(const std::string& outputName, std::string_view outputFormat, bool quiet) {
+  auto refuse = [quiet](const char* message, const std::string& why) {
+    if (!quiet) {
+      std::fputs(message, stdout);
+      PrintLine(why);
+    }
+    return nullptr;
+  };
   const int outputType = OutputTypeFor(outputName.c_str(), outputFormat);
   std::unique_ptr<LogFile> output = NewOutputFormat(outputType);
-  if (!output) {
-    std::fputs("File type not implemented!\n\r", stdout);
-    PrintLine(NoOutputFormatLine(outputName, outputFormat));
-    return nullptr;
-  }
+  if (!output) return refuse("File type not implemented!\n\r", NoOutputFormatLine(outputName, outputFormat));
   // A dBase table's header is written again at the end, with a seek back,
   // which a pipe cannot take.
-  if (outputType == kTypeDbase && IsStandardStream(outputName.c_str())) {
-    std::fputs("Output file could not be opened\n\r", stdout);
-    PrintLine("standard output: a dBase table is finished by a seek back to its header: give a file name");
-    return nullptr;
-  }
-  if (!output->Open(outputName.c_str(), kOutputMode)) {
-    std::fputs("Output file could not be opened\n\r", stdout);
-    PrintLine(OutputOpenLine(outputName, output->OpenError()));
-    return nullptr;
-  }
+  if (outputType == kTypeDbase && IsStandardStream(outputName.c_str()))
+    return refuse("Output file could not be opened\n\r",
+                  "standard output: a dBase table is finished by a seek back to its header: give a file name");
+  if (!output->Open(outputName.c_str(), kOutputMode))
+    return refuse("Output file could not be opened\n\r", OutputOpenLine(outputName, output->OpenError()));
   return output;
 }
 

@@ -14,14 +14,17 @@ namespace tarvune {
 // Chooses the input's format from its first bytes and opens it. When that
 // fails: "File type or contest not implemented!" (no format fits) or "Error
 // opening NAME", then the line that says why (no such file, permission
-// denied, a folder, empty, what the reader refused); nullptr.
-std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName);
+// denied, a folder, empty, what the reader refused); nullptr. onePass asks
+// the reader to read the file once (LogFile::onePass).
+std::unique_ptr<LogFile> OpenInputLog(const std::string& inputName, bool onePass = false);
 
 // Chooses the output's format (the --to word when given, else the name's
 // extension) and creates the output. When that fails: "File type not
 // implemented!" or "Output file could not be opened", then the line that
-// says why (the name exists, a folder, no permission...); nullptr.
-std::unique_ptr<LogFile> OpenOutputLog(const std::string& outputName, std::string_view outputFormat);
+// says why (the name exists, a folder, no permission...); nullptr, and
+// nothing printed when quiet.
+std::unique_ptr<LogFile> OpenOutputLog(const std::string& outputName, std::string_view outputFormat,
+                                       bool quiet = false);
 
 // The line after "Error reading input file": where and what the reader
 // refused.

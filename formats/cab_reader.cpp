@@ -3,6 +3,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/cab_template.h"
 #include "logfile/bands.h"
@@ -104,6 +107,15 @@ inline uint64_t NonBlankBits(uint64_t eight) {
   return ((high >> 7) * 0x0102040810204080ull) >> 56;
 }
 
+#if defined(__SSE2__)
+// NonBlankBits for the sixteen bytes at p, in one compare: a byte above a
+// blank as a signed byte (0x21 to 0x7F), or one with its top bit set.
+inline uint32_t NonBlankBits16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)), v)));
+}
+#endif
+
 // The words of a QSO line, parted as Words parts them: the line's bytes as
 // a map of one bit a byte (set: no blank), eight bytes at a time; a word
 // starts where a set bit follows a clear one and ends at the next clear
@@ -132,6 +144,21 @@ class LineWords {
     std::size_t k = 0, m = 0;
     // Whole 64-byte pieces, each one word of the map; then eight bytes at a
     // time.
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the last ones (of a line of sixteen or more)
+    // from the sixteen that end the line.
+    for (; k + 64 <= size; k += 64) {
+      const char* at = base_ + k;
+      map_[m++] = uint64_t{NonBlankBits16(at)} | uint64_t{NonBlankBits16(at + 16)} << 16 |
+                  uint64_t{NonBlankBits16(at + 32)} << 32 | uint64_t{NonBlankBits16(at + 48)} << 48;
+    }
+    for (; k + 16 <= size; k += 16) bits |= uint64_t{NonBlankBits16(base_ + k)} << (k & 63);
+    if (k < size && size >= 16) {
+      bits |= uint64_t{NonBlankBits16(base_ + size - 16) >> (16 - (size - k))} << (k & 63);
+      k = size;
+    }
+#else
     for (; k + 64 <= size; k += 64) {
       const char* at = base_ + k;
       map_[m++] = NonBlankBits(eightAt(at)) | NonBlankBits(eightAt(at + 8)) << 8 |
@@ -139,7 +166,7 @@ class LineWords {
                   NonBlankBits(eightAt(at + 32)) << 32 | NonBlankBits(eightAt(at + 40)) << 40 |
                   NonBlankBits(eightAt(at + 48)) << 48 | NonBlankBits(eightAt(at + 56)) << 56;
     }
-    uint64_t bits = 0;
+#endif
     for (; k + 8 <= size; k += 8) {
       bits |= NonBlankBits(eightAt(base_ + k)) << (k & 63);
     }
@@ -470,7 +497,10 @@ int CabReader::Open(const char* name, unsigned mode) {
     problem.InFile(lineNumber_ == 0 ? "the file is empty" : "the file holds only blank lines");
     return 0;
   }
-  if (hasPending_) ReadLateTags();
+  // The tags after the first QSO line, read through now unless the file is
+  // to be read in one pass (standard input keeps its lines for them).
+  oneLook_ = hasPending_ && onePass && !IsStandardStream(FileName());
+  if (hasPending_ && !oneLook_) ReadLateTags();
   if (bad()) return 0;
   FinishHeader();
   if (hasPending_) {
@@ -1283,7 +1313,10 @@ int CabReader::ReadQso(QsoRecord& q) {
         endOfInput = 1;
         return 0;
       }
-      continue;  // another tag (read at Open), a comment
+      // Another tag (read at Open, or in one pass not read: its header is
+      // then not the log's), a comment.
+      tagAfterQsos_ = tagAfterQsos_ || oneLook_;
+      continue;
     }
     if (overlong) {
       problem.AtLine(lineNumber_, "a QSO line longer than " + std::to_string(kLineSize - 1) + " characters");

@@ -62,6 +62,10 @@ class CabReader : public LogFile {
   // not one (too few columns, a date, time, band or mode it cannot be).
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
+  // Read in one pass (a file, onePass asked): no tag after the first QSO
+  // line was read at Open, and ReadQso notes every tag line it meets.
+  bool HeaderMayGrow() const override { return oneLook_; }
+  bool HeaderGrew() const override { return tagAfterQsos_; }
 
  private:
   // The next line of the file without its line end; false at the end.
@@ -252,6 +256,8 @@ class CabReader : public LogFile {
   bool pendingOverlong_ = false;
   bool overlong_ = false;    // the last line read was longer than kLineSize
   bool ended_ = false;       // END-OF-LOG seen
+  bool oneLook_ = false;       // read in one pass: the tags after the first QSO line not read at Open
+  bool tagAfterQsos_ = false;  // so read, a tag line met after the first QSO line
   int version_ = 3;
   // Category tags, combined into the header's codes once all are read.
   std::string contest_;

@@ -39,6 +39,17 @@ class LogFile : public File {
   virtual int ParseOptions(const char* options);
   // Clears q and fills it from the next record; 1 when one was delivered.
   virtual int ReadQso(QsoRecord& q) = 0;
+  // A log whose header lines may stand after its first record (a Cabrillo
+  // log's tags) is read twice by its reader: the header lines through at
+  // Open, so that the header an output is given first holds them all, then
+  // the records. With onePass set before Open, such a reader reads the file
+  // once: its header is what the lines before the first record give
+  // (HeaderMayGrow true), and HeaderGrew says whether a line after them
+  // would have added to it, which makes that header not the log's. Other
+  // readers read once anyway and leave the flag alone.
+  bool onePass = false;
+  virtual bool HeaderMayGrow() const { return false; }
+  virtual bool HeaderGrew() const { return false; }
   // Writes one record; 0 when this format cannot hold it.
   virtual int WriteQso(const QsoRecord& q) = 0;
 
