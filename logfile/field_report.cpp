@@ -123,23 +123,22 @@ int FieldPlaces::Find(std::string_view name) const {
 }
 
 FieldCheck FieldPlaces::DefaultCheck(std::string_view name) {
-  struct Default {
-    std::string_view name;
-    FieldCheck check;
-  };
-  static constexpr Default kDefaults[] = {
-      {"CALL", FieldCheck::kCall},         {"NAME", FieldCheck::kName},
-      {"RST_SENT", FieldCheck::kRstSent},  {"RST_RCVD", FieldCheck::kRstRcvd},
-      {"STX", FieldCheck::kSerialSent},    {"SRX", FieldCheck::kSerialRcvd},
-      {"CQZ", FieldCheck::kCqZone},        {"ITUZ", FieldCheck::kItuZone},
-      {"AGE", FieldCheck::kAge},           {"TEN_TEN", FieldCheck::kTenTen},
-      {"ARCI_NUM", FieldCheck::kArci},     {"CHECK", FieldCheck::kCheck},
-      {"MODE", FieldCheck::kMode},         {"STATION_CALLSIGN", FieldCheck::kStationCall},
-      {"CONTEST_ID", FieldCheck::kContest}, {"FREQ", FieldCheck::kFrequency},
-  };
-  for (const Default& d : kDefaults)
-    if (FieldList::SameName(d.name, name)) return d.check;
-  return FieldCheck::kAsIs;
+  // By length first: every writer asks for each of its names when it
+  // writes a header.
+  using enum FieldCheck;
+  auto is = [name](std::string_view known) { return FieldList::SameName(known, name); };
+  switch (name.size()) {
+    case 3: return is("CQZ") ? kCqZone : is("STX") ? kSerialSent : is("SRX") ? kSerialRcvd : is("AGE") ? kAge : kAsIs;
+    case 4:
+      return is("CALL") ? kCall : is("MODE") ? kMode : is("FREQ") ? kFrequency : is("NAME") ? kName
+             : is("ITUZ") ? kItuZone : kAsIs;
+    case 5: return is("CHECK") ? kCheck : kAsIs;
+    case 7: return is("TEN_TEN") ? kTenTen : kAsIs;
+    case 8: return is("RST_SENT") ? kRstSent : is("RST_RCVD") ? kRstRcvd : is("ARCI_NUM") ? kArci : kAsIs;
+    case 10: return is("CONTEST_ID") ? kContest : kAsIs;
+    case 16: return is("STATION_CALLSIGN") ? kStationCall : kAsIs;
+    default: return kAsIs;
+  }
 }
 
 std::size_t FieldReport::TallyOf(std::vector<Tally>& tallies, std::string_view name) {

@@ -121,6 +121,14 @@ template <std::size_t N>
   return value == number;
 }
 
+// One of 64 bits for a field name, the same for names equal without regard
+// to case.
+unsigned NameBit(std::string_view name) {
+  if (name.empty()) return 0;
+  auto upper = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)); };
+  return static_cast<unsigned>(name.size() * 31u + upper(name.front()) * 7u + upper(name.back())) & 63u;
+}
+
 // True when a MHz frequency text has no digit other than 0 past the
 // decimals kept.
 bool FitsDecimals(std::string_view text, int decimals) {
@@ -210,10 +218,18 @@ void LogFile::ReportRecord(const QsoRecord& q) {
   // makes each tally where the line lists it (in the order first met).
   unplaced_.clear();
   checked_.clear();
+  // The names met so far, one bit for each (by length and first and last
+  // letter, case ignored): only a name whose bit is set already can be a
+  // repeat, and only that one is compared with the names before it.
+  uint64_t met = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view name = fields.Name(i);
+    const uint64_t bit = uint64_t{1} << NameBit(name);
     bool repeated = false;
-    for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.Name(j), name);
+    if (met & bit) {
+      for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.Name(j), name);
+    }
+    met |= bit;
     if (repeated) continue;
     const int place = fieldPlaces.Find(name);
     if (place < 0) {
