@@ -312,8 +312,8 @@ LogChecker::LogChecker(std::shared_ptr<const LogReference> reference)
 
 LogChecker::~LogChecker() = default;
 
-std::string LogChecker::WhereText(Where where) const {
-  std::string s(shownName_);
+void LogChecker::AppendWhere(std::string& s, Where where) const {
+  s += shownName_;
   if (where.line != 0) {
     s += ':';
     s += std::to_string(where.line);
@@ -325,11 +325,10 @@ std::string LogChecker::WhereText(Where where) const {
   } else {
     s += ':';
   }
-  return s;
 }
 
 void LogChecker::Problem(Severity severity, std::string_view code, Where where, std::string_view what) {
-  out_->append(WhereText(where));
+  AppendWhere(*out_, where);
   switch (severity) {
     case Severity::kError:
       out_->append(" error ");
@@ -591,10 +590,17 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
   if (q.timeOn == 0) {
     Problem(Severity::kError, "date", where, "the QSO has no date and time");
   } else {
-    if (q.timeOn < previousTime_)
-      Problem(Severity::kWarning, "time-order", where,
-              FormatUtc(q.timeOn, "%Y-%m-%d %H%M") + " is earlier than the QSO before (" + FormatUtc(previousTime_, "%Y-%m-%d %H%M") + ")");
-    else previousTime_ = q.timeOn;
+    if (q.timeOn < previousTime_) {
+      // Made in one kept string: a log out of order says this of many QSOs.
+      what_.clear();
+      AppendUtc(what_, q.timeOn, "%Y-%m-%d %H%M");
+      what_ += " is earlier than the QSO before (";
+      AppendUtc(what_, previousTime_, "%Y-%m-%d %H%M");
+      what_ += ')';
+      Problem(Severity::kWarning, "time-order", where, what_);
+    } else {
+      previousTime_ = q.timeOn;
+    }
   }
   // Frequency and band.
   const BandNumber fromFrequency = q.frequency != 0 ? BandForFrequency(q.frequency) : 0;
@@ -628,10 +634,18 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
   else CheckRecordExchange(log, q, where);
   if (q.unscored != 0) return;  // an X-QSO: kept, not scored
   // The contest's period.
-  if (periodKnown_ && q.timeOn != 0 && (int64_t{q.timeOn} < periodStart_ || int64_t{q.timeOn} >= periodEnd_))
-    Problem(Severity::kWarning, "period", where,
-            FormatUtc(q.timeOn, "%Y-%m-%d %H%M") + " is outside the " + std::string(periodName_) + " period (" +
-                FormatUtc(periodStart_, "%Y-%m-%d %H%M") + " to " + FormatUtc(periodEnd_, "%Y-%m-%d %H%M") + ")");
+  if (periodKnown_ && q.timeOn != 0 && (int64_t{q.timeOn} < periodStart_ || int64_t{q.timeOn} >= periodEnd_)) {
+    what_.clear();
+    AppendUtc(what_, q.timeOn, "%Y-%m-%d %H%M");
+    what_ += " is outside the ";
+    what_ += periodName_;
+    what_ += " period (";
+    AppendUtc(what_, periodStart_, "%Y-%m-%d %H%M");
+    what_ += " to ";
+    AppendUtc(what_, periodEnd_, "%Y-%m-%d %H%M");
+    what_ += ')';
+    Problem(Severity::kWarning, "period", where, what_);
+  }
   // Dupes by the contest's rule.
   if (callSign) {
     const DupeRule rule = DupeRuleFor(log.header.contest);

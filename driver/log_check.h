@@ -89,7 +89,8 @@ class LogChecker {
   void CheckCabExchange(const LogFile& log, const QsoRecord& q, Where where, std::string_view cabLine);
   void CheckRecordExchange(const LogFile& log, const QsoRecord& q, Where where);
   void DiagnoseRefusedLine(std::string_view cabLine, Where where, const LogFile& log);
-  std::string WhereText(Where where) const;
+  // "NAME:LINE:", "NAME: record N:" or "NAME:" appended to s.
+  void AppendWhere(std::string& s, Where where) const;
 
   std::shared_ptr<const LogReference> ref_;
   std::unique_ptr<QsoRecord> record_;
@@ -97,6 +98,7 @@ class LogChecker {
   CabLines lines_;
   // For the log being checked.
   std::string* out_ = nullptr;
+  std::string what_;  // the text of a problem made in pieces, kept for the next
   std::string_view shownName_;
   CheckCounts counts_;
   const LogFile* log_ = nullptr;
