@@ -142,8 +142,8 @@ class LineWords {
       return v;
     };
     std::size_t k = 0, m = 0;
-    // Whole 64-byte pieces, each one word of the map; then eight bytes at a
-    // time.
+    // Whole 64-byte pieces, each one word of the map; then sixteen bytes at
+    // a time where the processor compares sixteen at once, and eight.
     uint64_t bits = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time, the last ones (of a line of sixteen or more)

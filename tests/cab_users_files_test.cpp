@@ -66,6 +66,10 @@ TEST(CabrilloUsersFiles, HeaderAndLayoutAsLoggersWriteThem) {
        kPlainOutput.substr(0, kPlainOutput.find("QSO:")) +
            "OPERATORS: K1ABC W1XX\r\nSOAPBOX: Great conditions\r\nSOAPBOX: 73\r\n" +
            kPlainOutput.substr(kPlainOutput.find("QSO:"))},
+      {"tabs and runs of blanks, words across every sixteenth and sixty-fourth byte",
+       kHead + "QSO:\t14025  CW\t2024-03-15   1234 K1ABC\t\t599 05                 DL1AA  599\t14\n" +
+           "QSO:  7010 CW 2024-03-15 1234 K1ABC" + std::string(40, ' ') + "599 05 G3BB 599 14   \n",
+       kPlainOutput},
       {"kHz with decimals", kHead + Qso("14025.5", "CW", "DL1AA") + Qso("7010.25", "CW", "G3BB"),
        kPlainOutput.substr(0, kPlainOutput.find("QSO:")) +
            "QSO: 14025.5 CW 2024-03-15 1234 K1ABC         599 05     DL1AA         599 14\r\n"
