@@ -217,6 +217,16 @@ class FieldList {
 
   // ASCII comparison of names without regard to case.
   static bool SameName(std::string_view a, std::string_view b);
+  // One of 64 bits for a name, by its length and its first and last
+  // letters: the same for names SameName takes as one, so that a search
+  // compares only the names whose bit matches.
+  static unsigned NameBit(std::string_view name) {
+    if (name.empty()) return 0;
+    auto upper = [](char c) {
+      return static_cast<unsigned>(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    };
+    return static_cast<unsigned>(name.size() * 31u + upper(name.front()) * 7u + upper(name.back())) & 63u;
+  }
 
  private:
   static constexpr uint8_t kTypeBeforeTagEnd = 1;  // the type ends one character before the value

@@ -46,6 +46,7 @@ void NameOrder::Remember(const FieldList& fields) {
   const std::size_t n = fields.Size();
   count_ = n;
   order_ = fields.Order();
+  if (order_ != 0) return;  // known by its number
   offsets_.resize(n);
   sizes_.resize(n);
   starts_.resize(n);
@@ -141,14 +142,16 @@ FieldCheck FieldPlaces::DefaultCheck(std::string_view name) {
   }
 }
 
-std::size_t FieldReport::TallyOf(std::vector<Tally>& tallies, std::string_view name) {
-  // A log's records carry the same few names: the last one met comes first.
-  for (std::size_t i = tallies.size(); i-- > 0;)
-    if (FieldList::SameName(tallies[i].name, name)) return i;
+std::size_t FieldReport::TallyOf(std::vector<Tally>& tallies, LastOfBit& last, std::string_view name) {
+  // Only the tallies of the name's bit, the last one met first.
+  const unsigned bit = FieldList::NameBit(name);
+  for (int32_t i = last[bit]; i >= 0; i = tallies[static_cast<std::size_t>(i)].before)
+    if (FieldList::SameName(tallies[static_cast<std::size_t>(i)].name, name)) return static_cast<std::size_t>(i);
   std::string upper(name);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  tallies.push_back(Tally{std::move(upper), 0});
+  tallies.push_back(Tally{std::move(upper), 0, last[bit]});
+  last[bit] = static_cast<int32_t>(tallies.size() - 1);
   return tallies.size() - 1;
 }
 

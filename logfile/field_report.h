@@ -20,8 +20,12 @@ namespace tarvune {
 // order of field names, and a writer that knows what each position of that
 // order is for looks at a record's names once rather than name by name.
 // Same says whether a record's names are, position by position, the ones
-// Remember was given last (compared as bytes). When the reader gave both
-// records one order number (FieldList::Order), that is the answer. When the names lie close
+// Remember was given last (compared as bytes). A record that came with an
+// order number (FieldList::Order) is remembered by its number alone: the
+// answer is then whether the record has that number (a reader gives one
+// order of names one number; the same names under another number are
+// taken as new, which costs a layout made again, never a wrong one). The
+// names of a record without a number are kept: when they lie close
 // together in the record's text at the same distances as before (a reader
 // that appends one block of names for every record), that is one
 // comparison of that stretch of text; otherwise each name is compared.
@@ -30,7 +34,8 @@ class NameOrder {
   bool Same(const FieldList& fields) const {
     const std::size_t n = fields.Size();
     if (n != count_) return false;
-    return n == 0 || (order_ != 0 && fields.Order() == order_) || SameNames(fields);
+    if (n == 0) return true;
+    return order_ != 0 ? fields.Order() == order_ : SameNames(fields);
   }
   void Remember(const FieldList& fields);
   void Forget() { count_ = kUnknown; }
@@ -121,15 +126,15 @@ class FieldPlaces {
 class FieldReport {
  public:
   // One QSO's field of this name was not written.
-  void NotWritten(std::string_view name) { Count(notWritten_, name); }
+  void NotWritten(std::string_view name) { ++notWritten_[NotWrittenTally(name)].count; }
   // One QSO's field of this name was written changed to fit.
-  void Changed(std::string_view name) { Count(changed_, name); }
+  void Changed(std::string_view name) { ++changed_[ChangedTally(name)].count; }
   bool Empty() const { return notWritten_.empty() && changed_.empty(); }
   // The same by the index of the name's tally (TallyOf...), which stays
   // the name's for the life of the report: a writer that meets the same
   // names in every record counts without looking them up.
-  std::size_t NotWrittenTally(std::string_view name) { return TallyOf(notWritten_, name); }
-  std::size_t ChangedTally(std::string_view name) { return TallyOf(changed_, name); }
+  std::size_t NotWrittenTally(std::string_view name) { return TallyOf(notWritten_, notWrittenLast_, name); }
+  std::size_t ChangedTally(std::string_view name) { return TallyOf(changed_, changedLast_, name); }
   void NotWrittenAt(std::size_t tally) { ++notWritten_[tally].count; }
   void ChangedAt(std::size_t tally) { ++changed_[tally].count; }
   uint64_t NotWrittenCount(std::string_view name) const { return CountOf(notWritten_, name); }
@@ -142,13 +147,22 @@ class FieldReport {
   struct Tally {
     std::string name;  // in capitals
     uint64_t count;
+    int32_t before;    // the tally met before it with the same FieldList::NameBit, -1 for none
   };
-  static void Count(std::vector<Tally>& tallies, std::string_view name) { ++tallies[TallyOf(tallies, name)].count; }
+  // For each NameBit, the last tally of a list with that bit (-1: none):
+  // a name is compared only with the tallies of its bit.
+  using LastOfBit = std::array<int32_t, 64>;
   // The index of the name's tally, made with a count of 0 when there is none.
-  static std::size_t TallyOf(std::vector<Tally>& tallies, std::string_view name);
+  static std::size_t TallyOf(std::vector<Tally>& tallies, LastOfBit& last, std::string_view name);
   static uint64_t CountOf(const std::vector<Tally>& tallies, std::string_view name);
 
   std::vector<Tally> notWritten_, changed_;
+  LastOfBit notWrittenLast_ = NoTallies(), changedLast_ = NoTallies();
+  static constexpr LastOfBit NoTallies() {
+    LastOfBit none{};
+    none.fill(-1);
+    return none;
+  }
 };
 
 }  // namespace tarvune

@@ -121,14 +121,6 @@ template <std::size_t N>
   return value == number;
 }
 
-// One of 64 bits for a field name, the same for names equal without regard
-// to case.
-unsigned NameBit(std::string_view name) {
-  if (name.empty()) return 0;
-  auto upper = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)); };
-  return static_cast<unsigned>(name.size() * 31u + upper(name.front()) * 7u + upper(name.back())) & 63u;
-}
-
 // True when a MHz frequency text has no digit other than 0 past the
 // decimals kept.
 bool FitsDecimals(std::string_view text, int decimals) {
@@ -224,7 +216,7 @@ void LogFile::ReportRecord(const QsoRecord& q) {
   uint64_t met = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view name = fields.Name(i);
-    const uint64_t bit = uint64_t{1} << NameBit(name);
+    const uint64_t bit = uint64_t{1} << FieldList::NameBit(name);
     bool repeated = false;
     if (met & bit) {
       for (std::size_t j = 0; j < i && !repeated; ++j) repeated = FieldList::SameName(fields.Name(j), name);

@@ -38,8 +38,9 @@ TEST(FieldListGrowth, TextGrowsByWhatIsAdded) {
 
 // A reader's order number stands for its records' names: any field added
 // or removed forgets it, a new value under a name the list has keeps it,
-// and the names' comparison of the loss report takes it for the answer
-// only when both records carry the same number.
+// and the names' comparison of the loss report knows a record that came
+// with a number by that number alone (the same names under another number,
+// or under none, are laid out again), a record without one by its names.
 TEST(FieldListOrder, ChangesForgetTheNumberAndNameOrderTrustsItOnlyWhenEqual) {
   FieldList a;
   a.Add("CALL", "W1AW");
@@ -65,7 +66,7 @@ TEST(FieldListOrder, ChangesForgetTheNumberAndNameOrderTrustsItOnlyWhenEqual) {
 
   tarvune::NameOrder names;
   names.Remember(a);
-  FieldList other;  // other names, no number: compared name by name
+  FieldList other;  // other names
   other.Add("CALL", "K1ABC");
   other.Add("MODE", "CW");
   EXPECT_FALSE(names.Same(other));
@@ -74,7 +75,20 @@ TEST(FieldListOrder, ChangesForgetTheNumberAndNameOrderTrustsItOnlyWhenEqual) {
   FieldList same;
   same.Add("CALL", "K1ABC");
   same.Add("BAND", "15m");
-  EXPECT_TRUE(names.Same(same));  // no number: the names themselves
+  EXPECT_FALSE(names.Same(same));  // the same names without the number: laid out again
+  same.SetOrder(FieldList::NewOrder());
+  EXPECT_FALSE(names.Same(same));  // or under another number
   same.SetOrder(order);
+  EXPECT_TRUE(names.Same(same));
+  // Remembered without a number: the names themselves.
+  FieldList unnumbered = a;
+  unnumbered.Add("MODE", "CW");
+  unnumbered.Remove("MODE");
+  ASSERT_EQ(unnumbered.Order(), 0u);
+  names.Remember(unnumbered);
+  EXPECT_TRUE(names.Same(same));
+  EXPECT_TRUE(names.Same(a));
+  EXPECT_FALSE(names.Same(other));
+  same.SetOrder(0);
   EXPECT_TRUE(names.Same(same));
 }
