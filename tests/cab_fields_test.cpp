@@ -454,13 +454,9 @@ TEST(CabFields, TakesContest) {
   EXPECT_FALSE(out.TakesContest(kQSO));  // a general QSO log with no Cabrillo name of its own
 }
 
-// Records of another log that carry fields (an ADIF logbook) are written
-// from them: each field's text where the line has a place for it, the
-// typed values where a field is missing, and a count of what the line has
-// no place for or writes changed.
-TEST(CabFields, AdifFieldsIntoCabrillo) {
-  TempDir dir;
-  Cab3File out;
+// out made as dir's "out.cbr", the header of K1ABC's CQ WW CW log (zone 5)
+// written.
+static void OpenCqwwOutput(const TempDir& dir, Cab3File& out) {
   ASSERT_TRUE(out.Open((dir / "out.cbr").c_str(), kOutputMode));
   LogHeader h{};
   std::strcpy(h.call, "K1ABC");
@@ -468,6 +464,16 @@ TEST(CabFields, AdifFieldsIntoCabrillo) {
   h.mode = kCW;
   h.zone = 5;
   ASSERT_TRUE(out.WriteHeader(h));
+}
+
+// Records of another log that carry fields (an ADIF logbook) are written
+// from them: each field's text where the line has a place for it, the
+// typed values where a field is missing, and a count of what the line has
+// no place for or writes changed.
+TEST(CabFields, AdifFieldsIntoCabrillo) {
+  TempDir dir;
+  Cab3File out;
+  ASSERT_NO_FATAL_FAILURE(OpenCqwwOutput(dir, out));
   auto q = std::make_unique<QsoRecord>();
   struct Field {
     const char* name;
@@ -508,13 +514,7 @@ TEST(CabFields, AdifFieldsIntoCabrillo) {
 TEST(CabFields, RecordsOfOneOrderOfNames) {
   TempDir dir;
   Cab3File out;
-  ASSERT_TRUE(out.Open((dir / "out.cbr").c_str(), kOutputMode));
-  LogHeader h{};
-  std::strcpy(h.call, "K1ABC");
-  h.contest = kCQWW;
-  h.mode = kCW;
-  h.zone = 5;
-  ASSERT_TRUE(out.WriteHeader(h));
+  ASSERT_NO_FATAL_FAILURE(OpenCqwwOutput(dir, out));
   auto q = std::make_unique<QsoRecord>();
   const uint32_t t = 1711843260;  // 2024-03-31 00:01:00
   int minute = 0;
