@@ -73,6 +73,11 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   const bool verbose = options.find("-v") != std::string::npos;
   bool readError = false;
   unsigned long skipped = 0;
+  // Records whose date, time, call or band is invalid: an output that does
+  // not keep the fields' text is not given them; each is named with its
+  // place, and the run goes on.
+  unsigned long invalid = 0;
+  ReadProblem invalidPlace;
   ZoneFill zones(input->header.contest);
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
@@ -88,22 +93,32 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
     zones.Apply(*record);
-    if (!output->WriteQso(*record)) ++skipped;
+    if (record->RecordValueInvalid() && !(output->KeepsFieldText() && !record->fields.Empty())) {
+      ++invalid;
+      input->PlaceLastRecord(invalidPlace, record->invalidWhy);
+      say(invalidPlace.Line(inputName) + "\n\r");
+    } else if (!output->WriteQso(*record)) {
+      ++skipped;
+    }
     if (!input->ReadQso(*record) && !input->AtEnd()) readFailed();
   }
   input->Close();
   output->Close();
-  if (trial && (readError || skipped != 0 || output->WriteFailed() || input->HeaderGrew())) {
+  if (trial && (readError || skipped != 0 || invalid != 0 || output->WriteFailed() || input->HeaderGrew())) {
     RemoveOutput(outputName);
     return std::nullopt;
   }
   // A run stopped before it wrote any QSO leaves no output behind.
-  if (readError && input->qsoCount <= skipped) RemoveOutput(outputName);
+  if (readError && input->qsoCount <= skipped + invalid) RemoveOutput(outputName);
 
   say("Conversion Complete!\n\rProcessed " + std::to_string(static_cast<unsigned>(input->qsoCount)) + " QSO's\n\r");
   int status = readError ? kExitFailure : kExitSuccess;
   if (skipped != 0) {
     say("Skipped " + std::to_string(skipped) + " QSO's not supported by output file\n\r");
+    status = kExitFailure;
+  }
+  if (invalid != 0) {
+    say("Not written: " + std::to_string(invalid) + " QSO's whose date, time, call or band is invalid\n\r");
     status = kExitFailure;
   }
   // What the output had no place for, or changed to fit (records read from

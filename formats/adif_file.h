@@ -46,6 +46,8 @@ class AdifFile : public LogFile {
   // the next call; empty records are passed over.
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
+  // Every field of a record is written as its text.
+  bool KeepsFieldText() const override { return true; }
   // Writes a header still waiting for the first record.
   int Close() override;
 

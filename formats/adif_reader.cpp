@@ -181,9 +181,12 @@ bool EightDigits(const char* text) {
   return (w & kHigh) == kThrees && ((w + kSixes) & kHigh) == kThrees;
 }
 
-// The place of the first space in a call field of 14 characters, 14 for
-// none (a field cleared beyond its text holds none there).
-std::size_t FirstSpace(const char (&field)[14]) {
+// The place of the first space in the first 16 characters of a call
+// field, 16 for none (a field cleared beyond its text holds none there):
+// the fast paths copy calls of up to 16 characters.
+template <std::size_t N>
+std::size_t FirstSpace(const char (&field)[N]) {
+  static_assert(N >= 16);
   if constexpr (std::endian::native == std::endian::little) {
     const auto spaces = [](uint64_t w) {
       w ^= 0x2020202020202020ULL;  // a space becomes a zero byte; the lowest zero byte is found exactly
@@ -191,13 +194,13 @@ std::size_t FirstSpace(const char (&field)[14]) {
     };
     uint64_t a, b;
     std::memcpy(&a, field, 8);
-    std::memcpy(&b, field + 6, 8);
+    std::memcpy(&b, field + 8, 8);
     if (const uint64_t m = spaces(a)) return static_cast<std::size_t>(std::countr_zero(m) / 8);
-    if (const uint64_t m = spaces(b)) return 6 + static_cast<std::size_t>(std::countr_zero(m) / 8);
-    return 14;
+    if (const uint64_t m = spaces(b)) return 8 + static_cast<std::size_t>(std::countr_zero(m) / 8);
+    return 16;
   } else {
-    const void* space = std::memchr(field, ' ', 14);
-    return space ? static_cast<std::size_t>(static_cast<const char*>(space) - field) : 14;
+    const void* space = std::memchr(field, ' ', 16);
+    return space ? static_cast<std::size_t>(static_cast<const char*>(space) - field) : 16;
   }
 }
 
@@ -1013,18 +1016,17 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           // the copy would hold.
           // As SetCall: the tag's length of characters, the first space
           // ending the call.
-          if (count >= sizeof q.call) break;
+          if (count > 16) break;
           std::memset(q.call, 0, sizeof q.call);
           CopyShort(q.call, value, static_cast<std::size_t>(length));
-          if (const std::size_t space = FirstSpace(q.call); space < sizeof q.call) q.call[space] = '\0';
+          if (const std::size_t space = FirstSpace(q.call); space < 16) q.call[space] = '\0';
           continue;
         case kStationCallsign: {
-          // As SetStationCall: up to 13 characters, none from the first space on.
-          static_assert(sizeof q.stationCall == 14);
-          const std::size_t n = count < sizeof q.stationCall - 1 ? count : sizeof q.stationCall - 1;
+          // As SetStationCall: none from the first space on.
+          if (count > 16) break;
           std::memset(q.stationCall, 0, sizeof q.stationCall);
-          CopyShort(q.stationCall, value, n);
-          if (const std::size_t space = FirstSpace(q.stationCall); space < sizeof q.stationCall)
+          CopyShort(q.stationCall, value, count);
+          if (const std::size_t space = FirstSpace(q.stationCall); space < 16)
             std::memset(q.stationCall + space, 0, sizeof q.stationCall - space);
           continue;
         }

@@ -986,7 +986,11 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // given where it lies in the line.
   // The record is cleared, and a word holds no blank or NUL: its first 13
   // characters are what the setters keep.
-  auto putCall = [](char (&field)[14], std::string_view v) { CopyShort(field, v.data(), v.size() < 13 ? v.size() : 13); };
+  auto putCall = [](char (&field)[32], std::string_view v) {
+    const std::size_t n = v.size() < sizeof field - 1 ? v.size() : sizeof field - 1;
+    if (n <= 16) CopyShort(field, v.data(), n);
+    else std::memcpy(field, v.data(), n);
+  };
   std::string_view call;
   auto readTransmitter = [&](std::string_view v) {
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);

@@ -141,8 +141,9 @@ class Words {
 std::string_view WordAt(std::string_view line, std::size_t column) { return Words(line, column).Next(); }
 
 // Field setters for one word; a missing word leaves the field as cleared.
-void SetI16(int16_t& field, std::string_view word) {
-  if (!word.empty()) field = static_cast<int16_t>(LeadingNumber(word));
+template <class Int>
+void SetI16(Int& field, std::string_view word) {
+  if (!word.empty()) field = static_cast<Int>(LeadingNumber(word));
 }
 void SetU8(uint8_t& field, std::string_view word) {
   if (!word.empty()) field = static_cast<uint8_t>(LeadingNumber(word));

@@ -238,4 +238,9 @@ void LogFile::ReportRecord(const QsoRecord& q) {
   reportOrder_.Remember(fields);
 }
 
+void LogFile::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
+  if (const uint64_t line = LineOfLastRecord(); line != 0) problem.AtLine(line, std::move(reason));
+  else problem.AtRecord(qsoCount, ReadProblem::kNoOffset, std::move(reason));
+}
+
 }  // namespace tarvune

@@ -52,6 +52,15 @@ class LogFile : public File {
   virtual bool HeaderGrew() const { return false; }
   // Writes one record; 0 when this format cannot hold it.
   virtual int WriteQso(const QsoRecord& q) = 0;
+  // Whether this output writes a record's fields as their text (ADIF), so
+  // that a record whose date, time, call or band is invalid (a record with
+  // fields whose RecordValueInvalid() is true) is written with them as
+  // read. No other output is given such a record: the run names it instead.
+  virtual bool KeepsFieldText() const { return false; }
+  // Sets problem to the place of the record read last and the reason: its
+  // line for the text logs that count lines (LineOfLastRecord), else its
+  // number, and the byte offset where the reader knows it.
+  virtual void PlaceLastRecord(ReadProblem& problem, std::string reason) const;
 
   LogHeader header;
   uint32_t qsoCount = 0;

@@ -24,6 +24,7 @@ void QsoRecord::Clear() {
   for (; i + kPiece <= kSize; i += kPiece) std::memset(bytes + i, 0, kPiece);
   std::memset(bytes + i, 0, kSize - i);
   fields.Clear();
+  if (!invalidWhy.empty()) invalidWhy.clear();
   precedence = ' ';
   check = ' ';
 }
@@ -31,21 +32,13 @@ void QsoRecord::Clear() {
 void QsoRecord::SetCall(const char* text, int n) {
   std::memset(call, 0, sizeof call);
   if (text == nullptr) return;
-  if (n >= 14) {
-    CopyField(call, sizeof call, text, 13);
-    return;
-  }
-  // The first n characters (up to a NUL), cut at the first space.
-  const std::size_t limit = Count(n);
-  std::size_t space = sizeof call;
-  for (std::size_t i = 0; i < limit && text[i] != '\0'; ++i) {
-    call[i] = text[i];
-    if (text[i] == ' ' && space == sizeof call) space = i;
-  }
-  if (space < sizeof call) call[space] = '\0';
+  // The first n characters (up to a NUL and the field's room), cut at the
+  // first space.
+  const std::size_t limit = Count(n) < sizeof call - 1 ? Count(n) : sizeof call - 1;
+  for (std::size_t i = 0; i < limit && text[i] != '\0' && text[i] != ' '; ++i) call[i] = text[i];
 }
 
-void QsoRecord::SetCallText(const char* text) { CopyField(call, sizeof call, text, 13); }
+void QsoRecord::SetCallText(const char* text) { CopyField(call, sizeof call, text, sizeof call - 1); }
 
 void QsoRecord::SetName(const char* text) { CopyText(name, text); }
 void QsoRecord::SetQth(const char* text) { CopyField(qth, sizeof qth, text, kAll); }
@@ -67,17 +60,17 @@ void QsoRecord::SetModeName(const char* text, int n) { CopyText(modeName, text, 
 void QsoRecord::SetSubmode(const char* text, int n) { CopyText(submode, text, Count(n)); }
 
 void QsoRecord::SetAge(const char* t) { age = static_cast<uint8_t>(LeadingNumber(t)); }
-void QsoRecord::SetArciNumber(const char* t) { arciNumber = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetArciNumber(const char* t) { arciNumber = static_cast<int32_t>(LeadingNumber(t)); }
 void QsoRecord::SetCqZone(const char* t) { cqZone = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetPrecedence(const char* t) { precedence = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetItuZone(const char* t) { ituZone = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetPoints(const char* t) { points = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetRstRcvd(const char* t) { rstRcvd = static_cast<int16_t>(LeadingNumber(t)); }
 void QsoRecord::SetRstSent(const char* t) { rstSent = static_cast<int16_t>(LeadingNumber(t)); }
-void QsoRecord::SetSerialRcvd(const char* t) { serialRcvd = static_cast<int16_t>(LeadingNumber(t)); }
-void QsoRecord::SetSerialSent(const char* t) { serialSent = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetSerialRcvd(const char* t) { serialRcvd = static_cast<int32_t>(LeadingNumber(t)); }
+void QsoRecord::SetSerialSent(const char* t) { serialSent = static_cast<int32_t>(LeadingNumber(t)); }
 void QsoRecord::SetCheck(const char* t) { check = static_cast<uint8_t>(LeadingNumber(t)); }
-void QsoRecord::SetTenTenNumber(const char* t) { tenTenNumber = static_cast<int16_t>(LeadingNumber(t)); }
+void QsoRecord::SetTenTenNumber(const char* t) { tenTenNumber = static_cast<int32_t>(LeadingNumber(t)); }
 void QsoRecord::SetTxPower(const char* t) { txPower = static_cast<int16_t>(LeadingNumber(t)); }
 
 void QsoRecord::AddMult(const char* text) {
@@ -96,6 +89,11 @@ void QsoRecord::AddMult(const char* text) {
 
 void QsoRecord::SetTimeOn(int yearSince1900, int month0, int day, int hour, int minute) {
   timeOn = static_cast<uint32_t>(MakeUtc(1900 + static_cast<int64_t>(yearSince1900), month0 + 1, day, hour, minute, 0));
+}
+
+void QsoRecord::MarkInvalid(uint32_t kind, std::string why) {
+  if ((kind & kRecordValueKinds) != 0 && !RecordValueInvalid() && !why.empty()) invalidWhy = std::move(why);
+  invalid |= kind;
 }
 
 bool QsoRecord::HasCallSign() const {

@@ -21,14 +21,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "logfile/contests.h"
 #include "logfile/field_list.h"
+#include "logfile/value_reading.h"
 
 namespace tarvune {
 
 struct QsoValues {
-  char call[14];
+  char call[32];  // up to 31 characters
   uint32_t timeOn;   // seconds since 1970-01-01 00:00:00 UTC
   uint32_t timeOff;  // 0 when the log gives none
   BandNumber band;
@@ -36,8 +38,8 @@ struct QsoValues {
   ModeNumber mode;
   ContestId contest;
   int16_t txPower;
-  int16_t serialSent;
-  int16_t serialRcvd;
+  int32_t serialSent;
+  int32_t serialRcvd;
   char name[16];
   uint8_t cqZone;
   uint8_t ituZone;
@@ -46,8 +48,8 @@ struct QsoValues {
   char state[3];  // may be filled completely, without a terminator
   int16_t rstSent;
   int16_t rstRcvd;
-  int16_t tenTenNumber;
-  int16_t arciNumber;
+  int32_t tenTenNumber;
+  int32_t arciNumber;
   uint8_t age;
   char exchange[400];
   uint8_t precedence;  // SS precedence letter; FD number of transmitters
@@ -64,7 +66,7 @@ struct QsoValues {
   // and the mode and submode as ADIF names them ("FT8", "MFSK" + "FT4",
   // "SSB" + "USB"). modeName is empty when the log gives only `mode`; a
   // mode the classic numbering lacks leaves `mode` 0 with modeName set.
-  char stationCall[14];
+  char stationCall[32];
   char modeName[16];
   char submode[24];
   // 1 for a contact the log keeps but does not score (a Cabrillo "X-QSO:"
@@ -73,17 +75,31 @@ struct QsoValues {
   // The sent exchange as a Cabrillo log of a contest without a layout here
   // gives it (the words after the sent report); "" otherwise.
   char sentExchange[64];
+  // The kinds of value (ValueKind bits, logfile/value_reading.h) the log
+  // gave but that are invalid: their typed members hold "none" and their
+  // text stays in `fields`. A writer derives nothing from them.
+  uint32_t invalid;
 };
 
 struct QsoRecord : QsoValues {
   // The contact's fields as read; see the top of this file.
   FieldList fields;
+  // Why the record's date, time, call or band is invalid (the first of
+  // them found), as the run names it: "QSO_DATE \"20231399\" is no date
+  // (month 13)"; empty when none is.
+  std::string invalidWhy;
+
+  // Says that a value of the kind is invalid; why is kept when the kind is
+  // one of the record's own (date, time, call, band) and none was before.
+  void MarkInvalid(uint32_t kind, std::string why = {});
+  // Whether the record's date, time, call or band is invalid.
+  bool RecordValueInvalid() const { return (invalid & kRecordValueKinds) != 0; }
 
   // Every typed value 0 or empty (precedence and check a space), no field.
   void Clear();
 
-  // Sets call to 14 NULs; n of 14 or more copies the first 13 characters as
-  // they are, otherwise the first n characters, cut at the first space.
+  // Sets call to NULs, then copies the first n characters (at most 31),
+  // cut at the first space.
   void SetCall(const char* text, int n);
   void SetCallText(const char* text);
 
@@ -95,7 +111,7 @@ struct QsoRecord : QsoValues {
   void SetState(const char* text, int n);
   void SetExchange(const char* text);
   void SetExchange(const char* text, int n);
-  void SetStationCall(const char* text, int n);  // at most 13 characters, cut at the first space
+  void SetStationCall(const char* text, int n);  // at most 31 characters, cut at the first space
   void SetModeName(const char* text, int n);
   void SetSubmode(const char* text, int n);
 

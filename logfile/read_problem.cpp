@@ -38,8 +38,10 @@ std::string ReadProblem::Line(std::string_view fileName) const {
   } else if (record_ != 0) {
     text += ": record ";
     text += std::to_string(record_);
-    text += " at byte ";
-    text += std::to_string(offset_);
+    if (offset_ != kNoOffset) {
+      text += " at byte ";
+      text += std::to_string(offset_);
+    }
     text += ": ";
   } else {
     text += ": ";

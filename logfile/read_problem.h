@@ -30,7 +30,8 @@ class ReadProblem {
   // A line of a text format, counted from 1.
   void AtLine(uint64_t line, std::string reason);
   // A record of a binary log or of ADIF, counted from 1, and the byte
-  // offset at which it starts.
+  // offset at which it starts (kNoOffset: not known, "record 3: ...").
+  static constexpr uint64_t kNoOffset = UINT64_MAX;
   void AtRecord(uint64_t record, uint64_t offset, std::string reason);
   // The file as a whole: no line or record to name.
   void InFile(std::string reason);

@@ -234,7 +234,7 @@ const std::string kLongRxPwr = "<rx_pwr:100>" + std::string(100, 'K');
 
 const FieldCase kFieldCases[] = {
     {"<call:8>W1AW 599", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "W1AW"); }},
-    {"<call:20>ABCDEFGHIJKLMNOPQRST", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLM"); }},
+    {"<call:20>ABCDEFGHIJKLMNOPQRST", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLMNOPQRST"); }},
     {"<qso_date:8:d>20240229<time_on:6>235958",
      [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59, 58)); }},
     {"<qso_date:8>20240229<time_on:4>2359", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59)); }},

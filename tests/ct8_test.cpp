@@ -223,10 +223,9 @@ TEST(Ct8, RecordRulesByContest) {
     f.out.band = 6;  // every contact is 10M
     cases.push_back(f);
   }
-  {  // A call of 16 characters without a NUL keeps its first 13.
+  {  // A call of 16 characters, the field's width without a NUL, is kept whole.
     Case c{"long call", 0, rec("ABCDEFGHIJKLMNOP", "14", 4, 1, 599), {}};
     c.out = c.in;
-    c.out.call = "ABCDEFGHIJKLM";
     cases.push_back(c);
   }
   for (const Case& c : cases) {

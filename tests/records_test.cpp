@@ -32,8 +32,9 @@ TEST(QsoRecord, SetCall) {
   } cases[] = {
       {"W1AW/P", 6, "W1AW/P"},
       {"W1AW 599", 8, "W1AW"},
-      {"ABCDEFGHIJKLMNOP", 20, "ABCDEFGHIJKLM"},
-      {"AB CDEFGHIJKLMNOP", 14, "AB CDEFGHIJKL"},  // 14 or more: copied unchanged
+      {"ABCDEFGHIJKLMNOP", 20, "ABCDEFGHIJKLMNOP"},
+      {"AB CDEFGHIJKLMNOP", 14, "AB"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 40, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
       {"K1ABC", 3, "K1A"},
   };
   for (const Case& c : cases) {
@@ -41,7 +42,7 @@ TEST(QsoRecord, SetCall) {
     q.Clear();
     q.SetCall(c.text, c.n);
     EXPECT_EQ(std::string(q.call), c.call) << c.text;
-    EXPECT_EQ(q.call[13], '\0');
+    EXPECT_EQ(q.call[31], '\0');
   }
 }
 
@@ -60,7 +61,7 @@ TEST(QsoRecord, CopiesStopAtTheFieldWidth) {
   EXPECT_EQ(q.ExchangeLength(), 399u);
   EXPECT_EQ(q.QthLength(), 30u);  // fills its field without a terminator
   EXPECT_EQ(q.StateLength(), 3u);
-  EXPECT_EQ(q.CallLength(), 13u);
+  EXPECT_EQ(q.CallLength(), 31u);
   EXPECT_EQ(q.precedence, ' ');  // the field after state is untouched
   q.SetExchange("12345", 3);
   EXPECT_STREQ(q.exchange, "123");

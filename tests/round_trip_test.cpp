@@ -76,8 +76,9 @@ struct Field {
   std::function<std::string(const QsoRecord&)> show;
 };
 
-Field Number(const char* name, int16_t QsoValues::*member, int lo, int hi) {
-  return {name, [=](QsoRecord& q, Random& r) { q.*member = static_cast<int16_t>(Uniform(r, lo, hi)); },
+template <class Int>
+Field Number(const char* name, Int QsoValues::*member, int lo, int hi) {
+  return {name, [=](QsoRecord& q, Random& r) { q.*member = static_cast<Int>(Uniform(r, lo, hi)); },
           [=](const QsoRecord& q) { return std::to_string(q.*member); }};
 }
 Field Small(const char* name, uint8_t QsoValues::*member, int lo, int hi) {
@@ -406,7 +407,7 @@ Field CabFrequency(int version) {
 // The generic layout's sent word: the sent serial, or a text a log gave.
 const Field kSerialOrText{"serialOrText",
                           [](QsoRecord& q, Random& r) {
-                            if (Uniform(r, 0, 1) != 0) q.serialSent = static_cast<int16_t>(Uniform(r, 1, 9999));
+                            if (Uniform(r, 0, 1) != 0) q.serialSent = static_cast<int32_t>(Uniform(r, 1, 9999));
                             else CopyText(q.sentExchange, sizeof q.sentExchange, Word(r, kLetters, 1, 6).c_str());
                           },
                           [](const QsoRecord& q) {

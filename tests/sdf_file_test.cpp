@@ -240,7 +240,7 @@ TEST(SdfFile, FullFieldsStayWithinTheirColumns) {
   for (int contest = 0; contest <= kContestCount; ++contest) {
     const std::string r = WriteSd(static_cast<ContestId>(contest), q, options.c_str()).bytes;
     ASSERT_EQ(r.size(), 129u) << contest;
-    EXPECT_EQ(r.substr(0, 15), "ABCDEFGHIJKLM  ") << contest;
+    EXPECT_EQ(r.substr(0, 15), "ABCDEFGHIJKLMNO") << contest;
     EXPECT_EQ(r.substr(38, 30), std::string(30, 'C')) << contest;
     EXPECT_EQ(r.substr(68, 2), "YY") << contest;
     EXPECT_EQ(r.substr(72, 4), "NNNN") << contest;
