@@ -116,6 +116,13 @@ int RunCommandLine(int argc, const char* const* argv) {
   // Names and options are kept whole, whatever their length: nothing is cut
   // to a fixed buffer, so a long path still names the file it was given.
   const CommandOptions options = ReadCommandOptions(argc, argv, 3);
+  // A word the program does not know is refused before any file is opened,
+  // so that a mistyped option never goes unnoticed.
+  if (!options.unknown.empty()) {
+    std::printf("Unknown option \"%s\"\n\r", options.unknown.c_str());
+    std::printf("For a complete list of options type in '%s -h'\n\r", kProgramName);
+    return kExitUsage;
+  }
   return RunConversion(argv[1], argv[2], options.text, options.outputFormat);
 }
 

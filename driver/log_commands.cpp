@@ -73,6 +73,10 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
       c.problem = std::string(word) + ": no option of --check, --summary or --report has that name";
       return c;
     } else if (word.size() > 1 && word[0] == '-') {
+      if (const std::string_view unknown = OptionWords().TakeArgument(word); !unknown.empty()) {
+        c.problem = "Unknown option \"" + std::string(unknown) + "\"";
+        return c;
+      }
       c.options.append(word).push_back(' ');  // a -c code, as a conversion takes it
     } else {
       c.logs.emplace_back(word);

@@ -66,6 +66,8 @@ std::string_view SummaryBandName(BandNumber band) {
 LogSummarizer::LogSummarizer(std::shared_ptr<const LogReference> reference)
     : ref_(std::move(reference)), record_(std::make_unique<QsoRecord>()) {
   record_->Clear();
+  if (ref_->countries && !ref_->dxcc.Empty())
+    for (const CountryEntry& country : ref_->countries->countries) dxccOfCountry_.push_back(ref_->dxcc.NumberOf(country));
 }
 
 LogSummarizer::~LogSummarizer() = default;
@@ -86,7 +88,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
   s.contest.assign(log.header.contestName, FieldLength(log.header.contestName, sizeof log.header.contestName));
   if (s.contest.empty() && log.header.contest != kNoContest) s.contest = kContests[log.header.contest].code;
   const CtyFile* cty = ref_->countries && !ref_->countries->prefixes.empty() ? ref_->countries.get() : nullptr;
-  s.dxccNumbers = cty != nullptr && !ref_->dxcc.Empty();
+  s.dxccNumbers = cty != nullptr && !dxccOfCountry_.empty();
   const DupeRule rule = DupeRuleFor(log.header.contest);
 
   std::array<std::array<uint64_t, kSummaryModes.size()>, kBandCountAll + 1> counts{};
@@ -136,7 +138,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
       if (node != nullptr) {
         const CountryEntry& entry = cty->EntryOf(*node);
         int entity = node->country;
-        if (s.dxccNumbers) entity = ref_->dxcc.NumberOf(cty->countries[static_cast<std::size_t>(node->country)].name);
+        if (s.dxccNumbers) entity = dxccOfCountry_[static_cast<std::size_t>(node->country)];
         if (entity >= 0 && entity < 1024 && !(s.dxccNumbers && entity == 0)) {
           entities[band].set(static_cast<std::size_t>(entity));
           entities[kBandCountAll + 1].set(static_cast<std::size_t>(entity));

@@ -72,6 +72,9 @@ class LogSummarizer {
   DupeTable dupes_;
   DupeTable calls_;
   std::vector<uint32_t> times_;
+  // The DXCC number of each country of the country list (by its index), 0
+  // for one cty.csv does not number; empty without cty.csv.
+  std::vector<int> dxccOfCountry_;
 };
 
 // The summary as text, every line ended by "\n".

@@ -1,21 +1,102 @@
 #include "driver/long_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "logfile/option_words.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
+namespace {
+
+bool IsNumber(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a long word is one the program knows; "--to=EXT" gives EXT.
+bool KnownLongOption(std::string_view word, std::string& outputFormat) {
+  if (word.starts_with(kOptionTo) && word.size() > kOptionTo.size() + 1 && word[kOptionTo.size()] == '=') {
+    outputFormat = word.substr(kOptionTo.size() + 1);
+    return true;
+  }
+  if (word == kOptionLongHelp || word == kOptionVersion || word == kOptionCheck || word == kOptionSummary) return true;
+  return word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=';
+}
+
+}  // namespace
+
+bool OptionWords::Take(std::string_view word) {
+  if (word.empty()) return true;
+  const Expect expected = expect_;
+  expect_ = Expect::kOption;
+  switch (expected) {
+    case Expect::kCommentEnd:
+      if (word.find('"') == std::string_view::npos) expect_ = Expect::kCommentEnd;
+      return true;
+    case Expect::kComment:
+      if (word[0] != '"') break;
+      if (word.find('"', 1) == std::string_view::npos) expect_ = Expect::kCommentEnd;
+      return true;
+    case Expect::kContestCode:
+      if (word[0] != '-') return true;
+      break;
+    case Expect::kJobs:
+      if (IsNumber(word)) return true;
+      break;
+    case Expect::kOption:
+      break;
+  }
+  return TakeOption(word);
+}
+
+bool OptionWords::TakeOption(std::string_view word) {
+  if (word == kOptionNumericBand || word == kOptionFrequency || word == kOptionQsoNumber ||
+      word == kOptionApproachTime || word == kOptionVerbose || EqualsNoCase(word, kOptionHelp))
+    return true;
+  if (word.starts_with(kOptionContest)) {
+    if (word == kOptionContest) expect_ = Expect::kContestCode;
+    return true;
+  }
+  if (word == kOptionComment) {
+    expect_ = Expect::kComment;
+    return true;
+  }
+  if (word.starts_with(kOptionComment) && word.size() > kOptionComment.size() && word[kOptionComment.size()] == '"') {
+    if (word.find('"', kOptionComment.size() + 1) == std::string_view::npos) expect_ = Expect::kCommentEnd;
+    return true;
+  }
+  if (word == kOptionJobs) {
+    expect_ = Expect::kJobs;
+    return true;
+  }
+  return word.starts_with(kOptionJobs) && IsNumber(word.substr(kOptionJobs.size()));
+}
+
+std::string_view OptionWords::TakeArgument(std::string_view argument) {
+  std::string_view unknown;
+  for (std::size_t from = 0; from <= argument.size();) {
+    const std::size_t blank = std::min(argument.find(' ', from), argument.size());
+    if (const std::string_view word = argument.substr(from, blank - from); !Take(word) && unknown.empty()) unknown = word;
+    from = blank + 1;
+  }
+  return unknown;
+}
+
 CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first) {
   CommandOptions options;
+  OptionWords words;
+  auto refuse = [&](std::string_view word) {
+    if (options.unknown.empty()) options.unknown = word;
+  };
   for (int i = first; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
     const std::string_view word = argv[i];
     if (word.starts_with(kLongOptionStart)) {
-      if (word.starts_with(kOptionTo) && word.size() > kOptionTo.size() && word[kOptionTo.size()] == '=')
-        options.outputFormat = word.substr(kOptionTo.size() + 1);
+      if (!KnownLongOption(word, options.outputFormat)) refuse(word);
       continue;
     }
+    if (const std::string_view unknown = words.TakeArgument(word); !unknown.empty()) refuse(unknown);
     options.text += word;
     options.text += ' ';
   }

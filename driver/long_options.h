@@ -1,7 +1,10 @@
 // The option words of the command line, split into the text the short
-// options are searched in and the long options, which are words of their own.
+// options are searched in and the long options, which are words of their own;
+// and the judge of every word, so that a word the program does not know is
+// refused rather than passed over.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,14 +18,43 @@ struct CommandOptions {
   std::string text;
   // The EXT of "--to=EXT" (the last one given); empty when none.
   std::string outputFormat;
+  // The first word that is no option the program knows, nor the argument
+  // of one (see OptionWords); empty when every word is known.
+  std::string unknown;
 };
 
 // Reads argv[first] to argv[argc - 1]. A word beginning with "--" is a long
-// option: "--to=EXT" names the output format, every other one (the reserved
-// --check, --summary, --report, or a word the program does not know) is
-// passed over. No long option reaches the text, so that no short option is
-// ever found inside one.
+// option: "--to=EXT" names the output format; --help and --version (which
+// answer only as the sole argument) and the words of the log commands
+// (--check, --summary, --report=FILE.html) are passed over; any other is
+// unknown. No long option reaches the text, so that no short option is ever
+// found inside one. The other words are judged by OptionWords.
 CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first);
+
+// Judges the short option words one after the other, as the option text
+// holds them (argv words parted at their blanks; an empty word is none).
+// Known: -bNumeric, -freq, -qsonum, -tApproach, -v, -h (any case); a word
+// that begins with -c (the code after it is checked by the run, which says
+// what to give instead of one that is none), and after a -c alone the next
+// word unless it begins with '-' (a code written apart, which the run warns
+// about); -n followed by its comment, the quoted text that begins with the
+// next word (or right after -n) and ends at the next '"' (the rest of the
+// option text when none comes); -j with its number, in the same word or the
+// next (a conversion passes it over).
+class OptionWords {
+ public:
+  // False when word is no option the program knows nor the argument of the
+  // option before it.
+  bool Take(std::string_view word);
+  // Takes the words of one argument of the command line (parted at its
+  // blanks); the first of them that is unknown, or "" when none is.
+  std::string_view TakeArgument(std::string_view argument);
+
+ private:
+  enum class Expect : uint8_t { kOption, kComment, kCommentEnd, kContestCode, kJobs };
+  bool TakeOption(std::string_view word);
+  Expect expect_ = Expect::kOption;
+};
 
 }  // namespace tarvune
 

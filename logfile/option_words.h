@@ -1,6 +1,7 @@
 // The option words of the command line, in one table: the command line reads
-// the words that stand alone from here, and the tests check that the help
-// text and the manual page list every one of them.
+// the words that stand alone from here and refuses every other word
+// (driver/long_options.h), and the tests check that the help text and the
+// manual page list every one of them.
 #pragma once
 
 #include <array>
@@ -8,7 +9,9 @@
 
 namespace tarvune {
 
-// Words found anywhere in the option text (after the two file names).
+// The short options, words of the option text (after the two file names).
+// The readers search the option text for them (each ParseOptions, the run's
+// -v), so one inside a -n comment counts as well.
 inline constexpr std::string_view kOptionNumericBand = "-bNumeric";
 inline constexpr std::string_view kOptionContest = "-c";  // followed by a contest code
 inline constexpr std::string_view kOptionFrequency = "-freq";
@@ -22,7 +25,8 @@ inline constexpr std::string_view kOptionVerbose = "-v";
 // of the option text), so "--contest=FD" is no "-c".
 inline constexpr std::string_view kLongOptionStart = "--";
 inline constexpr std::string_view kOptionTo = "--to";  // "--to=EXT": the output's format
-// Long words kept for options to come; given now, they are passed over.
+// The words of the log commands (driver/log_commands.h); a conversion never
+// sees them, as they make the run one of those commands.
 inline constexpr std::array<std::string_view, 3> kReservedLongOptions{"--check", "--summary", "--report"};
 
 // Words that count only as the sole argument.

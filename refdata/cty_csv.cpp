@@ -20,7 +20,8 @@ std::string Upper(std::string_view text) {
 }  // namespace
 
 bool CtyCsv::Load(const std::string& path) {
-  entities_.clear();
+  byPrefix_.clear();
+  byName_.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   std::string record;
@@ -35,22 +36,32 @@ bool CtyCsv::Load(const std::string& path) {
     const std::size_t e = b == std::string::npos ? b : record.find(',', b + 1);
     if (e != std::string::npos) {
       const long number = LeadingNumber(std::string_view(record).substr(b + 1, e - b - 1));
-      if (number > 0 && number < 10000)
-        entities_.push_back(Entity{Upper(std::string_view(record).substr(a + 1, b - a - 1)), static_cast<int>(number)});
+      if (number > 0 && number < 10000) {
+        const std::string_view prefix = CtyDesignator(std::string_view(record).substr(0, a));
+        byPrefix_.push_back(Entity{Upper(prefix), static_cast<int>(number)});
+        byName_.push_back(Entity{Upper(std::string_view(record).substr(a + 1, b - a - 1)), static_cast<int>(number)});
+      }
     }
     record.clear();
     if (c == EOF) break;
   }
   std::fclose(f);
-  std::stable_sort(entities_.begin(), entities_.end(), [](const Entity& x, const Entity& y) { return x.name < y.name; });
+  // Of two records of one key the first in the file counts.
+  for (std::vector<Entity>* table : {&byPrefix_, &byName_})
+    std::stable_sort(table->begin(), table->end(), [](const Entity& x, const Entity& y) { return x.key < y.key; });
   return true;
 }
 
-int CtyCsv::NumberOf(std::string_view name) const {
-  const std::string key = Upper(name);
-  const auto it = std::lower_bound(entities_.begin(), entities_.end(), key,
-                                   [](const Entity& x, const std::string& k) { return x.name < k; });
-  return it != entities_.end() && it->name == key ? it->number : 0;
+int CtyCsv::Find(const std::vector<Entity>& table, std::string_view key) {
+  const std::string upper = Upper(key);
+  const auto it = std::lower_bound(table.begin(), table.end(), upper,
+                                   [](const Entity& x, const std::string& k) { return x.key < k; });
+  return it != table.end() && it->key == upper ? it->number : 0;
+}
+
+int CtyCsv::NumberOf(const CountryEntry& entity) const {
+  if (const int number = entity.designator.empty() ? 0 : Find(byPrefix_, entity.designator); number != 0) return number;
+  return Find(byName_, entity.name);
 }
 
 std::string CtyCsvPath() {

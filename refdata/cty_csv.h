@@ -1,12 +1,14 @@
 // cty.csv: the country list with each entity's DXCC number, one record an
 // entity ("primary prefix,name,number,continent,CQ zone,ITU zone,...;").
-// The summary counts DXCC entities by these numbers; the entities of the
-// country file are matched by their names.
+// The summary counts DXCC entities by these numbers; an entity of the
+// country file is matched by its designator, else by its name.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "refdata/cty_file.h"
 
 namespace tarvune {
 
@@ -14,17 +16,25 @@ class CtyCsv {
  public:
   // False when the file cannot be opened (the table stays empty).
   bool Load(const std::string& path);
-  bool Empty() const { return entities_.empty(); }
-  // The DXCC number of the entity of that name (as the country file names
-  // it; letter case ignored), 0 when the table lacks it.
-  int NumberOf(std::string_view name) const;
+  bool Empty() const { return byPrefix_.empty(); }
+  // The DXCC number of an entity of the country file, 0 when the table
+  // lacks it. The entity whose primary prefix, made a designator as cty.dat's
+  // are (CtyDesignator: "K" is "W"), is the entity's designator counts;
+  // else the one of the entity's name. The names are no key of their own:
+  // cty.csv writes some otherwise than cty.dat and cqww.cty ("United States"
+  // for "United States of America", "Juan de Nova & Europa" where a comma
+  // would part the record), while the primary prefixes are the same in all.
+  // Letter case is ignored in both.
+  int NumberOf(const CountryEntry& entity) const;
 
  private:
   struct Entity {
-    std::string name;  // upper case
+    std::string key;  // upper case
     int number;
   };
-  std::vector<Entity> entities_;  // sorted by name
+  static int Find(const std::vector<Entity>& table, std::string_view key);
+  std::vector<Entity> byPrefix_;  // the designators, sorted
+  std::vector<Entity> byName_;    // the names, sorted
 };
 
 // The file to read: "cty.csv" in the working directory, else

@@ -157,14 +157,21 @@ TEST(OutputNames, AdifAndCabrilloNamesIgnoringCase) {
   EXPECT_EQ(OutputTypeFor("-", ""), kTypeNone);
 }
 
-// A long option is a word of its own: no short option is found inside it.
+// A long option is a word of its own: no short option is found inside it,
+// and one the program does not know is the unknown word.
 TEST(LongOptions, AreWordsOfTheirOwn) {
   const char* argv[] = {"dtarvune", "in", "out", "--contest=FD", "--to=adi", "-cCQWW", "--check", "--version-x", "-v"};
   const CommandOptions o = ReadCommandOptions(9, argv, 3);
   EXPECT_EQ(o.text, "-cCQWW -v ");
   EXPECT_EQ(o.outputFormat, "adi");
+  EXPECT_EQ(o.unknown, "--contest=FD");
   const char* none[] = {"dtarvune", "in", "out", "--to", "--to="};
   EXPECT_EQ(ReadCommandOptions(5, none, 3).outputFormat, "");
+  EXPECT_EQ(ReadCommandOptions(5, none, 3).unknown, "--to");
+  const char* known[] = {"dtarvune", "in", "out", "--to=adi", "--help", "--version", "--summary", "--report=r.html", "-v"};
+  const CommandOptions k = ReadCommandOptions(9, known, 3);
+  EXPECT_EQ(k.unknown, "");
+  EXPECT_EQ(k.text, "-v ");
 }
 
 // The same log under any name, after a byte order mark and blank lines, or

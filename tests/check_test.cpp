@@ -260,6 +260,15 @@ TEST(Check, CommandLinesItCannotTake) {
     EXPECT_EQ(r.status, 1) << args.back();
     EXPECT_NE(r.output.find("usage: dtarvune --check"), std::string::npos) << r.output;
   }
+  // A short option word the program does not know is named, before any
+  // log is read or the report made.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--check", "-frq", "t.log"}, {"--summary", "-cCQWW", "-frq", "t.log"}, {"--report=r.html", "-frq", "t.log"}}) {
+    const auto r = RunChecked(dir, args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.output.rfind("dtarvune: Unknown option \"-frq\"\nusage: dtarvune --check", 0), 0u) << r.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.html"));
 }
 
 // The same two QSOs again, on another band or in another mode: which of

@@ -237,11 +237,101 @@ TEST(ConversionRun, SuccessVerboseAndEmpty) {
 TEST(ConversionRun, VeryLongArgumentsAreKeptWhole) {
   TempDir dir;
   WriteFile(dir / "log.bin", TwoQsoLog());
-  std::string longOption(5000, 'x');
-  auto r = RunTarvune(dir, {"log.bin", "a.bin", longOption, "-cCQWW", "-n", "\"" + std::string(3000, 'y') + "\""});
+  std::string longOption = "-cCQWW" + std::string(5000, 'x');
+  auto r = RunTarvune(dir, {"log.bin", "a.bin", longOption, "-n", "\"" + std::string(3000, 'y') + "\""});
   EXPECT_EQ(r.status, 0);
+  // A long word the program does not know is named whole.
+  const std::string unknown(5000, 'x');
+  r = RunTarvune(dir, {"log.bin", "b.bin", "-cCQWW", unknown});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Unknown option \"" + unknown + "\"\n\r"), std::string::npos);
   std::string longName = std::string(200, 'n') + ".bin";
   r = RunTarvune(dir, {"log.bin", longName});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(Exists(dir / longName));
+}
+
+// Every word after the two file names is an option the program knows, or
+// the argument of one; any other is refused with that word (exit status 1)
+// before a file is opened or created. The words of one argument are parted
+// at its blanks, as the option text holds them.
+TEST(CommandLine, OptionWordsKnownAndRefused) {
+  TempDir dir;
+  WriteFile(dir / "log.bin", TwoQsoLog());
+  const std::vector<std::vector<std::string>> accepted = {
+      {"-bNumeric", "-freq", "-qsonum", "-tApproach"},
+      {"-v"},
+      {"-h"},
+      {"-H"},
+      {"-cCQWW"},
+      {"-cSSB"},           // a code is the beginning of what follows -c
+      {"-cFOO"},           // no code: a warning says what to give
+      {"-c", "CQWW"},      // a code written apart: a warning, as above
+      {"-c CQWW", "-v"},   // the same in one argument
+      {"-c"},
+      {"-cSS", "-n", "\"K1XX\""},
+      {"-cSS", "-n\"K1XX\""},
+      {"-cSS", "-n", "\"two", "words\"", "-freq"},
+      {"-cSS", "-n", "\"-frq is a comment\""},
+      {"-cSS", "-n", "\"unterminated", "-frq"},  // the comment runs to the end
+      {"-v -freq"},
+      {""},
+      {"--to=dbf"},
+      {"--help"},
+      {"--version"},
+      {"-j", "4"},
+      {"-j8"},
+  };
+  int n = 0;
+  for (const std::vector<std::string>& options : accepted) {
+    const std::string out = "ok" + std::to_string(++n) + ".dbf";
+    std::vector<std::string> args{"log.bin", out};
+    args.insert(args.end(), options.begin(), options.end());
+    SCOPED_TRACE(out);
+    const RunResult r = RunTarvune(dir, args);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Unknown option"), std::string::npos) << r.output;
+    EXPECT_TRUE(Exists(dir / out));
+  }
+  struct Refused {
+    std::vector<std::string> options;
+    const char* word;
+  } const refused[] = {
+      {{"-frq"}, "-frq"},
+      {{"-freqs"}, "-freqs"},
+      {{"-V"}, "-V"},
+      {{"-verbose"}, "-verbose"},
+      {{"-bnumeric"}, "-bnumeric"},
+      {{"-tApproach2"}, "-tApproach2"},
+      {{"-qsonumber"}, "-qsonumber"},
+      {{"-n", "K1XX"}, "K1XX"},  // the comment must come in quotes
+      {{"-nK1XX"}, "-nK1XX"},
+      {{"CQWW"}, "CQWW"},
+      {{"-"}, "-"},
+      {{"-c", "CQWW", "extra"}, "extra"},
+      {{"-j", "x"}, "x"},
+      {{"-jx"}, "-jx"},
+      {{"-v -frq"}, "-frq"},
+      {{"-cCQWW", "-frq", "-qsonumber"}, "-frq"},  // the first one
+      {{"-cSS", "-n", "\"K1XX\"", "stray"}, "stray"},
+      {{"--contest=FD"}, "--contest=FD"},
+      {{"--to"}, "--to"},
+      {{"--to="}, "--to="},
+      {{"--verbose", "-frq"}, "--verbose"},
+  };
+  for (const Refused& c : refused) {
+    std::vector<std::string> args{"log.bin", "refused.dbf"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(c.word);
+    const RunResult r = RunTarvune(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, kBanner + std::string("Unknown option \"") + c.word +
+                            "\"\n\rFor a complete list of options type in 'dtarvune -h'\n\r");
+    EXPECT_FALSE(Exists(dir / "refused.dbf"));
+  }
+  // Refused before the input is opened: a missing input is not named.
+  const RunResult r = RunTarvune(dir, {"missing.bin", "refused.adi", "-frq"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output.find("missing.bin"), std::string::npos) << r.output;
+  EXPECT_FALSE(Exists(dir / "refused.adi"));
 }

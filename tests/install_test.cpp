@@ -115,6 +115,36 @@ TEST(ManualPage, ListsEveryOptionAndContestCodeOfTheProgram) {
     EXPECT_FALSE(ManSection(section).empty()) << section;
 }
 
+// The manual page and the README's format table say alike which inputs
+// need a -c code (a log that names no contest is a general log); both say
+// that an unknown option word is refused.
+TEST(ManualPage, AgreesWithTheReadmeOnTheInputsThatNeedAContestCode) {
+  std::vector<std::string> page;
+  const std::vector<std::string> formats = ManSection("FORMATS");
+  for (std::size_t i = 0; i + 1 < formats.size(); ++i) {
+    if (!formats[i].starts_with(".TP")) continue;
+    std::string item;
+    for (std::size_t j = i + 2; j < formats.size() && !formats[j].starts_with(".TP") && !formats[j].starts_with(".PP"); ++j)
+      item += formats[j] + " ";
+    if (item.find("needs") != std::string::npos) page.push_back(formats[i + 1].substr(5, formats[i + 1].find('"', 5) - 5));
+  }
+  const std::string readmeText = ReadFile((kManPage.parent_path() / ".." / "README.md").string());
+  std::vector<std::string> readme;
+  std::istringstream text(readmeText);
+  for (std::string line; std::getline(text, line);)
+    if (line.starts_with("| ") && line.find("needs `-c`") != std::string::npos && line.find(" | `.") != std::string::npos)
+      readme.push_back(line.substr(2, line.find(" | ") - 2));
+  EXPECT_EQ(page, readme);
+  EXPECT_EQ(page, std::vector<std::string>{"ARRL text log"});
+  std::string options;
+  for (const std::string& line : ManSection("OPTIONS")) options += line + "\n";
+  EXPECT_NE(options.find("Unknown option"), std::string::npos);
+  const std::size_t section = readmeText.find("\n## Options\n");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(readmeText.substr(section, readmeText.find("\n## ", section + 1) - section).find("Unknown option"),
+            std::string::npos);
+}
+
 // The page renders without a warning where the formatter is installed.
 TEST(ManualPage, FormatsWithoutWarnings) {
   if (!fs::exists("/usr/bin/groff")) GTEST_SKIP() << "groff is not installed";

@@ -93,4 +93,37 @@ TEST(Summary, DebianHamradioFiles) {
   EXPECT_NE(r.output.find("  DXCC numbers: 223 230 339\n"), std::string::npos) << r.output;
 }
 
+// A log of a US, a Canadian and a German station, summed up with Debian's
+// cty.csv and each country list the program may read (the system's cty.dat,
+// the bundled cqww.cty, a cty.dat in the working directory): three DXCC
+// entities, the USA (291) among them, whose name differs between cty.csv and
+// the country lists.
+TEST(Summary, DebianCtyCsvCountsTheUsaWithEveryCountryList) {
+  TESTUTIL_READER_OR_SKIP(std::filesystem::exists("/usr/share/hamradio-files/cty.csv") &&
+                              std::filesystem::exists("/usr/share/hamradio-files/cty.dat"),
+                          "hamradio-files");
+  std::string log = checkfixture::CabrilloHeader();
+  log += checkfixture::CqwwLine("14025", "2024-11-23", "0000", "W1AW", "05") + "\n";
+  log += checkfixture::CqwwLine("14025", "2024-11-23", "0001", "VE3ABC", "04") + "\n";
+  log += checkfixture::CqwwLine("7025", "2024-11-23", "0002", "DL1ABC", "14") + "\n";
+  log += checkfixture::CqwwLine("7025", "2024-11-23", "0003", "N2XYZ", "05") + "\nEND-OF-LOG:\n";
+  for (const char* list : {"", "cqww.cty", "cty.dat"}) {
+    SCOPED_TRACE(*list != '\0' ? list : "the system's cty.dat");
+    TempDir dir;
+    if (*list != '\0') testutil::CopyTestData(dir, list, list);
+    testutil::WriteFile(dir / "usa.log", log);
+    const auto r = testutil::RunProgram(dir.path().string(), {"env", "-u", "TARVUNE_SYSTEM_CTY", "-u", "TARVUNE_SYSTEM_CTY_CSV",
+                                                              DTARVUNE_PATH, "--summary", "usa.log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    // 40m: Germany and the USA; 20m: the USA and Canada.
+    EXPECT_NE(r.output.find("  band       CW   QSOs   DXCC  zones\n"
+                            "  40m         2      2      2      2\n"
+                            "  20m         2      2      2      2\n"
+                            "  total       4      4      3      3\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("  DXCC entities: 3\n  DXCC numbers: 1 230 291\n"), std::string::npos) << r.output;
+  }
+}
+
 }  // namespace
