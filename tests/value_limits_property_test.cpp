@@ -830,28 +830,33 @@ std::vector<Mismatch> Align(const SourceLog& log, const std::vector<int>& handed
                             const ReadBack& back, const ContestCase& c, const Output& out, PairResult& result) {
   const std::size_t k = handed.size(), m = back.records.size();
   std::vector<std::vector<std::vector<Mismatch>>> mis(k, std::vector<std::vector<Mismatch>>(m));
-  for (std::size_t i = 0; i < k; ++i)
-    for (std::size_t j = 0; j < m; ++j)
-      mis[i][j] = CompareRecord(log.records[static_cast<std::size_t>(handed[i] - 1)], handed[i], back.records[j], c, out);
+  // The cost of a pairing: its mismatches, those of the call, date and
+  // time (which tell one QSO from another) weighing as much as a gap.
+  std::vector<std::vector<std::size_t>> weight(k, std::vector<std::size_t>(m));
   constexpr std::size_t kGap = 4, kFar = std::size_t{1} << 40;
+  for (std::size_t i = 0; i < k; ++i)
+    for (std::size_t j = 0; j < m; ++j) {
+      mis[i][j] = CompareRecord(log.records[static_cast<std::size_t>(handed[i] - 1)], handed[i], back.records[j], c, out);
+      for (const Mismatch& f : mis[i][j]) weight[i][j] += f.item == "CALL" || f.item == "QSO_DATE" || f.item == "TIME_ON" ? kGap : 1;
+    }
   std::vector<std::vector<std::size_t>> cost(k + 1, std::vector<std::size_t>(m + 1, kFar));
   cost[0][0] = 0;
   for (std::size_t i = 0; i < k; ++i)
     for (std::size_t j = 0; j <= m; ++j) {
       if (cost[i][j] >= kFar) continue;
       cost[i + 1][j] = std::min(cost[i + 1][j], cost[i][j] + kGap);
-      if (j < m) cost[i + 1][j + 1] = std::min(cost[i + 1][j + 1], cost[i][j] + mis[i][j].size());
+      if (j < m) cost[i + 1][j + 1] = std::min(cost[i + 1][j + 1], cost[i][j] + weight[i][j]);
     }
   // Where reading back stopped early, the records after the last one read
   // are only unread.
   std::size_t end = k;
   if (!back.problem.empty())
-    for (std::size_t i = 0; i <= k; ++i)
+    for (std::size_t i = k + 1; i-- > 0;)
       if (cost[i][m] < cost[end][m]) end = i;
   std::vector<int> gaps;
   std::vector<Mismatch> found;
   for (std::size_t i = end, j = m; i > 0;) {
-    if (j > 0 && cost[i][j] == cost[i - 1][j - 1] + mis[i - 1][j - 1].size()) {
+    if (j > 0 && cost[i][j] == cost[i - 1][j - 1] + weight[i - 1][j - 1]) {
       found.insert(found.begin(), mis[i - 1][j - 1].begin(), mis[i - 1][j - 1].end());
       ++result.compared;
       --i, --j;
