@@ -804,13 +804,15 @@ std::vector<int> JudgeRun(const SourceLog& log, const RunSays& run, const Output
     }
     ++result.refused;
     if (s.RecordValueInvalid() && !out.keepsFieldText) continue;
-    // A valid record refused: by the value its line names.
+    // A valid record refused (or one the output could write as its text):
+    // by the value its line names.
     const std::string& line = run.placed.at(i);
     std::string item = "(record)";
     for (const auto& [name, value] : s.values)
       if (line.find(": " + name + " ") != std::string::npos) item = name;
     const auto v = s.values.find(item);
-    result.faults.push_back({item, "valid record refused", i, v != s.values.end() ? v->second.text : "",
+    result.faults.push_back({item, s.RecordValueInvalid() ? "record refused though the output keeps its text" : "valid record refused",
+                             i, v != s.values.end() ? v->second.text : "",
                              v != s.values.end() ? v->second.meaning : "written", line});
   }
   if (run.notWritten != run.placed.size())
