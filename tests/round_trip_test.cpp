@@ -31,6 +31,7 @@
 #include "logfile/contest_names.h"
 #include "logfile/contests.h"
 #include "logfile/log_file.h"
+#include "seeded_draw.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"
 
@@ -39,26 +40,13 @@ using testutil::TempDir;
 
 namespace {
 
-using Random = std::mt19937;
-
-int Uniform(Random& random, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
-
-// A word of n characters drawn from the given alphabet.
-std::string Word(Random& random, const std::string& alphabet, int lo, int hi) {
-  std::string w;
-  for (int n = Uniform(random, lo, hi); n > 0; --n) w += alphabet[static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(alphabet.size()) - 1))];
-  return w;
-}
-const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string kDigits = "0123456789";
-const std::string kLettersAndDigits = kLetters + kDigits;
-
-// A call sign: prefix letters, a digit, suffix letters, maybe a portable part.
-std::string CallSign(Random& random) {
-  std::string call = Word(random, kLetters, 1, 2) + Word(random, kDigits, 1, 1) + Word(random, kLetters, 1, 3);
-  if (Uniform(random, 0, 9) == 0) call += "/" + Word(random, kDigits, 1, 1);
-  return call;
-}
+using testutil::CallSign;
+using testutil::kDigits;
+using testutil::kLetters;
+using testutil::kLettersAndDigits;
+using testutil::Random;
+using testutil::Uniform;
+using testutil::Word;
 
 // A signal report of the mode's kind: three digits for CW, two for phone.
 int16_t Report(Random& random, ModeNumber mode) {
