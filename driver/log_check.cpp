@@ -203,8 +203,9 @@ uint64_t HashKey(const DupeTable::Key& key) {
 
 }  // namespace
 
-// The words of a QSO line, as the reader parts them: by blanks and tabs.
-// Their places are left unset beyond count (a line is read for every QSO).
+// The words of a QSO line, as the reader parts them: by the bytes up to a
+// blank (blanks, tabs, the other control characters). Their places are
+// left unset beyond count (a line is read for every QSO).
 struct LogChecker::LineWords {
   static constexpr std::size_t kMax = 32;  // the reader's most
   std::size_t count = 0;
@@ -212,7 +213,7 @@ struct LogChecker::LineWords {
   // Whether the line holds a '?': only then can a word be a placeholder.
   bool question = false;
   explicit LineWords(std::string_view line) : question(line.find('?') != std::string_view::npos) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     const char* p = line.data();
     const char* const end = p + line.size();
     for (;;) {
@@ -220,12 +221,7 @@ struct LogChecker::LineWords {
       if (p == end) break;
       const char* q = p;
       while (q != end && !blank(*q)) ++q;
-      if (count == kMax) {
-        tooMany = true;
-        break;
-      }
-      start_[count] = p;
-      size_[count++] = static_cast<uint32_t>(q - p);
+      if (!Add(p, q)) break;
       p = q;
     }
   }
@@ -233,6 +229,15 @@ struct LogChecker::LineWords {
   bool Placeholder(std::string_view word) const { return question && IsCabPlaceholder(word); }
 
  private:
+  bool Add(const char* from, const char* to) {
+    if (count == kMax) {
+      tooMany = true;
+      return false;
+    }
+    start_[count] = from;
+    size_[count++] = static_cast<uint32_t>(to - from);
+    return true;
+  }
   const char* start_[kMax];
   uint32_t size_[kMax];
 };
@@ -250,10 +255,17 @@ void CheckCounts::Add(const CheckCounts& o) {
 
 DupeTable::Key DupeTable::MakeKey(std::string_view call, uint8_t band, uint8_t modeClass) {
   Key key{};
-  const std::size_t n = call.size() < 31 ? call.size() : 31;
-  for (std::size_t i = 0; i < n; ++i) key.bytes[i] = UpperAscii(call[i]);
-  key.bytes[38] = static_cast<char>(band);
-  key.bytes[39] = static_cast<char>(modeClass);
+  if (call.size() <= 14) {
+    for (std::size_t i = 0; i < call.size(); ++i) key.bytes[i] = UpperAscii(call[i]);
+  } else {
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (char c : call) h = (h ^ static_cast<uint8_t>(UpperAscii(c))) * 0x100000001B3ull;
+    for (std::size_t i = 0; i < 6; ++i) key.bytes[i] = UpperAscii(call[i]);
+    std::memcpy(key.bytes + 6, &h, 7);
+    key.bytes[13] = static_cast<char>(0xFF);
+  }
+  key.bytes[14] = static_cast<char>(band);
+  key.bytes[15] = static_cast<char>(modeClass);
   return key;
 }
 
@@ -507,10 +519,14 @@ void LogChecker::CheckCabLine(const LogFile& log, const QsoRecord* q, Where wher
     else Problem(Severity::kError, "date", where, Quoted(std::string(d) + " " + std::string(t)) + " is no time a record holds (" + at.why + ")");
   }
   CheckCabExchange(log, w, q, where, facts);
-  // A line the reader refused for what its words do not show.
-  if (q == nullptr && counts_.errors == errorsBefore)
-    Problem(Severity::kError, "qso-line", where,
-            log.problem.IsSet() ? log.problem.Reason() : "the line does not hold the columns of the contest's QSO lines");
+  if (q == nullptr && counts_.errors == errorsBefore) {
+    // A line the reader refused for what its words do not show: too few
+    // or too many of them is the line's fault; else the values are valid
+    // and the limit this program's (the QSO is not counted).
+    const std::string reason = log.problem.IsSet() ? log.problem.Reason() : "the line does not hold the columns of the contest's QSO lines";
+    if (w.count < 6 || w.tooMany) Problem(Severity::kError, "qso-line", where, reason);
+    else Problem(Severity::kWarning, "unread", where, "this program cannot read the line: " + reason);
+  }
 }
 
 void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const QsoRecord* q, Where where,

@@ -56,7 +56,11 @@ bool HasCallShape(std::string_view call);
 class DupeTable {
  public:
   struct Key {
-    char bytes[40];  // the call in upper case (31 characters), the band at 38, the mode class at 39
+    // The call in upper case (a call of up to 14 characters; a longer one
+    // by its first 6 and 56 bits of a hash of it all, byte 13 then 0xFF),
+    // the band at 14, the mode class at 15: 16 bytes keep the table small
+    // enough for the processor's cache.
+    char bytes[16];
   };
   static Key MakeKey(std::string_view call, uint8_t band, uint8_t modeClass);
   void Clear();

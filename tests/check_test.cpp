@@ -18,6 +18,7 @@
 namespace {
 
 using checkfixture::CqwwLine;
+using checkfixture::ProblemLines;
 using checkfixture::RunChecked;
 using testutil::TempDir;
 using testutil::WriteFile;
@@ -42,17 +43,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> kScp{"DL1ABC", "JA1XYZ", "G4ABC", "QQ1XYZ"};
-
-// The problem lines of a run: those with a severity after the place.
-std::vector<std::string> ProblemLines(const std::string& output) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(" error ") != std::string::npos || line.find(" warning ") != std::string::npos ||
-        line.find(" note ") != std::string::npos)
-      found.push_back(line);
-  return found;
-}
 
 TEST(Check, CleanLogHasNoProblem) {
   TempDir dir;
@@ -208,8 +198,7 @@ TEST(Check, StandardInput) {
   std::vector<std::string> lines = CleanLines();
   lines[11] = "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JA1XYZ        599 45";
   WriteFile(dir / "t.log", Joined(lines));
-  const auto r = testutil::RunProgram(
-      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  const auto r = checkfixture::RunCheckedFromStandardInput(dir, "--check -", "t.log");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
             "standard input:12: error exchange: received \"45\" is no CQ zone (1-40)\n"
@@ -225,8 +214,7 @@ TEST(Check, HeaderOnStandardInput) {
   std::vector<std::string> lines = CleanLines();
   lines[6] = "CATEGORY-POWER: ?PWR?";
   WriteFile(dir / "t.log", Joined(lines));
-  const auto r = testutil::RunProgram(
-      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  const auto r = checkfixture::RunCheckedFromStandardInput(dir, "--check -", "t.log");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
             "standard input:7: error placeholder: CATEGORY-POWER: \"?PWR?\" was left to be filled in\n"
