@@ -1008,6 +1008,7 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
     QsoRecord& q = *record_;
     q.Clear();
     uint64_t record = 0;
+    uint64_t lineBefore = 0;  // the line of the record before, for a text log
     bool first = true;
     for (;;) {
       const int got = log.ReadQso(q);
@@ -1035,18 +1036,23 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
         }
         // A record the reader refused having read its fields (ADIF): its
         // values are judged, and the reader's reason given where they show
-        // no problem. The ADIF reader goes on with the next record.
+        // no problem. The ADIF reader goes on with the next record, and so
+        // do the text logs' readers, a line at a time: the check with them
+        // while the line moves on.
         const uint64_t errorsBefore = counts_.errors;
         uint32_t given = 0, invalid = 0;
         if (!cabrillo_ && !q.fields.Empty()) CheckFields(q, where, facts, given, invalid);
         if (counts_.errors == errorsBefore)
           Problem(Severity::kError, "read", where, log.problem.IsSet() ? log.problem.Reason() : "the reader refused this record");
-        if (opened.type == kTypeAdif && !log.bad()) {
+        const bool lineMoved = where.line > lineBefore;
+        lineBefore = where.line;
+        if (!log.bad() && (opened.type == kTypeAdif || (!cabrillo_ && lineMoved))) {
           log.problem.Clear();
           continue;
         }
         break;
       }
+      lineBefore = where.line;
       ++counts_.qsos;
       if (cabrillo_ && lineFound) {
         CheckCabLine(log, &q, where, cabLine, facts);

@@ -358,10 +358,30 @@ TEST(CheckStrict, RecordsAfterOneTheReaderRefused) {
                   "@: record 5: error exchange: CQZ \"56\" is no CQ zone (not 1 to 40)"});
 }
 
+// A text log's reader that refuses a line (an impossible date) reads on
+// from the next: the check names the line and goes on with it, from the
+// file and from standard input.
+TEST(CheckStrict, TextLogLinesAfterOneTheReaderRefused) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  WriteFile(dir / "a.log",
+            "20  CW  17/02/24 1234 1     W1AW           599       599 100   * 3  0\r\n"
+            "20  CW  31/02/24 1235 2     W1AX           599       599 100   * 3  0\r\n"
+            "20  CW  17/02/24 1236 3     W1AY           599       599 100   * 3  0\r\n"
+            "20  CW  17/02/24 1237 4     W1AW           599       599 100   * 3  0\r\n");
+  const BothRuns r = CheckBothWays(dir, "a.log", "-cARRLDX");
+  ASSERT_EQ(r.fromFile.size(), 2u) << testing::PrintToString(r.fromFile);
+  EXPECT_TRUE(r.fromFile[0].starts_with("@:2: error ")) << r.fromFile[0];
+  EXPECT_NE(r.fromFile[0].find("31/02/24"), std::string::npos) << r.fromFile[0];
+  EXPECT_EQ(r.fromFile[1], "@:4: warning dupe: W1AW on 20m again (once per band): first at line 1");
+  EXPECT_EQ(r.fromInput, r.fromFile);
+}
+
 // The logs whose records have no fields are judged from what their reader
 // found: a reader that marks an impossible date invalid (rather than
-// rolling it into another day) has it named at its line. Skips while the
-// reader of the WRTC log does not mark it.
+// rolling it into another day) has it named at its line, with the reader's
+// reason, and no time order is judged from it. Skips while the reader of
+// the WRTC log does not deliver it so.
 TEST(CheckStrict, ReadersMarksOfInvalidValues) {
   TempDir dir;
   checkfixture::WriteReference(dir, {});
@@ -375,8 +395,9 @@ TEST(CheckStrict, ReadersMarksOfInvalidValues) {
     ASSERT_TRUE(reader && reader->Open((dir / "t.log").c_str(), tarvune::kInputMode));
     tarvune::QsoRecord q;
     q.Clear();
-    ASSERT_TRUE(reader->ReadQso(q) && reader->ReadQso(q));
-    if (!(q.invalid & tarvune::kValueDate)) GTEST_SKIP() << "the WRTC reader does not mark an impossible date yet";
+    ASSERT_TRUE(reader->ReadQso(q));
+    if (!reader->ReadQso(q) || !(q.invalid & tarvune::kValueDate))
+      GTEST_SKIP() << "the WRTC reader does not deliver an impossible date marked invalid";
     why = q.invalidWhy;
   }
   const BothRuns r = CheckBothWays(dir, "t.log");
