@@ -73,11 +73,12 @@ bool IsSociety(std::string_view s) { return s.size() >= 2 && s.size() <= 8 && Is
 // A Sweepstakes check or a Field Day class's count: two digits.
 bool IsCheck(std::string_view s) { return s.size() == 2 && AllDigits(s); }
 
-// " (why)", or nothing where the reason only says again what the value
+// " (why)", or nothing for no reason.
+std::string Because(std::string_view why) { return why.empty() ? std::string() : " (" + std::string(why) + ")"; }
+// The same, nothing also where the reason only says again what the value
 // is not ("no RST or dB report" after "is no RST or dB report").
 std::string Why(std::string_view what, std::string_view why) {
-  if (why.empty() || (why.size() == what.size() + 3 && why.starts_with("no ") && why.ends_with(what))) return {};
-  return " (" + std::string(why) + ")";
+  return why.size() == what.size() + 3 && why.starts_with("no ") && why.ends_with(what) ? std::string() : Because(why);
 }
 
 std::string_view Text(const char* field, std::size_t width) { return std::string_view(field, FieldLength(field, width)); }
@@ -480,7 +481,7 @@ void LogChecker::CheckCabLine(const LogFile& log, const QsoRecord* q, Where wher
     if (band == 0) {
       const Reading<Frequency> frequency = ReadFrequencyKhz(f);
       if (!frequency.Valid()) {
-        Problem(Severity::kError, "freq", where, Quoted(f) + " is no frequency in kHz or band code" + Why("", frequency.why));
+        Problem(Severity::kError, "freq", where, Quoted(f) + " is no frequency in kHz or band code" + Because(frequency.why));
       } else if (const Reading<BandNumber> inBand = BandOfFrequency(frequency.value.units); inBand.Valid()) {
         band = inBand.value;
       } else {
@@ -508,11 +509,11 @@ void LogChecker::CheckCabLine(const LogFile& log, const QsoRecord* q, Where wher
       dateMemo_.Keep(d);
       memoDayStart_ = MakeUtc(date.value.year, date.value.month, date.value.day, 0, 0, 0);
     } else if (!w.Placeholder(d)) {
-      Problem(Severity::kError, "date", where, Quoted(d) + " is no date" + Why("", date.why));
+      Problem(Severity::kError, "date", where, Quoted(d) + " is no date" + Because(date.why));
     }
   }
   const Reading<DayTime> time = ReadHhmm(t);
-  if (!time.Valid() && !w.Placeholder(t)) Problem(Severity::kError, "date", where, Quoted(t) + " is no time" + Why("", time.why));
+  if (!time.Valid() && !w.Placeholder(t)) Problem(Severity::kError, "date", where, Quoted(t) + " is no time" + Because(time.why));
   if (dateValid && time.Valid()) {
     const Reading<uint32_t> at = RecordTimeOfSeconds(memoDayStart_ + time.value.hour * 3600 + time.value.minute * 60);
     if (at.Valid()) facts.time = at.value;
