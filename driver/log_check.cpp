@@ -25,12 +25,6 @@ bool AllDigits(std::string_view s) {
     if (!IsDigit(c)) return false;
   return true;
 }
-bool AllLetters(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!IsLetter(c)) return false;
-  return true;
-}
 bool AllAlnum(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -38,81 +32,56 @@ bool AllAlnum(std::string_view s) {
   return true;
 }
 
-// The call without its portable parts: the part that is a call of its own.
-bool IsBaseCall(std::string_view s) {
-  if (s.size() < 3 || s.size() > 12 || !AllAlnum(s) || !IsLetter(s.back())) return false;
-  // The suffix: the letters after the last digit.
-  std::size_t end = s.size();
-  while (end > 0 && IsLetter(s[end - 1])) --end;
-  const std::size_t suffix = s.size() - end;
-  if (end == 0 || suffix > 4) return false;
-  std::size_t digits = end;
-  while (digits > 0 && IsDigit(s[digits - 1])) --digits;
-  // The prefix before the call area's digits: one to three characters,
-  // with a letter among them or a digit and a letter ("4X", "3DA", "K").
-  const std::size_t prefix = digits;
-  if (prefix == 0 || prefix > 3) return false;
-  bool letter = false;
-  for (std::size_t i = 0; i < prefix; ++i) letter = letter || IsLetter(s[i]);
-  return letter;
+// A part between the slashes of a call ReadCall takes (letters and digits)
+// that is shaped as a call sign: a letter among its first two characters,
+// then a digit, then a letter.
+bool IsCallPart(std::string_view s) {
+  if (s.size() < 3) return false;
+  std::size_t i = IsLetter(s[0]) ? 0 : IsLetter(s[1]) ? 1 : s.size();
+  while (i < s.size() && !IsDigit(s[i])) ++i;
+  while (i < s.size() && !IsLetter(s[i])) ++i;
+  return i < s.size();
 }
 
-std::string_view BaseCall(std::string_view call) {
+// The longest part of a call shaped as a call sign ("K1ABC" of
+// "DL/K1ABC/P"); empty when none is.
+std::string_view LongestCallPart(std::string_view call) {
+  if (call.find('/') == std::string_view::npos) return IsCallPart(call) ? call : std::string_view();
   std::string_view best;
   std::size_t start = 0;
   while (start <= call.size()) {
     std::size_t slash = call.find('/', start);
     if (slash == std::string_view::npos) slash = call.size();
     const std::string_view part = call.substr(start, slash - start);
-    if (IsBaseCall(part) && part.size() > best.size()) best = part;
+    if (IsCallPart(part) && part.size() > best.size()) best = part;
     start = slash + 1;
   }
-  return best.empty() ? call : best;
+  return best;
 }
 
-bool IsZone(std::string_view s, int highest) {
-  if (!AllDigits(s) || s.size() > 2) return false;
-  const long z = LeadingNumber(s);
-  return z >= 1 && z <= highest;
+// The call without its portable parts, for the lookups.
+std::string_view BaseCall(std::string_view call) {
+  const std::string_view part = LongestCallPart(call);
+  return part.empty() ? call : part;
 }
 
-bool IsGrid(std::string_view s) {
-  if (s.size() != 4 && s.size() != 6) return false;
-  auto field = [](char c) { c = UpperAscii(c); return c >= 'A' && c <= 'R'; };
-  auto sub = [](char c) { c = UpperAscii(c); return c >= 'A' && c <= 'X'; };
-  return field(s[0]) && field(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) && (s.size() == 4 || (sub(s[4]) && sub(s[5])));
+// The word an IARU HQ station or official sends for the zone: its
+// society's or office's letters ("DARC", "ARRL", "R1", "AC"), 2 to 8
+// letters and digits with a letter first.
+bool IsSociety(std::string_view s) { return s.size() >= 2 && s.size() <= 8 && IsLetter(s[0]) && AllAlnum(s); }
+
+// A Sweepstakes check or a Field Day class's count: two digits.
+bool IsCheck(std::string_view s) { return s.size() == 2 && AllDigits(s); }
+
+// " (why)", or nothing for no reason.
+std::string Because(std::string_view why) { return why.empty() ? std::string() : " (" + std::string(why) + ")"; }
+// The same, nothing also where the reason only says again what the value
+// is not ("no RST or dB report" after "is no RST or dB report").
+std::string Why(std::string_view what, std::string_view why) {
+  return why.size() == what.size() + 3 && why.starts_with("no ") && why.ends_with(what) ? std::string() : Because(why);
 }
 
 std::string_view Text(const char* field, std::size_t width) { return std::string_view(field, FieldLength(field, width)); }
-
-// The words of a QSO line, as the reader parts them: by blanks and tabs.
-struct LineWords {
-  static constexpr std::size_t kMax = 24;
-  std::array<std::string_view, kMax> word;
-  std::size_t count = 0;
-  bool tooMany = false;
-  explicit LineWords(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-      if (i == line.size()) break;
-      std::size_t j = i;
-      while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-      if (count == kMax) {
-        tooMany = true;
-        break;
-      }
-      word[count++] = line.substr(i, j - i);
-      i = j;
-    }
-  }
-};
-
-// A Cabrillo mode column.
-bool IsCabMode(std::string_view m) {
-  return EqualsNoCase(m, "CW") || EqualsNoCase(m, "PH") || EqualsNoCase(m, "FM") || EqualsNoCase(m, "RY") ||
-         EqualsNoCase(m, "DG");
-}
 
 // The mode class of the dupe rules: 1 CW, 2 phone, 3 digital, 0 unknown.
 uint8_t ModeClass(const QsoRecord& q) {
@@ -149,6 +118,9 @@ std::string FrequencyText(uint32_t frequency) {
   else FormatTo(text, sizeof text, "%u kHz", frequency / 10);
   return text;
 }
+
+// A frequency in no band, as the problem says it.
+std::string OutsideBands(uint32_t frequency) { return FrequencyText(frequency) + " is outside every amateur band"; }
 
 struct CategoryTag {
   std::string_view tag;
@@ -207,34 +179,71 @@ std::string Plural(uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+bool SameKey(const DupeTable::Key& a, const DupeTable::Key& b) {
+  uint64_t differ = 0;
+  for (std::size_t i = 0; i < sizeof a.bytes; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.bytes + i, 8);
+    std::memcpy(&y, b.bytes + i, 8);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
+uint64_t HashKey(const DupeTable::Key& key) {
+  uint64_t h = 0x632BE59BD9B4E019ull;
+  for (std::size_t i = 0; i < sizeof key.bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.bytes + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
 }  // namespace
 
-bool IsCallSign(std::string_view call) {
-  if (call.empty() || call.size() > 20 || call.front() == '/' || call.back() == '/') return false;
-  int parts = 0;
-  bool base = false;
-  std::size_t start = 0;
-  while (start <= call.size()) {
-    std::size_t slash = call.find('/', start);
-    if (slash == std::string_view::npos) slash = call.size();
-    const std::string_view part = call.substr(start, slash - start);
-    if (!AllAlnum(part)) return false;
-    if (IsBaseCall(part)) base = true;
-    else if (part.size() > 5) return false;
-    ++parts;
-    start = slash + 1;
+// The words of a QSO line, as the reader parts them: by the bytes up to a
+// blank (blanks, tabs, the other control characters). Their places are
+// left unset beyond count (a line is read for every QSO).
+struct LogChecker::LineWords {
+  static constexpr std::size_t kMax = 32;  // the reader's most
+  std::size_t count = 0;
+  bool tooMany = false;
+  // Whether the line holds a '?': only then can a word be a placeholder.
+  bool question = false;
+  explicit LineWords(std::string_view line) : question(line.find('?') != std::string_view::npos) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+      while (p != end && blank(*p)) ++p;
+      if (p == end) break;
+      const char* q = p;
+      while (q != end && !blank(*q)) ++q;
+      if (!Add(p, q)) break;
+      p = q;
+    }
   }
-  return base && parts <= 3;
-}
+  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
+  bool Placeholder(std::string_view word) const { return question && IsCabPlaceholder(word); }
 
-bool IsSignalReport(std::string_view r) {
-  if (r.size() >= 2 && (r[0] == '-' || r[0] == '+')) {
-    const std::string_view digits = r.substr(1);
-    return AllDigits(digits) && digits.size() <= 2 && LeadingNumber(digits) <= 50;
+ private:
+  bool Add(const char* from, const char* to) {
+    if (count == kMax) {
+      tooMany = true;
+      return false;
+    }
+    start_[count] = from;
+    size_[count++] = static_cast<uint32_t>(to - from);
+    return true;
   }
-  if (!AllDigits(r) || (r.size() != 2 && r.size() != 3)) return false;
-  return r[0] >= '1' && r[0] <= '5' && r[1] >= '1' && r[1] <= '9' && (r.size() == 2 || r[2] >= '1');
-}
+  const char* start_[kMax];
+  uint32_t size_[kMax];
+};
+
+bool HasCallShape(std::string_view call) { return !LongestCallPart(call).empty(); }
 
 void CheckCounts::Add(const CheckCounts& o) {
   logs += o.logs;
@@ -247,26 +256,19 @@ void CheckCounts::Add(const CheckCounts& o) {
 
 DupeTable::Key DupeTable::MakeKey(std::string_view call, uint8_t band, uint8_t modeClass) {
   Key key{};
-  const std::size_t n = call.size() < 13 ? call.size() : 13;
-  for (std::size_t i = 0; i < n; ++i) key.bytes[i] = UpperAscii(call[i]);
+  if (call.size() <= 14) {
+    for (std::size_t i = 0; i < call.size(); ++i) key.bytes[i] = UpperAscii(call[i]);
+  } else {
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (char c : call) h = (h ^ static_cast<uint8_t>(UpperAscii(c))) * 0x100000001B3ull;
+    for (std::size_t i = 0; i < 6; ++i) key.bytes[i] = UpperAscii(call[i]);
+    std::memcpy(key.bytes + 6, &h, 7);
+    key.bytes[13] = static_cast<char>(0xFF);
+  }
   key.bytes[14] = static_cast<char>(band);
   key.bytes[15] = static_cast<char>(modeClass);
   return key;
 }
-
-namespace {
-
-uint64_t HashKey(const DupeTable::Key& key) {
-  uint64_t a, b;
-  std::memcpy(&a, key.bytes, 8);
-  std::memcpy(&b, key.bytes + 8, 8);
-  uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull);
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
-
-}  // namespace
 
 void DupeTable::Clear() {
   used_ = 0;
@@ -295,7 +297,7 @@ uint64_t DupeTable::FirstOrAdd(const Key& key, uint64_t where) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = HashKey(key) & mask;
   while (slots_[i].generation == generation_) {
-    if (std::memcmp(slots_[i].key.bytes, key.bytes, sizeof key.bytes) == 0) return slots_[i].where;
+    if (SameKey(slots_[i].key, key)) return slots_[i].where;
     i = (i + 1) & mask;
   }
   slots_[i].key = key;
@@ -349,10 +351,25 @@ void LogChecker::Problem(Severity severity, std::string_view code, Where where, 
   out_->push_back('\n');
 }
 
+bool LogChecker::CheckCall(std::string_view code, std::string_view label, std::string_view call, Where where) {
+  const Reading<std::string_view> reading = ReadCall(call);
+  if (!reading.Valid()) {
+    Problem(Severity::kError, code, where,
+            std::string(label) + Quoted(call) + " is no call sign" + Why("call sign", reading.why));
+    return false;
+  }
+  if (!HasCallShape(call))
+    Problem(Severity::kWarning, code, where,
+            std::string(label) + Quoted(call) + " has no part shaped as a call sign (prefix, digit, suffix)");
+  return true;
+}
+
+
 void LogChecker::CheckHeader(const LogFile& log) {
   // The tags as the file writes them (a 2.0 CATEGORY line as it stands),
-  // from this checker's own reading of the header lines; from standard
-  // input, which is read once, as the reader kept them.
+  // from this checker's own reading of the file, those after the QSO lines
+  // too (the conversion takes them into the header); as the reader kept
+  // them where that reading could not open the file.
   const FieldList& tags = lines_.Tags().Empty() ? log.header.cabrilloTags : lines_.Tags();
   auto lineOf = [&](std::string_view tag) { return Where{lines_.LineOfTag(tag), 0}; };
   const int version = cabVersion_;
@@ -413,7 +430,7 @@ void LogChecker::CheckHeader(const LogFile& log) {
         p = q + 1;
       }
     } else if (EqualsNoCase(f.name, "CALLSIGN")) {
-      if (!IsCallSign(v)) Problem(Severity::kError, "tag-value", where, "CALLSIGN: " + Quoted(v) + " is no call sign");
+      CheckCall("tag-value", "CALLSIGN: ", v, where);
     } else if (EqualsNoCase(f.name, "CONTEST")) {
       bool wellFormed = v.size() <= 32;
       for (char c : v) wellFormed = wellFormed && (IsDigit(c) || IsLetter(c) || c == '-');
@@ -424,219 +441,516 @@ void LogChecker::CheckHeader(const LogFile& log) {
     } else if (EqualsNoCase(f.name, "CLAIMED-SCORE")) {
       if (!AllDigits(v)) Problem(Severity::kError, "tag-value", where, "CLAIMED-SCORE: " + Quoted(v) + " is no whole number");
     } else if (EqualsNoCase(f.name, "GRID-LOCATOR")) {
-      if (!IsGrid(v)) Problem(Severity::kError, "tag-value", where, "GRID-LOCATOR: " + Quoted(v) + " is no grid square");
+      if (const Reading<std::string_view> grid = ReadGrid(v); grid.Invalid())
+        Problem(Severity::kError, "tag-value", where, "GRID-LOCATOR: " + Quoted(v) + " is no grid square" + Why("grid square", grid.why));
     }
   }
 }
 
-void LogChecker::DiagnoseRefusedLine(std::string_view cabLine, Where where, const LogFile& log) {
-  const LineWords w(cabLine);
+
+void LogChecker::CheckCabLine(const LogFile& log, const QsoRecord* q, Where where, std::string_view line,
+                              QsoFacts& facts) {
+  const LineWords w(line);
+  const uint64_t errorsBefore = counts_.errors;
+  if (w.question)
+    for (std::size_t i = 0; i < w.count; ++i)
+      if (IsCabPlaceholder(w[i]))
+        Problem(Severity::kError, "placeholder", where, Quoted(w[i]) + " was left to be filled in");
   if (w.count < 4) {
-    Problem(Severity::kError, "qso-line", where, "the QSO line has " + Plural(w.count, "column", "columns") + " (a frequency, mode, date, time, calls and exchanges)");
+    Problem(Severity::kError, "qso-line", where,
+            "the QSO line has " + Plural(w.count, "column", "columns") + " (a frequency, mode, date, time, calls and exchanges)");
     return;
   }
-  if (BandForCabrilloColumn(w.word[0]) == 0 && !(LeadingNumber(w.word[0]) > 0 && AllDigits(w.word[0])))
-    Problem(Severity::kError, "freq", where, Quoted(w.word[0]) + " is no frequency in kHz or band code");
-  else if (!IsCabMode(w.word[1]))
-    Problem(Severity::kError, "mode", where, Quoted(w.word[1]) + " is no Cabrillo mode (CW, PH, FM, RY, DG)");
-  else if (const std::string_view d = w.word[2], t = w.word[3];
-           d.size() != 10 || d[4] != '-' || d[7] != '-' || !AllDigits(d.substr(0, 4)) || !AllDigits(d.substr(5, 2)) ||
-           !AllDigits(d.substr(8, 2)) || t.size() != 4 || !AllDigits(t) ||
-           !IsCalendarTime(LeadingNumber(d.substr(0, 4)), LeadingNumber(d.substr(5, 2)), LeadingNumber(d.substr(8, 2)),
-                           LeadingNumber(t.substr(0, 2)), LeadingNumber(t.substr(2, 2)), 0))
-    Problem(Severity::kError, "date", where, Quoted(std::string(d) + " " + std::string(t)) + " is no date and time (yyyy-mm-dd hhmm)");
-  else if (log.problem.IsSet())
-    Problem(Severity::kError, "qso-line", where, log.problem.Reason());
-  else
-    Problem(Severity::kError, "qso-line", where, "the line does not hold the columns of the contest's QSO lines");
+  // The frequency column: a band code (a 2.0 log's letters too), else kHz.
+  const std::string_view f = w[0];
+  uint64_t frequencyKey = 0;
+  if (f.size() <= 7) {
+    std::memcpy(&frequencyKey, f.data(), f.size());
+    frequencyKey |= uint64_t{f.size()} << 56;
+  }
+  std::size_t memo = 0;
+  while (memo < kFrequencyMemos && frequencyKeys_[memo] != frequencyKey) ++memo;
+  if (frequencyKey != 0 && memo < kFrequencyMemos) {
+    facts.band = frequencyBands_[memo];
+  } else if (!w.Placeholder(f)) {
+    BandNumber band = cabVersion_ < 3 ? BandForCab2Text(f) : 0;
+    if (band == 0 && (!AllDigits(f) || f.size() <= 3)) {
+      const BandNumber code = BandForCabrilloColumn(f);
+      if (code != 0 && (!AllDigits(f) || kBandInfo[code].cabrilloCode == f)) band = code;
+    }
+    if (band == 0) {
+      const Reading<Frequency> frequency = ReadFrequencyKhz(f);
+      if (!frequency.Valid()) {
+        Problem(Severity::kError, "freq", where, Quoted(f) + " is no frequency in kHz or band code" + Because(frequency.why));
+      } else if (const Reading<BandNumber> inBand = BandOfFrequency(frequency.value.units); inBand.Valid()) {
+        band = inBand.value;
+      } else {
+        Problem(Severity::kError, "freq", where, OutsideBands(frequency.value.units));
+      }
+    }
+    facts.band = band;
+    if (band != 0 && frequencyKey != 0) {
+      frequencyKeys_[nextFrequencyMemo_] = frequencyKey;
+      frequencyBands_[nextFrequencyMemo_] = band;
+      nextFrequencyMemo_ = (nextFrequencyMemo_ + 1) % kFrequencyMemos;
+    }
+  }
+  if (const std::string_view m = w[1]; !modeMemo_.Same(m) && !w.Placeholder(m)) {
+    if (CabModeForWord(m).code.empty()) Problem(Severity::kError, "mode", where, Quoted(m) + " is no Cabrillo mode (CW, PH, FM, RY, DG)");
+    else modeMemo_.Keep(m);
+  }
+  // The date and time.
+  const std::string_view d = w[2], t = w[3];
+  bool dateValid = dateMemo_.Same(d);
+  if (!dateValid) {
+    const Reading<CivilDate> date = ReadIsoDate(d);
+    if (date.Valid()) {
+      dateValid = true;
+      dateMemo_.Keep(d);
+      memoDayStart_ = MakeUtc(date.value.year, date.value.month, date.value.day, 0, 0, 0);
+    } else if (!w.Placeholder(d)) {
+      Problem(Severity::kError, "date", where, Quoted(d) + " is no date" + Because(date.why));
+    }
+  }
+  const Reading<DayTime> time = ReadHhmm(t);
+  if (!time.Valid() && !w.Placeholder(t)) Problem(Severity::kError, "date", where, Quoted(t) + " is no time" + Because(time.why));
+  if (dateValid && time.Valid()) {
+    const Reading<uint32_t> at = RecordTimeOfSeconds(memoDayStart_ + time.value.hour * 3600 + time.value.minute * 60);
+    if (at.Valid()) facts.time = at.value;
+    else Problem(Severity::kError, "date", where, Quoted(std::string(d) + " " + std::string(t)) + " is no time a record holds (" + at.why + ")");
+  }
+  CheckCabExchange(log, w, q, where, facts);
+  if (q == nullptr && counts_.errors == errorsBefore) {
+    // A line the reader refused for what its words do not show: too few
+    // or too many of them is the line's fault; else the values are valid
+    // and the limit this program's (the QSO is not counted).
+    const std::string reason = log.problem.IsSet() ? log.problem.Reason() : "the line does not hold the columns of the contest's QSO lines";
+    if (w.count < 6 || w.tooMany) Problem(Severity::kError, "qso-line", where, reason);
+    else Problem(Severity::kWarning, "unread", where, "this program cannot read the line: " + reason);
+  }
 }
 
-void LogChecker::CheckCabExchange(const LogFile& log, const QsoRecord& q, Where where, std::string_view cabLine) {
-  const LineWords w(cabLine);
-  if (cabLine.find('?') != std::string_view::npos)
-    for (std::size_t i = 0; i < w.count; ++i)
-      if (IsCabPlaceholder(w.word[i]))
-        Problem(Severity::kError, "placeholder", where, Quoted(w.word[i]) + " was left to be filled in");
-  const CabTemplate& layout = CabTemplateFor(log.header.contest, log.header.mode, cabVersion_);
-  if (w.count < 6 || w.tooMany) return;
+void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const QsoRecord* q, Where where,
+                                  QsoFacts& facts) {
   // freq mode date time call [sent...] call [received...] [transmitter]
-  const std::size_t columns = w.count - 4;
-  std::size_t perSide = layout.generic ? columns / 2 - 1 : layout.columnCount;
-  if (2 * (perSide + 1) != columns && 2 * (perSide + 1) + 1 != columns) return;  // a shape the reader read its own way
-  if (perSide == 0) return;
-  const std::string_view rcvdCall = w.word[5 + perSide];
-  (void)q;
-  if (!IsCallSign(w.word[4]))
-    Problem(Severity::kError, "call", where, "the sent call " + Quoted(w.word[4]) + " is no call sign");
+  const CabTemplate& layout = CabTemplateFor(log.header.contest, log.header.mode, cabVersion_);
+  const std::size_t columns = w.count >= 6 && !w.tooMany ? w.count - 4 : 0;
+  const std::size_t perSide = layout.generic ? columns / 2 - 1 : layout.columnCount;
+  // A shape the reader reads its own way has no columns to check.
+  const bool shaped = columns != 0 && perSide != 0 && (2 * (perSide + 1) == columns || 2 * (perSide + 1) + 1 == columns);
+  // The worked call: its column where the line has the contest's shape,
+  // else the one the reader took.
+  std::string_view call;
+  if (shaped) {
+    call = w[5 + perSide];
+  } else if (q != nullptr) {
+    call = q->fields.Value("CALL");
+    if (call.empty()) call = Text(q->call, sizeof q->call);
+    if (call.empty()) Problem(Severity::kError, "call", where, "the QSO has no call");
+  }
+  if (!call.empty() && !w.Placeholder(call) && CheckCall("call", "", call, where)) facts.call = call;
+  if (!shaped) return;
   auto area = [&](std::string_view s) {
+    if (!ReadAreaWord(s).Valid()) return false;
     return EqualsNoCase(s, "DX") || !ref_->areas || ref_->areas->areas.empty() || ref_->areas->Find(s) != nullptr;
   };
   auto bad = [&](std::string_view side, std::string_view word, std::string_view want) {
-    Problem(Severity::kError, "exchange", where,
-            std::string(side) + " " + Quoted(word) + " is no " + std::string(want));
+    Problem(Severity::kError, "exchange", where, std::string(side) + " " + Quoted(word) + " is no " + std::string(want));
   };
+  auto fdClass = [](std::string_view s) {
+    return s.size() >= 2 && AllDigits(s.substr(0, s.size() - 1)) &&
+           std::string_view("ABCDEFabcdef").find(s.back()) != std::string_view::npos;
+  };
+  const bool iaru = log.header.contest == kIARU;
   const std::size_t checked = layout.generic ? 1 : perSide;
+  // The sent side (the log's own call and exchange), the same on most lines.
+  const std::string_view lastSent = w[4 + perSide];
+  const std::string_view sentSide(w[4].data(), static_cast<std::size_t>(lastSent.data() + lastSent.size() - w[4].data()));
+  if (!sentMemo_.Same(sentSide)) {
+    const uint64_t before = counts_.errors + counts_.warnings;
+    if (!w.Placeholder(w[4])) CheckCall("call", "the sent call ", w[4], where);
+    for (std::size_t c = 0; c < checked; ++c) {
+      const CabColumn& col = layout.generic ? layout.columns[0] : layout.columns[c];
+      const std::string_view sent = w[5 + c];
+      if (w.Placeholder(sent)) continue;
+      switch (col.sent) {
+        case CabSent::kReport: if (!ReadReport(sent).Valid()) bad("sent", sent, "report (an RST or a dB report)"); break;
+        case CabSent::kZone:
+          if (iaru ? !ReadItuZone(sent).Valid() && !IsSociety(sent) : !ReadCqZone(sent).Valid())
+            bad("sent", sent, iaru ? "ITU zone (1-90) or society" : "CQ zone (1-40)");
+          break;
+        case CabSent::kSerial: if (!ReadSerial(sent).Valid()) bad("sent", sent, "serial number"); break;
+        case CabSent::kSection:
+        case CabSent::kSectionOrState:
+        case CabSent::kState: if (!area(sent)) bad("sent", sent, "section or state of stsec.dat"); break;
+        case CabSent::kStateOrSerial: if (!ReadSerial(sent).Valid() && !area(sent)) bad("sent", sent, "state or serial number"); break;
+        case CabSent::kStateOrZone: if (!ReadCqZone(sent).Valid() && !area(sent)) bad("sent", sent, "state or CQ zone"); break;
+        case CabSent::kPrecedence: if (!ReadPrecedence(sent).Valid()) bad("sent", sent, "precedence (Q, A, B, U, M, S)"); break;
+        case CabSent::kCheck: if (!IsCheck(sent)) bad("sent", sent, "check (two digits)"); break;
+        case CabSent::kName: if (!ReadName(sent).Valid()) bad("sent", sent, "name"); break;
+        case CabSent::kGrid: if (!ReadGrid(sent).Valid()) bad("sent", sent, "grid square"); break;
+        case CabSent::kFdClass: if (!fdClass(sent)) bad("sent", sent, "Field Day class (transmitters and a letter A-F)"); break;
+        case CabSent::kPower:
+          if (!AllDigits(sent) && !EqualsNoCase(sent, "KW") && !EqualsNoCase(sent, "K")) bad("sent", sent, "power");
+          break;
+        case CabSent::kSerialOrText:
+        case CabSent::kNone: break;
+      }
+    }
+    // A side with a placeholder or a problem is looked at again each time.
+    if (counts_.errors + counts_.warnings == before && sentSide.find('?') == std::string_view::npos) sentMemo_.Keep(sentSide);
+  }
   for (std::size_t c = 0; c < checked; ++c) {
     const CabColumn& col = layout.generic ? layout.columns[0] : layout.columns[c];
-    const std::string_view sent = w.word[5 + c];
-    const std::string_view rcvd = w.word[6 + perSide + c];
-    if (IsCabPlaceholder(sent) || IsCabPlaceholder(rcvd)) continue;
-    switch (col.sent) {
-      case CabSent::kReport: if (!IsSignalReport(sent)) bad("sent", sent, "report (an RST or a dB report)"); break;
-      case CabSent::kZone:
-        if (!IsZone(sent, log.header.contest == kIARU ? 90 : 40) && !(log.header.contest == kIARU && AllLetters(sent)))
-          bad("sent", sent, log.header.contest == kIARU ? "ITU zone (1-90) or society" : "CQ zone (1-40)");
-        break;
-      case CabSent::kSerial: if (!AllDigits(sent)) bad("sent", sent, "serial number"); break;
-      case CabSent::kSection:
-      case CabSent::kSectionOrState:
-      case CabSent::kState: if (!area(sent)) bad("sent", sent, "section or state of stsec.dat"); break;
-      case CabSent::kStateOrSerial: if (!AllDigits(sent) && !area(sent)) bad("sent", sent, "state or serial number"); break;
-      case CabSent::kStateOrZone: if (!IsZone(sent, 40) && !area(sent)) bad("sent", sent, "state or CQ zone"); break;
-      case CabSent::kPrecedence:
-        if (sent.size() != 1 || std::string_view("QABUMSqabums").find(sent[0]) == std::string_view::npos)
-          bad("sent", sent, "precedence (Q, A, B, U, M, S)");
-        break;
-      case CabSent::kCheck: if (sent.size() != 2 || !AllDigits(sent)) bad("sent", sent, "check (two digits)"); break;
-      case CabSent::kName: if (!AllLetters(sent)) bad("sent", sent, "name"); break;
-      case CabSent::kGrid: if (!IsGrid(sent)) bad("sent", sent, "grid square"); break;
-      case CabSent::kFdClass:
-        if (sent.size() < 2 || !AllDigits(sent.substr(0, sent.size() - 1)) ||
-            std::string_view("ABCDEFabcdef").find(sent.back()) == std::string_view::npos)
-          bad("sent", sent, "Field Day class (transmitters and a letter A-F)");
-        break;
-      case CabSent::kPower:
-        if (!AllDigits(sent) && !EqualsNoCase(sent, "KW") && !EqualsNoCase(sent, "K")) bad("sent", sent, "power");
-        break;
-      case CabSent::kSerialOrText:
-      case CabSent::kNone: break;
-    }
+    const std::string_view rcvd = w[6 + perSide + c];
+    ColumnMemo& memo = receivedMemo_[c];
+    if (memo.Same(rcvd) || w.Placeholder(rcvd)) continue;
+    const uint64_t before = counts_.errors;
     switch (col.rcvd) {
-      case CabRcvd::kReport: if (!IsSignalReport(rcvd)) bad("received", rcvd, "report (an RST or a dB report)"); break;
-      case CabRcvd::kCqZone: if (!IsZone(rcvd, 40)) bad("received", rcvd, "CQ zone (1-40)"); break;
-      case CabRcvd::kItuZone: if (!IsZone(rcvd, 90) && !AllLetters(rcvd)) bad("received", rcvd, "ITU zone (1-90) or society"); break;
-      case CabRcvd::kSerial: if (!AllDigits(rcvd)) bad("received", rcvd, "serial number"); break;
+      case CabRcvd::kReport: if (!ReadReport(rcvd).Valid()) bad("received", rcvd, "report (an RST or a dB report)"); break;
+      case CabRcvd::kCqZone: if (!ReadCqZone(rcvd).Valid()) bad("received", rcvd, "CQ zone (1-40)"); break;
+      case CabRcvd::kItuZone:
+        if (!ReadItuZone(rcvd).Valid() && !IsSociety(rcvd)) bad("received", rcvd, "ITU zone (1-90) or society");
+        break;
+      case CabRcvd::kSerial: if (!ReadSerial(rcvd).Valid()) bad("received", rcvd, "serial number"); break;
       case CabRcvd::kSection:
       case CabRcvd::kState: if (!area(rcvd)) bad("received", rcvd, "section or state of stsec.dat"); break;
-      case CabRcvd::kPrecedence:
-        if (rcvd.size() != 1 || std::string_view("QABUMSqabums").find(rcvd[0]) == std::string_view::npos)
-          bad("received", rcvd, "precedence (Q, A, B, U, M, S)");
-        break;
-      case CabRcvd::kCheck: if (rcvd.size() != 2 || !AllDigits(rcvd)) bad("received", rcvd, "check (two digits)"); break;
-      case CabRcvd::kName: if (!AllLetters(rcvd)) bad("received", rcvd, "name"); break;
-      case CabRcvd::kFdClass:
-        if (rcvd.size() < 2 || !AllDigits(rcvd.substr(0, rcvd.size() - 1)) ||
-            std::string_view("ABCDEFabcdef").find(rcvd.back()) == std::string_view::npos)
-          bad("received", rcvd, "Field Day class (transmitters and a letter A-F)");
-        break;
+      case CabRcvd::kPrecedence: if (!ReadPrecedence(rcvd).Valid()) bad("received", rcvd, "precedence (Q, A, B, U, M, S)"); break;
+      case CabRcvd::kCheck: if (!IsCheck(rcvd)) bad("received", rcvd, "check (two digits)"); break;
+      case CabRcvd::kName: if (!ReadName(rcvd).Valid()) bad("received", rcvd, "name"); break;
+      case CabRcvd::kFdClass: if (!fdClass(rcvd)) bad("received", rcvd, "Field Day class (transmitters and a letter A-F)"); break;
       case CabRcvd::kExchange: break;
     }
+    if (counts_.errors == before) memo.Keep(rcvd);
   }
-  (void)rcvdCall;
 }
 
-void LogChecker::CheckRecordExchange(const LogFile& log, const QsoRecord& q, Where where) {
+namespace {
+
+// The record fields whose values the check judges, each by the reading of
+// its kind: the fields the readers take a typed value from.
+enum JudgedField : uint8_t {
+  kFieldDate, kFieldTime, kFieldDateOff, kFieldTimeOff, kFieldFreq, kFieldBand, kFieldCall, kFieldStationCall,
+  kFieldOperator, kFieldCqz, kFieldMyCqz, kFieldItuz, kFieldMyItuz, kFieldStx, kFieldSrx, kFieldRstSent,
+  kFieldRstRcvd, kFieldState, kFieldMyState, kFieldSect, kFieldMySect, kFieldPrecedence, kFieldCheck, kFieldGrid,
+  kFieldMyGrid, kFieldName, kJudgedFields
+};
+// Index = JudgedField.
+constexpr std::array<std::string_view, kJudgedFields> kJudgedNames{
+    "QSO_DATE", "TIME_ON", "QSO_DATE_OFF", "TIME_OFF", "FREQ", "BAND", "CALL", "STATION_CALLSIGN", "OPERATOR",
+    "CQZ", "MY_CQ_ZONE", "ITUZ", "MY_ITU_ZONE", "STX", "SRX", "RST_SENT", "RST_RCVD", "STATE", "MY_STATE",
+    "ARRL_SECT", "MY_ARRL_SECT", "PRECEDENCE", "CHECK", "GRIDSQUARE", "MY_GRIDSQUARE", "NAME"};
+
+// The field a name is, kJudgedFields for one the check does not judge.
+JudgedField JudgedFieldOf(std::string_view name) {
+  for (std::size_t i = 0; i < kJudgedNames.size(); ++i)
+    if (name.size() == kJudgedNames[i].size() && EqualsNoCase(name, kJudgedNames[i])) return static_cast<JudgedField>(i);
+  return kJudgedFields;
+}
+
+// Whether two texts of a field give one value: the same text (letter case
+// aside), or for FREQ the same frequency ("14.025" and "14.0250").
+bool SameValue(JudgedField field, std::string_view a, std::string_view b) {
+  if (EqualsNoCase(a, b)) return true;
+  if (field != kFieldFreq) return false;
+  const Reading<Frequency> x = ReadFrequencyMhz(a), y = ReadFrequencyMhz(b);
+  return x.Valid() && y.Valid() && x.value.units == y.value.units && !x.value.finer && !y.value.finer;
+}
+
+// A reading's outcome, whatever its value's type.
+struct Verdict {
+  Validity state;
+  std::string why;
+  bool Absent() const { return state == Validity::kAbsent; }
+  bool Valid() const { return state == Validity::kValid; }
+};
+template <auto Read>
+Verdict VerdictOf(std::string_view text) {
+  auto reading = Read(text);
+  return Verdict{reading.state, std::move(reading.why)};
+}
+// A Sweepstakes check: two digits.
+Reading<bool> ReadCheck(std::string_view text) {
+  if (text.empty()) return Reading<bool>::None();
+  return IsCheck(text) ? Reading<bool>::Of(true) : Reading<bool>::Bad("two digits");
+}
+
+// The fields of the exchange and what each holds.
+struct ExchangeField {
+  JudgedField field;
+  uint32_t kind;
+  std::string_view what;
+  Verdict (*read)(std::string_view);
+};
+constexpr ExchangeField kExchangeFields[] = {
+    {kFieldCqz, kValueCqZone, "CQ zone", VerdictOf<ReadCqZone>},
+    {kFieldMyCqz, kValueCqZone, "CQ zone", VerdictOf<ReadCqZone>},
+    {kFieldItuz, kValueItuZone, "ITU zone", VerdictOf<ReadItuZone>},
+    {kFieldMyItuz, kValueItuZone, "ITU zone", VerdictOf<ReadItuZone>},
+    {kFieldStx, kValueSerial, "serial number", VerdictOf<ReadSerial>},
+    {kFieldSrx, kValueSerial, "serial number", VerdictOf<ReadSerial>},
+    {kFieldRstSent, kValueReport, "RST or dB report", VerdictOf<ReadReport>},
+    {kFieldRstRcvd, kValueReport, "RST or dB report", VerdictOf<ReadReport>},
+    {kFieldState, kValueState, "state", VerdictOf<ReadAreaWord>},
+    {kFieldMyState, kValueState, "state", VerdictOf<ReadAreaWord>},
+    {kFieldSect, kValueSection, "section", VerdictOf<ReadAreaWord>},
+    {kFieldMySect, kValueSection, "section", VerdictOf<ReadAreaWord>},
+    {kFieldPrecedence, kValuePrecedence, "precedence", VerdictOf<ReadPrecedence>},
+    {kFieldCheck, kValueCheck, "check", VerdictOf<ReadCheck>},
+    {kFieldGrid, kValueGrid, "grid square", VerdictOf<ReadGrid>},
+    {kFieldMyGrid, kValueGrid, "grid square", VerdictOf<ReadGrid>},
+    {kFieldName, kValueName, "name", VerdictOf<ReadName>},
+};
+
+// The kinds of value CheckFields judges from a record's fields; a reader's
+// mark of another kind is named by CheckInvalidMarks.
+constexpr uint32_t kKindsOfFields = kValueDate | kValueTime | kValueTimeOff | kValueCall | kValueBand |
+                                    kValueFrequency | kValueCqZone | kValueItuZone | kValueSerial | kValueReport |
+                                    kValueSection | kValueState | kValuePrecedence | kValueCheck | kValueGrid |
+                                    kValueName;
+
+}  // namespace
+
+void LogChecker::CheckFields(const QsoRecord& q, Where where, QsoFacts& facts, uint32_t& given, uint32_t& invalid) {
+  // The first field of each judged name; a second of another value is a
+  // problem of its own: which of them the log means cannot be known.
+  std::array<std::string_view, kJudgedFields> value{};
+  std::array<bool, kJudgedFields> present{};
+  for (std::size_t i = 0; i < q.fields.Size(); ++i) {
+    const JudgedField f = JudgedFieldOf(q.fields.Name(i));
+    if (f == kJudgedFields) continue;
+    const std::string_view v = q.fields.ValueAt(i);
+    if (!present[f]) {
+      present[f] = true;
+      value[f] = v;
+    } else if (!SameValue(f, value[f], v)) {
+      Problem(Severity::kError, "field-twice", where,
+              std::string(kJudgedNames[f]) + " twice, " + Quoted(value[f]) + " and " + Quoted(v) +
+                  ": which the log means cannot be known");
+    }
+  }
+  auto judge = [&](JudgedField f, uint32_t kind, std::string_view code, std::string_view what, const auto& reading) {
+    if (!present[f] || reading.Absent()) return;
+    given |= kind;
+    if (reading.Valid()) return;
+    invalid |= kind;
+    Problem(Severity::kError, code, where, InvalidValueText(kJudgedNames[f], value[f], what, Why(what, reading.why).empty() ? "" : reading.why));
+  };
+  auto judgeCall = [&](JudgedField f) {
+    if (!present[f] || value[f].empty()) return false;
+    given |= kValueCall;
+    if (CheckCall("call", std::string(kJudgedNames[f]) + " ", value[f], where)) return true;
+    invalid |= kValueCall;
+    return false;
+  };
+
+  // The date and time.
+  const Reading<CivilDate> date = ReadAdifDate(value[kFieldDate]);
+  const Reading<DayTime> time = ReadAdifTime(value[kFieldTime]);
+  judge(kFieldDate, kValueDate, "date", "date", date);
+  judge(kFieldTime, kValueTime, "date", "time", time);
+  if (date.Absent()) Problem(Severity::kError, "date", where, "the QSO has no QSO_DATE");
+  else if (time.Absent()) Problem(Severity::kError, "date", where, "the QSO has no TIME_ON");
+  if (date.Valid() && time.Valid()) {
+    if (const Reading<uint32_t> at = RecordTimeOf(date.value, time.value); at.Valid()) {
+      facts.time = at.value;
+    } else {
+      invalid |= kValueDate;
+      Problem(Severity::kError, "date", where,
+              "QSO_DATE " + Quoted(value[kFieldDate]) + " with TIME_ON " + Quoted(value[kFieldTime]) +
+                  " is no time a record holds (" + at.why + ")");
+    }
+  }
+  judge(kFieldDateOff, kValueTimeOff, "date", "date", ReadAdifDate(value[kFieldDateOff]));
+  judge(kFieldTimeOff, kValueTimeOff, "date", "time", ReadAdifTime(value[kFieldTimeOff]));
+
+  // The band and the frequency, each valid and the two agreeing.
+  const Reading<Frequency> frequency = ReadFrequencyMhz(value[kFieldFreq]);
+  const Reading<BandNumber> band = ReadAdifBand(value[kFieldBand]);
+  judge(kFieldFreq, kValueFrequency, "freq", "frequency", frequency);
+  judge(kFieldBand, kValueBand, "band", "ADIF band", band);
+  BandNumber fromFrequency = 0;
+  if (frequency.Valid()) {
+    const Reading<BandNumber> inBand = BandOfFrequency(frequency.value.units);
+    if (inBand.Valid()) fromFrequency = inBand.value;
+    else Problem(Severity::kError, "freq", where, OutsideBands(frequency.value.units));
+  }
+  if (band.Valid() && fromFrequency != 0 && fromFrequency != band.value) {
+    invalid |= kValueBand;
+    Problem(Severity::kError, "band", where,
+            FrequencyText(frequency.value.units) + " lies in " + std::string(BandName(fromFrequency)) +
+                ", the QSO names " + std::string(BandName(band.value)));
+  } else {
+    facts.band = band.Valid() ? band.value : fromFrequency;
+  }
+  if (band.Absent() && frequency.Absent()) Problem(Severity::kError, "band", where, "the QSO gives neither a band nor a frequency");
+
+  // The calls.
+  if (judgeCall(kFieldCall)) facts.call = value[kFieldCall];
+  else if (!present[kFieldCall] || value[kFieldCall].empty()) Problem(Severity::kError, "call", where, "the QSO has no call");
+  judgeCall(kFieldStationCall);
+  judgeCall(kFieldOperator);
+
+  // The exchange's values.
+  for (const ExchangeField& e : kExchangeFields) judge(e.field, e.kind, "exchange", e.what, e.read(value[e.field]));
+}
+
+void LogChecker::CheckTypedValues(const QsoRecord& q, Where where, QsoFacts& facts) {
+  if (!(q.invalid & (kValueDate | kValueTime))) {
+    if (q.timeOn == 0) Problem(Severity::kError, "date", where, "the QSO has no date and time");
+    else facts.time = q.timeOn;
+  }
+  if (!(q.invalid & (kValueBand | kValueFrequency))) {
+    const BandNumber fromFrequency = q.frequency != 0 ? BandForFrequency(q.frequency) : 0;
+    if (q.frequency != 0 && fromFrequency == 0)
+      Problem(Severity::kError, "freq", where, OutsideBands(q.frequency));
+    else if (q.frequency != 0 && q.band != 0 && q.band != fromFrequency)
+      Problem(Severity::kError, "band", where,
+              FrequencyText(q.frequency) + " lies in " + std::string(BandName(fromFrequency)) + ", the QSO names " +
+                  std::string(BandName(q.band)));
+    else if (q.frequency == 0 && q.band == 0)
+      Problem(Severity::kError, "band", where, "the QSO gives neither a band nor a frequency");
+    else
+      facts.band = q.band != 0 ? q.band : fromFrequency;
+  }
+  if (!(q.invalid & kValueCall)) {
+    const std::string_view call = TrimBlanks(Text(q.call, sizeof q.call));
+    if (call.empty()) Problem(Severity::kError, "call", where, "the QSO has no call");
+    else if (CheckCall("call", "", call, where)) facts.call = call;
+  }
+}
+
+void LogChecker::CheckRecordExchange(const LogFile& log, const QsoRecord& q, Where where, uint32_t given,
+                                     uint32_t invalid) {
+  const std::string_view modeName = Text(q.modeName, sizeof q.modeName);
+  if (invalid & kValueMode) {
+    // named as invalid already
+  } else if (q.mode == kNoMode && modeName.empty()) {
+    Problem(Severity::kError, "mode", where, "the QSO gives no mode");
+  } else if (q.mode == kNoMode && AdifModeOf(modeName).modeRow == 0 && !EqualsNoCase(modeName, "DATA")) {
+    Problem(Severity::kError, "mode", where, Quoted(modeName) + " is no mode ADIF lists");
+  }
   auto bad = [&](std::string what) { Problem(Severity::kError, "exchange", where, what); };
   auto area = [&](std::string_view s) {
     return EqualsNoCase(s, "DX") || !ref_->areas || ref_->areas->areas.empty() || ref_->areas->Find(s) != nullptr;
   };
-  // A report as a number: an RST of two or three digits, or a dB report
-  // (a positive one reads as an RST: a record cannot tell "+05" from "5").
+  // The typed reports of a record without fields: an RST of two or three
+  // digits, or a dB report (a positive one reads as an RST: a record
+  // cannot tell "+05" from "5").
   auto report = [](int v) {
     if (v >= -50 && v <= 50) return true;
     char text[8];
     const int n = FormatTo(text, sizeof text, "%d", v);
-    return n > 0 && IsSignalReport(std::string_view(text, static_cast<std::size_t>(n)));
+    return n > 0 && ReadReport(std::string_view(text, static_cast<std::size_t>(n))).Valid();
   };
-  // The report as the log wrote it, where it has the field ("-12", "+05",
-  // "59+20" of a strong phone signal).
-  auto reportText = [](std::string_view t) {
-    t = TrimBlanks(t);
-    const std::size_t plus = t.find('+', 1);
-    if (plus != std::string_view::npos && IsSignalReport(t.substr(0, plus)) && AllDigits(t.substr(plus + 1))) return true;
-    return IsSignalReport(t);
-  };
-  const std::string_view rcvdText = q.fields.Value("RST_RCVD"), sentText = q.fields.Value("RST_SENT");
-  if (!rcvdText.empty() ? !reportText(rcvdText) : q.rstRcvd != 0 && !report(q.rstRcvd))
-    bad("the received report " + (rcvdText.empty() ? std::to_string(q.rstRcvd) : Quoted(rcvdText)) + " is no RST or dB report");
-  if (!sentText.empty() ? !reportText(sentText) : q.rstSent != 0 && !report(q.rstSent))
-    bad("the sent report " + (sentText.empty() ? std::to_string(q.rstSent) : Quoted(sentText)) + " is no RST or dB report");
+  if (!(given & kValueReport) && !(invalid & kValueReport)) {
+    if (q.rstRcvd != 0 && !report(q.rstRcvd)) bad("the received report " + std::to_string(q.rstRcvd) + " is no RST or dB report");
+    if (q.rstSent != 0 && !report(q.rstSent)) bad("the sent report " + std::to_string(q.rstSent) + " is no RST or dB report");
+  }
+  // What the contest's exchange needs, where the log gives no value of its
+  // kind (a value given but invalid is named already).
   switch (log.header.contest) {
     case kCQWW:
-      if (q.cqZone < 1 || q.cqZone > 40) bad("the received CQ zone " + std::to_string(q.cqZone) + " is not 1-40");
+      if (invalid & kValueCqZone) break;
+      if (q.cqZone == 0 && !(given & kValueCqZone)) bad("no received CQ zone");
+      else if (q.cqZone > 40) bad("the received CQ zone " + std::to_string(q.cqZone) + " is not 1-40");
       break;
     case kWPX:
-      if (q.serialRcvd <= 0) bad("no received serial number");
+      if (q.serialRcvd <= 0 && !(given & kValueSerial) && !(invalid & kValueSerial)) bad("no received serial number");
       break;
     case kIARU:
-      if ((q.ituZone < 1 || q.ituZone > 90) && q.exchange[0] == '\0') bad("no received ITU zone or society");
+      if (invalid & kValueItuZone) break;
+      if ((q.ituZone < 1 || q.ituZone > 90) && q.exchange[0] == '\0' && !(given & kValueItuZone))
+        bad("no received ITU zone or society");
       break;
     case kSS:
     case kFD: {
       const std::string_view section = Text(q.section, sizeof q.section);
-      if (section.empty()) bad("no received section");
-      else if (!area(section)) bad("the received section " + Quoted(section) + " is no section of stsec.dat");
-      if (log.header.contest == kSS && std::string_view("QABUMS").find(UpperAscii(static_cast<char>(q.precedence))) == std::string_view::npos)
-        bad("the received precedence " + Quoted(std::string_view(reinterpret_cast<const char*>(&q.precedence), 1)) + " is none of Q, A, B, U, M, S");
+      if (!(invalid & kValueSection)) {
+        if (section.empty()) bad("no received section");
+        else if (!area(section)) bad("the received section " + Quoted(section) + " is no section of stsec.dat");
+      }
+      if (log.header.contest == kSS && !(invalid & kValuePrecedence) &&
+          std::string_view("QABUMS").find(UpperAscii(static_cast<char>(q.precedence))) == std::string_view::npos)
+        bad("the received precedence " + Quoted(std::string_view(reinterpret_cast<const char*>(&q.precedence), 1)) +
+            " is none of Q, A, B, U, M, S");
       break;
     }
     default: break;
   }
 }
 
-void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabLine) {
-  const LogFile& log = *log_;
-  // Date and time.
-  if (q.timeOn == 0) {
-    Problem(Severity::kError, "date", where, "the QSO has no date and time");
-  } else {
-    if (q.timeOn < previousTime_) {
+namespace {
+
+// What a reader's mark of each kind of value (ValueKind, bit by bit) is
+// named as: the problem's code and the value.
+struct MarkedKind {
+  uint32_t kind;
+  std::string_view code;
+  std::string_view what;
+};
+constexpr MarkedKind kMarkedKinds[] = {
+    {kValueDate, "date", "date"},           {kValueTime, "date", "time"},
+    {kValueCall, "call", "call"},           {kValueBand, "band", "band"},
+    {kValueFrequency, "freq", "frequency"}, {kValueMode, "mode", "mode"},
+    {kValueCqZone, "exchange", "CQ zone"},  {kValueItuZone, "exchange", "ITU zone"},
+    {kValueSerial, "exchange", "serial number"}, {kValueReport, "exchange", "report"},
+    {kValueSection, "exchange", "section"}, {kValueState, "exchange", "state"},
+    {kValuePrecedence, "exchange", "precedence"}, {kValueGrid, "exchange", "grid square"},
+    {kValueName, "exchange", "name"},       {kValuePower, "exchange", "power"},
+    {kValueAge, "exchange", "age"},         {kValueCheck, "exchange", "check"},
+    {kValueNumber, "exchange", "member number"}, {kValueTimeOff, "date", "end time"},
+};
+
+}  // namespace
+
+void LogChecker::CheckInvalidMarks(const QsoRecord& q, Where where, uint32_t kinds) {
+  kinds &= q.invalid;
+  if (kinds == 0) return;
+  // The reader's reason, kept for the first of the record's own kinds it
+  // found invalid, is said once, for the first of them marked.
+  bool reasonSaid = q.invalidWhy.empty() || (kinds & kRecordValueKinds) == 0;
+  for (const MarkedKind& m : kMarkedKinds) {
+    if (!(kinds & m.kind)) continue;
+    if (!reasonSaid && (m.kind & kRecordValueKinds)) {
+      reasonSaid = true;
+      Problem(Severity::kError, m.code, where, q.invalidWhy);
+    } else {
+      Problem(Severity::kError, m.code, where, "the log's " + std::string(m.what) + " is invalid");
+    }
+  }
+}
+
+void LogChecker::CheckFacts(const LogFile& log, const QsoRecord& q, Where where, const QsoFacts& facts) {
+  // The time order: each QSO against the one before it that has a time,
+  // so that one wrong date is named once, not at every QSO after it.
+  if (facts.time != 0) {
+    if (facts.time < previousTime_) {
       // Made in one kept string: a log out of order says this of many QSOs.
       what_.clear();
-      AppendUtc(what_, q.timeOn, "%Y-%m-%d %H%M");
+      AppendUtc(what_, facts.time, "%Y-%m-%d %H%M");
       what_ += " is earlier than the QSO before (";
       AppendUtc(what_, previousTime_, "%Y-%m-%d %H%M");
       what_ += ')';
       Problem(Severity::kWarning, "time-order", where, what_);
-    } else {
-      previousTime_ = q.timeOn;
     }
+    previousTime_ = facts.time;
   }
-  // Frequency and band.
-  const BandNumber fromFrequency = q.frequency != 0 ? BandForFrequency(q.frequency) : 0;
-  if (q.frequency != 0 && fromFrequency == 0)
-    Problem(Severity::kError, "freq", where, FrequencyText(q.frequency) + " is outside every amateur band");
-  else if (q.frequency != 0 && q.band != 0 && q.band != fromFrequency)
-    Problem(Severity::kError, "band", where,
-            FrequencyText(q.frequency) + " lies in " + std::string(BandName(fromFrequency)) + ", the QSO names " +
-                std::string(BandName(q.band)));
-  else if (q.frequency == 0 && q.band == 0)
-    Problem(Severity::kError, "band", where, "the QSO gives neither a band nor a frequency");
-  // Mode.
-  const std::string_view modeName = Text(q.modeName, sizeof q.modeName);
-  if (q.mode == kNoMode && modeName.empty())
-    Problem(Severity::kError, "mode", where, "the QSO gives no mode");
-  else if (q.mode == kNoMode && AdifModeOf(modeName).modeRow == 0 && !EqualsNoCase(modeName, "DATA"))
-    Problem(Severity::kError, "mode", where, Quoted(modeName) + " is no mode ADIF lists");
-  // Call and country.
-  std::string_view call = q.fields.Value("CALL");
-  if (call.empty()) call = Text(q.call, sizeof q.call);
-  call = TrimBlanks(call);
-  ref_->masterScp.Prefetch(call);  // looked up last
-  const bool callSign = IsCallSign(call);
-  if (call.empty()) Problem(Severity::kError, "call", where, "the QSO has no call");
-  else if (!callSign) Problem(Severity::kError, "call", where, Quoted(call) + " is no call sign");
-  else if (ref_->countries && !ref_->countries->prefixes.empty() && ref_->countries->Find(call) == nullptr &&
-           ref_->countries->Find(BaseCall(call)) == nullptr)
-    Problem(Severity::kWarning, "country", where, Quoted(call) + ": the country file has no country for it");
-  // Exchange.
-  if (cabrillo_ && !cabLine.empty()) CheckCabExchange(log, q, where, cabLine);
-  else CheckRecordExchange(log, q, where);
+  // The call in upper case, for the country file, MASTER.SCP and dupes.
+  const std::size_t n = facts.call.size() < sizeof upperCall_ ? facts.call.size() : sizeof upperCall_ - 1;
+  for (std::size_t i = 0; i < n; ++i) upperCall_[i] = UpperAscii(facts.call[i]);
+  const std::string_view call(upperCall_, n);
+  if (!call.empty()) {
+    ref_->masterScp.Prefetch(call);  // looked up last
+    if (ref_->countries && !ref_->countries->prefixes.empty() && ref_->countries->Find(call) == nullptr &&
+        ref_->countries->Find(BaseCall(call)) == nullptr)
+      Problem(Severity::kWarning, "country", where, Quoted(facts.call) + ": the country file has no country for it");
+  }
   if (q.unscored != 0) return;  // an X-QSO: kept, not scored
   // The contest's period.
-  if (periodKnown_ && q.timeOn != 0 && (int64_t{q.timeOn} < periodStart_ || int64_t{q.timeOn} >= periodEnd_)) {
+  if (periodKnown_ && facts.time != 0 && (int64_t{facts.time} < periodStart_ || int64_t{facts.time} >= periodEnd_)) {
     what_.clear();
-    AppendUtc(what_, q.timeOn, "%Y-%m-%d %H%M");
+    AppendUtc(what_, facts.time, "%Y-%m-%d %H%M");
     what_ += " is outside the ";
     what_ += periodName_;
     what_ += " period (";
@@ -646,18 +960,19 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
     what_ += ')';
     Problem(Severity::kWarning, "period", where, what_);
   }
-  // Dupes by the contest's rule.
-  if (callSign) {
-    const DupeRule rule = DupeRuleFor(log.header.contest);
-    const BandNumber band = q.band != 0 ? q.band : fromFrequency;
-    const uint8_t modeClass = ModeClass(q);
-    const bool byBand = rule == DupeRule::kBand || rule == DupeRule::kBandAndMode;
-    const bool byMode = rule == DupeRule::kMode || rule == DupeRule::kBandAndMode;
+  if (call.empty()) return;
+  // Dupes by the contest's rule (a QSO without a valid band is none on a
+  // band).
+  const DupeRule rule = DupeRuleFor(log.header.contest);
+  const uint8_t modeClass = ModeClass(q);
+  const bool byBand = rule == DupeRule::kBand || rule == DupeRule::kBandAndMode;
+  const bool byMode = rule == DupeRule::kMode || rule == DupeRule::kBandAndMode;
+  if (!byBand || facts.band != 0) {
     const uint64_t at = where.line != 0 ? where.line : where.record;
-    const uint64_t first = dupes_.FirstOrAdd(DupeTable::MakeKey(call, byBand ? band : 0, byMode ? modeClass : 0), at);
+    const uint64_t first = dupes_.FirstOrAdd(DupeTable::MakeKey(call, byBand ? facts.band : 0, byMode ? modeClass : 0), at);
     if (first != 0) {
-      std::string what = std::string(call);
-      if (byBand) what += " on " + std::string(BandName(band));
+      std::string what = std::string(facts.call);
+      if (byBand) what += " on " + std::string(BandName(facts.band));
       if (byMode) what += std::string(byBand ? " " : " on ") + std::string(ModeClassName(modeClass));
       what += " again (" + std::string(DupeRuleText(rule)) + "): first at " + (where.line != 0 ? "line " : "record ") +
               std::to_string(first);
@@ -665,33 +980,36 @@ void LogChecker::CheckQso(const QsoRecord& q, Where where, std::string_view cabL
     }
   }
   // Calls the contests have not heard.
-  if (callSign && !ref_->masterScp.Empty() && !ref_->masterScp.Has(call) && !ref_->masterScp.Has(BaseCall(call)))
-    Problem(Severity::kNote, "scp", where, Quoted(call) + " is not in MASTER.SCP");
+  if (!ref_->masterScp.Empty() && !ref_->masterScp.Has(call) && !ref_->masterScp.Has(BaseCall(call)))
+    Problem(Severity::kNote, "scp", where, Quoted(facts.call) + " is not in MASTER.SCP");
 }
 
 CheckCounts LogChecker::Check(const std::string& name, const std::string& options, std::string& out) {
   out_ = &out;
+  const std::size_t logStart = out.size();
   shownName_ = MessageName(name);
   counts_ = CheckCounts{};
   counts_.logs = 1;
   previousTime_ = 0;
   periodKnown_ = false;
+  modeMemo_.size = dateMemo_.size = sentMemo_.size = 0;
+  for (ColumnMemo& memo : receivedMemo_) memo.size = 0;
+  frequencyKeys_.fill(0);
   dupes_.Clear();
+  // A log from standard input is read from the copy the run keeps of it,
+  // as a file is: the same findings either way.
   OpenedLog opened = OpenLogQuietly(name, options);
   if (!opened.log) {
     Problem(Severity::kError, "open", Where{}, opened.problem);
   } else {
     LogFile& log = *opened.log;
-    log_ = &log;
     cabrillo_ = opened.type == kTypeCabrillo || opened.type == kTypeCabrillo3;
     const bool lines = cabrillo_ && lines_.Open(name);
-    // The header's tags: as the reader kept them, or from this checker's
-    // own reading of the file (standard input is read once, by the reader).
     cabVersion_ = lines ? lines_.Version() : LeadingNumber(log.header.cabrilloTags.Value("START-OF-LOG")) == 2 ? 2 : 3;
-    if (cabrillo_ && (lines || !log.header.cabrilloTags.Empty())) CheckHeader(log);
     QsoRecord& q = *record_;
     q.Clear();
     uint64_t record = 0;
+    uint64_t lineBefore = 0;  // the line of the record before, for a text log
     bool first = true;
     for (;;) {
       const int got = log.ReadQso(q);
@@ -707,26 +1025,55 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
       } else if (const uint64_t line = log.LineOfLastRecord(); line != 0) {
         where = Where{line, 0};
       }
+      QsoFacts facts;
       if (!got) {
         // The Cabrillo reader refuses a QSO line having read it whole, and
         // goes on with the next: so does the check, one QSO line of this
         // reading for each, as long as the system can read the file.
         if (cabrillo_ && lineFound && !log.bad()) {
-          DiagnoseRefusedLine(cabLine, where, log);
+          CheckCabLine(log, nullptr, where, cabLine, facts);
           log.problem.Clear();
           continue;
         }
-        Problem(Severity::kError, "read", where, log.problem.IsSet() ? log.problem.Reason() : "the reader refused this record");
+        // A record the reader refused having read its fields (ADIF): its
+        // values are judged, and the reader's reason given where they show
+        // no problem. The ADIF reader goes on with the next record, and so
+        // do the text logs' readers, a line at a time: the check with them
+        // while the line moves on.
+        const uint64_t errorsBefore = counts_.errors;
+        uint32_t given = 0, invalid = 0;
+        if (!cabrillo_ && !q.fields.Empty()) CheckFields(q, where, facts, given, invalid);
+        if (counts_.errors == errorsBefore)
+          Problem(Severity::kError, "read", where, log.problem.IsSet() ? log.problem.Reason() : "the reader refused this record");
+        const bool lineMoved = where.line > lineBefore;
+        lineBefore = where.line;
+        if (!log.bad() && (opened.type == kTypeAdif || (!cabrillo_ && lineMoved))) {
+          log.problem.Clear();
+          continue;
+        }
         break;
       }
+      lineBefore = where.line;
       ++counts_.qsos;
-      if (first && q.timeOn != 0) {
+      if (cabrillo_ && lineFound) {
+        CheckCabLine(log, &q, where, cabLine, facts);
+      } else if (!q.fields.Empty()) {
+        uint32_t given = 0, invalid = 0;
+        CheckFields(q, where, facts, given, invalid);
+        CheckInvalidMarks(q, where, ~kKindsOfFields);
+        CheckRecordExchange(log, q, where, given, invalid | (q.invalid & ~kKindsOfFields));
+      } else {
+        CheckTypedValues(q, where, facts);
+        CheckInvalidMarks(q, where, ~uint32_t{0});
+        CheckRecordExchange(log, q, where, 0, q.invalid);
+      }
+      if (first && facts.time != 0) {
         first = false;
         int year = 0;
         const std::string_view y = Text(log.header.year, sizeof log.header.year);
         if (y.size() == 4 && AllDigits(y)) year = static_cast<int>(LeadingNumber(y));
-        if (year == 0) year = BreakUtc(q.timeOn).year;
-        const ContestPeriod period = ContestPeriodFor(log.header.contest, log.header.mode, year, q.timeOn);
+        if (year == 0) year = BreakUtc(facts.time).year;
+        const ContestPeriod period = ContestPeriodFor(log.header.contest, log.header.mode, year, facts.time);
         if (period.rule != nullptr) {
           periodKnown_ = true;
           periodStart_ = period.start;
@@ -734,15 +1081,22 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
           periodName_ = period.rule->name;
         }
       }
-      CheckQso(q, where, cabLine);
+      CheckFacts(log, q, where, facts);
     }
-    if (cabrillo_ && lines) {
-      lines_.ReadToEnd();
-      if (lines_.EndOfLogLine() == 0) Problem(Severity::kError, "end-of-log", Where{}, "the log has no END-OF-LOG line");
+    if (cabrillo_) {
+      // The header last, when every tag line is known (a SOAPBOX after the
+      // QSO lines belongs to it as to the conversion's), its problems put
+      // before those of the QSOs.
+      if (lines) lines_.ReadToEnd();
+      std::string header;
+      out_ = &header;
+      if (lines || !log.header.cabrilloTags.Empty()) CheckHeader(log);
+      if (lines && lines_.EndOfLogLine() == 0) Problem(Severity::kError, "end-of-log", Where{}, "the log has no END-OF-LOG line");
+      out_ = &out;
+      out.insert(logStart, header);
     }
     lines_.Close();
     log.Close();
-    log_ = nullptr;
   }
   if (counts_.errors != 0) counts_.logsWithErrors = 1;
   out.append(CheckCountsLine(shownName_, counts_));

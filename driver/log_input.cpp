@@ -1,9 +1,12 @@
 #include "driver/log_input.h"
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
 
-#include "driver/format_selection.h"
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
 #include "driver/format_table.h"
 #include "logfile/content_detect.h"
 #include "logfile/read_problem.h"
@@ -28,7 +31,83 @@ std::string OpenReason(int error) {
 
 constexpr std::size_t kLineBuffer = 1 << 16;
 
+// A file without a name, gone once closed: made in TMPDIR when it names a
+// folder, else where the C library puts temporary files.
+std::FILE* OpenUnnamedFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder != nullptr && folder[0] != '\0') {
+    std::string path = std::string(folder) + "/tarvune-input-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0) {
+      ::unlink(path.c_str());
+      if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
+      ::close(fd);
+    }
+  }
+  return std::tmpfile();
+}
+
+// The copy of standard input, made once for the run (a worker of the check
+// and one of the summary may ask at once) and kept open till its end: the
+// file has no name, and is opened again through the system's name for the
+// open file.
+struct InputCopy {
+  std::mutex mutex;
+  bool made = false;
+  std::FILE* file = nullptr;
+  std::string path;
+  std::string problem;
+  ~InputCopy() {
+    if (file != nullptr) std::fclose(file);
+  }
+  void Make() {
+    file = OpenUnnamedFile();
+    if (file == nullptr) {
+      problem = "standard input could not be copied: no temporary file can be made (see TMPDIR)";
+      return;
+    }
+    const std::string_view start = StandardInputStart();
+    bool written = std::fwrite(start.data(), 1, start.size(), file) == start.size();
+    std::vector<char> buffer(kLineBuffer);
+    while (written) {
+      const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
+      if (got == 0) break;
+      written = std::fwrite(buffer.data(), 1, got, file) == got;
+    }
+    if (std::ferror(stdin)) {
+      problem = "standard input cannot be read";
+      return;
+    }
+    if (!written || std::fflush(file) != 0) {
+      problem = "standard input could not be copied: the temporary file cannot be written (see TMPDIR)";
+      return;
+    }
+    path = "/proc/self/fd/" + std::to_string(::fileno(file));
+    if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+      std::fclose(probe);
+    } else {
+      problem = "standard input could not be copied: its copy cannot be opened again (" + path + ")";
+      path.clear();
+    }
+  }
+};
+
 }  // namespace
+
+std::string StandardInputCopy(std::string& problem) {
+  static InputCopy copy;
+  std::lock_guard<std::mutex> lock(copy.mutex);
+  if (!copy.made) {
+    copy.made = true;
+    copy.Make();
+  }
+  problem = copy.problem;
+  return copy.path;
+}
+
+std::string LogPath(const std::string& name, std::string& problem) {
+  return IsStandardStream(name.c_str()) ? StandardInputCopy(problem) : name;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -39,15 +118,15 @@ std::string_view TrimBlanks(std::string_view text) {
 OpenedLog OpenLogQuietly(const std::string& name, const std::string& options) {
   OpenedLog opened;
   const bool stdIn = IsStandardStream(name.c_str());
-  if (stdIn) {
-    opened.type = InputTypeFor(name.c_str());
-    if (StandardInputStart().empty()) {
-      opened.problem = "standard input is empty";
-      return opened;
-    }
-  } else {
+  if (stdIn && StandardInputStart().empty()) {
+    opened.problem = "standard input is empty";
+    return opened;
+  }
+  const std::string path = LogPath(name, opened.problem);
+  if (path.empty()) return opened;
+  {
     File probe;
-    if (probe.Open(name.c_str(), kInputMode) == 0) {
+    if (probe.Open(path.c_str(), kInputMode) == 0) {
       opened.problem = OpenReason(probe.OpenError());
       return opened;
     }
@@ -62,7 +141,7 @@ OpenedLog OpenLogQuietly(const std::string& name, const std::string& options) {
     opened.problem = "its first bytes fit no log format this program reads";
     return opened;
   }
-  if (!log->Open(name.c_str(), kInputMode)) {
+  if (!log->Open(path.c_str(), kInputMode)) {
     if (log->problem.IsSet()) {
       // The problem's own line names the file; the reason alone is kept.
       opened.problem = log->problem.Reason();
@@ -100,8 +179,10 @@ bool CabLines::Open(const std::string& name) {
   tags_.Clear();
   tagLines_.clear();
   version_ = 3;
-  if (IsStandardStream(name.c_str())) return false;
-  file_ = std::fopen(name.c_str(), "rb");
+  std::string problem;
+  const std::string path = LogPath(name, problem);
+  if (path.empty()) return false;
+  file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
   buffer_.resize(kLineBuffer);
   std::string_view line;
@@ -122,15 +203,20 @@ bool CabLines::Open(const std::string& name) {
       endLine_ = lineNumber_;
       break;
     }
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || tags_.Size() >= kMaxTags) continue;
-    const std::string_view tag = TrimBlanks(line.substr(0, colon));
-    const std::string_view value = TrimBlanks(line.substr(colon + 1));
-    if (EqualsNoCase(tag, "START-OF-LOG")) version_ = LeadingNumber(value) == 2 ? 2 : 3;
-    tags_.Add(tag, value);
-    tagLines_.push_back(lineNumber_);
+    AddTag(line);
   }
+  if (const std::size_t i = tags_.Find("START-OF-LOG"); i != FieldList::npos)
+    version_ = LeadingNumber(tags_.ValueAt(i)) == 2 ? 2 : 3;
   return true;
+}
+
+void CabLines::AddTag(std::string_view line) {
+  // As the reader takes a tag line (after the QSO lines too): a name and a
+  // colon, no line end inside.
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || tags_.Size() >= kMaxTags || line.find('\r') != std::string_view::npos) return;
+  tags_.Add(TrimBlanks(line.substr(0, colon)), TrimBlanks(line.substr(colon + 1)));
+  tagLines_.push_back(lineNumber_);
 }
 
 void CabLines::Close() {
@@ -213,7 +299,7 @@ bool CabLines::NextQso(uint64_t& line, std::string_view& text) {
         ended_ = true;
         endLine_ = lineNumber_;
         return false;
-      case Kind::kOther: break;
+      case Kind::kOther: AddTag(l); break;
     }
   }
   return false;

@@ -28,7 +28,18 @@ struct OpenedLog {
 
 // Finds the log's format from its content, opens it and reads the option
 // words (a -c code for a log that names no contest). Prints nothing.
+// Standard input ("-") is opened as its copy (StandardInputCopy).
 OpenedLog OpenLogQuietly(const std::string& name, const std::string& options);
+
+// Standard input copied whole, the first time a log of the run is read
+// from it, into a file of its own that goes when the run ends: the name to
+// open it by, again and again, as a log file is opened ("" when it could
+// not be made; problem then says why). So a log from standard input is read
+// as a file is, beside its reader by the check's own reading of its lines,
+// and by the check and the summary both, and gives the same findings.
+std::string StandardInputCopy(std::string& problem);
+// The name a log is opened by: name itself, or for "-" its copy's.
+std::string LogPath(const std::string& name, std::string& problem);
 
 // The tables of a run, loaded once before the workers start and only read
 // by them.
@@ -45,8 +56,9 @@ struct LogReference {
 
 // A second, plain reading of a Cabrillo log beside its reader: the number
 // and text of each QSO line (the reader gives only the records), the header
-// tags with their lines, and whether END-OF-LOG comes. Memory stays that of
-// the longest line, whatever the file's size.
+// tags with their lines (those after the first QSO line too, as the reader
+// takes them into the header), and whether END-OF-LOG comes. Memory stays
+// that of the longest line, whatever the file's size.
 class CabLines {
  public:
   static constexpr std::size_t kMaxTags = 2000;  // header lines kept; a header is never longer
@@ -56,21 +68,25 @@ class CabLines {
   CabLines(const CabLines&) = delete;
   CabLines& operator=(const CabLines&) = delete;
 
-  // Opens the file and reads its header: the tag lines before the first
-  // QSO or X-QSO line. False when it cannot be opened (no line numbers).
+  // Opens the log ("-": the copy of standard input) and reads its header:
+  // the tag lines before the first QSO or X-QSO line. False when it cannot
+  // be opened (no line numbers).
   bool Open(const std::string& name);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
   // The next QSO or X-QSO line: its number (from 1) and its text after the
-  // colon. False at END-OF-LOG or the end of the file.
+  // colon; the tag lines passed on the way join the tags. False at
+  // END-OF-LOG or the end of the file.
   bool NextQso(uint64_t& line, std::string_view& text);
-  // Reads on to END-OF-LOG or the end; then EndOfLogLine is known.
+  // Reads on to END-OF-LOG or the end; then EndOfLogLine is known, and
+  // every tag.
   void ReadToEnd();
   uint64_t EndOfLogLine() const { return endLine_; }  // 0: none
 
-  // The header's tags (name without the colon, value trimmed), in order,
-  // with the line of each.
+  // The log's tags (name without the colon, value trimmed), in order, with
+  // the line of each: those before the first QSO line once Open is done,
+  // the others as the QSO lines are read past them.
   const FieldList& Tags() const { return tags_; }
   uint64_t TagLine(std::size_t index) const { return index < tagLines_.size() ? tagLines_[index] : 0; }
   // The line of the first tag of the name, 0 when there is none.
@@ -83,6 +99,8 @@ class CabLines {
   // END-OF-LOG, or another line.
   enum class Kind { kQso, kEnd, kOther };
   Kind Classify(std::string_view line, std::string_view& rest) const;
+  // A line of another kind: its tag and value added when it is a tag line.
+  void AddTag(std::string_view line);
 
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;

@@ -19,6 +19,32 @@ inline testutil::RunResult RunChecked(const testutil::TempDir& dir, const std::v
   return testutil::RunProgram(dir.path().string(), argv);
 }
 
+// dtarvune with the words given and the file `name` of dir as its standard
+// input (`dtarvune --check - < name`), the system's reference files shut out.
+inline testutil::RunResult RunCheckedFromStandardInput(const testutil::TempDir& dir, const std::string& words,
+                                                       const std::string& name) {
+  return testutil::RunProgram(dir.path().string(),
+                              {"sh", "-c",
+                               "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' " +
+                                   words + " < '" + name + "'"});
+}
+
+// The problem lines of a --check run: those with a severity after the place.
+inline std::vector<std::string> ProblemLines(const std::string& output) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(start, end - start);
+    if (line.find(" error ") != std::string::npos || line.find(" warning ") != std::string::npos ||
+        line.find(" note ") != std::string::npos)
+      found.push_back(line);
+    start = end + 1;
+  }
+  return found;
+}
+
 // The country and state files, a cty.csv of the entities the logs work
 // and, when scp is true, a MASTER.SCP of the given calls.
 inline void WriteReference(const testutil::TempDir& dir, const std::vector<std::string>& scpCalls) {

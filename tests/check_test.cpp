@@ -18,6 +18,7 @@
 namespace {
 
 using checkfixture::CqwwLine;
+using checkfixture::ProblemLines;
 using checkfixture::RunChecked;
 using testutil::TempDir;
 using testutil::WriteFile;
@@ -42,17 +43,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> kScp{"DL1ABC", "JA1XYZ", "G4ABC", "QQ1XYZ"};
-
-// The problem lines of a run: those with a severity after the place.
-std::vector<std::string> ProblemLines(const std::string& output) {
-  std::vector<std::string> found;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(" error ") != std::string::npos || line.find(" warning ") != std::string::npos ||
-        line.find(" note ") != std::string::npos)
-      found.push_back(line);
-  return found;
-}
 
 TEST(Check, CleanLogHasNoProblem) {
   TempDir dir;
@@ -88,18 +78,18 @@ const ProblemCase kCases[] = {
     {"a mode word Cabrillo lacks", 6, "CATEGORY-MODE: PHONE",
      "t.log:6: error tag-value: CATEGORY-MODE: \"PHONE\" is none of the words Cabrillo 3.0 lists (CW DIGI FM RTTY SSB MIXED)", 2},
     {"an empty required tag", 4, "CATEGORY-OPERATOR:", "t.log:4: error tag-value: CATEGORY-OPERATOR: the value is empty", 2},
-    {"the log's call no call sign", 2, "CALLSIGN: K1", "t.log:2: error tag-value: CALLSIGN: \"K1\" is no call sign", 2},
+    {"the log's call no call sign", 2, "CALLSIGN: K1", "t.log:2: error tag-value: CALLSIGN: \"K1\" is no call sign (shorter than 3 characters)", 2},
     {"a contest the robots do not know", 3, "CONTEST: CQ-WW-XX", "t.log:3: error contest: CONTEST: \"CQ-WW-XX\" is no contest name the robots know", 2},
     {"a version that is none", 1, "START-OF-LOG: 4.0", "t.log:1: error tag-value: START-OF-LOG: \"4.0\" is no Cabrillo version (3.0, 2.0)", 2},
     {"no END-OF-LOG", 15, nullptr, "t.log: error end-of-log: the log has no END-OF-LOG line", 2},
     {"a date that is none", 11, "QSO: 14025 CW 2024-11-31 0000 K1ABC         599 05     DL1ABC        599 14",
-     "t.log:11: error date: \"2024-11-31 0000\" is no date and time (yyyy-mm-dd hhmm)", 2},
+     "t.log:11: error date: \"2024-11-31\" is no date (day 31 of November 2024)", 2},
     {"a frequency outside the bands", 11, "QSO: 15025 CW 2024-11-23 0000 K1ABC         599 05     DL1ABC        599 14",
      "t.log:11: error freq: 15025 kHz is outside every amateur band", 2},
     {"a mode Cabrillo lacks", 11, "QSO: 14025 SS 2024-11-23 0000 K1ABC         599 05     DL1ABC        599 14",
      "t.log:11: error mode: \"SS\" is no Cabrillo mode (CW, PH, FM, RY, DG)", 2},
-    {"a call that is none", 12, "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JA1           599 25",
-     "t.log:12: error call: \"JA1\" is no call sign", 2},
+    {"a call that is none", 12, "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JAXYZ         599 25",
+     "t.log:12: error call: \"JAXYZ\" is no call sign (no digit in it)", 2},
     {"a call without a country", 12, "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     QQ1XYZ        599 25",
      "t.log:12: warning country: \"QQ1XYZ\": the country file has no country for it", 0},
     {"a received zone beyond 40", 12, "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JA1XYZ        599 45",
@@ -149,7 +139,8 @@ TEST(Check, RecordNumbersForAdif) {
   WriteFile(dir / "t.adi", "<ADIF_VER:5>3.1.4<EOH>\n" + record("DL1ABC", "0000", "20m", "14.025", "14") +
                                record("DL1ABC", "0001", "20m", "14.026", "14") + record("JA1XYZ", "0002", "40m", "14.027", "25") +
                                record("JA1XYZ", "0003", "15m", "21.027", "55") +
-                               // dB and strong-signal reports are reports; "5X9" is none.
+                               // dB reports are reports; "5X9" is none, nor is "59+20" (an RST and
+                               // a dB figure in one, which no reading keeps whole).
                                "<CALL:5>G4ABC<QSO_DATE:8>20241123<TIME_ON:4>0004<BAND:3>10m<MODE:3>FT8<RST_SENT:3>-12<RST_RCVD:3>+05<CQZ:2>14<CONTEST_ID:8>CQ-WW-CW<EOR>\n"
                                "<CALL:5>G4ABD<QSO_DATE:8>20241123<TIME_ON:4>0005<BAND:3>10m<MODE:3>SSB<RST_SENT:5>59+20<RST_RCVD:3>5X9<CQZ:2>14<CONTEST_ID:8>CQ-WW-CW<EOR>\n");
   const auto r = RunChecked(dir, {"--check", "t.adi"});
@@ -157,10 +148,11 @@ TEST(Check, RecordNumbersForAdif) {
   EXPECT_EQ(r.output,
             "t.adi: record 2: warning dupe: DL1ABC on 20m again (once per band): first at record 1\n"
             "t.adi: record 3: error band: 14027 kHz lies in 20m, the QSO names 40m\n"
-            "t.adi: record 4: error exchange: the received CQ zone 55 is not 1-40\n"
-            "t.adi: record 6: error exchange: the received report \"5X9\" is no RST or dB report\n"
-            "t.adi: 6 QSOs, 3 errors, 1 warning, 0 notes\n"
-            "total: 1 log, 6 QSOs, 3 errors, 1 warning, 0 notes; 1 log with errors\n");
+            "t.adi: record 4: error exchange: CQZ \"55\" is no CQ zone (not 1 to 40)\n"
+            "t.adi: record 6: error exchange: RST_SENT \"59+20\" is no RST or dB report\n"
+            "t.adi: record 6: error exchange: RST_RCVD \"5X9\" is no RST or dB report\n"
+            "t.adi: 6 QSOs, 4 errors, 1 warning, 0 notes\n"
+            "total: 1 log, 6 QSOs, 4 errors, 1 warning, 0 notes; 1 log with errors\n");
 }
 
 // A 2.0 log's one CATEGORY line is read by the 2.0 words; an X-QSO line is
@@ -198,42 +190,34 @@ TEST(Check, Cabrillo2AndUnscoredLines) {
   }
 }
 
-// From standard input the log is read once, by its reader: its records are
-// named by number, and the header is checked from the tags the reader kept.
+// From standard input the log is checked as from a file (the run reads it
+// from a copy): its QSO lines are named by their lines.
 TEST(Check, StandardInput) {
   TempDir dir;
   checkfixture::WriteReference(dir, kScp);
   std::vector<std::string> lines = CleanLines();
   lines[11] = "QSO: 14030 CW 2024-11-23 0010 K1ABC         599 05     JA1XYZ        599 45";
   WriteFile(dir / "t.log", Joined(lines));
-  const auto r = testutil::RunProgram(
-      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  const auto r = checkfixture::RunCheckedFromStandardInput(dir, "--check -", "t.log");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "standard input: record 2: error exchange: the received CQ zone 45 is not 1-40\n"
+            "standard input:12: error exchange: received \"45\" is no CQ zone (1-40)\n"
             "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
             "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
 }
 
-// The header check reads the tags the Cabrillo reader keeps
-// (header.cabrilloTags); from standard input there is no second reading of
-// the file to fall back on. Skips while the reader keeps no tags.
-TEST(Check, HeaderFromTheReadersTagsOnStandardInput) {
+// The header of a log from standard input is checked from its own lines,
+// as a file's is: each problem at its line.
+TEST(Check, HeaderOnStandardInput) {
   TempDir dir;
   checkfixture::WriteReference(dir, kScp);
   std::vector<std::string> lines = CleanLines();
   lines[6] = "CATEGORY-POWER: ?PWR?";
   WriteFile(dir / "t.log", Joined(lines));
-  {
-    std::unique_ptr<tarvune::LogFile> reader = tarvune::NewInputFormat(tarvune::kTypeCabrillo3);
-    ASSERT_TRUE(reader && reader->Open((dir / "t.log").c_str(), tarvune::kInputMode));
-    if (reader->header.cabrilloTags.Empty()) GTEST_SKIP() << "the Cabrillo reader keeps no header tags yet";
-  }
-  const auto r = testutil::RunProgram(
-      dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
+  const auto r = checkfixture::RunCheckedFromStandardInput(dir, "--check -", "t.log");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "standard input: error placeholder: CATEGORY-POWER: \"?PWR?\" was left to be filled in\n"
+            "standard input:7: error placeholder: CATEGORY-POWER: \"?PWR?\" was left to be filled in\n"
             "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
             "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
 }
@@ -342,13 +326,14 @@ TEST(ContestRules, Periods) {
   EXPECT_EQ(tarvune::ContestPeriodFor(tarvune::kNAQP, tarvune::kCW, 2024, ssbSaturday).rule, nullptr);
 }
 
-TEST(Check, CallSignsAndReports) {
-  for (const char* call : {"K1ABC", "4X1AB", "3DA0RU", "E73A", "2E0XYZ", "DL/K1ABC", "K1ABC/P", "K1ABC/4", "VP2E/K1ABC/M", "1A0KM"})
-    EXPECT_TRUE(tarvune::IsCallSign(call)) << call;
-  for (const char* call : {"", "K1", "XX", "K1ABC/", "/K1ABC", "K1ABCDE", "ABCDEF", "K1A-B", "12345", "K1ABC/P/Q/R"})
-    EXPECT_FALSE(tarvune::IsCallSign(call)) << call;
-  for (const char* r : {"59", "599", "579", "11", "-12", "+05", "-5"}) EXPECT_TRUE(tarvune::IsSignalReport(r)) << r;
-  for (const char* r : {"", "5", "69", "509", "5999", "-", "-99", "5X9"}) EXPECT_FALSE(tarvune::IsSignalReport(r)) << r;
+// The shape the check warns of where a valid call lacks it (what ReadCall
+// refuses is an error: tests/value_reading_test.cpp).
+TEST(Check, CallShapes) {
+  for (const char* call : {"K1ABC", "4X1AB", "3DA0RU", "E73A", "2E0XYZ", "DL/K1ABC", "K1ABC/P", "K1ABC/4", "VP2E/K1ABC/M",
+                           "1A0KM", "K1A", "AO100RADIO", "OE60RRDXA", "4V1SAVANNAH", "PI45IPARC", "k1abc"})
+    EXPECT_TRUE(tarvune::HasCallShape(call)) << call;
+  for (const char* call : {"JA1", "599A", "12345A", "DL1/4", "K1/P", "ABC1"})
+    EXPECT_FALSE(tarvune::HasCallShape(call)) << call;
 }
 
 }  // namespace
