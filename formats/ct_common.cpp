@@ -1,6 +1,8 @@
 #include "formats/ct_common.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "logfile/binary.h"
 #include "logfile/text.h"
@@ -51,38 +53,104 @@ ContestId ReadHeader(const uint8_t* b, Version version, LogHeader& h) {
   return h.contest;
 }
 
+namespace {
+
+// A text without the blanks around it: fixed fields may be padded so.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The value of a reading; an invalid one marks its kind and gives none.
+template <class T>
+T ValueOf(const Reading<T>& reading, uint32_t kind, QsoRecord& q) {
+  if (!reading.Invalid()) return reading.value;
+  q.MarkInvalid(kind);
+  return T{};
+}
+
+// The received report as the logger meant it and the sent one; a stored
+// number beyond what the record's report holds (version 9 stores it
+// unsigned) is invalid, never wrapped.
+void SetReports(const ContestFields& f, QsoRecord& q) {
+  const int r = ReceivedReport(q.mode, f.number);
+  if (r >= INT16_MIN && r <= INT16_MAX) q.rstRcvd = static_cast<int16_t>(r);
+  else q.MarkInvalid(kValueReport);
+  q.rstSent = SentReport(q.mode);
+}
+
+// A section from the first width characters of the exchange text.
+void SetSectionOf(const char* exchange, std::size_t width, QsoRecord& q) {
+  std::string_view text(exchange);
+  text = Trimmed(text.substr(0, width));
+  const Reading<std::string_view> section = ReadAreaWord(text);
+  if (section.Valid()) q.SetSection(section.value.data(), static_cast<int>(section.value.size()));
+  else if (section.Invalid()) q.MarkInvalid(kValueSection);
+}
+
+}  // namespace
+
+void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q) {
+  const char* text = reinterpret_cast<const char*>(field);
+  std::size_t n = FieldLength(text, width);
+  while (n > 0 && text[n - 1] == ' ') --n;
+  const std::string_view call(text, n);
+  // The call as logged, whatever its shape; a blank within it leaves no
+  // one call to take (the words of "DL1 AB" are neither its call).
+  if (call.find(' ') != std::string_view::npos)
+    q.MarkInvalid(kValueCall, InvalidValueText("call", call, "call", "a blank in it"));
+  else q.SetCall(text, static_cast<int>(n));
+}
+
+void SetRecordTime(uint32_t stored, uint32_t offset, QsoRecord& q) {
+  const int64_t seconds = int64_t{stored} - offset;
+  const Reading<uint32_t> time = RecordTimeOfSeconds(seconds);
+  if (time.Valid()) {
+    q.timeOn = time.value;
+    return;
+  }
+  // A stored value below the offset: seconds before 1970.
+  q.MarkInvalid(kValueTime, InvalidValueText("time", std::to_string(stored), "QSO time",
+                                             time.why + ", by " + std::to_string(-seconds) + " seconds"));
+}
+
 void SetContestFields(ContestId contest, const ContestRules& rules, const ContestFields& f, QsoRecord& q) {
-  const int16_t r = ReceivedReport(q.mode, f.number);
-  const int16_t s = SentReport(q.mode);
   const char* exchange = f.exchange;
   switch (contest) {
     case kSS:
       q.serialRcvd = f.serial;
       q.precedence = PrecedenceFromBits(f.precedenceBits);
       q.check = f.check;
-      q.SetSection(exchange);
+      SetSectionOf(exchange, sizeof q.exchange, q);
       return;
     case kCQWW:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetCqZone(exchange);
+      SetReports(f, q);
+      q.cqZone = ValueOf(ReadCqZone(Trimmed(exchange)), kValueCqZone, q);
       return;
     case kWPX:
-      q.rstRcvd = r;
-      q.rstSent = s;
-      q.SetSerialRcvd(exchange);
+      SetReports(f, q);
+      q.serialRcvd = ValueOf(ReadSerial(Trimmed(exchange)), kValueSerial, q);
       return;
     case kIARU:
       if (rules.iaruWidth == 0) break;
-      q.rstRcvd = r;
-      q.rstSent = s;
-      if (exchange[0] >= '0' && exchange[0] <= '9') q.SetItuZone(exchange);
+      SetReports(f, q);
+      // Digits are the zone; anything else is the society as logged.
+      if (const std::string_view text = Trimmed(exchange); AllDigits(text))
+        q.ituZone = ValueOf(ReadItuZone(text), kValueItuZone, q);
       else q.SetExchange(exchange, rules.iaruWidth);
       return;
     case kFD:
       q.precedence = f.fdTransmitters;
       q.check = f.fdClass;
-      q.SetSection(exchange, 5);
+      SetSectionOf(exchange, 5, q);
       return;
     case kCQP:
       if (!rules.cqpSerial) break;
@@ -90,16 +158,14 @@ void SetContestFields(ContestId contest, const ContestRules& rules, const Contes
       q.SetExchange(exchange, rules.exchangeWidth);
       return;
     case kWAE:
-      q.rstRcvd = r;
-      q.rstSent = s;
+      SetReports(f, q);
       q.SetExchange(exchange, rules.exchangeWidth);
       q.waeCount = f.waeCount;
       return;
     default:
       break;
   }
-  q.rstRcvd = r;
-  q.rstSent = s;
+  SetReports(f, q);
   q.SetExchange(exchange, rules.exchangeWidth);
 }
 
