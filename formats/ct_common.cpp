@@ -55,28 +55,6 @@ ContestId ReadHeader(const uint8_t* b, Version version, LogHeader& h) {
 
 namespace {
 
-// A text without the blanks around it: fixed fields may be padded so.
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// The value of a reading; an invalid one marks its kind and gives none.
-template <class T>
-T ValueOf(const Reading<T>& reading, uint32_t kind, QsoRecord& q) {
-  if (!reading.Invalid()) return reading.value;
-  q.MarkInvalid(kind);
-  return T{};
-}
-
 // The received report as the logger meant it and the sent one; a stored
 // number beyond what the record's report holds (version 9 stores it
 // unsigned) is invalid, never wrapped.
@@ -90,7 +68,7 @@ void SetReports(const ContestFields& f, QsoRecord& q) {
 // A section from the first width characters of the exchange text.
 void SetSectionOf(const char* exchange, std::size_t width, QsoRecord& q) {
   std::string_view text(exchange);
-  text = Trimmed(text.substr(0, width));
+  text = WithoutBlanks(text.substr(0, width));
   const Reading<std::string_view> section = ReadAreaWord(text);
   if (section.Valid()) q.SetSection(section.value.data(), static_cast<int>(section.value.size()));
   else if (section.Invalid()) q.MarkInvalid(kValueSection);
@@ -133,18 +111,18 @@ void SetContestFields(ContestId contest, const ContestRules& rules, const Contes
       return;
     case kCQWW:
       SetReports(f, q);
-      q.cqZone = ValueOf(ReadCqZone(Trimmed(exchange)), kValueCqZone, q);
+      q.cqZone = ValueOrNone(ReadCqZone(WithoutBlanks(exchange)), kValueCqZone, q);
       return;
     case kWPX:
       SetReports(f, q);
-      q.serialRcvd = ValueOf(ReadSerial(Trimmed(exchange)), kValueSerial, q);
+      q.serialRcvd = ValueOrNone(ReadSerial(WithoutBlanks(exchange)), kValueSerial, q);
       return;
     case kIARU:
       if (rules.iaruWidth == 0) break;
       SetReports(f, q);
       // Digits are the zone; anything else is the society as logged.
-      if (const std::string_view text = Trimmed(exchange); AllDigits(text))
-        q.ituZone = ValueOf(ReadItuZone(text), kValueItuZone, q);
+      if (const std::string_view text = WithoutBlanks(exchange); IsDigitsOnly(text))
+        q.ituZone = ValueOrNone(ReadItuZone(text), kValueItuZone, q);
       else q.SetExchange(exchange, rules.iaruWidth);
       return;
     case kFD:

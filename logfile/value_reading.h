@@ -185,6 +185,30 @@ Reading<std::string_view> ReadName(std::string_view text);
 // numbering lacks, is valid).
 Reading<ModeNumber> ReadCabrilloMode(std::string_view text);
 
+// For readers of fixed-width fields ----------------------------------------------
+
+// A field's text without the blanks that pad it on either side.
+inline std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+// Whether a text is digits alone, at least one.
+inline bool IsDigitsOnly(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+// The value of a reading for a record's typed member: an invalid one marks
+// its kind on the record (QsoRecord::MarkInvalid) and gives the member's none.
+template <class T, class Record>
+T ValueOrNone(const Reading<T>& reading, uint32_t kind, Record& q) {
+  if (!reading.Invalid()) return reading.value;
+  q.MarkInvalid(kind);
+  return T{};
+}
+
 // The text of a reason ("QSO_DATE \"20231399\" is no date (month 13)"): the
 // field's name, the value quoted as messages show it, and the reading's why.
 std::string InvalidValueText(std::string_view fieldName, std::string_view value, std::string_view what,
