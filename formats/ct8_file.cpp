@@ -215,7 +215,8 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   // not reach: cut, either would name another contact.
   const int bandCode = codeForBand_[q.band];
   if (bandCode < 0 || q.ModeOnlyNamed()) return 0;
-  if (std::memchr(q.call, 0, kCallWidth + 1) == nullptr || q.timeOn > UINT32_MAX - kTimeOffset) return 0;
+  if (q.timeOn > UINT32_MAX - kTimeOffset) return 0;
+  if (q.call[kCallWidth] != '\0' && std::memchr(q.call, 0, kCallWidth + 1) == nullptr) return 0;
   // The record is built straight in the write buffer when it has room:
   // building it on the stack and copying it over makes the processor wait
   // for the small stores before it can load them as a block.
@@ -258,7 +259,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   };
   // The exchange text in upper case, when its 8 characters hold it.
   const auto exchangeText = [&] {
-    if (std::memchr(q.exchange, 0, 9) == nullptr) lost |= kLostExchange;
+    if (q.exchange[8] != '\0' && std::memchr(q.exchange, 0, 9) == nullptr) lost |= kLostExchange;
     else PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
   };
   const auto section = [&](std::size_t width) {

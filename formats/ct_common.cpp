@@ -67,6 +67,17 @@ void SetReports(const ContestFields& f, QsoRecord& q) {
 
 // A section from the first width characters of the exchange text.
 void SetSectionOf(const char* exchange, std::size_t width, QsoRecord& q) {
+  // The usual section, 1 to 4 letters and digits, taken straight into the
+  // (cleared) field; any other text by the reading.
+  std::size_t n = 0;
+  for (; n < width && n <= 4; ++n) {
+    const char c = exchange[n];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) break;
+  }
+  if (n >= 1 && n <= 4 && (n == width || exchange[n] == '\0')) {
+    std::memcpy(q.section, exchange, n);
+    return;
+  }
   std::string_view text(exchange);
   text = WithoutBlanks(text.substr(0, width));
   const Reading<std::string_view> section = ReadAreaWord(text);
@@ -76,9 +87,7 @@ void SetSectionOf(const char* exchange, std::size_t width, QsoRecord& q) {
 
 }  // namespace
 
-void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q) {
-  const char* text = reinterpret_cast<const char*>(field);
-  std::size_t n = FieldLength(text, width);
+void MarkCallWithBlank(const char* text, std::size_t n, QsoRecord& q) {
   while (n > 0 && text[n - 1] == ' ') --n;
   const std::string_view call(text, n);
   // The call as logged, whatever its shape; a blank within it leaves no
@@ -88,16 +97,11 @@ void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q) {
   else q.SetCall(text, static_cast<int>(n));
 }
 
-void SetRecordTime(uint32_t stored, uint32_t offset, QsoRecord& q) {
+void MarkTimeBefore1970(uint32_t stored, uint32_t offset, QsoRecord& q) {
   const int64_t seconds = int64_t{stored} - offset;
-  const Reading<uint32_t> time = RecordTimeOfSeconds(seconds);
-  if (time.Valid()) {
-    q.timeOn = time.value;
-    return;
-  }
-  // A stored value below the offset: seconds before 1970.
   q.MarkInvalid(kValueTime, InvalidValueText("time", std::to_string(stored), "QSO time",
-                                             time.why + ", by " + std::to_string(-seconds) + " seconds"));
+                                             RecordTimeOfSeconds(seconds).why + ", by " + std::to_string(-seconds) +
+                                                 " seconds"));
 }
 
 void SetContestFields(ContestId contest, const ContestRules& rules, const ContestFields& f, QsoRecord& q) {
@@ -111,11 +115,14 @@ void SetContestFields(ContestId contest, const ContestRules& rules, const Contes
       return;
     case kCQWW:
       SetReports(f, q);
-      q.cqZone = ValueOrNone(ReadCqZone(WithoutBlanks(exchange)), kValueCqZone, q);
+      // One or two digits of a zone read straight; anything else by the reading.
+      if (const uint32_t zone = DigitsValueOf(exchange, 2); zone >= 1 && zone <= 40) q.cqZone = static_cast<uint8_t>(zone);
+      else q.cqZone = ValueOrNone(ReadCqZone(WithoutBlanks(exchange)), kValueCqZone, q);
       return;
     case kWPX:
       SetReports(f, q);
-      q.serialRcvd = ValueOrNone(ReadSerial(WithoutBlanks(exchange)), kValueSerial, q);
+      if (const uint32_t serial = DigitsValueOf(exchange, 8); serial != kNotDigits) q.serialRcvd = static_cast<int32_t>(serial);
+      else q.serialRcvd = ValueOrNone(ReadSerial(WithoutBlanks(exchange)), kValueSerial, q);
       return;
     case kIARU:
       if (rules.iaruWidth == 0) break;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -161,15 +162,27 @@ long FieldNumber(const uint8_t* field, std::size_t width);
 
 // ---- Calls and times of a record ----------------------------------------------
 
-// Sets q's call from a record's call field of width bytes: the text up to
-// its first NUL, trailing blanks aside, whole. A blank within it marks the
-// call invalid, naming the text.
-void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q);
+// Sets q's call, which Clear left empty, from a record's call field of
+// width bytes: the text up to its first NUL, trailing blanks aside, whole.
+// A blank within it marks the call invalid, naming the text.
+void MarkCallWithBlank(const char* text, std::size_t n, QsoRecord& q);
+inline void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q) {
+  const char* text = reinterpret_cast<const char*>(field);
+  std::size_t n = 0;
+  bool blank = false;
+  for (; n < width && text[n] != '\0'; ++n) blank |= text[n] == ' ';
+  if (blank) MarkCallWithBlank(text, n, q);
+  else std::memcpy(q.call, text, n);
+}
 
 // Sets q's time from a record's stored seconds less the version's offset:
 // a time before 1970 (a stored value below the offset) marks the time
 // invalid, naming the stored value.
-void SetRecordTime(uint32_t stored, uint32_t offset, QsoRecord& q);
+void MarkTimeBefore1970(uint32_t stored, uint32_t offset, QsoRecord& q);
+inline void SetRecordTime(uint32_t stored, uint32_t offset, QsoRecord& q) {
+  if (stored >= offset) q.timeOn = stored - offset;
+  else MarkTimeBefore1970(stored, offset, q);
+}
 
 // ---- Contest rules of a record ----------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "logfile/bands.h"
 #include "logfile/binary.h"
 #include "logfile/text.h"
 
@@ -27,6 +28,15 @@ constexpr std::array<uint8_t, 13> kCategoryForCode{
     kSingleOp, kSingleOpAssisted, kSingleBand, kSingleOp, kSingleOp, kSingleOp, kSingleOpQrpPortable,
     kRover, kMultiSingle, kMultiSingle, kMultiTwo, kMultiLimited, kMultiMulti};
 
+// Whether a report of two or three digits is an RST: readability 1 to 5,
+// strength and tone 1 to 9.
+bool IsPlainRst(std::string_view rst) {
+  if (rst.size() < 2 || rst[0] < '1' || rst[0] > '5') return false;
+  for (std::size_t i = 1; i < rst.size(); ++i)
+    if (rst[i] < '1' || rst[i] > '9') return false;
+  return true;
+}
+
 // The band of a record's frequency (units of 100 Hz, signed as stored):
 // the band whose limits hold it. No frequency gives no band; a frequency
 // between bands, or below 0, leaves the band invalid, never the nearest.
@@ -37,9 +47,11 @@ void SetBandOfFrequency(int32_t frequency, QsoRecord& q) {
                   InvalidValueText("frequency", std::to_string(frequency) + "00 Hz", "frequency", "below 0"));
     return;
   }
-  const Reading<BandNumber> band = BandOfFrequency(static_cast<uint32_t>(frequency));
-  if (band.Valid()) q.band = band.value;
-  else q.MarkInvalid(kValueBand, "frequency " + band.why);
+  if (const BandNumber band = BandForFrequency(static_cast<uint32_t>(frequency)); band != 0) {
+    q.band = band;
+    return;
+  }
+  q.MarkInvalid(kValueBand, "frequency " + BandOfFrequency(static_cast<uint32_t>(frequency)).why);
 }
 
 // A Field Day exchange: the transmitter count followed by the class letter.
@@ -191,10 +203,10 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   // Seconds since 1980: a time past what the record's time holds (2106)
   // is invalid, and named with the stored value.
   const uint32_t stored = GetU32(rec + 0);
-  if (const Reading<uint32_t> time = RecordTimeOfSeconds(int64_t{stored} + kTimeOrigin); time.Valid())
-    q.timeOn = time.value;
+  if (stored <= UINT32_MAX - kTimeOrigin) q.timeOn = stored + kTimeOrigin;
   else
-    q.MarkInvalid(kValueTime, InvalidValueText("time", std::to_string(stored), "QSO time", time.why + ", counted from 1980"));
+    q.MarkInvalid(kValueTime, InvalidValueText("time", std::to_string(stored), "QSO time",
+                                               RecordTimeOfSeconds(int64_t{stored} + kTimeOrigin).why + ", counted from 1980"));
   const uint32_t word = GetU32(rec + 4);
   const int32_t frequency = static_cast<int32_t>(word) >> 2;  // units of 100 Hz
   if (keepFrequency && frequency > 0) q.frequency = static_cast<uint32_t>(frequency);
@@ -217,11 +229,17 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   auto field = [&](std::size_t offset, std::size_t n) {
     return WithoutBlanks(std::string_view(text, CopyTrimmed(rec + offset, n, text)));
   };
+  // An RST of digits alone read straight, any other text by the reading.
   auto report = [&](std::size_t offset) {
-    q.rstRcvd = ValueOrNone(ReadReport(field(offset, 3)), kValueReport, q).value;
+    const std::string_view rst = field(offset, 3);
+    if (const uint32_t value = DigitsValueOf(rst, 3); value != kNotDigits && IsPlainRst(rst))
+      q.rstRcvd = static_cast<int16_t>(value);
+    else q.rstRcvd = ValueOrNone(ReadReport(rst), kValueReport, q).value;
   };
   auto serial = [&](std::size_t offset, std::size_t n) {
-    q.serialRcvd = ValueOrNone(ReadSerial(field(offset, n)), kValueSerial, q);
+    const std::string_view digits = field(offset, n);
+    if (const uint32_t value = DigitsValueOf(digits, n); value != kNotDigits) q.serialRcvd = static_cast<int32_t>(value);
+    else q.serialRcvd = ValueOrNone(ReadSerial(digits), kValueSerial, q);
   };
   switch (header.contest) {
     case kSS:
@@ -231,10 +249,14 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
       CopyTrimmed(rec + 32, 4, text);
       q.SetSection(text);
       break;
-    case kCQWW:
+    case kCQWW: {
       report(21);
-      q.cqZone = ValueOrNone(ReadCqZone(field(32, 4)), kValueCqZone, q);
+      // One or two digits of a zone read straight; anything else by the reading.
+      const std::string_view zone = field(32, 4);
+      if (const uint32_t value = DigitsValueOf(zone, 2); value >= 1 && value <= 40) q.cqZone = static_cast<uint8_t>(value);
+      else q.cqZone = ValueOrNone(ReadCqZone(zone), kValueCqZone, q);
       break;
+    }
     case kWPX:
       report(21);
       serial(24, 4);

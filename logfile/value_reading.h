@@ -200,6 +200,20 @@ inline bool IsDigitsOnly(std::string_view text) {
     if (c < '0' || c > '9') return false;
   return true;
 }
+// The value of a text of 1 to `most` digits and nothing else (at most 9),
+// else kNotDigits: the usual value a reader takes straight, leaving every
+// other text to the reading of its kind.
+inline constexpr uint32_t kNotDigits = ~0u;
+inline uint32_t DigitsValueOf(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most) return kNotDigits;
+  uint32_t value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return kNotDigits;
+    value = value * 10 + digit;
+  }
+  return value;
+}
 // The value of a reading for a record's typed member: an invalid one marks
 // its kind on the record (QsoRecord::MarkInvalid) and gives the member's none.
 template <class T, class Record>
