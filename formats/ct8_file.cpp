@@ -212,7 +212,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   // A band the contest's table has no code for, or a mode the numbering
   // lacks, cannot be stored: the record is refused rather than changed. So
   // is a call wider than the call field, or a time the stored seconds do
-  // not reach: cut, either would name another contact.
+  // not reach: cut or wrapped, either would be another contact.
   const int bandCode = codeForBand_[q.band];
   if (bandCode < 0 || q.ModeOnlyNamed()) return 0;
   if (q.timeOn > UINT32_MAX - kTimeOffset) return 0;
