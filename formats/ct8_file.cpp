@@ -149,11 +149,12 @@ int Ct8File::ReadQso(QsoRecord& q) {
     rec = local;
   }
 
-  const char* call = reinterpret_cast<const char*>(rec);
-  q.SetCall(call, static_cast<int>(FieldLength(call, 16)));
-  q.timeOn = GetU32(rec + 42) - kTimeOffset;
+  ct::SetRecordCall(rec, kCallWidth, q);
+  ct::SetRecordTime(GetU32(rec + 42), kTimeOffset, q);
   q.band = ct::BandForCode(ct::kBands8, header.contest, rec[24]);
-  q.mode = rec[25];
+  // The mode number as it is; one beyond the numbering names no mode.
+  if (rec[25] <= kModeCount) q.mode = rec[25];
+  else q.MarkInvalid(kValueMode);
   q.ctDigit = static_cast<uint8_t>(rec[27] - '0');
   q.qslSent = static_cast<char>(rec[48]);
 
@@ -162,7 +163,8 @@ int Ct8File::ReadQso(QsoRecord& q) {
   ct::ContestFields f;
   f.exchange = exchange;
   f.number = GetI16(rec + 28);
-  f.serial = GetI16(rec + 30) != 0 ? GetI16(rec + 30) : GetI16(rec + 28);
+  // Serials are counts: the words hold 0 to 65535.
+  f.serial = GetU16(rec + 30) != 0 ? GetU16(rec + 30) : GetU16(rec + 28);
   f.precedenceBits = rec[26];
   f.check = rec[46];
   if (rec[32] != 0) {
@@ -178,11 +180,43 @@ int Ct8File::ReadQso(QsoRecord& q) {
   return 1;
 }
 
+void Ct8File::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
+  problem.AtRecord(qsoCount, kHeaderSize + uint64_t{qsoCount - 1} * kRecordSize, std::move(reason));
+}
+
+namespace {
+
+// The values of a record a CT 8 record cannot hold, by the ADIF name of
+// each: written as none and named in the loss line.
+enum Lost : uint32_t {
+  kLostReport = 1u << 0,
+  kLostSerial = 1u << 1,
+  kLostCqZone = 1u << 2,
+  kLostItuZone = 1u << 3,
+  kLostSection = 1u << 4,
+  kLostExchange = 1u << 5,
+  kLostPrecedence = 1u << 6,
+  kLostCheck = 1u << 7,
+  kLostMode = 1u << 8,
+};
+constexpr std::array<std::string_view, 9> kLostNames{"RST_RCVD", "SRX",        "CQZ",   "ITUZ", "ARRL_SECT",
+                                                     "SRX_STRING", "PRECEDENCE", "CHECK", "MODE"};
+
+// Serials are stored in 16 bits, and in the exchange text in 8 digits.
+constexpr int32_t kWordSerialMax = 65535;
+constexpr int32_t kTextSerialMax = 99999999;
+
+}  // namespace
+
 int Ct8File::WriteQso(const QsoRecord& q) {
   // A band the contest's table has no code for, or a mode the numbering
-  // lacks, cannot be stored: the record is refused rather than changed.
+  // lacks, cannot be stored: the record is refused rather than changed. So
+  // is a call wider than the call field, or a time the stored seconds do
+  // not reach: cut or wrapped, either would be another contact.
   const int bandCode = codeForBand_[q.band];
   if (bandCode < 0 || q.ModeOnlyNamed()) return 0;
+  if (q.timeOn > UINT32_MAX - kTimeOffset) return 0;
+  if (q.call[kCallWidth] != '\0' && std::memchr(q.call, 0, kCallWidth + 1) == nullptr) return 0;
   // The record is built straight in the write buffer when it has room:
   // building it on the stack and copying it over makes the processor wait
   // for the small stores before it can load them as a block.
@@ -190,24 +224,65 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   uint8_t* rec = BeginWrite(kRecordSize);
   if (rec == nullptr) rec = local;
   std::memset(rec, 0, kRecordSize);
-  PutField(rec, 16, q.call, sizeof q.call);
+  PutField(rec, kCallWidth, q.call, sizeof q.call);
   PutU32(rec + 42, q.timeOn + kTimeOffset);
   rec[25] = q.mode;
   rec[24] = static_cast<uint8_t>(bandCode);
   rec[27] = static_cast<uint8_t>(q.ctDigit + 0x30);
   rec[48] = static_cast<uint8_t>(q.qslSent);
 
+  // What the record cannot hold. A value the log gave invalid is written
+  // as none; a record read with fields has it named by ReportFields where
+  // its field's text is compared with the typed value (report, serial,
+  // zones, check, mode), every other loss is named here.
+  uint32_t lost = 0;
+  const bool compared = !q.fields.Empty();
+  const auto invalid = [&](uint32_t kind, uint32_t slot, bool fieldCompared) {
+    if ((q.invalid & kind) == 0) return false;
+    if (!(fieldCompared && compared)) lost |= slot;
+    return true;
+  };
+  invalid(kValueMode, kLostMode, true);
+  // The received report as the record has it, where it reads back as itself.
+  const auto report = [&]() -> uint16_t {
+    if (invalid(kValueReport, kLostReport, true)) return 0;
+    if (ct::ReportReadsBack(q.mode, q.rstRcvd)) return static_cast<uint16_t>(q.rstRcvd);
+    lost |= kLostReport;
+    return 0;
+  };
+  // A serial that fits below highest, else none.
+  const auto serial = [&](int32_t highest) -> int32_t {
+    if (invalid(kValueSerial, kLostSerial, true)) return 0;
+    if (q.serialRcvd >= 0 && q.serialRcvd <= highest) return q.serialRcvd;
+    lost |= kLostSerial;
+    return 0;
+  };
+  // The exchange text in upper case, when its 8 characters hold it.
+  const auto exchangeText = [&] {
+    if (q.exchange[8] != '\0' && std::memchr(q.exchange, 0, 9) == nullptr) lost |= kLostExchange;
+    else PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+  };
+  const auto section = [&](std::size_t width) {
+    if (!invalid(kValueSection, kLostSection, false)) PutUpper(rec + 16, width, q.section, sizeof q.section);
+  };
+
   char number[24];
   switch (header.contest) {
-    case kSS:
-      PutU16(rec + 28, static_cast<uint16_t>(q.serialRcvd));
-      rec[26] = ct::BitsFromPrecedence(q.precedence);
+    case kSS: {
+      PutU16(rec + 28, static_cast<uint16_t>(serial(kWordSerialMax)));
+      const int bits = ct::BitsFromPrecedence(q.precedence);
+      if (invalid(kValuePrecedence, kLostPrecedence, false) || bits < 0) lost |= kLostPrecedence;
+      else rec[26] = static_cast<uint8_t>(bits);
+      invalid(kValueCheck, kLostCheck, true);
       rec[46] = q.check;
-      PutUpper(rec + 16, 8, q.section, sizeof q.section);
+      section(8);
       break;
+    }
     case kCQWW:
-      PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      if (q.cqZone < 100) {
+      PutU16(rec + 28, report());
+      if (invalid(kValueCqZone, kLostCqZone, true) || q.cqZone == 0) {
+        // No zone: an empty exchange, which reads back as none.
+      } else if (q.cqZone < 100) {
         // Two digits, stored straight into the (cleared) field.
         rec[16] = static_cast<uint8_t>('0' + q.cqZone / 10);
         rec[17] = static_cast<uint8_t>('0' + q.cqZone % 10);
@@ -217,45 +292,56 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       }
       break;
     case kWPX:
-      PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      FormatNumber(number, sizeof number, q.serialRcvd);
-      PutText(rec + 16, 8, number);
+      PutU16(rec + 28, report());
+      if (const int32_t n = serial(kTextSerialMax); n != 0) {
+        FormatNumber(number, sizeof number, n);
+        PutText(rec + 16, 8, number);
+      }
       break;
     case kIARU:
-      PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      if (q.ituZone > 0) {
+      PutU16(rec + 28, report());
+      // The zone, else the society the record names.
+      if (!invalid(kValueItuZone, kLostItuZone, true) && q.ituZone > 0) {
         FormatNumber(number, sizeof number, q.ituZone, 2);
         PutText(rec + 16, 8, number);
       } else {
-        PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+        exchangeText();
       }
       break;
     case kFD:
       rec[32] = q.precedence;
       rec[33] = q.check;
       PutU16(rec + 28, static_cast<uint16_t>(q.check * 256 + q.precedence));
-      PutUpper(rec + 16, 5, q.section, sizeof q.section);
+      section(5);
       break;
-    case kCQP:
-      PutU16(rec + 28, static_cast<uint16_t>(q.serialRcvd));
-      PutU16(rec + 30, static_cast<uint16_t>(q.serialRcvd));
-      PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+    case kCQP: {
+      const uint16_t n = static_cast<uint16_t>(serial(kWordSerialMax));
+      PutU16(rec + 28, n);
+      PutU16(rec + 30, n);
+      exchangeText();
       break;
+    }
     case kWAE:
-      PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+      PutU16(rec + 28, report());
+      exchangeText();
       PutU16(rec + 46, static_cast<uint16_t>(q.waeCount));
       break;
     default:
-      PutU16(rec + 28, static_cast<uint16_t>(q.rstRcvd));
-      PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+      PutU16(rec + 28, report());
+      exchangeText();
       break;
   }
   ++qsoCount;
   ReportFields(q);
+  if (lost != 0) NameLosses(lost);
   if (rec == local) Write(local, kRecordSize);
   else EndWrite(kRecordSize);
   return 1;
+}
+
+void Ct8File::NameLosses(uint32_t lost) {
+  for (std::size_t slot = 0; slot < kLostNames.size(); ++slot)
+    if (lost & (1u << slot)) fieldReport.NotWritten(kLostNames[slot]);
 }
 
 }  // namespace tarvune

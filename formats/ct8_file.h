@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "logfile/log_file.h"
 
@@ -13,6 +15,7 @@ class Ct8File : public LogFile {
   static constexpr int kHeaderSize = 1024;
   static constexpr int kRecordSize = 50;
   static constexpr uint32_t kTimeOffset = 25200;
+  static constexpr std::size_t kCallWidth = 16;
 
   Ct8File() = default;
   explicit Ct8File(const char* name) { Open(name, kInputMode); }
@@ -24,8 +27,14 @@ class Ct8File : public LogFile {
   bool TakesContest(ContestId id) const override { return id >= 1 && id <= 15; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord& q) override;
+  // "record N at byte M": the records follow the header at a fixed size.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
 
  private:
+  // Counts each value of a record that the record could not hold (Lost
+  // bits) as not written.
+  void NameLosses(uint32_t lost);
+
   std::array<uint8_t, kHeaderSize> headerBlock_{};
   // Band number -> the code written for it in this log's contest; -1 for a
   // band the contest's table cannot hold (the record is refused).

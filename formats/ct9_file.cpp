@@ -42,10 +42,9 @@ int Ct9File::ReadQso(QsoRecord& q) {
     return 0;
   }
 
-  const char* call = reinterpret_cast<const char*>(rec);
-  q.SetCall(call, static_cast<int>(FieldLength(call, 16)));
-  const uint32_t time = GetU32(rec + 42);
-  q.timeOn = headerBlock_[kTimeFlag] != 0 ? time : time - kTimeOffset;
+  ct::SetRecordCall(rec, 16, q);
+  // With the flag set the stored times are the record's own.
+  ct::SetRecordTime(GetU32(rec + 42), headerBlock_[kTimeFlag] != 0 ? 0 : kTimeOffset, q);
   q.band = ct::BandForCode(ct::kBands9, header.contest, rec[24]);
   q.frequency = GetU32(rec + 34) / 100;  // hertz -> units of 100 Hz
   q.mode = ModeForCode(rec[25]);
@@ -57,7 +56,7 @@ int Ct9File::ReadQso(QsoRecord& q) {
   ct::ContestFields f;
   f.exchange = exchange;
   f.number = number;
-  f.serial = static_cast<int16_t>(number);
+  f.serial = number;
   f.precedenceBits = rec[26];
   f.check = rec[46];
   if (number == 0) {
@@ -71,6 +70,10 @@ int Ct9File::ReadQso(QsoRecord& q) {
   ct::SetContestFields(header.contest, ct::kRules9, f, q);
   ++qsoCount;
   return 1;
+}
+
+void Ct9File::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
+  problem.AtRecord(qsoCount, kHeaderSize + uint64_t{qsoCount - 1} * kRecordSize, std::move(reason));
 }
 
 }  // namespace tarvune

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "formats/ct_common.h"
 #include "logfile/log_file.h"
@@ -26,6 +27,8 @@ class Ct9File : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord&) override { return 0; }
+  // "record N at byte M": the records follow the header at a fixed size.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
 
  private:
   // The interpreted part of the header, as read.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -72,15 +73,18 @@ inline int CodeForBand(const BandTables& tables, ContestId contest, BandNumber b
 
 // ---- Signal reports and precedence ------------------------------------------
 
-// The received report as the logger meant it: CW reports stored as two
-// digits gain a 9, phone reports stored with three digits lose the last.
-// stored is the number as the version keeps it (signed or unsigned 16-bit).
-inline int16_t ReceivedReport(ModeNumber mode, int stored) {
-  int r = stored;
-  if (mode == kCW && r < 100) r = r * 10 + 9;
-  else if (mode != kCW && r > 59) r = r / 10;
-  return static_cast<int16_t>(r);
+// The received report as the logger stored it: a CW report of two digits
+// (57) stands for its RST with tone 9 (579), a report of three digits on
+// any other mode (599) for its first two (59). Every other number is the
+// report as it is stored: nothing is made of a number that is neither (a
+// 5 stays 5, 0 is no report, a negative one is a dB report).
+inline int ReceivedReport(ModeNumber mode, int stored) {
+  if (mode == kCW) return stored >= 10 && stored <= 99 ? stored * 10 + 9 : stored;
+  return stored >= 100 && stored <= 999 ? stored / 10 : stored;
 }
+// Whether a report stored as it is reads back as itself: a CW report of
+// two digits, or another mode's of three, reads back as another.
+inline bool ReportReadsBack(ModeNumber mode, int report) { return ReceivedReport(mode, report) == report; }
 
 // The sent report is never stored: it follows from the mode.
 inline int16_t SentReport(ModeNumber mode) {
@@ -95,10 +99,14 @@ inline uint8_t PrecedenceFromBits(uint8_t bits) {
   if (b40 && !b04) return 'B';
   return 'A';
 }
-inline uint8_t BitsFromPrecedence(uint8_t letter) {
+// A record's precedence letter as the flag byte holds it; Q (and no
+// letter) is neither bit. -1 for a letter the byte cannot hold (U, M, S).
+inline int BitsFromPrecedence(uint8_t letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<uint8_t>(letter - 'a' + 'A');
   if (letter == 'B') return 0x40;
   if (letter == 'A') return 0x04;
-  return 0;
+  if (letter == 'Q' || letter == ' ' || letter == 0) return 0;
+  return -1;
 }
 
 // ---- Radios ---------------------------------------------------------------
@@ -152,14 +160,38 @@ ContestId ReadHeader(const uint8_t* block, Version version, LogHeader& h);
 // Decimal value of a text field of width bytes (its leading number).
 long FieldNumber(const uint8_t* field, std::size_t width);
 
+// ---- Calls and times of a record ----------------------------------------------
+
+// Sets q's call, which Clear left empty, from a record's call field of
+// width bytes: the text up to its first NUL, trailing blanks aside, whole.
+// A blank within it marks the call invalid, naming the text.
+void MarkCallWithBlank(const char* text, std::size_t n, QsoRecord& q);
+inline void SetRecordCall(const uint8_t* field, std::size_t width, QsoRecord& q) {
+  const char* text = reinterpret_cast<const char*>(field);
+  std::size_t n = 0;
+  bool blank = false;
+  for (; n < width && text[n] != '\0'; ++n) blank |= text[n] == ' ';
+  if (blank) MarkCallWithBlank(text, n, q);
+  else std::memcpy(q.call, text, n);
+}
+
+// Sets q's time from a record's stored seconds less the version's offset:
+// a time before 1970 (a stored value below the offset) marks the time
+// invalid, naming the stored value.
+void MarkTimeBefore1970(uint32_t stored, uint32_t offset, QsoRecord& q);
+inline void SetRecordTime(uint32_t stored, uint32_t offset, QsoRecord& q) {
+  if (stored >= offset) q.timeOn = stored - offset;
+  else MarkTimeBefore1970(stored, offset, q);
+}
+
 // ---- Contest rules of a record ----------------------------------------------
 
 // The contest-dependent fields of one record, taken from wherever the
-// version keeps them.
+// version keeps them, as stored.
 struct ContestFields {
   const char* exchange = "";   // received exchange text, NUL-terminated
-  int number = 0;              // received number as stored: the signal report
-  int16_t serial = 0;          // Sweepstakes and California QSO Party serial
+  int32_t number = 0;          // received number as stored: the signal report
+  int32_t serial = 0;          // Sweepstakes and California QSO Party serial
   uint8_t precedenceBits = 0;  // Sweepstakes precedence flags
   uint8_t check = 0;           // Sweepstakes check
   uint8_t fdTransmitters = 0;  // Field Day number of transmitters
@@ -178,7 +210,9 @@ inline constexpr ContestRules kRules9{8, 5, true};
 inline constexpr ContestRules kRulesEarly{5, 0, false};
 
 // Stores the contest's fields into q; q.mode must be set already, since the
-// reports follow from it.
+// reports follow from it. A zone, serial or section is read by its strict
+// reading from the exchange text: one that is none marks its kind invalid
+// and stays none, never a number wrapped into the record's type.
 void SetContestFields(ContestId contest, const ContestRules& rules, const ContestFields& f, QsoRecord& q);
 
 }  // namespace tarvune::ct

@@ -156,15 +156,14 @@ int CtFile::ReadQso(QsoRecord& q) {
 
   char exchange[6];
   ExchangeText(rec + 30, exchange);
-  const char* call = reinterpret_cast<const char*>(rec + 16);
-  q.SetCall(call, static_cast<int>(FieldLength(call, 14)));
+  ct::SetRecordCall(rec + 16, 14, q);
   q.timeOn = GetU32(rec + 10);
   q.band = ct::BandForCode(ct::kBandsEarly, header.contest, rec[15] & 0x0F);
   const unsigned modeBits = rec[15] >> 4;
-  // Mode bits beyond the known modes name none.
+  // Mode bits beyond the known modes name none: the mode is invalid.
   if (modeBits == 0) q.mode = defaultMode_;
   else if (modeBits <= kModeCount) q.mode = static_cast<ModeNumber>(modeBits);
-  else q.mode = kNoMode;
+  else q.MarkInvalid(kValueMode);
   if (rec[36] & 0x40) q.qslSent = 'Y';
   if (rec[36] & 0x80) q.qslRcvd = 'Y';
 
@@ -172,7 +171,7 @@ int CtFile::ReadQso(QsoRecord& q) {
   ct::ContestFields f;
   f.exchange = exchange;
   f.number = number;
-  f.serial = static_cast<int16_t>(number);
+  f.serial = number;
   f.precedenceBits = rec[14];
   f.check = rec[35];
   f.fdTransmitters = rec[0];
@@ -181,6 +180,10 @@ int CtFile::ReadQso(QsoRecord& q) {
   ct::SetContestFields(header.contest, ct::kRulesEarly, f, q);
   ++qsoCount;
   return 1;
+}
+
+void CtFile::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
+  problem.AtRecord(qsoCount, kHeaderSize + uint64_t{qsoCount - 1} * kRecordSize, std::move(reason));
 }
 
 }  // namespace tarvune

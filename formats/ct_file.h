@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "logfile/log_file.h"
 
@@ -22,6 +23,8 @@ class CtFile : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override;
   int WriteQso(const QsoRecord&) override { return 0; }
+  // "record N at byte M": the records follow the header at a fixed size.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
 
  private:
   std::array<uint8_t, kHeaderSize> headerBlock_{};

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "logfile/bands.h"
 #include "logfile/binary.h"
-#include "logfile/calendar.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -20,24 +21,37 @@ constexpr std::array<ContestId, 16> kContestForCode{
 // ContestId; an empty name never matches.
 constexpr std::array<std::string_view, 6> kContestNames{"", "", "ARRLDX1", "CQWW", "WPX", "IARU"};
 constexpr std::size_t kContestNameOffset = 394;
+constexpr std::size_t kContestNameWidth = 32;
 
 // Na9File category code -> LogHeader category.
 constexpr std::array<uint8_t, 13> kCategoryForCode{
     kSingleOp, kSingleOpAssisted, kSingleBand, kSingleOp, kSingleOp, kSingleOp, kSingleOpQrpPortable,
     kRover, kMultiSingle, kMultiSingle, kMultiTwo, kMultiLimited, kMultiMulti};
 
-// Upper frequency limit in MHz of bands 1 to 26.
-constexpr std::array<int32_t, 26> kBandLimits{2,    4,    8,    11,    15,    19,    22,     25,     30,
-                                              54,   77,   148,  225,   450,   928,   1300,   2450,   3500,
-                                              6000, 10500, 24250, 47200, 77000, 120000, 150000, 250000};
+// Whether a report of two or three digits is an RST: readability 1 to 5,
+// strength and tone 1 to 9.
+bool IsPlainRst(std::string_view rst) {
+  if (rst.size() < 2 || rst[0] < '1' || rst[0] > '5') return false;
+  for (std::size_t i = 1; i < rst.size(); ++i)
+    if (rst[i] < '1' || rst[i] > '9') return false;
+  return true;
+}
 
-// The band of a frequency in units of 100 Hz. No frequency, or one beyond
-// the last band, gives no band.
-BandNumber BandForFrequency(int32_t frequency) {
-  if (frequency <= 0) return 0;
-  const int32_t mhz = frequency / 10000;
-  const auto limit = std::lower_bound(kBandLimits.begin(), kBandLimits.end(), mhz);
-  return limit == kBandLimits.end() ? 0 : static_cast<BandNumber>(limit - kBandLimits.begin() + 1);
+// The band of a record's frequency (units of 100 Hz, signed as stored):
+// the band whose limits hold it. No frequency gives no band; a frequency
+// between bands, or below 0, leaves the band invalid, never the nearest.
+void SetBandOfFrequency(int32_t frequency, QsoRecord& q) {
+  if (frequency == 0) return;
+  if (frequency < 0) {
+    q.MarkInvalid(kValueFrequency | kValueBand,
+                  InvalidValueText("frequency", std::to_string(frequency) + "00 Hz", "frequency", "below 0"));
+    return;
+  }
+  if (const BandNumber band = BandForFrequency(static_cast<uint32_t>(frequency)); band != 0) {
+    q.band = band;
+    return;
+  }
+  q.MarkInvalid(kValueBand, "frequency " + BandOfFrequency(static_cast<uint32_t>(frequency)).why);
 }
 
 // A Field Day exchange: the transmitter count followed by the class letter.
@@ -143,14 +157,18 @@ int Na9File::Open(const char* name, unsigned mode) {
   if (!IsOutput(mode)) {
     const uint8_t* b = headerBlock9.data();
     ReadStation(b);
-    // The contest whose name begins the text, the last match winning; none
-    // leaves the contest to the "-c" option.
+    // The contest whose name begins the text, the last match winning. A
+    // name the table lacks is a log of another contest, whose records keep
+    // their report and exchange text (kQSO); no name leaves the contest to
+    // the "-c" option.
     const char* text = reinterpret_cast<const char*>(b + kContestNameOffset);
     for (std::size_t id = 1; id < kContestNames.size(); ++id) {
       const std::string_view contestName = kContestNames[id];
       if (!contestName.empty() && std::memcmp(text, contestName.data(), contestName.size()) == 0)
         header.contest = static_cast<ContestId>(id);
     }
+    if (header.contest == kNoContest && !WithoutBlanks({text, FieldLength(text, kContestNameWidth)}).empty())
+      header.contest = kQSO;
     const int16_t code = GetI16(b + 160);
     if (code < 0 || code >= static_cast<int16_t>(kCategoryForCode.size())) {
       problem.InFile("an NA 9 log whose category code at byte 160, " + std::to_string(code) +
@@ -163,6 +181,10 @@ int Na9File::Open(const char* name, unsigned mode) {
   }
   qsoCount = 0;
   return 1;
+}
+
+void NaFile::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
+  problem.AtRecord(qsoCount, kHeaderSize + uint64_t{qsoCount - 1} * kRecordSize, std::move(reason));
 }
 
 int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
@@ -179,17 +201,22 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   }
 
   // Seconds since 1980: a time past what the record's time holds (2106)
-  // stops the run.
-  if (!ToRecordTime(int64_t{GetU32(rec + 0)} + kTimeOrigin, q.timeOn))
-    return refuse("its time, " + std::to_string(GetU32(rec + 0)) +
-                  " seconds after 1980, lies past 2106, where a record's time ends");
+  // is invalid, and named with the stored value.
+  const uint32_t stored = GetU32(rec + 0);
+  if (stored <= UINT32_MAX - kTimeOrigin) q.timeOn = stored + kTimeOrigin;
+  else
+    q.MarkInvalid(kValueTime, InvalidValueText("time", std::to_string(stored), "QSO time",
+                                               RecordTimeOfSeconds(int64_t{stored} + kTimeOrigin).why + ", counted from 1980"));
   const uint32_t word = GetU32(rec + 4);
   const int32_t frequency = static_cast<int32_t>(word) >> 2;  // units of 100 Hz
   if (keepFrequency && frequency > 0) q.frequency = static_cast<uint32_t>(frequency);
   char text[16];
-  CopyTrimmed(rec + 9, 12, text);
-  q.SetCallText(text);
-  q.band = BandForFrequency(frequency);
+  // The call as logged, whole; a blank within it leaves no one call.
+  const std::string_view call = WithoutBlanks(std::string_view(text, CopyTrimmed(rec + 9, 12, text)));
+  if (call.find(' ') != std::string_view::npos)
+    q.MarkInvalid(kValueCall, InvalidValueText("call", call, "call", "a blank in it"));
+  else q.SetCall(call.data(), static_cast<int>(call.size()));
+  SetBandOfFrequency(frequency, q);
   switch (word & 0x03) {
     case 0: q.mode = kCW; break;
     case 1: q.mode = kSSB; break;
@@ -198,30 +225,46 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
                     ", neither CW (0) nor SSB (1)");
   }
 
-  auto number = [&](std::size_t offset, std::size_t n) {
-    CopyTrimmed(rec + offset, n, text);
-    return LeadingNumber(text);
+  // A field's text without its blanks (the text buffer holds it).
+  auto field = [&](std::size_t offset, std::size_t n) {
+    return WithoutBlanks(std::string_view(text, CopyTrimmed(rec + offset, n, text)));
+  };
+  // An RST of digits alone read straight, any other text by the reading.
+  auto report = [&](std::size_t offset) {
+    const std::string_view rst = field(offset, 3);
+    if (const uint32_t value = DigitsValueOf(rst, 3); value != kNotDigits && IsPlainRst(rst))
+      q.rstRcvd = static_cast<int16_t>(value);
+    else q.rstRcvd = ValueOrNone(ReadReport(rst), kValueReport, q).value;
+  };
+  auto serial = [&](std::size_t offset, std::size_t n) {
+    const std::string_view digits = field(offset, n);
+    if (const uint32_t value = DigitsValueOf(digits, n); value != kNotDigits) q.serialRcvd = static_cast<int32_t>(value);
+    else q.serialRcvd = ValueOrNone(ReadSerial(digits), kValueSerial, q);
   };
   switch (header.contest) {
     case kSS:
-      q.serialRcvd = static_cast<int16_t>(number(21, 4));
+      serial(21, 4);
       q.precedence = rec[25];
-      q.check = static_cast<uint8_t>(number(30, 2));
+      q.check = static_cast<uint8_t>(ValueOrNone(ReadWholeNumber(field(30, 2), 0, 99), kValueCheck, q));
       CopyTrimmed(rec + 32, 4, text);
       q.SetSection(text);
       break;
-    case kCQWW:
-      q.rstRcvd = static_cast<int16_t>(number(21, 3));
-      q.cqZone = static_cast<uint8_t>(number(32, 4));
+    case kCQWW: {
+      report(21);
+      // One or two digits of a zone read straight; anything else by the reading.
+      const std::string_view zone = field(32, 4);
+      if (const uint32_t value = DigitsValueOf(zone, 2); value >= 1 && value <= 40) q.cqZone = static_cast<uint8_t>(value);
+      else q.cqZone = ValueOrNone(ReadCqZone(zone), kValueCqZone, q);
       break;
+    }
     case kWPX:
-      q.rstRcvd = static_cast<int16_t>(number(21, 3));
-      q.serialRcvd = static_cast<int16_t>(number(24, 4));
+      report(21);
+      serial(24, 4);
       break;
     case kIARU:
-      q.rstRcvd = static_cast<int16_t>(number(21, 3));
-      CopyTrimmed(rec + 32, 4, text);
-      if (text[0] >= '0' && text[0] <= '9') q.SetItuZone(text);
+      report(21);
+      // Digits are the zone; anything else is the society as logged.
+      if (const std::string_view zone = field(32, 4); IsDigitsOnly(zone)) q.ituZone = ValueOrNone(ReadItuZone(zone), kValueItuZone, q);
       else q.SetExchange(text);
       break;
     case kFD:
@@ -238,14 +281,14 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
       q.SetExchange(text);
       break;
     case kSPRINT:
-      q.serialRcvd = static_cast<int16_t>(number(21, 3));
+      serial(21, 3);
       CopyTrimmed(rec + 24, 8, text);
       q.SetName(text);
       CopyTrimmed(rec + 32, 4, text);
       q.SetExchange(text);
       break;
     default:
-      q.rstRcvd = static_cast<int16_t>(number(21, 3));
+      report(21);
       CopyTrimmed(rec + 32, 4, text);
       q.SetExchange(text);
       break;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "logfile/log_file.h"
 
@@ -26,6 +27,8 @@ class NaFile : public LogFile {
   int WriteHeader(LogHeader) override { return 0; }
   int ReadQso(QsoRecord& q) override { return ReadRecord(q, true); }
   int WriteQso(const QsoRecord&) override { return 1; }
+  // "record N at byte M": the records follow the header at a fixed size.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
 
  protected:
   // Copies n bytes into text (cut to what it holds) and removes the

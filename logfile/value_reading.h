@@ -185,6 +185,44 @@ Reading<std::string_view> ReadName(std::string_view text);
 // numbering lacks, is valid).
 Reading<ModeNumber> ReadCabrilloMode(std::string_view text);
 
+// For readers of fixed-width fields ----------------------------------------------
+
+// A field's text without the blanks that pad it on either side.
+inline std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+// Whether a text is digits alone, at least one.
+inline bool IsDigitsOnly(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+// The value of a text of 1 to `most` digits and nothing else (at most 9),
+// else kNotDigits: the usual value a reader takes straight, leaving every
+// other text to the reading of its kind.
+inline constexpr uint32_t kNotDigits = ~0u;
+inline uint32_t DigitsValueOf(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most) return kNotDigits;
+  uint32_t value = 0;
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return kNotDigits;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+// The value of a reading for a record's typed member: an invalid one marks
+// its kind on the record (QsoRecord::MarkInvalid) and gives the member's none.
+template <class T, class Record>
+T ValueOrNone(const Reading<T>& reading, uint32_t kind, Record& q) {
+  if (!reading.Invalid()) return reading.value;
+  q.MarkInvalid(kind);
+  return T{};
+}
+
 // The text of a reason ("QSO_DATE \"20231399\" is no date (month 13)"): the
 // field's name, the value quoted as messages show it, and the reading's why.
 std::string InvalidValueText(std::string_view fieldName, std::string_view value, std::string_view what,

@@ -44,7 +44,7 @@ struct Ct8Record {
   int16_t word28 = 0;
   int16_t word30 = 0;
   uint8_t byte32 = 0, byte33 = 0;
-  uint32_t time = 0;  // as stored (QsoRecord time + 25200)
+  uint32_t time = 25200;  // as stored (QsoRecord time + 25200): 1970-01-01 00:00 UTC
   uint8_t byte46 = 0, byte47 = 0;
   uint8_t qslSent = 0;
 };

@@ -188,7 +188,7 @@ TEST(Ct8, RecordRulesByContest) {
     d.out.byte32 = 3;
     d.out.byte33 = 'B';
     d.out.word28 = 'B' * 256 + 3;
-    d.out.exchange = "SCVA";  // a section holds four characters
+    d.out.exchange = "";  // no section of four letters or digits: none, named in the loss line
     cases.push_back(d);
   }
   {  // CQP: serial in both words, exchange upper case.

@@ -26,7 +26,7 @@ struct Ct9Record {
   uint16_t word30 = 0;
   uint8_t byte32 = 0, byte33 = 0;
   uint32_t frequency = 0;  // hertz
-  uint32_t time = 0;       // as stored
+  uint32_t time = 25200;   // as stored: 1970-01-01 00:00 UTC without the time flag
   uint16_t word46 = 0;
   uint8_t qslSent = 0;
 };

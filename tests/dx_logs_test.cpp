@@ -140,7 +140,8 @@ TEST(DxiFileRun, ConvertsToCt8WithZonesFromTheCountryFile) {
       Bytes(BuildCt8Record(Written("DL1ABC", "14", 4, kCW, 599, Ct8Time(1999, 3, 12, 12, 34)))) +
       Bytes(BuildCt8Record(Written("W1AW", "05", 5, kSSB, 59, Ct8Time(2005, 11, 5, 0, 7)))) +
       Bytes(BuildCt8Record(Written("JA1XYZ", "25", 6, kSSB, 59, Ct8Time(2069, 12, 31, 23, 59)))) +
-      Bytes(BuildCt8Record(Written("XX9ZZ", "00", 2, kCW, 599, Ct8Time(1970, 1, 1, 0, 0))));
+      // No zone known: an empty exchange, which reads back as none.
+      Bytes(BuildCt8Record(Written("XX9ZZ", "", 2, kCW, 599, Ct8Time(1970, 1, 1, 0, 0))));
   EXPECT_EQ(ReadFile(dir / "out.bin"), expected);
 }
 

@@ -151,15 +151,21 @@ TEST(LossReported, TextLinesThatAreNoQsoStopTheRun) {
 }
 
 // A binary log's time past what the record's time holds (NA: seconds from
-// 1980 beyond 2106) stops the run after the QSOs before it.
+// 1980 beyond 2106) is named with its record and byte, and the run goes on
+// with the QSOs after it.
 TEST(LossReported, BinaryTimesPastTheRecordsTime) {
   TempDir dir;
-  WriteFile(dir / "in.qdf", BuildNaLog(NaHeader{}, {{.exchange = {{21, 3, "599"}, {32, 4, "14"}}},
-                                                    {.time = 0xFFFFFF00u, .exchange = {{21, 3, "599"}, {32, 4, "14"}}}}));
+  const NaRecord good{.exchange = {{21, 3, "599"}, {32, 4, "14"}}};
+  NaRecord late = good;
+  late.time = 0xFFFFFF00u;
+  WriteFile(dir / "in.qdf", BuildNaLog(NaHeader{}, {good, late, good}));
   RunResult run = RunTarvune(dir, {"in.qdf", "out.bin"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.output, ReadErrorAfter(1, "in.qdf: record 2 at byte 840: its time, 4294967040 seconds after 1980, "
-                                          "lies past 2106, where a record's time ends"));
+  EXPECT_EQ(run.output, std::string(kBanner) +
+                            "in.qdf: record 2 at byte 840: time \"4294967040\" is no QSO time (after 2106-02-07, "
+                            "counted from 1980)\n\rConversion Complete!\n\rProcessed 3 QSO's\n\r"
+                            "Not written: 1 QSO's whose date, time, call or band is invalid\n\r");
+  EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 2 * 50u);
 }
 
 // Random bytes named like an ARRL text log are no log.

@@ -254,13 +254,19 @@ TEST(NaFile, ContestsACt8LogCannotHold) {
 
 TEST(NaFile, BandAndFrequencyFromTheRecord) {
   TempDir dir;
+  // The band whose limits hold the frequency; a frequency between bands
+  // (14.4 MHz, 48 GHz) or below 0 leaves the band invalid, never the
+  // nearest band; no frequency gives no band.
   struct Case {
     int32_t frequency;  // units of 100 Hz
     uint8_t band;
+    uint32_t invalid;
   };
-  const Case cases[] = {{140250, 5},   {70000, 3},     {18300, 1},     {101000, 4},   {20000, 1},
-                        {35000, 2},    {500000, 10},   {700000, 11},   {1442000, 12}, {4320000, 14},
-                        {12960000, 16}, {480000000, 23}, {0, 0},        {-5, 0}};
+  const Case cases[] = {{140250, 5, 0},    {70000, 3, 0},    {18300, 1, 0},        {101000, 4, 0},
+                        {20000, 1, 0},     {35000, 2, 0},    {500000, 10, 0},      {700000, 11, 0},
+                        {1442000, 12, 0},  {4320000, 14, 0}, {12960000, 16, 0},    {53570, 34, 0},
+                        {144000, 0, tarvune::kValueBand},    {480000000, 0, tarvune::kValueBand},
+                        {0, 0, 0},         {-5, 0, tarvune::kValueBand | tarvune::kValueFrequency}};
   std::vector<NaRecord> records;
   for (const Case& c : cases) records.push_back({.frequency = c.frequency});
   NaFile na;
@@ -270,8 +276,13 @@ TEST(NaFile, BandAndFrequencyFromTheRecord) {
     QsoRecord q;
     ASSERT_EQ(na.ReadQso(q), 1);
     EXPECT_EQ(q.band, c.band);
+    EXPECT_EQ(q.invalid, c.invalid);
     EXPECT_EQ(q.frequency, static_cast<uint32_t>(c.frequency > 0 ? c.frequency : 0));
   }
+  QsoRecord between;
+  OpenFixture(na, dir, BuildNaLog(NaHeader{}, {{.frequency = 144000}}));
+  ASSERT_EQ(na.ReadQso(between), 1);
+  EXPECT_EQ(between.invalidWhy, "frequency 14400 kHz is in no band");
 
   // Version 9 files give the band but keep no frequency.
   NaHeader v9;
@@ -298,8 +309,11 @@ TEST(NaFile, UnknownModeStopsTheConversionWithAnError) {
 
 TEST(Na9File, ContestNamesAndCategories) {
   TempDir dir;
+  // A name the table lacks is a log of another contest (28, kQSO), whose
+  // records keep their exchange; no name leaves the contest to -c.
   const std::pair<const char*, int> names[] = {{"ARRLDX1 Test", 2}, {"CQWW DX", 3}, {"WPX", 4}, {"IARU HF", 5},
-                                               {"ARRLDX", 0},       {"cqww", 0},    {"SS", 0},  {"", 0}};
+                                               {"ARRLDX", 28},      {"cqww", 28},   {"SS", 28}, {"", 0},
+                                               {"   ", 0}};
   for (const auto& [name, id] : names) {
     SCOPED_TRACE(name);
     NaHeader h;

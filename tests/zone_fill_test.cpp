@@ -117,7 +117,7 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
       const std::string written = ReadFile(withList / out);
       EXPECT_EQ(written, ReadFile(withZones / out));
       // The unknown call's zone is still missing: no zone field in ADIF,
-      // "00" in a CT 8 CQ WW record.
+      // an empty exchange in a CT 8 CQ WW record (which reads back as none).
       if (std::string(ext) == "adi") {
         const std::size_t unknown = written.find("<call:5>QQ1AB");
         ASSERT_NE(unknown, std::string::npos);
@@ -127,7 +127,7 @@ TEST(ZoneFill, ConversionsWriteTheZonesOfTheList) {
       if (std::string(ext) == "bin" && std::string(c.option) == "-cCQWW") {
         ASSERT_EQ(written.size(), 1024u + 4 * 50);
         EXPECT_EQ(written.substr(1024 + 3 * 50, 5), "QQ1AB");
-        EXPECT_EQ(written.substr(1024 + 3 * 50 + 16, 2), "00");
+        EXPECT_EQ(written.substr(1024 + 3 * 50 + 16, 2), std::string(2, '\0'));
       }
     }
   }
