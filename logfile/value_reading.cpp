@@ -159,7 +159,10 @@ Reading<Frequency> ReadDecimalFrequency(std::string_view text, uint64_t scale) {
 
 std::string KhzText(uint32_t units) {
   std::string text = std::to_string(units / 10);
-  if (units % 10 != 0) text += "." + std::to_string(units % 10);
+  if (units % 10 != 0) {
+    text += '.';
+    text += static_cast<char>('0' + units % 10);
+  }
   return text;
 }
 
