@@ -43,6 +43,8 @@ enum class StationKind : uint8_t {
   kHq,            // an IARU member society's HQ station
   kOfficial,      // an IARU official (AC, R1, R2, R3)
   kMember,        // a member of the sponsoring club (a member number to send)
+  kIsland,        // on an island of the IOTA list (an IOTA reference to send)
+  kHome,          // in the sponsor's own area (a state QSO party's state: a county to send)
   kNonMember,
   kContinent,     // on the continent of `words` (EU, NA, SA, AF, AS, OC, AN)
   kCountry,       // in one of the DXCC entities of `words` (by prefix: JA, SP, EA)
@@ -101,6 +103,7 @@ struct AllowedRule {
 // The relation of the two stations a QSO points row asks for.
 enum class Relation : uint8_t {
   kAny, kSameCountry, kSameContinent, kOtherContinent, kBothNorthAmerica, kOtherCountry, kSameItuZone, kSameCqZone,
+  kSameIota,  // both on the island of one IOTA reference
 };
 
 // One row of the points table; the first row that matches a QSO gives its
@@ -152,7 +155,7 @@ struct PowerFactor {
 };
 
 struct BonusRule {
-  int points = 0;
+  int points = 0;  // 0: the amount is not stated
   std::string what;
   std::string call;        // a QSO with this station ("" none)
   MultScope per = MultScope::kOnce;

@@ -54,11 +54,11 @@ constexpr std::array<Word<DupeScope>, 4> kDupeScopes{{
 }};
 constexpr std::array<Word<DupeAgain>, 2> kDupeAgain{{{"new-grid", DupeAgain::kNewGrid}, {"new-county", DupeAgain::kNewCounty}}};
 
-constexpr std::array<Word<Relation>, 8> kRelations{{
+constexpr std::array<Word<Relation>, 9> kRelations{{
     {"any", Relation::kAny}, {"same-country", Relation::kSameCountry}, {"same-continent", Relation::kSameContinent},
     {"other-continent", Relation::kOtherContinent}, {"both-na", Relation::kBothNorthAmerica},
     {"other-country", Relation::kOtherCountry}, {"same-itu-zone", Relation::kSameItuZone},
-    {"same-cq-zone", Relation::kSameCqZone},
+    {"same-cq-zone", Relation::kSameCqZone}, {"same-iota", Relation::kSameIota},
 }};
 
 constexpr std::array<Word<MultKind>, 16> kMultKinds{{
@@ -80,10 +80,11 @@ constexpr std::array<Word<ScoreTerm>, 5> kScoreTerms{{
 constexpr std::array<Word<Confidence>, 3> kConfidences{{
     {"2", Confidence::kTwoSources}, {"1", Confidence::kOneSource}, {"L", Confidence::kLoggerOnly},
 }};
-constexpr std::array<Word<StationKind>, 9> kPlainStations{{
+constexpr std::array<Word<StationKind>, 11> kPlainStations{{
     {"all", StationKind::kAll}, {"w-ve", StationKind::kWve}, {"us", StationKind::kUs},
     {"canada", StationKind::kCanada}, {"dx", StationKind::kDx}, {"mm", StationKind::kMaritime},
     {"hq", StationKind::kHq}, {"official", StationKind::kOfficial}, {"member", StationKind::kMember},
+    {"island", StationKind::kIsland}, {"home", StationKind::kHome},
 }};
 constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 constexpr std::array<Word<ColumnField>, 3> kColumnWords{{
@@ -722,7 +723,7 @@ void RulesReader::ReadScore(const toml::node& node) {
         KnownKeys(r, {"points", "what", "call", "per"}, "a [[score.bonus]] row");
         BonusRule bonus;
         bonus.line = LineOf(r);
-        if (const toml::node* p = Required(r, "points", "a [[score.bonus]] row"))
+        if (const toml::node* p = r.get("points"))
           if (std::optional<int64_t> v = Integer(*p, "points", 1, 100000)) bonus.points = static_cast<int>(*v);
         if (const toml::node* w = Required(r, "what", "a [[score.bonus]] row"))
           if (std::optional<std::string> s = String(*w, "what")) bonus.what = *s;
@@ -899,7 +900,8 @@ void RulesReader::ReadLists(const toml::node& node) {
       if (const toml::node* v = l->get("values")) list.values = Strings(*v, "values");
       if (const toml::node* c = l->get("count"))
         if (std::optional<int64_t> n = Integer(*c, "count", 1, 100000)) list.count = static_cast<int>(*n);
-      if (list.values.empty() && list.count == 0) Problem(list.line, "the list " + Quoted(list.name) + " gives its values or its count");
+      if (list.values.empty() && list.count == 0 && list.provenance.note.empty())
+        Problem(list.line, "the list " + Quoted(list.name) + " gives its values, its count, or a note on whose list it is");
     } else {
       Problem(value, "a list is an array of values or a table { values = [...], count = N }");
     }

@@ -79,7 +79,8 @@ void ContestRulesSet::Add(ContestRules rules) {
   };
   bool conflict = false;
   for (const ContestName& name : rules.names) {
-    conflict |= claimed("the Cabrillo name", name.cabrillo, name.line, FindByCabrillo(name.cabrillo).contest);
+    if (!name.cabrillo.empty())
+      conflict |= claimed("the Cabrillo name", name.cabrillo, name.line, FindByCabrillo(name.cabrillo).contest);
     for (const std::string& alias : name.aliases) conflict |= claimed("the Cabrillo name", alias, name.line, FindByCabrillo(alias).contest);
     if (!name.adif.empty()) conflict |= claimed("the ADIF CONTEST_ID", name.adif, name.line, FindByAdif(name.adif).contest);
   }
@@ -88,6 +89,7 @@ void ContestRulesSet::Add(ContestRules rules) {
 }
 
 NamedRules ContestRulesSet::FindByCabrillo(std::string_view name) const {
+  if (name.empty()) return {};
   for (const ContestRules& contest : contests_)
     for (const ContestName& n : contest.names) {
       if (EqualsNoCase(n.cabrillo, name)) return {&contest, &n};
@@ -98,6 +100,7 @@ NamedRules ContestRulesSet::FindByCabrillo(std::string_view name) const {
 }
 
 NamedRules ContestRulesSet::FindByAdif(std::string_view id) const {
+  if (id.empty()) return {};
   for (const ContestRules& contest : contests_)
     for (const ContestName& n : contest.names)
       if (!n.adif.empty() && EqualsNoCase(n.adif, id)) return {&contest, &n};
