@@ -385,7 +385,7 @@ std::optional<StationClass> RulesReader::ReadStation(const toml::node& node, std
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   }
   const std::string why = Quoted(*text) + " is no station (all, w-ve, us, canada, dx, na, mm, hq, official, member, "
-                          "non-member, continent:EU, country:JA,JD1, group:NAME; \"not-\" before one negates it)";
+                          "non-member, island, home, continent:EU, country:JA,JD1, group:NAME; \"not-\" before one negates it)";
   if (colon == std::string_view::npos || station.words.empty()) {
     Problem(node, why);
     return std::nullopt;

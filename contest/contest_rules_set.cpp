@@ -23,7 +23,8 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string InstalledRulesFolder() {
-  if (const std::string data = InstalledDataFolder(); !data.empty() && IsFolder(data + "/contests")) return data + "/contests";
+  if (const std::string data = InstalledDataFolder(); !data.empty() && IsFolder(data + "/contests"))
+    return (std::filesystem::path(data) / "contests").lexically_normal().string();
 #ifdef TARVUNE_RULES_SOURCE_DIR
   if (IsFolder(TARVUNE_RULES_SOURCE_DIR)) return TARVUNE_RULES_SOURCE_DIR;
 #endif
