@@ -63,6 +63,11 @@ std::string HelpText() {
       "  -j N         N logs at once (default: every processor); the output is the\n"
       "               same for every N.\n"
       "\n"
+      "dtarvune --contests [--rules=DIR]\n"
+      "  --contests   The Cabrillo CONTEST names the contests' rules files know, by\n"
+      "               name: the name, its file, its modes. --rules=DIR (or the\n"
+      "               variable TARVUNE_RULES) adds a folder of one's own files.\n"
+      "\n"
       "Contest codes for -c (upper case, right after -c, e.g. -cCQWW):\n");
   // The codes of the contest table, as many to a line as fit in 79 columns.
   text.push_back(' ');
@@ -98,6 +103,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   // --check, --summary and --report print only their own lines, as Unix
   // tools do, so that a sponsor's scripts can read them.
   if (IsLogCommand(argc, argv)) return RunLogCommand(argc, argv);
+  if (IsContestsCommand(argc, argv)) return RunContestsCommand(argc, argv);
 
   std::fputs("Tarvune v1.63\n\r", stdout);
   std::fputs("Contest log converter\n\r", stdout);

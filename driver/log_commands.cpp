@@ -1,5 +1,6 @@
 #include "driver/log_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ios>
 #include <new>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/contest_rules_set.h"
 #include "driver/conversion_run.h"
 #include "driver/html_report.h"
 #include "driver/log_check.h"
@@ -28,6 +30,7 @@ struct LogCommand {
   std::string report;  // the page to write, "" for none
   unsigned jobs = 0;   // 0: every processor
   std::string options;
+  std::string rules;  // --rules=DIR
   std::vector<std::string> logs;
   std::string problem;  // a word the command cannot take
 };
@@ -66,6 +69,8 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
         c.problem = "-j needs a number of workers, 1 to 1024 (e.g. -j 4)";
         return c;
       }
+    } else if (!RulesFolderOf(word).empty()) {
+      c.rules = RulesFolderOf(word);  // the rules files: read by the commands that use them
     } else if (word == kOptionReport || word == std::string(kOptionReport) + "=") {
       c.problem = "--report needs the page's file name: --report=FILE.html";
       return c;
@@ -88,7 +93,77 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
 
 void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// The modes of a name, as its file writes them, parted by commas.
+std::string ModesText(const ContestRules& contest, const ContestName& name) {
+  std::string text;
+  for (ContestMode mode : name.modes.empty() ? contest.modes : name.modes)
+    text.append(text.empty() ? "" : ",").append(ContestModeWord(mode));
+  return text;
+}
+
 }  // namespace
+
+bool IsContestsCommand(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && argv[i] == kOptionContests) return true;
+  return false;
+}
+
+int RunContestsCommand(int argc, const char* const* argv) {
+  std::string userFolder;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr) continue;
+    const std::string_view word = argv[i];
+    if (word == kOptionContests) continue;
+    if (const std::string_view folder = RulesFolderOf(word); !folder.empty()) {
+      userFolder = folder;
+      continue;
+    }
+    std::fprintf(stdout, "dtarvune: %s: --contests takes only --rules=DIR\nusage: dtarvune --contests [--rules=DIR]\n",
+                 std::string(word).c_str());
+    return kExitUsage;
+  }
+  ContestRulesSet set;
+  set.LoadFolders(RulesFolders(userFolder));
+
+  // One line a Cabrillo name (aliases too), sorted by name, letter case ignored.
+  struct Line {
+    std::string key, text;
+  };
+  std::vector<Line> lines;
+  std::size_t names = 0;
+  for (const ContestRules& contest : set.Contests())
+    for (const ContestName& name : contest.names) {
+      if (name.cabrillo.empty()) continue;  // a contest known by its ADIF CONTEST_ID alone
+      std::vector<const std::string*> spellings{&name.cabrillo};
+      for (const std::string& alias : name.aliases) spellings.push_back(&alias);
+      for (const std::string* spelling : spellings) {
+        TextLine line;
+        line.AppendAtLeast(*spelling, 24).Append(' ').Append(contest.file).Append(' ').Append(ModesText(contest, name));
+        if (spelling != &name.cabrillo) line.Append(" (another spelling of ").Append(name.cabrillo).Append(')');
+        line.Append('\n');
+        std::string key = *spelling;
+        for (char& ch : key) ch = UpperAscii(ch);
+        lines.push_back({std::move(key), line.str()});
+        ++names;
+      }
+    }
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.key < b.key; });
+  for (const Line& line : lines) Print(line.text);
+  std::vector<std::string> failed;
+  for (const RulesProblem& problem : set.Problems()) {
+    Print(problem.Text());
+    Print("\n");
+    if (std::find(failed.begin(), failed.end(), problem.file) == failed.end()) failed.push_back(problem.file);
+  }
+  TextLine total;
+  total.AppendNumber(static_cast<long>(names)).Append(" Cabrillo names in ").AppendNumber(static_cast<long>(set.Contests().size()));
+  total.Append(set.Contests().size() == 1 ? " file" : " files");
+  if (!failed.empty()) total.Append("; ").AppendNumber(static_cast<long>(failed.size())).Append(failed.size() == 1 ? " file" : " files").Append(" not loaded");
+  total.Append('\n');
+  Print(total.str());
+  return failed.empty() ? kExitSuccess : kExitFailure;
+}
 
 bool IsLogCommand(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {

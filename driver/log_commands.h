@@ -1,5 +1,6 @@
 // The commands that read logs without converting them: --check, --summary
-// and --report=FILE.html, for any number of logs, on -j N workers.
+// and --report=FILE.html, for any number of logs, on -j N workers; and
+// --contests, the list of the contests the rules files know.
 #pragma once
 
 namespace tarvune {
@@ -13,5 +14,15 @@ bool IsLogCommand(int argc, const char* const* argv);
 // log cannot be read, or the report cannot be written), 1 for a command
 // line it cannot take, else 0.
 int RunLogCommand(int argc, const char* const* argv);
+
+// Whether the words ask for the list of the contests' rules (--contests).
+bool IsContestsCommand(int argc, const char* const* argv);
+
+// Prints one line a Cabrillo CONTEST name the rules files know (the
+// installed ones, TARVUNE_RULES's and --rules=DIR's), sorted by name: the
+// name, its file and its modes; then a line for each problem of a file that
+// did not load (FILE:LINE: what), and the totals. Returns 2 when a file did
+// not load, 1 for a word it cannot take, else 0.
+int RunContestsCommand(int argc, const char* const* argv);
 
 }  // namespace tarvune

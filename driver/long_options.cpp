@@ -21,10 +21,16 @@ bool KnownLongOption(std::string_view word, std::string& outputFormat) {
     return true;
   }
   if (word == kOptionLongHelp || word == kOptionVersion || word == kOptionCheck || word == kOptionSummary) return true;
+  if (!RulesFolderOf(word).empty()) return true;
   return word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=';
 }
 
 }  // namespace
+
+std::string_view RulesFolderOf(std::string_view word) {
+  if (!word.starts_with(kOptionRules) || word.size() <= kOptionRules.size() + 1 || word[kOptionRules.size()] != '=') return {};
+  return word.substr(kOptionRules.size() + 1);
+}
 
 bool OptionWords::Take(std::string_view word) {
   if (word.empty()) return true;

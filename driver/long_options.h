@@ -65,5 +65,12 @@ inline constexpr std::string_view kOptionCheck = kReservedLongOptions[0];    // 
 inline constexpr std::string_view kOptionSummary = kReservedLongOptions[1];  // "--summary"
 inline constexpr std::string_view kOptionReport = kReservedLongOptions[2];   // "--report=FILE.html"
 inline constexpr std::string_view kOptionJobs = "-j";                        // "-j N": the workers
+// The contests' rules files (contest/contest_rules_set.h): --contests lists
+// the Cabrillo names they know; "--rules=DIR" adds a user's folder of them.
+inline constexpr std::string_view kOptionContests = "--contests";
+inline constexpr std::string_view kOptionRules = "--rules";  // "--rules=DIR"
+
+// The DIR of a "--rules=DIR" word; empty when word is none (or gives no DIR).
+std::string_view RulesFolderOf(std::string_view word);
 
 }  // namespace tarvune

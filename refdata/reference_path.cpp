@@ -14,11 +14,6 @@
 
 namespace tarvune {
 
-namespace {
-
-// The folder the installed reference files are in, beside the folder of
-// the running program; empty when the system does not tell where it runs
-// from.
 std::string InstalledDataFolder() {
   std::array<char, 4096> exe{};
   const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
@@ -28,8 +23,6 @@ std::string InstalledDataFolder() {
   if (slash == std::string::npos) return {};
   return path.substr(0, slash + 1) + TARVUNE_BIN_TO_DATA;
 }
-
-}  // namespace
 
 bool ReadableFile(const std::string& path) {
   struct stat st {};

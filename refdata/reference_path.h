@@ -15,6 +15,11 @@ namespace tarvune {
 // the open fails as it did.
 std::string ReferencePath(std::string_view name);
 
+// The folder the installed reference files are in ("../share/tarvune"
+// seen from the folder of the running program); empty when the system does
+// not tell where the program runs from.
+std::string InstalledDataFolder();
+
 // Whether a regular file can be opened for reading at path.
 bool ReadableFile(const std::string& path);
 
