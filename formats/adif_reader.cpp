@@ -216,6 +216,15 @@ bool PlainCall(const char* text, std::size_t n) {
   return (seen & 3u) == 3u;
 }
 
+// A Sweepstakes precedence in capitals, as nearly every log writes it.
+bool IsPrecedence(char c) { return c == 'Q' || c == 'A' || c == 'B' || c == 'U' || c == 'M' || c == 'S'; }
+// Letters and digits only: a section or a state as ReadAreaWord takes it.
+bool PlainAreaWord(const char* text, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if ((kCallClass[static_cast<unsigned char>(text[i])] & 3u) == 0) return false;
+  return true;
+}
+
 // TX_PWR and RX_PWR, ADIF Numbers of watts: digits with at most one point
 // ("100", "0.5", "1500.0"), no sign and no unit. The value is the whole
 // watts, or -1 for a valid power no whole number holds (a fraction of a
@@ -1119,6 +1128,49 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
             const int zone = count == 1 ? value[0] - '0' : TwoDigits(value);
             if (zone < 1 || zone > 40) break;
             q.cqZone = static_cast<uint8_t>(zone);
+            continue;
+          }
+          break;
+        case kStx:
+        case kSrx:
+          // A serial of up to nine digits.
+          if (count >= 1 && count <= 9 && AllDigits(value, count)) {
+            int32_t serial = 0;
+            for (std::size_t i = 0; i < count; ++i) serial = serial * 10 + (value[i] - '0');
+            if (index == kStx) {
+              q.serialSent = serial;
+            } else {
+              q.serialRcvd = serial;
+              rec_.Keep(kSlotSrx, std::string_view(value, count));
+            }
+            continue;
+          }
+          break;
+        case kPrec:
+        case kPrecedence:
+          if (count == 1 && IsPrecedence(value[0])) {
+            q.precedence = static_cast<uint8_t>(value[0]);
+            continue;
+          }
+          break;
+        case kCheck:
+          if (count == 2 && AllDigits(value, 2)) {
+            q.check = static_cast<uint8_t>(TwoDigits(value));
+            continue;
+          }
+          break;
+        case kArrlSect:
+        case kState:
+          // A section or state of letters and digits.
+          if (count >= 1 && count <= 4 && PlainAreaWord(value, count)) {
+            if (index == kArrlSect) {
+              CopyShort(q.section, value, count);
+              q.section[count] = '\0';
+              rec_.Keep(kSlotArrlSect, std::string_view(value, count));
+            } else {
+              q.SetState(value, static_cast<int>(count < 3 ? count : 3));
+              rec_.Keep(kSlotState, std::string_view(value, count));
+            }
             continue;
           }
           break;
