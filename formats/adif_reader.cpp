@@ -225,34 +225,6 @@ bool PlainAreaWord(const char* text, std::size_t n) {
   return true;
 }
 
-// TX_PWR and RX_PWR, ADIF Numbers of watts: digits with at most one point
-// ("100", "0.5", "1500.0"), no sign and no unit. The value is the whole
-// watts, or -1 for a valid power no whole number holds (a fraction of a
-// watt, or more than 2^31 watts): its text stays in the record's fields.
-Reading<int32_t> ReadPower(std::string_view text) {
-  using R = Reading<int32_t>;
-  if (text.empty()) return R::None();
-  std::size_t i = 0, digits = 0;
-  int64_t whole = 0;
-  bool exact = true;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    whole = whole * 10 + (text[i] - '0');
-    if (whole > INT32_MAX) {
-      exact = false;
-      whole = 0;
-    }
-  }
-  if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
-      if (text[i] != '0') exact = false;
-  if (i != text.size()) {
-    const char c = text[i];
-    return R::Bad(c == '-' || c == '+' ? "a sign in it" : "not a number of watts");
-  }
-  if (digits == 0) return R::Bad("no digits");
-  return R::Of(exact ? static_cast<int32_t>(whole) : -1);
-}
-
 // The band a BAND value names: ADIF's enumeration and the names this
 // program wrote before (35cm, SAT...).
 Reading<BandNumber> ReadBandName(std::string_view text) {
@@ -1308,7 +1280,7 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
       if (ReadCall(value).Valid()) CopyText(rec_.operatorCall, value);
       break;
     case kTxPwr:
-      if (const Reading<int32_t> power = ReadPower(value); Took(q, power, kValuePower) && power.value >= 0 &&
+      if (const Reading<int32_t> power = ReadAdifPower(value); Took(q, power, kValuePower) && power.value >= 0 &&
                                                             power.value <= INT16_MAX)
         q.txPower = static_cast<int16_t>(power.value);
       break;
@@ -1336,7 +1308,7 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
     case kRxPwr:
     case kGridsquare:
       // A power or a grid that is none is no exchange either.
-      if (index == kRxPwr ? ReadPower(value).Invalid() : ReadGrid(value).Invalid()) {
+      if (index == kRxPwr ? ReadAdifPower(value).Invalid() : ReadGrid(value).Invalid()) {
         q.MarkInvalid(index == kRxPwr ? kValuePower : kValueGrid);
         break;
       }

@@ -245,22 +245,12 @@ struct RecordFields {
     if (text.empty()) return;
     bool fits = false;
     switch (f) {
-      case kRxPwr: fits = IsPower(text); break;
+      case kRxPwr: fits = ReadAdifPower(text).Valid(); break;
       case kGridsquare: fits = ReadGrid(text).Valid(); break;
       case kSrx: fits = ReadSerial(text).Valid(); break;
       default: fits = ReadAreaWord(text).Valid(); break;  // STATE, ARRL_SECT
     }
     Text(fits ? f : kSrxString, text);
-  }
-  // Digits with at most one point: an ADIF Number of watts.
-  static bool IsPower(std::string_view text) {
-    std::size_t digits = 0, points = 0;
-    for (char c : text) {
-      if (c >= '0' && c <= '9') ++digits;
-      else if (c == '.') ++points;
-      else return false;
-    }
-    return digits != 0 && points <= 1;
   }
 };
 
