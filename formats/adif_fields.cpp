@@ -97,6 +97,30 @@ BandNumber AdifBandOf(std::string_view text) {
   return 0;
 }
 
+Reading<int32_t> ReadAdifPower(std::string_view text) {
+  using R = Reading<int32_t>;
+  if (text.empty()) return R::None();
+  std::size_t i = 0, digits = 0;
+  int64_t whole = 0;
+  bool exact = true;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    whole = whole * 10 + (text[i] - '0');
+    if (whole > INT32_MAX) {
+      exact = false;
+      whole = 0;
+    }
+  }
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+      if (text[i] != '0') exact = false;
+  if (i != text.size()) {
+    const char c = text[i];
+    return R::Bad(c == '-' || c == '+' ? "a sign in it" : "not a number of watts");
+  }
+  if (digits == 0) return R::Bad("no digits");
+  return R::Of(exact ? static_cast<int32_t>(whole) : -1);
+}
+
 ContestId OldAdifContestOf(std::string_view value) {
   if (!value.empty())
     for (int id = 1; id <= kContestCount; ++id)

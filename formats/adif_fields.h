@@ -79,6 +79,11 @@ bool IsAdifContestId(std::string_view name);
 // The band named so: the enumeration's names, and the names the converter
 // wrote before (35cm, SAT, PACK, NOV, LIGHT); 0 for none.
 BandNumber AdifBandOf(std::string_view text);
+// TX_PWR and RX_PWR, ADIF Numbers of watts: digits with at most one point
+// ("100", "0.5", "1500.0"), no sign and no unit. The value is the whole
+// watts, or -1 for a valid power no whole number holds (a fraction of a
+// watt, or more than 2^31 watts): its text stays in the record's fields.
+Reading<int32_t> ReadAdifPower(std::string_view text);
 // The contest an old short CONTEST_ID names (the first whose name begins
 // with the text), or 0.
 ContestId OldAdifContestOf(std::string_view text);

@@ -40,11 +40,19 @@ class AdifFile : public LogFile {
   // Also notes the contest a -c option gives: an output adds its CONTEST_ID
   // to the records that name none.
   int ParseOptions(const char* options) override;
-  // 0 without the end of the input for a record that is no QSO (no call, no
-  // date, a date outside the record's time scale): the run stops with an
-  // error. A last record without <eor> is delivered, the end reported at
-  // the next call; empty records are passed over.
+  // Every record that holds a field is delivered: one whose call, date,
+  // time or band is missing or invalid (no CALL, QSO_DATE 20231399, TIME_ON
+  // 2460, a date outside the record's time scale, BAND and FREQ that
+  // disagree, a field of these given twice with two values) with the kind
+  // marked invalid and the reason, never a value rolled over or guessed;
+  // the other values the same way (QsoRecord::MarkInvalid). A last record
+  // without <eor> is delivered, the end reported at the next call; empty
+  // records are passed over. 0 without the end of the input only for a
+  // record that cannot be read.
   int ReadQso(QsoRecord& q) override;
+  // "record 2 at byte 59": the record read last, counted from 1 (empty
+  // records too), and the offset of its first '<'.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
   int WriteQso(const QsoRecord& q) override;
   // Every field of a record is written as its text.
   bool KeepsFieldText() const override { return true; }
@@ -78,8 +86,8 @@ class AdifFile : public LogFile {
   // The bytes of the line after `at` that a value with a multi-byte UTF-8
   // character also takes, when its tag's length counts characters.
   std::size_t Utf8Extension(std::size_t at, std::string_view value, long length) const;
-  void ApplyField(QsoRecord& q, int index, int length);
-  void FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value);
+  void ApplyField(QsoRecord& q, int index);
+  void FieldSwitch(QsoRecord& q, int index, const char* v, std::string_view value);
   void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
   // Reads the header's fields up to <eoh>; false when a record's end or the
@@ -88,9 +96,15 @@ class AdifFile : public LogFile {
   // Reads one record's fields as they stand; kEndOfRecord, or kEndOfInput
   // after a record cut off by the end, or kReadError.
   FieldResult ReadRecord(QsoRecord& q);
-  // Turns what ReadRecord gathered into the record; false when the record
-  // cannot be a QSO (no call, no date, a date beyond the time scale).
-  bool FinishRecord(QsoRecord& q);
+  // Turns what ReadRecord gathered into the record: its time, mode, band
+  // and exchange, and what is missing or invalid marked.
+  void FinishRecord(QsoRecord& q);
+  // A second QSO_DATE, TIME_ON, BAND, FREQ, CALL or STATION_CALLSIGN of the
+  // record (bit: its kOnce... bit): the same value again is nothing; another
+  // one makes the value invalid, as neither can be chosen.
+  void RepeatedField(QsoRecord& q, int index, std::string_view value);
+  // The band of BAND and FREQ together, at the record's end.
+  void SettleBand(QsoRecord& q);
   // The header field just read: into header.adifFields as it stands (an
   // APP_TARVUNE_CAB_ field into header.cabrilloTags), and the header's
   // values it gives.
@@ -132,6 +146,8 @@ class AdifFile : public LogFile {
   // Sets the problem for the record being read (its number and the offset
   // of its first '<').
   void RefuseRecord(std::string reason);
+  // The byte offset of the first '<' of the record read last (or being read).
+  uint64_t RecordOffset() const;
   // Room for a piece of a line and the start of a tag the piece before it
   // cut off.
   static constexpr int kCarrySize = 128;
@@ -163,11 +179,19 @@ class AdifFile : public LogFile {
   };
   struct RecordParse {
     WorkTime start{}, end{};
-    bool haveDate = false, haveTimeOff = false, haveMode = false, haveBand = false;
+    // A valid QSO_DATE, TIME_ON and TIME_OFF were read (an invalid one
+    // marks the record instead).
+    bool haveDate = false, haveTimeOn = false, haveTimeOff = false, haveMode = false;
+    // A BAND, a FREQ or a STATION_CALLSIGN was given, valid or not.
+    bool bandGiven = false, freqGiven = false, stationGiven = false;
     uint16_t modeCode = 0;
     ModeNumber contestMode = kNoMode;
+    // The fields that a record gives once (kOnce... bits) that were met.
+    uint8_t seen = 0;
     uint32_t fields = 0;  // fields of any name seen
-    char operatorCall[14] = {};
+    char operatorCall[32] = {};
+    // Why the FREQ is invalid, for the band it leaves unknown.
+    std::string freqWhy;
     // As long as the exchange they may become.
     static constexpr std::size_t kSlotSize = sizeof QsoRecord::exchange;
     uint16_t slotSize[kSlotCount] = {};
@@ -175,11 +199,14 @@ class AdifFile : public LogFile {
     void Reset() {
       start = {};
       end = {};
-      haveDate = haveTimeOff = haveMode = haveBand = false;
+      haveDate = haveTimeOn = haveTimeOff = haveMode = false;
+      bandGiven = freqGiven = stationGiven = false;
       modeCode = 0;
       contestMode = kNoMode;
+      seen = 0;
       fields = 0;
       operatorCall[0] = '\0';
+      if (!freqWhy.empty()) freqWhy.clear();
       std::memset(slotSize, 0, sizeof slotSize);
     }
     void Keep(Slot s, std::string_view v) {
@@ -356,8 +383,9 @@ class AdifFile : public LogFile {
   void MarkAnyName(std::size_t pos, int index, std::string_view name);
   // Gives the record read its order number, after its last field.
   void SetRecordOrder(QsoRecord& q);
-  // The start of the last record's day (MakeUtc of its date at 00:00:00).
-  bool dayKnown_ = false;
+  // The last record's day: whether it is one (dayValid_) and its start
+  // (MakeUtc of its date at 00:00:00).
+  bool dayKnown_ = false, dayValid_ = false;
   int dayYear_ = 0, dayMonth_ = 0, dayDay_ = 0;
   int64_t dayStart_ = 0;
 
@@ -366,6 +394,9 @@ class AdifFile : public LogFile {
   std::size_t contestNameSize_[kModeCount + 1] = {};
   bool contestNameKnown_[kModeCount + 1] = {};
   uint64_t written_ = 0;  // the fields of the record being written (bits by AdifField)
+  // The header's call is a call (the text logs that name no station say
+  // NOCALL): records without a station call of their own are given it.
+  bool headerNamesStation_ = false;
   uint32_t dateDay_ = UINT32_MAX;  // the day (since 1970) of the date text below
   char dateText_[8] = {};          // "YYYYMMDD"
 

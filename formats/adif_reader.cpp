@@ -160,13 +160,6 @@ bool NameIsAt(const char* text, const NameProbe& probe) {
   return a == probe.first && b == probe.last;
 }
 
-// The number in count characters of value from position pos (1-based
-// positions in the field's description: characters 5-6 are pos 4, count 2).
-int PartNumber(std::string_view value, std::size_t pos, std::size_t count) {
-  if (pos >= value.size()) return 0;
-  return static_cast<int>(LeadingNumber(value.substr(pos, count)));
-}
-
 bool AllDigits(const char* text, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
     if (text[i] < '0' || text[i] > '9') return false;
@@ -181,47 +174,70 @@ bool EightDigits(const char* text) {
   return (w & kHigh) == kThrees && ((w + kSixes) & kHigh) == kThrees;
 }
 
-// The place of the first space in the first 16 characters of a call
-// field, 16 for none (a field cleared beyond its text holds none there):
-// the fast paths copy calls of up to 16 characters.
-template <std::size_t N>
-std::size_t FirstSpace(const char (&field)[N]) {
-  static_assert(N >= 16);
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto spaces = [](uint64_t w) {
-      w ^= 0x2020202020202020ULL;  // a space becomes a zero byte; the lowest zero byte is found exactly
-      return (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
-    };
-    uint64_t a, b;
-    std::memcpy(&a, field, 8);
-    std::memcpy(&b, field + 8, 8);
-    if (const uint64_t m = spaces(a)) return static_cast<std::size_t>(std::countr_zero(m) / 8);
-    if (const uint64_t m = spaces(b)) return 8 + static_cast<std::size_t>(std::countr_zero(m) / 8);
-    return 16;
-  } else {
-    const void* space = std::memchr(field, ' ', 16);
-    return space ? static_cast<std::size_t>(static_cast<const char*>(space) - field) : 16;
+int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
+
+// The fields a record gives once (QSO_DATE, TIME_ON, BAND, FREQ, CALL,
+// STATION_CALLSIGN), as bits of RecordParse::seen: a second one with
+// another value makes the value invalid.
+enum OnceBit : uint8_t {
+  kOnceDate = 1, kOnceTime = 2, kOnceBand = 4, kOnceFreq = 8, kOnceCall = 16, kOnceStation = 32
+};
+uint8_t OnceBitOf(int index) {
+  switch (index) {
+    case kQsoDate: return kOnceDate;
+    case kTimeOn: return kOnceTime;
+    case kBand: return kOnceBand;
+    case kFreq: return kOnceFreq;
+    case kCall: return kOnceCall;
+    case kStationCallsign: return kOnceStation;
+    default: return 0;
   }
 }
 
-int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
-
-// Megahertz text -> units of 100 Hz: the whole megahertz and the first three
-// decimals (missing ones counted as 0, further ones dropped).
-uint32_t FrequencyOf(std::string_view value) {
-  long whole = LeadingNumber(value);
-  if (whole < 0) whole = 0;
-  long thousandths = 0;
-  std::size_t dot = value.find('.');
-  bool digits = dot != std::string_view::npos;
-  for (std::size_t k = 0; k < 3; ++k) {
-    thousandths *= 10;
-    std::size_t at = dot + 1 + k;
-    if (digits && at < value.size() && value[at] >= '0' && value[at] <= '9') thousandths += value[at] - '0';
-    else digits = false;
+// The characters of a call sign: letters 1, digits 2, '/' 4, others 0.
+constexpr std::array<uint8_t, 256> kCallClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned c = 'A'; c <= 'Z'; ++c) t[c] = t[c - 'A' + 'a'] = 1;
+  for (unsigned c = '0'; c <= '9'; ++c) t[c] = 2;
+  t['/'] = 4;
+  return t;
+}();
+// Whether a call of up to 16 characters is one that ReadCall takes as it
+// stands (letters, digits and '/', a letter and a digit, 3 characters or
+// more): nearly every call, tested without building a reading.
+bool PlainCall(const char* text, std::size_t n) {
+  if (n < 3) return false;
+  unsigned seen = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned c = kCallClass[static_cast<unsigned char>(text[i])];
+    if (c == 0) return false;
+    seen |= c;
   }
-  const unsigned long long units = static_cast<unsigned long long>(whole) * 10000ULL + static_cast<unsigned long long>(thousandths) * 10ULL;
-  return units > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(units);
+  return (seen & 3u) == 3u;
+}
+
+// A Sweepstakes precedence in capitals, as nearly every log writes it.
+bool IsPrecedence(char c) { return c == 'Q' || c == 'A' || c == 'B' || c == 'U' || c == 'M' || c == 'S'; }
+// Letters and digits only: a section or a state as ReadAreaWord takes it.
+bool PlainAreaWord(const char* text, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if ((kCallClass[static_cast<unsigned char>(text[i])] & 3u) == 0) return false;
+  return true;
+}
+
+// The band a BAND value names: ADIF's enumeration and the names this
+// program wrote before (35cm, SAT...).
+Reading<BandNumber> ReadBandName(std::string_view text) {
+  if (text.empty()) return Reading<BandNumber>::None();
+  if (const BandNumber band = AdifBandOf(text)) return Reading<BandNumber>::Of(band);
+  return Reading<BandNumber>::Bad({});
+}
+
+// The name of a field of the table in capitals, as messages give it.
+std::string UpperName(int index) {
+  std::string name(kFieldNames[static_cast<std::size_t>(index)]);
+  for (char& c : name) c = UpperAscii(c);
+  return name;
 }
 
 // A CONTEST_ID: the contest and the mode its name says, packed as
@@ -253,20 +269,30 @@ void CopyText(char (&to)[N], std::string_view from) {
   to[n] = '\0';
 }
 
+// Whether a reading gives a value to take; one that is invalid marks its
+// kind in the record (the typed member then stays "none").
+template <class T>
+bool Took(QsoRecord& q, const Reading<T>& reading, uint32_t kind) {
+  if (reading.Invalid()) q.MarkInvalid(kind);
+  return reading.Valid();
+}
+
 // Field Day: transmitters and class, as "3A". In CLASS a last character
 // that is no letter is a digit of the transmitters ("3": no class given);
 // the old RCV field always ends in the class's place.
 enum class ClassField { kClass, kRcv };
 void SetFieldDayClass(QsoRecord& q, std::string_view value, ClassField field) {
   if (value.empty()) return;
-  char text[16];
-  CopyText(text, value);
-  std::size_t n = value.size() < sizeof text - 1 ? value.size() : sizeof text - 1;
-  const char last = text[n - 1];
+  const char last = value.back();
   const bool letter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
   if (letter) q.check = static_cast<uint8_t>(last);
-  if (letter || field == ClassField::kRcv) text[--n] = '\0';
-  q.SetPrecedence(text);
+  if (letter || field == ClassField::kRcv) value.remove_suffix(1);
+  if (value.empty()) {
+    q.precedence = 0;  // a class without its transmitters
+    return;
+  }
+  if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
+    q.precedence = static_cast<uint8_t>(count.value);
 }
 
 // UTF-8: a length may count bytes (as ADIF says) or characters (as some
@@ -344,12 +370,6 @@ bool TagOrEndFollows(const char* line, std::size_t length, std::size_t pos) {
   return pos >= length || WellFormedTagAt(line, length, pos);
 }
 
-uint32_t ClampTime(int64_t seconds) {
-  if (seconds < 0) return 0;
-  if (seconds > static_cast<int64_t>(UINT32_MAX)) return UINT32_MAX;
-  return static_cast<uint32_t>(seconds);
-}
-
 }  // namespace
 
 AdifFile::AdifFile() {
@@ -421,7 +441,7 @@ int AdifFile::Open(const char* name, unsigned mode) {
     }
     if (header.call[0] == '\0') {
       if (pending_->stationCall[0] != '\0') CopyText(header.call, FieldText(pending_->stationCall));
-      else CopyText(header.call, std::string_view(rec_.operatorCall, strnlen(rec_.operatorCall, sizeof rec_.operatorCall)));
+      else if (!rec_.stationGiven) CopyText(header.call, FieldText(rec_.operatorCall));
     }
   }
   return 1;
@@ -462,7 +482,7 @@ AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
     MarkAnyName(rec_.fields, f.index, fieldName_);
     ++rec_.fields;
     q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
-    if (f.index >= 0) ApplyField(q, f.index, static_cast<int>(valueLength_));
+    if (f.index >= 0) ApplyField(q, f.index);
   }
   SetRecordOrder(q);
   // The record ended where the header search stopped: at its <eor>, or
@@ -510,15 +530,24 @@ void AdifFile::ApplyHeaderField(int index) {
     case kYearField: CopyText(header.year, value); break;
     case kName: CopyText(header.name, value); break;
     case kClub: CopyText(header.club, value); break;
-    case kZoneField: header.zone = static_cast<uint8_t>(LeadingNumber(value)); break;
+    case kZoneField:
+      // A CQ or an ITU zone; another number is none.
+      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) header.zone = zone.value;
+      break;
     case kGridsquare:
     case kMyGridsquare: CopyText(header.grid, value); break;
     case kArrlSect:
     case kMyArrlSect: CopyText(header.ownSection, value); break;
     case kPrec:
     case kPrecedence: header.ownPrecedence = static_cast<uint8_t>(value.empty() ? 0 : value[0]); break;
-    case kCheck: header.ownCheck = static_cast<uint8_t>(LeadingNumber(value)); break;
-    case kTxCount: header.ownPrecedence = static_cast<uint8_t>(LeadingNumber(value)); break;
+    case kCheck:
+      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
+        header.ownCheck = static_cast<uint8_t>(check.value);
+      break;
+    case kTxCount:
+      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
+        header.ownPrecedence = static_cast<uint8_t>(count.value);
+      break;
     case kPowerCat:
       for (std::size_t i = 1; i < kPowerNames.size(); ++i)
         if (EqualsNoCase(value, kPowerNames[i])) header.power = static_cast<uint8_t>(i);
@@ -579,7 +608,7 @@ inline bool AdifFile::NextLineAsItLies() {
   return true;
 }
 
-void AdifFile::RefuseRecord(std::string reason) {
+uint64_t AdifFile::RecordOffset() const {
   uint64_t offset = recordLineStart_ + recordCursor_;
   // The record began after the one before it; its first '<' is found when
   // it lies on the line still at hand.
@@ -588,7 +617,13 @@ void AdifFile::RefuseRecord(std::string reason) {
     while (at < lineLength && line_[at] != '<') ++at;
     if (at < lineLength) offset = lineStart_ + at;
   }
-  problem.AtRecord(recordsBegun_, offset, std::move(reason));
+  return offset;
+}
+
+void AdifFile::RefuseRecord(std::string reason) { problem.AtRecord(recordsBegun_, RecordOffset(), std::move(reason)); }
+
+void AdifFile::PlaceLastRecord(ReadProblem& place, std::string reason) const {
+  place.AtRecord(recordsBegun_, RecordOffset(), std::move(reason));
 }
 
 // Whether a well-formed tag ("<name:" or "<name>") starts at pos.
@@ -1010,28 +1045,25 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       }
       // The fields of nearly every record are taken from the line as they
       // stand; the others (and unusual values of these) through ApplyField.
+      // A field a record gives once goes there when it comes again.
       switch (index) {
         case kCall:
-          // The line holds no NUL, so the value's first characters are what
-          // the copy would hold.
-          // As SetCall: the tag's length of characters, the first space
-          // ending the call.
-          if (count > 16) break;
-          std::memset(q.call, 0, sizeof q.call);
-          CopyShort(q.call, value, static_cast<std::size_t>(length));
-          if (const std::size_t space = FirstSpace(q.call); space < 16) q.call[space] = '\0';
+          // A plain call (the line holds no NUL, and the value is ASCII):
+          // copied whole into the record, cleared when the record began.
+          if (count > 16 || (rec_.seen & kOnceCall) || !PlainCall(value, count)) break;
+          rec_.seen |= kOnceCall;
+          CopyShort(q.call, value, count);
           continue;
-        case kStationCallsign: {
-          // As SetStationCall: none from the first space on.
-          if (count > 16) break;
-          std::memset(q.stationCall, 0, sizeof q.stationCall);
+        case kStationCallsign:
+          if (count > 16 || (rec_.seen & kOnceStation) || !PlainCall(value, count)) break;
+          rec_.seen |= kOnceStation;
+          rec_.stationGiven = true;
           CopyShort(q.stationCall, value, count);
-          if (const std::size_t space = FirstSpace(q.stationCall); space < 16)
-            std::memset(q.stationCall + space, 0, sizeof q.stationCall - space);
           continue;
-        }
         case kQsoDate:
-          if (count == 8 && EightDigits(value)) {
+          // Eight digits: the date's numbers, whose day FinishRecord checks.
+          if (count == 8 && EightDigits(value) && !(rec_.seen & kOnceDate)) {
+            rec_.seen |= kOnceDate;
             rec_.start.year = TwoDigits(value) * 100 + TwoDigits(value + 2);
             rec_.start.month = TwoDigits(value + 4);
             rec_.start.day = TwoDigits(value + 6);
@@ -1040,28 +1072,95 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
           }
           break;
         case kTimeOn:
-          if (count == 6 && AllDigits(value, 6)) {
-            rec_.start.hour = TwoDigits(value);
-            rec_.start.minute = TwoDigits(value + 2);
-            rec_.start.second = TwoDigits(value + 4);
+          // Six digits of a time of day.
+          if (count == 6 && AllDigits(value, 6) && !(rec_.seen & kOnceTime)) {
+            const int hour = TwoDigits(value), minute = TwoDigits(value + 2), second = TwoDigits(value + 4);
+            if (hour > 23 || minute > 59 || second > 59) break;
+            rec_.seen |= kOnceTime;
+            rec_.start.hour = hour;
+            rec_.start.minute = minute;
+            rec_.start.second = second;
+            rec_.haveTimeOn = true;
             continue;
           }
           break;
         case kRstSent:
         case kRstRcvd:
+          // An RST of two or three digits, each of its range.
+          if ((count == 2 || count == 3) && AllDigits(value, count) && value[0] >= '1' && value[0] <= '5' &&
+              value[1] != '0' && value[count - 1] != '0') {
+            int number = TwoDigits(value);
+            if (count == 3) number = number * 10 + (value[2] - '0');
+            (index == kRstSent ? q.rstSent : q.rstRcvd) = static_cast<int16_t>(number);
+            continue;
+          }
+          break;
         case kCqz:
-          if (count <= 4 && AllDigits(value, count)) {
-            int number = 0;
-            for (std::size_t i = 0; i < count; ++i) number = number * 10 + (value[i] - '0');
-            if (index == kRstSent) q.rstSent = static_cast<int16_t>(number);
-            else if (index == kRstRcvd) q.rstRcvd = static_cast<int16_t>(number);
-            else q.cqZone = static_cast<uint8_t>(number);
+          if (count >= 1 && count <= 2 && AllDigits(value, count)) {
+            const int zone = count == 1 ? value[0] - '0' : TwoDigits(value);
+            if (zone < 1 || zone > 40) break;
+            q.cqZone = static_cast<uint8_t>(zone);
+            continue;
+          }
+          break;
+        case kStx:
+        case kSrx:
+          // A serial of up to nine digits.
+          if (count >= 1 && count <= 9 && AllDigits(value, count)) {
+            int32_t serial = 0;
+            for (std::size_t i = 0; i < count; ++i) serial = serial * 10 + (value[i] - '0');
+            if (index == kStx) {
+              q.serialSent = serial;
+            } else {
+              q.serialRcvd = serial;
+              rec_.Keep(kSlotSrx, std::string_view(value, count));
+            }
+            continue;
+          }
+          break;
+        case kPrec:
+        case kPrecedence:
+          if (count == 1 && IsPrecedence(value[0])) {
+            q.precedence = static_cast<uint8_t>(value[0]);
+            continue;
+          }
+          break;
+        case kCheck:
+          if (count == 2 && AllDigits(value, 2)) {
+            q.check = static_cast<uint8_t>(TwoDigits(value));
+            continue;
+          }
+          break;
+        case kArrlSect:
+        case kState:
+          // A section or state of letters and digits.
+          if (count >= 1 && count <= 4 && PlainAreaWord(value, count)) {
+            if (index == kArrlSect) {
+              CopyShort(q.section, value, count);
+              q.section[count] = '\0';
+              rec_.Keep(kSlotArrlSect, std::string_view(value, count));
+            } else {
+              q.SetState(value, static_cast<int>(count < 3 ? count : 3));
+              rec_.Keep(kSlotState, std::string_view(value, count));
+            }
             continue;
           }
           break;
         case kBand:
+          if (rec_.seen & kOnceBand) break;
           if (const uint16_t band = bandCache_.Find(value, count, end, BandCodeOf)) {
+            rec_.seen |= kOnceBand;
+            rec_.bandGiven = true;
             q.band = static_cast<BandNumber>(band);
+            continue;
+          }
+          break;
+        case kFreq:
+          if (rec_.seen & kOnceFreq) break;
+          if (const Reading<Frequency> f = ReadFrequencyMhz(std::string_view(value, count)); f.Valid()) {
+            rec_.seen |= kOnceFreq;
+            rec_.freqGiven = true;
+            q.frequency = f.value.units;
             continue;
           }
           break;
@@ -1084,60 +1183,79 @@ AdifFile::FieldResult AdifFile::ReadPlainFields(QsoRecord& q) {
       if (index >= 0) {
         value_.assign(value, count);
         valueLength_ = count;
-        ApplyField(q, index, static_cast<int>(length));
+        ApplyField(q, index);
       }
     }
   }
 }
 
-void AdifFile::ApplyField(QsoRecord& q, int index, int length) {
-  FieldSwitch(q, index, length, value_.c_str(), std::string_view(value_.data(), valueLength_));
+void AdifFile::ApplyField(QsoRecord& q, int index) {
+  FieldSwitch(q, index, value_.c_str(), std::string_view(value_.data(), valueLength_));
 }
 
-// The typed value (or parse state) each field gives; the field itself is in
-// the record's fields as read.
-void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, std::string_view value) {
+// The typed value each field gives, read by the one reading of its kind: a
+// value that is invalid marks its kind (QsoRecord::MarkInvalid; with the
+// reason for the call, the date, the time and the band) and leaves the
+// typed member as none. A valid value wider than its member is cut there
+// (a writer compares the member with the field and names the change). The
+// field itself is in the record's fields as read.
+void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_view value) {
+  if (const uint8_t once = OnceBitOf(index); once != 0) {
+    if (rec_.seen & once) {
+      RepeatedField(q, index, value);
+      return;
+    }
+    rec_.seen |= once;
+  }
   switch (index) {
     case kCall:
-      q.SetCall(v, length);
+      if (const Reading<std::string_view> call = ReadCall(value); call.Valid()) CopyText(q.call, call.value);
+      else if (call.Invalid()) q.MarkInvalid(kValueCall, InvalidValueText("CALL", value, "call", call.why));
       break;
     case kQsoDate:
-      if (value.size() == 8 && AllDigits(v, 8)) {
-        // The usual "YYYYMMDD", converted in place.
-        rec_.start.year = TwoDigits(v) * 100 + TwoDigits(v + 2);
-        rec_.start.month = TwoDigits(v + 4);
-        rec_.start.day = TwoDigits(v + 6);
-      } else {
-        rec_.start.year = PartNumber(value, 0, 4);
-        rec_.start.month = PartNumber(value, 4, 2);
-        rec_.start.day = PartNumber(value, 6, 2);
+      if (const Reading<CivilDate> date = ReadAdifDate(value); date.Valid()) {
+        rec_.start.year = date.value.year;
+        rec_.start.month = date.value.month;
+        rec_.start.day = date.value.day;
+        rec_.haveDate = true;
+      } else if (date.Invalid()) {
+        q.MarkInvalid(kValueDate, InvalidValueText("QSO_DATE", value, "date", date.why));
       }
-      rec_.haveDate = !value.empty();
       break;
     case kTimeOn:
-    case kTimeOff: {
-      WorkTime& t = index == kTimeOn ? rec_.start : rec_.end;
-      if (value.size() == 6 && length == 6 && AllDigits(v, 6)) {
-        // The usual "HHMMSS".
-        t.hour = TwoDigits(v);
-        t.minute = TwoDigits(v + 2);
-        t.second = TwoDigits(v + 4);
-      } else {
-        t.hour = PartNumber(value, 0, 2);
-        t.minute = PartNumber(value, 2, 2);
-        t.second = length == 6 ? PartNumber(value, 4, 2) : 0;
+    case kTimeOff:
+      if (const Reading<DayTime> time = ReadAdifTime(value); time.Valid()) {
+        WorkTime& t = index == kTimeOn ? rec_.start : rec_.end;
+        t.hour = time.value.hour;
+        t.minute = time.value.minute;
+        t.second = time.value.second;
+        (index == kTimeOn ? rec_.haveTimeOn : rec_.haveTimeOff) = true;
+      } else if (time.Invalid()) {
+        if (index == kTimeOn) q.MarkInvalid(kValueTime, InvalidValueText("TIME_ON", value, "time", time.why));
+        else q.MarkInvalid(kValueTimeOff);
       }
-      if (index == kTimeOff) rec_.haveTimeOff = true;
       break;
-    }
     case kFreq:
-      q.frequency = FrequencyOf(value);
+      if (const Reading<Frequency> f = ReadFrequencyMhz(value); !f.Absent()) {
+        rec_.freqGiven = true;
+        if (f.Valid()) {
+          q.frequency = f.value.units;
+        } else {
+          q.MarkInvalid(kValueFrequency);
+          rec_.freqWhy = InvalidValueText("FREQ", value, "frequency", f.why);
+        }
+      }
       break;
     case kBand:
-      q.band = AdifBandOf(value);
+      if (const Reading<BandNumber> band = ReadBandName(value); !band.Absent()) {
+        rec_.bandGiven = true;
+        if (band.Valid()) q.band = band.value;
+        else q.MarkInvalid(kValueBand, InvalidValueText("BAND", value, "ADIF band", {}));
+      }
       break;
     case kAppBand:
-      if (q.band == 0) q.band = AdifBandOf(value);
+      // The bands this program wrote apart (SAT, PACK, NOV), where no BAND is.
+      if (!rec_.bandGiven && q.band == 0) q.band = AdifBandOf(value);
       break;
     case kMode:
       rec_.modeCode = AdifModeOf(value).Packed();
@@ -1151,34 +1269,51 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
       q.SetSubmode(v, static_cast<int>(valueLength_));
       break;
     case kStationCallsign:
-      q.SetStationCall(v, static_cast<int>(valueLength_));
+      // A station call that is none leaves the record without one (the
+      // field keeps its text), and the operator does not stand in for it.
+      if (const Reading<std::string_view> call = ReadCall(value); !call.Absent()) {
+        rec_.stationGiven = true;
+        if (call.Valid()) CopyText(q.stationCall, call.value);
+      }
       break;
-    case kOperator: CopyText(rec_.operatorCall, value); break;
+    case kOperator:
+      if (ReadCall(value).Valid()) CopyText(rec_.operatorCall, value);
+      break;
     case kTxPwr:
-      q.SetTxPower(v);
+      if (const Reading<int32_t> power = ReadAdifPower(value); Took(q, power, kValuePower) && power.value >= 0 &&
+                                                            power.value <= INT16_MAX)
+        q.txPower = static_cast<int16_t>(power.value);
       break;
-    case kRstSent: q.SetRstSent(v); break;
-    case kRstRcvd: q.SetRstRcvd(v); break;
+    case kRstSent:
+    case kRstRcvd:
+      if (const Reading<Report> report = ReadReport(value); Took(q, report, kValueReport))
+        (index == kRstSent ? q.rstSent : q.rstRcvd) = report.value.value;
+      break;
     case kQslSent: q.SetQslSent(v[0]); break;
     case kQslRcvd: q.SetQslRcvd(v[0]); break;
     case kName:
-      q.SetName(v);
+      if (const Reading<std::string_view> name = ReadName(value); Took(q, name, kValueName)) CopyText(q.name, name.value);
       break;
     case kQth:
       q.SetQth(v, 30);
       rec_.Keep(kSlotQth, value);
       break;
     case kState:
-      q.SetState(v, 3);
-      rec_.Keep(kSlotState, value);
-      break;
     case kVeProv:
-      if (q.state[0] == '\0') q.SetState(v, 3);
-      rec_.Keep(kSlotVeProv, value);
+      if (const Reading<std::string_view> state = ReadAreaWord(value); Took(q, state, kValueState) || state.Absent()) {
+        if (index == kState || q.state[0] == '\0') q.SetState(v, 3);
+        rec_.Keep(index == kState ? kSlotState : kSlotVeProv, value);
+      }
       break;
-    case kComment:
     case kRxPwr:
     case kGridsquare:
+      // A power or a grid that is none is no exchange either.
+      if (index == kRxPwr ? ReadAdifPower(value).Invalid() : ReadGrid(value).Invalid()) {
+        q.MarkInvalid(index == kRxPwr ? kValuePower : kValueGrid);
+        break;
+      }
+      [[fallthrough]];
+    case kComment:
     case kIota:
     case kPrefecture:
       q.SetExchange(v);
@@ -1193,25 +1328,48 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
       rec_.contestMode = static_cast<ModeNumber>(code >> 8);
       break;
     }
-    case kStx: q.SetSerialSent(v); break;
+    case kStx:
     case kSrx:
-      q.SetSerialRcvd(v);
-      rec_.Keep(kSlotSrx, value);
+      if (const Reading<int32_t> serial = ReadSerial(value); Took(q, serial, kValueSerial)) {
+        (index == kStx ? q.serialSent : q.serialRcvd) = serial.value;
+        if (index == kSrx) rec_.Keep(kSlotSrx, value);
+      }
       break;
     case kPrec:
-    case kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); break;
-    case kCheck: q.SetCheck(v); break;
-    case kArrlSect:
-      q.SetSection(v);
-      rec_.Keep(kSlotArrlSect, value);
+    case kPrecedence:
+      if (const Reading<char> precedence = ReadPrecedence(value); Took(q, precedence, kValuePrecedence))
+        q.precedence = static_cast<uint8_t>(precedence.value);
       break;
-    case kCqz: q.SetCqZone(v); break;
-    case kItuz: q.SetItuZone(v); break;
-    case kTxCount: q.SetPrecedence(v); break;
+    case kCheck:
+      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); Took(q, check, kValueCheck))
+        q.check = static_cast<uint8_t>(check.value);
+      break;
+    case kArrlSect:
+      if (const Reading<std::string_view> section = ReadAreaWord(value); Took(q, section, kValueSection)) {
+        CopyText(q.section, section.value);
+        rec_.Keep(kSlotArrlSect, value);
+      }
+      break;
+    case kCqz:
+      if (const Reading<uint8_t> zone = ReadCqZone(value); Took(q, zone, kValueCqZone)) q.cqZone = zone.value;
+      break;
+    case kItuz:
+      if (const Reading<uint8_t> zone = ReadItuZone(value); Took(q, zone, kValueItuZone)) q.ituZone = zone.value;
+      break;
+    case kTxCount:
+      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
+        q.precedence = static_cast<uint8_t>(count.value);
+      break;
     case kCategoryField: q.check = static_cast<uint8_t>(v[0]); break;
-    case kAge: q.SetAge(v); break;
-    case kTenTen: q.SetTenTenNumber(v); break;
-    case kArciNum: q.SetArciNumber(v); break;
+    case kAge:
+      if (const Reading<int32_t> age = ReadWholeNumber(value, 0, 120); Took(q, age, kValueAge))
+        q.age = static_cast<uint8_t>(age.value);
+      break;
+    case kTenTen:
+    case kArciNum:
+      if (const Reading<int32_t> number = ReadSerial(value); Took(q, number, kValueNumber))
+        (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
+      break;
     case kRcv: rec_.Keep(kSlotRcv, value); break;  // Field Day's exchange in an old log
     case kClass: SetFieldDayClass(q, value, ClassField::kClass); break;
     // The own station, as the header gives it when the log has no header.
@@ -1223,12 +1381,79 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, int length, const char* v, s
       if (header.ownSection[0] == '\0') CopyText(header.ownSection, value);
       break;
     case kMyCqZone:
-      if (header.zone == 0) header.zone = static_cast<uint8_t>(LeadingNumber(value));
+      if (const Reading<uint8_t> zone = ReadCqZone(value); header.zone == 0 && zone.Valid()) header.zone = zone.value;
       break;
     case kMyItuZone:
-      if (header.zone == 0 && header.contest == kIARU) header.zone = static_cast<uint8_t>(LeadingNumber(value));
+      if (const Reading<uint8_t> zone = ReadItuZone(value); header.zone == 0 && header.contest == kIARU && zone.Valid())
+        header.zone = zone.value;
       break;
     default: break;  // address, club, power_cat and header fields
+  }
+}
+
+void AdifFile::RepeatedField(QsoRecord& q, int index, std::string_view value) {
+  // The first of the fields (this one is in the record's fields already).
+  const std::string_view first = q.fields.Value(kFieldNames[static_cast<std::size_t>(index)]);
+  bool same = first == value;
+  if (!same) {
+    // The same value written otherwise ("1200" and "120000", "20m" and "20M").
+    switch (index) {
+      case kQsoDate: {
+        const Reading<CivilDate> a = ReadAdifDate(first), b = ReadAdifDate(value);
+        same = a.Valid() && b.Valid() && a.value.year == b.value.year && a.value.month == b.value.month &&
+               a.value.day == b.value.day;
+        break;
+      }
+      case kTimeOn: {
+        const Reading<DayTime> a = ReadAdifTime(first), b = ReadAdifTime(value);
+        same = a.Valid() && b.Valid() && a.value.hour == b.value.hour && a.value.minute == b.value.minute &&
+               a.value.second == b.value.second;
+        break;
+      }
+      case kBand: {
+        const Reading<BandNumber> a = ReadBandName(first), b = ReadBandName(value);
+        same = a.Valid() && b.Valid() && a.value == b.value;
+        break;
+      }
+      case kFreq: {
+        const Reading<Frequency> a = ReadFrequencyMhz(first), b = ReadFrequencyMhz(value);
+        same = a.Valid() && b.Valid() && a.value.units == b.value.units;
+        break;
+      }
+      default: same = EqualsNoCase(first, value); break;  // the calls
+    }
+  }
+  if (same) return;
+  const std::string why = UpperName(index) + " given twice (" + Quoted(first) + ", " + Quoted(value) + ")";
+  switch (index) {
+    case kQsoDate:
+      rec_.haveDate = false;
+      q.MarkInvalid(kValueDate, why);
+      break;
+    case kTimeOn:
+      rec_.haveTimeOn = false;
+      q.MarkInvalid(kValueTime, why);
+      break;
+    case kBand:
+      q.band = 0;
+      rec_.bandGiven = true;
+      q.MarkInvalid(kValueBand, why);
+      break;
+    case kFreq:
+      q.frequency = 0;
+      rec_.freqGiven = true;
+      q.MarkInvalid(kValueFrequency);
+      if (rec_.freqWhy.empty()) rec_.freqWhy = why;
+      break;
+    case kCall:
+      std::memset(q.call, 0, sizeof q.call);
+      q.MarkInvalid(kValueCall, why);
+      break;
+    case kStationCallsign:
+      std::memset(q.stationCall, 0, sizeof q.stationCall);
+      rec_.stationGiven = true;
+      break;
+    default: break;
   }
 }
 
@@ -1275,7 +1500,7 @@ AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
       MarkAnyName(rec_.fields, index, fieldName_);
       ++rec_.fields;
       q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
-      if (index >= 0) ApplyField(q, index, length);
+      if (index >= 0) ApplyField(q, index);
       continue;
     }
     if (result == FieldResult::kEndOfHeader) continue;  // a stray <eoh> carries nothing
@@ -1348,25 +1573,47 @@ void AdifFile::SetRecordOrder(QsoRecord& q) {
   lastPredicted_ = startedAtEor_ && !changed_;
 }
 
-bool AdifFile::FinishRecord(QsoRecord& q) {
+void AdifFile::FinishRecord(QsoRecord& q) {
   RecordParse& r = rec_;
-  if (q.call[0] == '\0' || !r.haveDate) return false;
-  // Records of one day follow one another: the day's start is computed once.
-  if (r.start.year != dayYear_ || r.start.month != dayMonth_ || r.start.day != dayDay_ || !dayKnown_) {
-    dayStart_ = MakeUtc(r.start.year, r.start.month, r.start.day, 0, 0, 0);
-    dayYear_ = r.start.year;
-    dayMonth_ = r.start.month;
-    dayDay_ = r.start.day;
-    dayKnown_ = true;
+  // What no QSO is without; a value that was given and is invalid has
+  // been named already.
+  if (q.call[0] == '\0' && !(q.invalid & kValueCall)) q.MarkInvalid(kValueCall, "a record with no CALL");
+  if (!r.haveDate && !(q.invalid & kValueDate)) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
+  if (!r.haveTimeOn && !(q.invalid & kValueTime)) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
+  if (r.haveDate) {
+    // Records of one day follow one another: the day is checked, and its
+    // start computed, once.
+    if (r.start.year != dayYear_ || r.start.month != dayMonth_ || r.start.day != dayDay_ || !dayKnown_) {
+      dayValid_ = CheckDate(r.start.year, r.start.month, r.start.day).Valid();
+      if (dayValid_) dayStart_ = MakeUtc(r.start.year, r.start.month, r.start.day, 0, 0, 0);
+      dayYear_ = r.start.year;
+      dayMonth_ = r.start.month;
+      dayDay_ = r.start.day;
+      dayKnown_ = true;
+    }
+    if (!dayValid_) {
+      // Eight digits that name no day (20231399, 20230229).
+      q.MarkInvalid(kValueDate, InvalidValueText("QSO_DATE", q.fields.Value("QSO_DATE"), "date",
+                                                 CheckDate(r.start.year, r.start.month, r.start.day).why));
+      r.haveDate = false;
+    }
   }
-  const int64_t on = dayStart_ + int64_t{r.start.hour} * 3600 + int64_t{r.start.minute} * 60 + r.start.second;
-  // The record's time counts seconds from 1970 in 32 bits.
-  if (on < 0 || on > static_cast<int64_t>(UINT32_MAX)) return false;
-  q.timeOn = static_cast<uint32_t>(on);
-  if (r.haveTimeOff) {
-    int64_t off = dayStart_ + int64_t{r.end.hour} * 3600 + int64_t{r.end.minute} * 60 + r.end.second;
-    if (off < on) off += 86400;  // the QSO ended the next day
-    q.timeOff = ClampTime(off);
+  if (r.haveDate && r.haveTimeOn) {
+    const int64_t on = dayStart_ + int64_t{r.start.hour} * 3600 + int64_t{r.start.minute} * 60 + r.start.second;
+    // The record's time counts seconds from 1970 in 32 bits.
+    if (on < 0 || on > static_cast<int64_t>(UINT32_MAX)) {
+      q.MarkInvalid(kValueDate, "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " with TIME_ON " +
+                                    Quoted(q.fields.Value("TIME_ON")) + " is no date from 1970 to 2106 (" +
+                                    RecordTimeOfSeconds(on).why + ")");
+    } else {
+      q.timeOn = static_cast<uint32_t>(on);
+      if (r.haveTimeOff) {
+        int64_t off = dayStart_ + int64_t{r.end.hour} * 3600 + int64_t{r.end.minute} * 60 + r.end.second;
+        if (off < on) off += 86400;  // the QSO ended the next day
+        if (off <= static_cast<int64_t>(UINT32_MAX)) q.timeOff = static_cast<uint32_t>(off);
+        else q.MarkInvalid(kValueTimeOff);
+      }
+    }
   }
 
   // The mode as ADIF names it, and its classic number where it has one.
@@ -1397,9 +1644,9 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
     }
   }
 
-  if (q.band == 0 && q.frequency != 0) q.band = BandForFrequency(q.frequency);
-  if (q.stationCall[0] == '\0' && r.operatorCall[0] != '\0')
-    q.SetStationCall(r.operatorCall, static_cast<int>(strnlen(r.operatorCall, sizeof r.operatorCall)));
+  if (q.frequency != 0 || r.freqGiven) SettleBand(q);
+  // The operator where the record names no station (a valid call alone).
+  if (!r.stationGiven && r.operatorCall[0] != '\0') CopyText(q.stationCall, FieldText(r.operatorCall));
 
   // The contest's exchange from the standard fields where the record has them.
   static constexpr ExchangeSources kSources[] = {
@@ -1433,7 +1680,7 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
     for (const ExchangeSources& s : kSources) bits |= uint64_t{1} << s.contest;
     return bits;
   }();
-  if (header.contest > kContestCount || !(kContestsWithSources & (uint64_t{1} << header.contest))) return true;
+  if (header.contest > kContestCount || !(kContestsWithSources & (uint64_t{1} << header.contest))) return;
   for (const ExchangeSources& s : kSources) {
     if (s.contest != header.contest) continue;
     for (uint8_t i = 0; i < s.count; ++i) {
@@ -1445,7 +1692,33 @@ bool AdifFile::FinishRecord(QsoRecord& q) {
     }
     break;
   }
-  return true;
+}
+
+void AdifFile::SettleBand(QsoRecord& q) {
+  const RecordParse& r = rec_;
+  if (q.invalid & kValueBand) return;  // named already
+  if (q.frequency == 0) {
+    // An invalid FREQ leaves a record without BAND without a band.
+    if (!r.bandGiven && q.band == 0 && (q.invalid & kValueFrequency)) q.MarkInvalid(kValueBand, r.freqWhy);
+    return;
+  }
+  // The frequency in the band's limits, or a band without limits (SAT):
+  // nearly every record.
+  const BandInfo& info = kBandInfo[q.band <= kBandCountAll ? q.band : 0];
+  if (q.band != 0 && (info.highest == 0 || (q.frequency >= info.lowest && q.frequency <= info.highest))) return;
+  const Reading<BandNumber> band = q.band != 0 ? Reading<BandNumber>::Of(q.band) : Reading<BandNumber>::None();
+  const Reading<BandNumber> settled = BandOfRecord(band, Reading<Frequency>::Of(Frequency{q.frequency, false}));
+  if (settled.Valid()) {
+    q.band = settled.value;
+    return;
+  }
+  q.band = 0;
+  const std::string freq = Quoted(q.fields.Value("FREQ"));
+  if (r.bandGiven)
+    q.MarkInvalid(kValueBand, "BAND " + Quoted(q.fields.Value("BAND")) + " and FREQ " + freq + " disagree (" +
+                                  settled.why + ")");
+  else
+    q.MarkInvalid(kValueBand, "FREQ " + freq + " and no BAND: " + settled.why);
 }
 
 namespace {
@@ -1458,16 +1731,6 @@ bool HoldsQsoField(const FieldList& fields) {
     for (std::string_view name : kQsoFields)
       if (FieldList::SameName(f.name, name)) return true;
   return false;
-}
-
-// Why FinishRecord refused a record.
-std::string RefusalReason(const QsoRecord& q) {
-  const std::string_view call = q.fields.Value("CALL");
-  const std::string_view date = q.fields.Value("QSO_DATE");
-  if (call.empty() && q.call[0] == '\0') return "a record with no CALL is no QSO";
-  if (date.empty()) return "a record with no QSO_DATE is no QSO";
-  return "QSO_DATE " + Quoted(date) + " with TIME_ON " + Quoted(q.fields.Value("TIME_ON")) +
-         " is no date from 1970 to 2106";
 }
 
 }  // namespace
@@ -1511,14 +1774,9 @@ int AdifFile::ReadQso(QsoRecord& q) {
       if (!bad()) clear();
       endOfInput = 0;
     }
-    if (!FinishRecord(q)) {
-      // A record without a call or a date is not a QSO: reading stops with
-      // an error, the QSOs before it delivered.
-      RefuseRecord(RefusalReason(q));
-      if (!bad()) clear();
-      endOfInput = 0;
-      return 0;
-    }
+    // A record whose values are invalid is delivered marked: the run names
+    // it where it cannot be written, and goes on.
+    FinishRecord(q);
     ++qsoCount;
     return 1;
   }

@@ -237,6 +237,21 @@ struct RecordFields {
   void Char(AdifField f, uint8_t c) {
     if (c != 0 && c != ' ' && !Skip(f)) CharField(*line, kAdifFieldNames[f], static_cast<char>(c));
   }
+  // The received exchange in the field of its meaning (a power, a grid, a
+  // state or section, a serial) where its text is one that field's reading
+  // takes, else as SRX_STRING, the exchange as received: never a value a
+  // reader would refuse.
+  void Exchange(AdifField f, std::string_view text) {
+    if (text.empty()) return;
+    bool fits = false;
+    switch (f) {
+      case kRxPwr: fits = ReadAdifPower(text).Valid(); break;
+      case kGridsquare: fits = ReadGrid(text).Valid(); break;
+      case kSrx: fits = ReadSerial(text).Valid(); break;
+      default: fits = ReadAreaWord(text).Valid(); break;  // STATE, ARRL_SECT
+    }
+    Text(fits ? f : kSrxString, text);
+  }
 };
 
 }  // namespace
@@ -365,6 +380,7 @@ int AdifFile::ParseOptions(const char* options) {
 
 int AdifFile::WriteHeader(LogHeader h) {
   header = std::move(h);
+  headerNamesStation_ = ReadCall(FieldText(header.call)).Valid();
   out_.Clear();
   // The free text before the header's fields, then what ADIF 3 asks of a
   // header. SOURCE_DATE_EPOCH, when set, stands for the time of writing so
@@ -550,7 +566,8 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   }
   flush();
   if (!submode.empty() && !haveSubmode) AppendTag(out, "SUBMODE", {}, submode);
-  if (haveFreq && !haveBand) {
+  // The band of a valid frequency (an invalid one has none).
+  if (haveFreq && !haveBand && !(q.invalid & (kValueFrequency | kValueBand))) {
     const BandNumber band = BandForFrequency(q.frequency);
     if (band != 0 && band <= kBandCountAll && !kBandInfo[band].adifName.empty())
       AppendTag(out, "BAND", {}, kBandInfo[band].adifName);
@@ -560,7 +577,9 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
     // The contest the run was given, for a record that names none.
     char buffer[40];
     const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
-    const std::string_view name = AdifContestName(optionContest_, mode, BreakUtc(q.timeOn).month, buffer);
+    // The month of a VHF contest's name, where the record's time is one.
+    const int month = (q.invalid & (kValueDate | kValueTime)) ? 0 : BreakUtc(q.timeOn).month;
+    const std::string_view name = AdifContestName(optionContest_, mode, month, buffer);
     if (!name.empty()) AppendTag(out, "CONTEST_ID", {}, name);
   }
   for (const FieldList::Field t : tagFields_)
@@ -579,8 +598,10 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
   const std::string_view name = FieldText(q.name);
   switch (header.contest) {
     case kSS:
-      // The sent serial is the QSO's number where the log keeps none.
-      f.Number(kStx, q.serialSent != 0 ? q.serialSent : static_cast<long>(qsoCount) + 1);
+      // The sent serial is the QSO's number where the log keeps none (not
+      // where it gave one that is invalid).
+      if (q.serialSent != 0 || !(q.invalid & kValueSerial))
+        f.Number(kStx, q.serialSent != 0 ? q.serialSent : static_cast<long>(qsoCount) + 1);
       f.Number(kSrx, q.serialRcvd);
       f.Char(kPrecedence, q.precedence);
       // The check is two digits, "00" among them; a space is "none".
@@ -589,7 +610,7 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       break;
     case kARRLDX:
     case kWAE:
-    case kSAC: f.Text(kRxPwr, exchange); break;
+    case kSAC: f.Exchange(kRxPwr, exchange); break;
     case kCQWW: f.Zone(kCqz, q.cqZone); break;
     case kWPX: f.Number(kSrx, q.serialRcvd); break;
     case kIARU:
@@ -598,12 +619,15 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       if (q.ituZone != 0) f.Zone(kItuz, q.ituZone);
       else f.Text(kSrxString, exchange);
       break;
-    case kARRL10: f.Text(q.ExchangeStartsWithDigit() ? kSrx : kState, exchange); break;
+    case kARRL10: f.Exchange(q.ExchangeStartsWithDigit() ? kSrx : kState, exchange); break;
     case kARRL160:
-      if (IsDesignator(country, {"W", "KH6", "KL7", "VE"})) f.Text(kArrlSect, exchange);
+      if (IsDesignator(country, {"W", "KH6", "KL7", "VE"})) f.Exchange(kArrlSect, exchange);
       else f.Text(kQth, !qth.empty() ? qth : exchange);
       break;
-    case kCQ160: f.Text(IsDesignator(country, {"W", "KH6", "KL7"}) ? kState : kQth, exchange); break;
+    case kCQ160:
+      if (IsDesignator(country, {"W", "KH6", "KL7"})) f.Exchange(kState, exchange);
+      else f.Text(kQth, exchange);
+      break;
     case kFD: {
       // Transmitters and class as one value: "3A".
       char text[8];
@@ -619,10 +643,13 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       f.Number(kSrx, q.serialRcvd);
       f.Text(kQth, exchange);
       break;
-    case kARDXDX: f.Text(IsDesignator(country, {"W"}) ? kState : kQth, exchange); break;
+    case kARDXDX:
+      if (IsDesignator(country, {"W"})) f.Exchange(kState, exchange);
+      else f.Text(kQth, exchange);
+      break;
     case kVHFQSO:
     case kTOEC:
-    case kSTEWP: f.Text(kGridsquare, exchange); break;
+    case kSTEWP: f.Exchange(kGridsquare, exchange); break;
     case kDXPED:
       f.Text(kName, name);
       f.Text(kQth, exchange);
@@ -630,11 +657,12 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
     case kAA: f.Number(kAge, q.age); break;
     case kNAQP:
       f.Text(kName, name);
-      f.Text(IsDesignator(country, {"W", "KL7", "KH6"}) ? kState : kQth, exchange);
+      if (IsDesignator(country, {"W", "KL7", "KH6"})) f.Exchange(kState, exchange);
+      else f.Text(kQth, exchange);
       break;
     case kGRIDLOC:
       f.Text(kName, name);
-      f.Text(kGridsquare, exchange);
+      f.Exchange(kGridsquare, exchange);
       break;
     case kYODX:
       f.Zone(kCqz, q.cqZone);
@@ -723,6 +751,9 @@ void AdifFile::WriteGeneralFields(AdifRecordText& out, const QsoRecord& q) {
 int AdifFile::WriteQso(const QsoRecord& q) {
   if (headerPending_) FlushHeader(q.fields.Empty());
   if (!q.fields.Empty()) return WriteFieldRecord(q);
+  // A record of the older formats whose call, date, time or band is invalid
+  // has nothing to write them from.
+  if (q.RecordValueInvalid()) return 0;
   const ContestId contest = header.contest;
   const std::string_view call = FieldText(q.call);
   AdifRecordText out;
@@ -741,19 +772,27 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   out.Append("<qso_date:8:d>").Append(std::string_view(dateText_, sizeof dateText_));
   out.Append("<time_on:6>").AppendTime(q.timeOn % 86400);
   if (q.timeOff != 0) out.Append("<time_off:6>").AppendTime(q.timeOff % 86400);
-  // The call used on the air: the record's, else the log's.
-  f.Text(kStationCallsign, q.stationCall[0] != '\0' ? FieldText(q.stationCall) : FieldText(header.call));
+  // The call used on the air: the record's, else the log's where the log
+  // names its station (a header call that is a call: the text logs say
+  // NOCALL for none).
+  if (q.stationCall[0] != '\0') f.Text(kStationCallsign, FieldText(q.stationCall));
+  else if (headerNamesStation_) f.Text(kStationCallsign, FieldText(header.call));
   out.Append("\r\n");
 
   // Line 2: band, frequency, mode and signal reports.
   if (q.band <= kBandCountAll && !kBandInfo[q.band].adifName.empty()) f.Text(kBand, kBandInfo[q.band].adifName);
   else if (q.band >= 27 && q.band <= 29) f.Text(kAppBand, q.band == 27 ? "SAT" : q.band == 28 ? "PACK" : "NOV");
   if (q.frequency != 0) {
-    // "%u.%03u" of the megahertz and the thousandths.
+    // "%u.%03u" of the megahertz and the thousandths, "%u.%04u" where the
+    // frequency has a digit of 100 Hz.
     char mhz[32];
     int n = FormatNumber(mhz, sizeof mhz, static_cast<long>(q.frequency / 10000));
     mhz[n++] = '.';
-    n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(q.frequency % 10000 / 10), 3);
+    const uint32_t fraction = q.frequency % 10000;
+    if (fraction % 10 == 0)
+      n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(fraction / 10), 3);
+    else
+      n += FormatNumber(mhz + n, sizeof mhz - static_cast<std::size_t>(n), static_cast<long>(fraction), 4);
     f.Text(kFreq, std::string_view(mhz, static_cast<std::size_t>(n)));
   }
   if (q.modeName[0] != '\0') {

@@ -336,45 +336,59 @@ TEST(AdifConvert, ExportWithoutHeaderNamesItsContestAndStation) {
   EXPECT_EQ(wpx.substr(wpx.find("<eoh>")), ReadFile(dir / "out.adi").substr(ReadFile(dir / "out.adi").find("<eoh>")));
 }
 
-// Records that cannot be QSOs stop the reading with an error; the QSOs
-// before them are written. An empty record is no QSO and is passed over.
+// Records that cannot be QSOs (no call, no date, a date outside the times
+// a record holds) are read all the same, marked: an ADIF output writes them
+// as read; an output that needs the values names each with its place and
+// goes on, and the run ends with exit 2. An empty record is no QSO and is
+// passed over; text after the last record that holds no field of a QSO
+// ends the log.
 TEST(AdifConvert, RecordsThatAreNoQsos) {
-  const std::string good = "<call:4>K1AA<qso_date:8>20240101<time_on:4>1200<eor>\n";
+  const std::string good = "<call:4>K1AA<qso_date:8>20240101<time_on:4>1200<band:3>20m<eor>\n";
   struct {
     const char* what;
     std::string record;
-    int status;
-    int processed;  // QSOs read and written
-    const char* why = "";  // the line after "Error reading input file"
+    int records;           // QSOs read
+    const char* why = "";  // the line that names the record not written to CT 8
   } const cases[] = {
-      {"no call", "<qso_date:8>20240101<time_on:4>1201<eor>\n", 2, 1,
-       "in.adi: record 2 at byte 59: a record with no CALL is no QSO"},
-      {"no date", "<call:4>K1AB<time_on:4>1201<eor>\n", 2, 1,
-       "in.adi: record 2 at byte 59: a record with no QSO_DATE is no QSO"},
-      {"before 1970", "<call:4>K1AB<qso_date:8>19691231<time_on:4>2359<eor>\n", 2, 1,
-       "in.adi: record 2 at byte 59: QSO_DATE \"19691231\" with TIME_ON \"2359\" is no date from 1970 to 2106"},
-      {"after the time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:4>0629<eor>\n", 2, 1,
-       "in.adi: record 2 at byte 59: QSO_DATE \"21060207\" with TIME_ON \"0629\" is no date from 1970 to 2106"},
-      {"no call at the end", "<qso_date:8>20240101<time_on:4>1201", 2, 1,
-       "in.adi: record 2 at byte 59: a record with no CALL is no QSO"},
-      {"empty record", "<eor>\n<eor>\n", 0, 2},
-      {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<eor>\n", 0, 3},
-      // LoTW ends its downloads with a tag of its own; any text after the
-      // last record that holds no field of a QSO ends the log.
-      {"LoTW's end marker", "\n<APP_LoTW_EOF>\n", 0, 1},
-      {"trailing text", "written by a logger\r\n<PROGRAMID:3>XYZ", 0, 1},
+      {"no call", "<qso_date:8>20240101<time_on:4>1201<band:3>20m<eor>\n", 3,
+       "in.adi: record 2 at byte 70: a record with no CALL"},
+      {"no date", "<call:4>K1AB<time_on:4>1201<band:3>20m<eor>\n", 3,
+       "in.adi: record 2 at byte 70: a record with no QSO_DATE"},
+      {"before 1970", "<call:4>K1AB<qso_date:8>19691231<time_on:4>2359<band:3>20m<eor>\n", 3,
+       "in.adi: record 2 at byte 70: QSO_DATE \"19691231\" with TIME_ON \"2359\" is no date from 1970 to 2106 "
+       "(before 1970)"},
+      {"after the time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:4>0629<band:3>20m<eor>\n", 3,
+       "in.adi: record 2 at byte 70: QSO_DATE \"21060207\" with TIME_ON \"0629\" is no date from 1970 to 2106 "
+       "(after 2106-02-07)"},
+      // The last record, without its <eor>.
+      {"no call at the end", "<qso_date:8>20240101<time_on:4>1201<band:3>20m", 2,
+       "in.adi: record 2 at byte 70: a record with no CALL"},
+      {"empty record", "<eor>\n<eor>\n", 2},
+      {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<band:3>20m<eor>\n", 3},
+      // LoTW ends its downloads with a tag of its own.
+      {"LoTW's end marker", "\n<APP_LoTW_EOF>\n", 1},
+      {"trailing text", "written by a logger\r\n<PROGRAMID:3>XYZ", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const bool trailing = std::string_view(c.what) == "LoTW's end marker" || std::string_view(c.what) == "trailing text";
-    WriteFile(dir / "in.adi", "<eoh>\n" + good + c.record + (c.status == 0 && !trailing ? good : ""));
-    RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
-    EXPECT_EQ(run.status, c.status);
-    const int written = c.processed;
-    EXPECT_EQ(run.output, std::string(kBanner) +
-                              (c.status ? "Error reading input file\n\r" + std::string(c.why) + "\n\r" : "") +
-                              "Conversion Complete!\n\rProcessed " + std::to_string(written) + " QSO's\n\r");
-    EXPECT_EQ(RecordsOf(ReadFile(dir / "out.adi")).size(), static_cast<std::size_t>(written));
+    const bool last = c.record.find("<eor>") == std::string::npos || c.records == 1;
+    const std::string input = "<eoh>\n" + good + c.record + (last ? "" : good);
+    WriteFile(dir / "in.adi", input);
+    const bool named = *c.why != '\0';
+    RunResult run = RunTarvune(dir, {"in.adi", "out.bin", "-cCQWW"});
+    EXPECT_EQ(run.status, named ? 2 : 0);
+    EXPECT_EQ(run.output, std::string(kBanner) + (named ? std::string(c.why) + "\n\r" : "") +
+                              "Conversion Complete!\n\rProcessed " + std::to_string(c.records) + " QSO's\n\r" +
+                              (named ? "Not written: 1 QSO's whose date, time, call or band is invalid\n\r" : ""));
+    // ADIF keeps every record read, as it was read.
+    run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, Done(c.records));
+    const auto records = RecordsOf(ReadFile(dir / "out.adi"));
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(c.records));
+    if (named) {
+      EXPECT_EQ(records[1], RecordsOf("<eoh>" + c.record + (last ? "<eor>" : ""))[0]);
+    }
   }
 }

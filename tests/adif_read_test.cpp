@@ -230,18 +230,24 @@ struct FieldCase {
   const char* options = "-cQSO";
 };
 
-const std::string kLongRxPwr = "<rx_pwr:100>" + std::string(100, 'K');
+const std::string kLongSrxString = "<srx_string:100>" + std::string(100, 'K');
 
 const FieldCase kFieldCases[] = {
-    {"<call:8>W1AW 599", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "W1AW"); }},
-    {"<call:20>ABCDEFGHIJKLMNOPQRST", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLMNOPQRST"); }},
+    // A call with a blank in it is none (not the word before the blank);
+    // a long call is kept whole.
+    {"<call:8>W1AW 599",
+     [](const QsoRecord& q) {
+       EXPECT_STREQ(q.call, "");
+       EXPECT_EQ(q.invalidWhy, "CALL \"W1AW 599\" is no call (a blank in it)");
+     }},
+    {"<call:20>ABCDEFGHIJKLMNOPQRS1", [](const QsoRecord& q) { EXPECT_STREQ(q.call, "ABCDEFGHIJKLMNOPQRS1"); }},
     {"<qso_date:8:d>20240229<time_on:6>235958",
      [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59, 58)); }},
     {"<qso_date:8>20240229<time_on:4>2359", [](const QsoRecord& q) { EXPECT_EQ(q.timeOn, Utc(2024, 2, 29, 23, 59)); }},
     {"<freq:6>14.025", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140250u); }},
     {"<freq:4>14.2", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 142000u); }},
     {"<freq:1>7", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 70000u); }},
-    {"<freq:7>14.0255", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140250u); }},
+    {"<freq:7>14.0255", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 140255u); }},  // to 100 Hz
     {"<freq:9>10368.100", [](const QsoRecord& q) { EXPECT_EQ(q.frequency, 103681000u); }},
     {"<band:3>20m", [](const QsoRecord& q) { EXPECT_EQ(q.band, 5); }},
     {"<band:4>70CM", [](const QsoRecord& q) { EXPECT_EQ(q.band, 14); }},
@@ -250,11 +256,13 @@ const FieldCase kFieldCases[] = {
     {"<band:5>2190m", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand2190m); }},
     {"<band:3>60M", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand60m); }},
     {"<band:5>submm", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBandLight); }},
-    // Without a band, the frequency's band; an unknown band kept as text.
+    // Without a band, the frequency's band; a band ADIF does not know is
+    // invalid, its text kept.
     {"<freq:8>5.357000", [](const QsoRecord& q) { EXPECT_EQ(q.band, tarvune::kBand60m); }},
     {"<band:3>11m<freq:6>27.555",
      [](const QsoRecord& q) {
        EXPECT_EQ(q.band, 0);
+       EXPECT_EQ(q.invalid & tarvune::kValueBand, tarvune::kValueBand);
        EXPECT_EQ(q.fields.Value("BAND"), "11m");
      }},
     {"<mode:3>fsk", [](const QsoRecord& q) { EXPECT_EQ(q.mode, tarvune::kRTTY); }},
@@ -339,8 +347,8 @@ const FieldCase kFieldCases[] = {
        EXPECT_EQ(std::string(q.state, q.StateLength()), "ONT");
      }},
     // comment and the four exchange-like fields share exchange: the last wins.
-    {"<comment:5>hello<rx_pwr:4>100W", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "100W"); }},
-    {"<rx_pwr:4>100W<gridsquare:4>FN42", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "FN42"); }},
+    {"<comment:5>hello<rx_pwr:3>100", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "100"); }},
+    {"<rx_pwr:3>100<gridsquare:4>FN42", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "FN42"); }},
     {"<iota:6>EU-005<prefecture:2>10", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "10"); }},
     {"<prefecture:2>10<comment:4>note", [](const QsoRecord& q) { EXPECT_STREQ(q.exchange, "note"); }},
     {"<tx_count:1>3<category:1>A",
@@ -383,7 +391,7 @@ const FieldCase kFieldCases[] = {
      },
      "-cFD"},
     // An exchange longer than 63 characters is the contest's exchange whole.
-    {kLongRxPwr.c_str(), [](const QsoRecord& q) { EXPECT_EQ(std::string(q.exchange), std::string(100, 'K')); },
+    {kLongSrxString.c_str(), [](const QsoRecord& q) { EXPECT_EQ(std::string(q.exchange), std::string(100, 'K')); },
      "-cARRLDX"},
 };
 
@@ -412,21 +420,23 @@ TEST(AdifRead, MalformedInputStaysBounded) {
     const char* what;
     std::string text;
     std::vector<std::string> calls;
-    bool readError = false;  // a record without a call or a date stops the reading
+    bool readError = false;
   } const cases[] = {
       // Text after the last record that holds no field of a QSO ends the
       // log, as LoTW's closing <APP_LoTW_EOF> does.
       {"length past the end of the file", "<eoh>\n<call:4>K1AA<eor>\n<comment:999>abc", {"K1AA"}},
       {"absurd length", "<eoh>\n<call:4>K1AA<eor>\n<comment:99999999999999>abc<eor>\n", {"K1AA"}},
-      {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {}, true},
+      // A record without a call is delivered (marked) and reading goes on.
+      {"negative length", "<eoh>\n<call:-5>W1AW<eor>\n<call:4>K1AB<eor>\n", {"", "K1AB"}},
       {"long name", "<eoh>\n<" + longName + ":3>abc<call:4>K1AA<eor>\n", {"K1AA"}},
       {"long value", "<eoh>\n<comment:5000>" + longValue + "<call:4>K1AA<eor>\n", {"K1AA"}},
       {"long line", "<eoh>\n" + longLine + "<call:4>K1AA<eor>" + longLine + "<call:4>K1AB<eor>\n", {"K1AA", "K1AB"}},
       {"value across a cut line", "<eoh>\n<comment:5000>" + longValue + longLine + "<call:4>K1AA<eor>\n", {"K1AA"}},
       {"tag cut by the line end", "<eoh>\n<call:4>K1AA<call:4\n>W1AW<eor>\n<call:4>K1AB<eor\n", {"K1AA", "K1AB"}},
       {"lone '<' at the end", "<eoh>\n<call:4>K1AA<eor><", {"K1AA"}},
+      // A call of such bytes is none.
       {"binary bytes", std::string("<eoh>\n<call:4>K1\x01\xff<eor>\n<\xfe\x80:2>\r\n<call:4>K1AB<eor>\n"),
-       {"K1\x01\xff", "K1AB"}},
+       {"", "K1AB"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
