@@ -349,6 +349,7 @@ TEST(AdifConvert, RecordsThatAreNoQsos) {
     std::string record;
     int records;           // QSOs read
     const char* why = "";  // the line that names the record not written to CT 8
+    bool ct8CannotHold = false;  // a valid record past what CT 8 stores: skipped
   } const cases[] = {
       {"no call", "<qso_date:8>20240101<time_on:4>1201<band:3>20m<eor>\n", 3,
        "in.adi: record 2 at byte 70: a record with no CALL"},
@@ -364,7 +365,9 @@ TEST(AdifConvert, RecordsThatAreNoQsos) {
       {"no call at the end", "<qso_date:8>20240101<time_on:4>1201<band:3>20m", 2,
        "in.adi: record 2 at byte 70: a record with no CALL"},
       {"empty record", "<eor>\n<eor>\n", 2},
-      {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<band:3>20m<eor>\n", 3},
+      // Valid, but past the last second CT 8 stores (its times start 7 hours before 1970's).
+      {"last in its time scale", "<call:4>K1AB<qso_date:8>21060207<time_on:6>062815<band:3>20m<eor>\n", 3, "",
+       true},
       // LoTW ends its downloads with a tag of its own.
       {"LoTW's end marker", "\n<APP_LoTW_EOF>\n", 1},
       {"trailing text", "written by a logger\r\n<PROGRAMID:3>XYZ", 1},
@@ -377,9 +380,10 @@ TEST(AdifConvert, RecordsThatAreNoQsos) {
     WriteFile(dir / "in.adi", input);
     const bool named = *c.why != '\0';
     RunResult run = RunTarvune(dir, {"in.adi", "out.bin", "-cCQWW"});
-    EXPECT_EQ(run.status, named ? 2 : 0);
+    EXPECT_EQ(run.status, named || c.ct8CannotHold ? 2 : 0);
     EXPECT_EQ(run.output, std::string(kBanner) + (named ? std::string(c.why) + "\n\r" : "") +
                               "Conversion Complete!\n\rProcessed " + std::to_string(c.records) + " QSO's\n\r" +
+                              (c.ct8CannotHold ? "Skipped 1 QSO's not supported by output file\n\r" : "") +
                               (named ? "Not written: 1 QSO's whose date, time, call or band is invalid\n\r" : ""));
     // ADIF keeps every record read, as it was read.
     run = RunTarvune(dir, {"in.adi", "out.adi", "-cQSO"});

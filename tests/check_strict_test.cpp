@@ -355,6 +355,7 @@ TEST(CheckStrict, RecordsAfterOneTheReaderRefused) {
                  {"@: record 2: error date: QSO_DATE \"19600101\" with TIME_ON \"0001\" is no time a record holds (before 1970)",
                   "@: record 3: error exchange: CQZ \"55\" is no CQ zone (not 1 to 40)",
                   "@: record 4: error call: the QSO has no call",
+                  "@: record 4: error exchange: no received CQ zone",
                   "@: record 5: error exchange: CQZ \"56\" is no CQ zone (not 1 to 40)"});
 }
 
