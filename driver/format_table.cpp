@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/adif/adx_file.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/cab3_file.h"
@@ -51,6 +52,7 @@ constexpr std::array kInputFormats{
     Row{kTypeArrl, &Make<ArrlFile>},
     Row{kTypeCabrillo, &Make<CabReader>},
     Row{kTypeCabrillo3, &Make<CabReader>},
+    Row{kTypeAdx, &Make<AdxFile>},
 };
 
 // Output type -> writing class.
@@ -63,6 +65,7 @@ constexpr std::array kOutputFormats{
     Row{kTypeArrl, &Make<ArrlFile>, "ARRL text log"},
     Row{kTypeCabrillo, &Make<CabFile>, "Cabrillo 2.0"},
     Row{kTypeCabrillo3, &Make<Cab3File>, "Cabrillo 3.0"},
+    Row{kTypeAdx, &Make<AdxFile>, "ADX"},
 };
 
 template <std::size_t N>

@@ -197,6 +197,10 @@ int InputTypeOfExtension(std::string_view ext) {
   if (EqualsNoCase(ext, "adi") || EqualsNoCase(ext, "adif")) return kTypeAdif;
   if (EqualsNoCase(ext, "cab") || EqualsNoCase(ext, "cabrillo")) return kTypeCabrillo;
   if (EqualsNoCase(ext, "cbr")) return kTypeCabrillo3;
+  if (EqualsNoCase(ext, "adx")) return kTypeAdx;
+  if (EqualsNoCase(ext, "csv")) return kTypeCsv;
+  if (EqualsNoCase(ext, "tsv")) return kTypeTsv;
+  if (EqualsNoCase(ext, "json")) return kTypeJson;
   return kTypeNone;
 }
 
@@ -205,10 +209,10 @@ int OutputTypeOfExtension(std::string_view ext) {
     std::string_view extension;
     int type;
   };
-  static constexpr std::array<Row, 10> kOutputTypes{{
+  static constexpr std::array<Row, 14> kOutputTypes{{
       {"bin", kTypeCt8}, {"dbf", kTypeDbase}, {"dat", kTypeTr}, {"sdf", kTypeSdf}, {"log", kTypeArrl},
       {"adi", kTypeAdif}, {"adif", kTypeAdif}, {"cab", kTypeCabrillo}, {"cbr", kTypeCabrillo3},
-      {"cabrillo", kTypeCabrillo3},
+      {"cabrillo", kTypeCabrillo3}, {"adx", kTypeAdx}, {"csv", kTypeCsv}, {"tsv", kTypeTsv}, {"json", kTypeJson},
   }};
   for (const Row& row : kOutputTypes)
     if (EqualsNoCase(ext, row.extension)) return row.type;
