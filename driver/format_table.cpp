@@ -17,6 +17,8 @@
 #include "formats/dxi_file.h"
 #include "formats/na_file.h"
 #include "formats/sdf_file.h"
+#include "formats/table/csv_file.h"
+#include "formats/table/json_file.h"
 #include "formats/tr_file.h"
 #include "formats/wrtc_file.h"
 
@@ -53,6 +55,9 @@ constexpr std::array kInputFormats{
     Row{kTypeCabrillo, &Make<CabReader>},
     Row{kTypeCabrillo3, &Make<CabReader>},
     Row{kTypeAdx, &Make<AdxFile>},
+    Row{kTypeCsv, &Make<CsvFile>},
+    Row{kTypeTsv, &Make<TsvFile>},
+    Row{kTypeJson, &Make<JsonFile>},
 };
 
 // Output type -> writing class.
@@ -66,6 +71,9 @@ constexpr std::array kOutputFormats{
     Row{kTypeCabrillo, &Make<CabFile>, "Cabrillo 2.0"},
     Row{kTypeCabrillo3, &Make<Cab3File>, "Cabrillo 3.0"},
     Row{kTypeAdx, &Make<AdxFile>, "ADX"},
+    Row{kTypeCsv, &Make<CsvFile>, "CSV"},
+    Row{kTypeTsv, &Make<TsvFile>, "TSV"},
+    Row{kTypeJson, &Make<JsonFile>, "JSON"},
 };
 
 template <std::size_t N>

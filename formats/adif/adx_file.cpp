@@ -4,12 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
 #include "formats/adif/adif_record_values.h"
 #include "formats/adif/utf8_text.h"
-#include "logfile/calendar.h"
 #include "logfile/read_problem.h"
 #include "logfile/text.h"
 #include "logfile/version.h"
@@ -297,25 +295,13 @@ bool IsElementName(std::string_view name) {
   return !StartsWithNoCase(name, "xml") && !EqualsNoCase(name, "APP") && !EqualsNoCase(name, "USERDEF");
 }
 
-// The header fields this program writes itself.
-bool IsOwnHeaderField(std::string_view name) {
-  return EqualsNoCase(name, "ADIF_VER") || EqualsNoCase(name, "CREATED_TIMESTAMP") || EqualsNoCase(name, "PROGRAMID") ||
-         EqualsNoCase(name, "PROGRAMVERSION");
-}
-
 void AppendUpper(std::string& out, std::string_view name) {
   for (char c : name) out.push_back(UpperAscii(c));
 }
 
 }  // namespace
 
-int AdxFile::ParseOptions(const char* options) {
-  options_ = options != nullptr ? options : "";
-  return LogFile::ParseOptions(options);
-}
-
-void AdxFile::UseHeader(LogHeader h) {
-  header = std::move(h);
+void AdxFile::TakeHeader() {
   userdefNames_.clear();
   for (const FieldList::Field f : header.adifFields) {
     if (f.name.size() > 7 && StartsWithNoCase(f.name, "USERDEF"))
@@ -323,25 +309,10 @@ void AdxFile::UseHeader(LogHeader h) {
   }
 }
 
-int AdxFile::WriteHeader(LogHeader h) {
-  UseHeader(std::move(h));
-  // A log of the older formats (its header carries no fields) waits for
-  // its first record: one without fields goes through the ADIF writer,
-  // which gives the header's values as fields.
-  headerPending_ = header.adifFields.Empty() && header.cabrilloTags.Empty();
-  if (!headerPending_) WriteHeaderText();
-  return 1;
-}
-
-void AdxFile::WriteHeaderText() {
+void AdxFile::BeginLog() {
   out_.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER>\r\n<ADIF_VER>3.1.6</ADIF_VER>\r\n");
-  // SOURCE_DATE_EPOCH, when set, stands for the time of writing so that a
-  // file can be made again byte for byte.
-  int64_t now = static_cast<int64_t>(std::time(nullptr));
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && epoch[0] >= '0' && epoch[0] <= '9')
-    now = LeadingNumber(epoch);
   out_.append("<CREATED_TIMESTAMP>");
-  AppendUtc(out_, now, "%Y%m%d %H%M%S");
+  AppendCreatedTimestamp(out_);
   out_.append("</CREATED_TIMESTAMP>\r\n<PROGRAMID>").append(kProgramName).append("</PROGRAMID>\r\n");
   out_.append("<PROGRAMVERSION>").append(kProgramVersion).append("</PROGRAMVERSION>\r\n");
   WriteFields(header.adifFields, true);
@@ -356,7 +327,6 @@ void AdxFile::WriteHeaderText() {
   WriteFields(tags, true);
   out_.append("</HEADER>\r\n<RECORDS>\r\n");
   Flush();
-  headerPending_ = false;
 }
 
 void AdxFile::Flush() {
@@ -457,52 +427,9 @@ void AdxFile::WriteRecord(const FieldList& fields) {
   ++qsoCount;
 }
 
-int AdxFile::WriteQso(const QsoRecord& q) {
-  if (headerPending_ && !spool_.Begun()) {
-    if (q.fields.Empty()) {
-      if (!spool_.Begin(header, options_.c_str())) return 0;
-    } else {
-      WriteHeaderText();
-    }
-  }
-  if (spool_.Begun()) return spool_.Write(q);
-  // A record without fields among records with them: this writer has
-  // nothing to write of it.
-  if (q.fields.Empty()) return 0;
-  WriteRecord(q.fields);
-  return 1;
-}
-
-int AdxFile::Close() {
-  if (writing_) {
-    // A log of the older formats without records still has its header's values.
-    if (headerPending_ && !spool_.Begun()) spool_.Begin(header, options_.c_str());
-    bool whole = true;
-    if (spool_.Begun()) {
-      // The records with the fields the ADIF writer gave them, after the
-      // header it gave.
-      LogHeader read;
-      whole = spool_.ReadBack(read, [&](const QsoRecord& q) {
-        if (headerPending_) {
-          UseHeader(read);
-          WriteHeaderText();
-        }
-        WriteRecord(q.fields);
-      });
-      if (headerPending_) {
-        UseHeader(read);
-        WriteHeaderText();
-      }
-    }
-    // A spool that failed leaves the file without its end, which no reader
-    // takes for a whole log.
-    if (whole) {
-      out_.append("</RECORDS>\r\n</ADX>\r\n");
-      Flush();
-    }
-    writing_ = false;
-  }
-  return LogFile::Close();
+void AdxFile::EndLog() {
+  out_.append("</RECORDS>\r\n</ADX>\r\n");
+  Flush();
 }
 
 }  // namespace tarvune

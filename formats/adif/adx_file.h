@@ -35,12 +35,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/adif/adif_field_spool.h"
+#include "formats/adif/adif_field_writer.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
 
-class AdxFile : public LogFile {
+class AdxFile : public AdifFieldWriter {
  public:
   AdxFile();
   ~AdxFile() override;
@@ -48,16 +48,11 @@ class AdxFile : public LogFile {
   // Reading: the header's fields up to the records, and the first record
   // ahead (its contest and station stand in for what the header lacks).
   int Open(const char* name, unsigned mode) override;
-  int WriteHeader(LogHeader h) override;
-  int ParseOptions(const char* options) override;
   // Every record is delivered, one whose values are invalid marked so
   // (QsoRecord::MarkInvalid); 0 without the end for XML that cannot be
   // read (the line and expat's reason in problem).
   int ReadQso(QsoRecord& q) override;
   uint64_t LineOfLastRecord() const override { return lastRecordLine_; }
-  int WriteQso(const QsoRecord& q) override;
-  bool KeepsFieldText() const override { return true; }
-  int Close() override;
 
   // Used by the parser's callbacks.
   struct Parse;
@@ -68,9 +63,10 @@ class AdxFile : public LogFile {
   // XML is broken.
   Step ReadRecord(QsoRecord& q);
   bool ParseMore();
-  void UseHeader(LogHeader h);
-  void WriteHeaderText();
-  void WriteRecord(const FieldList& fields);
+  void TakeHeader() override;
+  void BeginLog() override;
+  void WriteRecord(const FieldList& fields) override;
+  void EndLog() override;
   void WriteFields(const FieldList& fields, bool inHeader);
   void Flush();
 
@@ -80,15 +76,10 @@ class AdxFile : public LogFile {
   uint64_t pendingLine_ = 0, lastRecordLine_ = 0;
 
   // Writing.
-  bool writing_ = false;
   std::string out_;
-  std::string options_;
-  bool headerPending_ = false;
   // The names the header's USERDEF fields define, written in records as
   // USERDEF elements.
   std::vector<std::string> userdefNames_;
-  // A log whose records carry no fields goes through the ADIF writer.
-  AdifFieldSpool spool_;
 };
 
 }  // namespace tarvune
