@@ -242,12 +242,17 @@ void CsvFile::MapColumns(const FieldList& fields) {
            !(columns_[id].occurrence == occurrence && FieldList::SameName(columns_[id].name, name)))
       ++id;
     if (id == columns_.size()) {
-      // A new column stands after the column of the field before it.
-      columns_.push_back(Column{std::string(name), occurrence});
+      // A new column stands after the column of the field before it, and
+      // a second of a name after the first (a row is read back in its
+      // columns' order).
       std::size_t at = 0;
-      if (i > 0)
-        while (order_[at++] != fieldColumns_[i - 1]) {
-        }
+      for (std::size_t k = 0; k < order_.size(); ++k) {
+        const Column& c = columns_[order_[k]];
+        if ((i > 0 && order_[k] == fieldColumns_[i - 1]) ||
+            (occurrence > 0 && c.occurrence == occurrence - 1 && FieldList::SameName(c.name, name)))
+          at = at > k + 1 ? at : k + 1;
+      }
+      columns_.push_back(Column{std::string(name), occurrence});
       order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), id);
     }
     fieldColumns_[i] = id;
