@@ -501,3 +501,22 @@ TEST(LogbookFormats, CsvReaderTakesWhatSpreadsheetsWrite) {
   EXPECT_EQ(in.ReadQso(q), 0);
   EXPECT_TRUE(in.AtEnd());
 }
+
+// A table has no header: its first record's CONTEST_ID and station call
+// stand for the log's, so that an output of one contest takes it, and the
+// first record's exchange is taken by that contest too.
+TEST(LogbookFormats, ATablesFirstRecordNamesItsContest) {
+  TempDir dir;
+  testutil::WriteFile(dir / "in.csv",
+                      "CALL,QSO_DATE,TIME_ON,BAND,MODE,RST_SENT,RST_RCVD,CQZ,CONTEST_ID,STATION_CALLSIGN\r\n"
+                      "DL1ABC,20241123,0001,20m,CW,599,599,14,CQ-WW-CW,K1XM\r\n"
+                      "JA1XYZ,20241123,0002,40m,CW,599,599,25,CQ-WW-CW,K1XM\r\n");
+  tarvune::CsvFile in;
+  ASSERT_EQ(in.Open((dir / "in.csv").c_str(), tarvune::kInputMode), 1);
+  EXPECT_EQ(in.header.contest, tarvune::kCQWW);
+  EXPECT_STREQ(in.header.call, "K1XM");
+  in.Close();
+  const testutil::RunResult run = testutil::RunTarvune(dir, {"in.csv", "out.bin"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Processed 2 QSO's"), std::string::npos) << run.output;
+}

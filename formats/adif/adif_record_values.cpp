@@ -395,10 +395,14 @@ void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type,
   }
 }
 
-void TakeHeaderFromFirstRecord(LogHeader& h, const QsoRecord& first) {
+void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first) {
   if (h.contest == kNoContest && first.contest != kNoContest) {
     h.contest = first.contest;
     if (h.mode == kNoMode) h.mode = ContestOf(first.fields.Value("CONTEST_ID")).mode;
+    FieldList fields = std::move(first.fields);
+    first.Clear();
+    first.fields = std::move(fields);
+    SetRecordValues(first, h.contest);
   }
   if (h.call[0] == '\0') {
     if (first.stationCall[0] != '\0') Copy(h.call, TextOf(first.stationCall));

@@ -32,6 +32,8 @@ void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type,
 
 // What the log's first record gives a header without it: the contest its
 // CONTEST_ID names (and the mode that name says) and the station's call.
-void TakeHeaderFromFirstRecord(LogHeader& h, const QsoRecord& first);
+// The first record's values are taken again when the log's contest so
+// found says where its exchange stands.
+void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first);
 
 }  // namespace tarvune

@@ -183,11 +183,24 @@ int CsvFile::Open(const char* name, unsigned mode) {
     columnNames_.push_back(Cell{static_cast<uint32_t>(names_.size()), cell.size, false});
     names_.append(row_, cell.at, cell.size);
   }
+  pending_ = std::make_unique<QsoRecord>();
+  pendingRead_ = ReadRecord(*pending_);
+  pendingLine_ = rowLine_;
+  if (pendingRead_) TakeHeaderFromFirstRecord(header, *pending_);
   return 1;
 }
 
 int CsvFile::ReadQso(QsoRecord& q) {
-  if (columnNames_.empty() || !ReadRow()) {
+  bool read;
+  if (pending_) {
+    std::swap(q, *pending_);
+    pending_.reset();
+    read = pendingRead_;
+    rowLine_ = pendingLine_;
+  } else {
+    read = ReadRecord(q);
+  }
+  if (!read) {
     if (problem.IsSet()) {
       if (!bad()) clear();
       endOfInput = 0;
@@ -196,6 +209,12 @@ int CsvFile::ReadQso(QsoRecord& q) {
     }
     return 0;
   }
+  ++qsoCount;
+  return 1;
+}
+
+bool CsvFile::ReadRecord(QsoRecord& q) {
+  if (columnNames_.empty() || !ReadRow()) return false;
   q.Clear();
   const std::size_t namesAt = q.fields.AppendText(names_);
   const std::size_t rowAt = q.fields.AppendText(row_);
@@ -206,15 +225,12 @@ int CsvFile::ReadQso(QsoRecord& q) {
     if (i >= columnNames_.size()) {
       problem.AtLine(rowLine_, "the row has " + std::to_string(cells_.size()) + " cells, the heading names " +
                                    std::to_string(columnNames_.size()));
-      if (!bad()) clear();
-      endOfInput = 0;
-      return 0;
+      return false;
     }
     q.fields.AddInText(namesAt + columnNames_[i].at, columnNames_[i].size, rowAt + cell.at, cell.size);
   }
   SetRecordValues(q, header.contest);
-  ++qsoCount;
-  return 1;
+  return true;
 }
 
 // ---------------------------------------------------------------- writing

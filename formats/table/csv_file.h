@@ -67,8 +67,9 @@ class CsvFile : public AdifFieldWriter {
   explicit CsvFile(char separator = ',');
   ~CsvFile() override;
 
-  // Reading: the heading row names the columns; a log without one (an
-  // empty file) has no records.
+  // Reading: the heading row names the columns (a log without one, an
+  // empty file, has no records), and the first record is read ahead: its
+  // contest and station stand for the log's.
   int Open(const char* name, unsigned mode) override;
   // A row with more cells than the heading names, or a CSV quote left
   // open, gives 0 without the end (the row's line in problem).
@@ -79,6 +80,9 @@ class CsvFile : public AdifFieldWriter {
   // Reads the next row's cells into row_ and cells_; false at the end of
   // the input or on an error (problem set).
   bool ReadRow();
+  // The next record, its values taken from its fields; false at the end or
+  // on an error (problem set).
+  bool ReadRecord(QsoRecord& q);
   int NextByte();
   void BeginLog() override;
   void WriteRecord(const FieldList& fields) override;
@@ -104,6 +108,9 @@ class CsvFile : public AdifFieldWriter {
   std::vector<Cell> cells_;
   std::string names_;              // the heading's names one after another
   std::vector<Cell> columnNames_;  // each column's name in names_
+  std::unique_ptr<QsoRecord> pending_;
+  bool pendingRead_ = false;
+  uint64_t pendingLine_ = 0;
 
   // Writing.
   struct Column {
