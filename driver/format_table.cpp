@@ -3,6 +3,7 @@
 #include <array>
 
 #include "driver/format_selection.h"
+#include "formats/adif/adx_file.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/cab3_file.h"
@@ -16,6 +17,8 @@
 #include "formats/dxi_file.h"
 #include "formats/na_file.h"
 #include "formats/sdf_file.h"
+#include "formats/table/csv_file.h"
+#include "formats/table/json_file.h"
 #include "formats/tr_file.h"
 #include "formats/wrtc_file.h"
 
@@ -51,6 +54,10 @@ constexpr std::array kInputFormats{
     Row{kTypeArrl, &Make<ArrlFile>},
     Row{kTypeCabrillo, &Make<CabReader>},
     Row{kTypeCabrillo3, &Make<CabReader>},
+    Row{kTypeAdx, &Make<AdxFile>},
+    Row{kTypeCsv, &Make<CsvFile>},
+    Row{kTypeTsv, &Make<TsvFile>},
+    Row{kTypeJson, &Make<JsonFile>},
 };
 
 // Output type -> writing class.
@@ -63,6 +70,10 @@ constexpr std::array kOutputFormats{
     Row{kTypeArrl, &Make<ArrlFile>, "ARRL text log"},
     Row{kTypeCabrillo, &Make<CabFile>, "Cabrillo 2.0"},
     Row{kTypeCabrillo3, &Make<Cab3File>, "Cabrillo 3.0"},
+    Row{kTypeAdx, &Make<AdxFile>, "ADX"},
+    Row{kTypeCsv, &Make<CsvFile>, "CSV"},
+    Row{kTypeTsv, &Make<TsvFile>, "TSV"},
+    Row{kTypeJson, &Make<JsonFile>, "JSON"},
 };
 
 template <std::size_t N>

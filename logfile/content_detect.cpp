@@ -64,6 +64,70 @@ bool IsAdif(const Probe& p) {
   return false;
 }
 
+// ADX: an XML document (its declaration, comments and blanks first) whose
+// first element is ADX.
+bool IsAdx(const Probe& p) {
+  const std::string_view rest = p.Rest();
+  std::size_t at = rest.find("<ADX");
+  if (at == std::string_view::npos || at + 4 >= rest.size()) return false;
+  const char after = rest[at + 4];
+  if (after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') return false;
+  // Only the declaration, comments and blanks before it.
+  std::string_view before = rest.substr(0, at);
+  for (;;) {
+    std::size_t i = 0;
+    while (i < before.size() && (before[i] == ' ' || before[i] == '\t' || before[i] == '\r' || before[i] == '\n')) ++i;
+    before.remove_prefix(i);
+    if (before.empty()) return true;
+    const std::string_view close = before.starts_with("<?") ? "?>" : before.starts_with("<!--") ? "-->" : "";
+    if (close.empty()) return false;
+    const std::size_t end = before.find(close);
+    if (end == std::string_view::npos) return false;
+    before.remove_prefix(end + close.size());
+  }
+}
+
+// A JSON log: an object whose first key is HEADER or RECORDS.
+bool IsJsonLog(const Probe& p) {
+  const std::string_view rest = p.Rest();
+  std::size_t i = 0;
+  auto blanks = [&] {
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t' || rest[i] == '\r' || rest[i] == '\n')) ++i;
+  };
+  blanks();
+  if (i >= rest.size() || rest[i] != '{') return false;
+  ++i;
+  blanks();
+  const std::string_view key = rest.substr(i);
+  return key.starts_with("\"HEADER\"") || key.starts_with("\"RECORDS\"");
+}
+
+// A table of ADIF fields: a first line of two or more field names (letters,
+// digits and '_'; in CSV perhaps in double quotes) parted by the separator,
+// CALL or QSO_DATE among them.
+bool IsFieldTable(const Probe& p, char separator) {
+  std::string_view line = p.Rest();
+  line = line.substr(0, line.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::size_t names = 0;
+  bool known = false;
+  while (true) {
+    const std::size_t end = line.find(separator);
+    std::string_view name = line.substr(0, end);
+    if (separator == ',' && name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    if (name.empty() || IsDigit(static_cast<unsigned char>(name[0]))) return false;
+    for (char c : name)
+      if (!IsLetter(static_cast<unsigned char>(c)) && !IsDigit(static_cast<unsigned char>(c)) && c != '_') return false;
+    ++names;
+    known = known || EqualsNoCase(name, "CALL") || EqualsNoCase(name, "QSO_DATE");
+    if (end == std::string_view::npos) break;
+    line.remove_prefix(end + 1);
+  }
+  return names >= 2 && known;
+}
+bool IsCsv(const Probe& p) { return IsFieldTable(p, ','); }
+bool IsTsv(const Probe& p) { return IsFieldTable(p, '\t'); }
+
 bool HasVersionText(const Probe& p, std::string_view version) {
   return p.bytes.size() >= 37 && p.bytes.substr(32, 5) == version;
 }
@@ -124,8 +188,14 @@ struct Shape {
   bool (*fits)(const Probe&);
 };
 
-constexpr std::array<Shape, 5> kSignatures{{
+// ADX, JSON and the tables before ADIF: a value of theirs may hold text
+// that ADIF's search for its tags would find.
+constexpr std::array<Shape, 9> kSignatures{{
     {kTypeCabrillo, &IsCabrillo},
+    {kTypeAdx, &IsAdx},
+    {kTypeJson, &IsJsonLog},
+    {kTypeCsv, &IsCsv},
+    {kTypeTsv, &IsTsv},
     {kTypeAdif, &IsAdif},
     {kTypeCt9, &IsCt9},
     {kTypeCt8, &IsCt8},
@@ -197,6 +267,10 @@ int InputTypeOfExtension(std::string_view ext) {
   if (EqualsNoCase(ext, "adi") || EqualsNoCase(ext, "adif")) return kTypeAdif;
   if (EqualsNoCase(ext, "cab") || EqualsNoCase(ext, "cabrillo")) return kTypeCabrillo;
   if (EqualsNoCase(ext, "cbr")) return kTypeCabrillo3;
+  if (EqualsNoCase(ext, "adx")) return kTypeAdx;
+  if (EqualsNoCase(ext, "csv")) return kTypeCsv;
+  if (EqualsNoCase(ext, "tsv")) return kTypeTsv;
+  if (EqualsNoCase(ext, "json")) return kTypeJson;
   return kTypeNone;
 }
 
@@ -205,10 +279,10 @@ int OutputTypeOfExtension(std::string_view ext) {
     std::string_view extension;
     int type;
   };
-  static constexpr std::array<Row, 10> kOutputTypes{{
+  static constexpr std::array<Row, 14> kOutputTypes{{
       {"bin", kTypeCt8}, {"dbf", kTypeDbase}, {"dat", kTypeTr}, {"sdf", kTypeSdf}, {"log", kTypeArrl},
       {"adi", kTypeAdif}, {"adif", kTypeAdif}, {"cab", kTypeCabrillo}, {"cbr", kTypeCabrillo3},
-      {"cabrillo", kTypeCabrillo3},
+      {"cabrillo", kTypeCabrillo3}, {"adx", kTypeAdx}, {"csv", kTypeCsv}, {"tsv", kTypeTsv}, {"json", kTypeJson},
   }};
   for (const Row& row : kOutputTypes)
     if (EqualsNoCase(ext, row.extension)) return row.type;

@@ -3,7 +3,9 @@
 // Every reader's shape is tested on the first bytes (kDetectSpan of them).
 // The shapes are of two strengths:
 // - signatures no other format has by chance: a Cabrillo START-OF-LOG line,
-//   ADIF tags, the version text of the CT 8 and 9 logs at byte 32, the TR
+//   an XML document whose first element is ADX, a JSON object whose first
+//   key is HEADER or RECORDS, a CSV or TSV heading of ADIF field names
+//   (CALL or QSO_DATE among them), ADIF tags, the version text of the CT 8 and 9 logs at byte 32, the TR
 //   listing's column heading;
 // - layouts that a few bytes in fixed places decide, where a log of another
 //   format could match by chance: the earlier CT log's "UTC" at byte 184,
@@ -33,11 +35,12 @@ inline constexpr std::size_t kDetectSpan = 1024;
 int DetectInputType(std::string_view bytes, std::string_view extension);
 
 // The input type the extension alone names for a file without bytes (adi,
-// adif, bin, cab, cabrillo, cbr); 0 for the others.
+// adif, adx, bin, cab, cabrillo, cbr, csv, json, tsv); 0 for the others.
 int InputTypeOfExtension(std::string_view extension);
 
 // The output type an extension word names (bin, dbf, dat, sdf, log, adi,
-// adif, cab, cbr, cabrillo, ignoring case); 0 for any other.
+// adif, adx, cab, cbr, cabrillo, csv, json, tsv, ignoring case); 0 for any
+// other.
 int OutputTypeOfExtension(std::string_view extension);
 
 // Where the first line holding anything starts: after a UTF-8 byte order

@@ -22,6 +22,10 @@ enum FormatType : int {
   kTypeArrl = 13,
   kTypeCabrillo = 14,   // Cabrillo 2.0 written, any Cabrillo read
   kTypeCabrillo3 = 15,  // Cabrillo 3.0 written, any Cabrillo read
+  kTypeAdx = 16,        // ADIF's XML form
+  kTypeCsv = 17,        // a table of ADIF fields, comma-separated
+  kTypeTsv = 18,        // the same, tab-separated
+  kTypeJson = 19,       // ADIF fields as a JSON object per record
 };
 
 }  // namespace tarvune

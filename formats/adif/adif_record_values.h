@@ -1,0 +1,39 @@
+// The typed values of a log whose records and header are ADIF fields by
+// name (ADX, CSV, TSV, JSON): the readers of those formats gather each
+// record's fields as they stand, then take the typed values from them here,
+// every value through its strict reading (logfile/value_reading.h), so
+// that a field's text is never rewritten and an invalid value is marked,
+// never rolled over or guessed.
+#pragma once
+
+#include <string_view>
+
+#include "logfile/log_header.h"
+#include "logfile/qso_record.h"
+
+namespace tarvune {
+
+// Sets q's typed values from q.fields (cleared before by the reader, the
+// fields added): the call, the time from QSO_DATE and TIME_ON (TIME_OFF
+// past midnight counts into the next day), the band of BAND and FREQ
+// together, the mode and submode, the contest, reports, serials, zones and
+// the exchange fields; the contest's exchange from the field the log's
+// contest keeps it in. A value given but invalid marks its kind
+// (QsoRecord::MarkInvalid); a record without CALL, QSO_DATE or TIME_ON is
+// marked so too, with the reason the run prints.
+void SetRecordValues(QsoRecord& q, ContestId logContest);
+
+// Keeps a header field as read: an APP_TARVUNE_CAB_<TAG> field (a Cabrillo
+// header tag carried in ADIF) as the tag in h.cabrilloTags, any other in
+// h.adifFields; and the header values it gives (the log's call, contest,
+// mode and own exchange; the names this program writes as APP_TARVUNE_<NAME>
+// too).
+void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value);
+
+// What the log's first record gives a header without it: the contest its
+// CONTEST_ID names (and the mode that name says) and the station's call.
+// The first record's values are taken again when the log's contest so
+// found says where its exchange stands.
+void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first);
+
+}  // namespace tarvune

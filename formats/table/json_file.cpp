@@ -1,0 +1,370 @@
+#include "formats/table/json_file.h"
+
+#include <yajl/yajl_parse.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "formats/adif/adif_record_values.h"
+#include "formats/adif/utf8_text.h"
+#include "logfile/read_problem.h"
+#include "logfile/text.h"
+#include "logfile/version.h"
+
+namespace tarvune {
+
+namespace {
+
+constexpr int kReadChunk = 1 << 14;
+
+}  // namespace
+
+// Where the parse stands: how deep in objects and arrays, which part of the
+// log, the key of the value to come, and the records completed but not yet
+// delivered.
+struct JsonFile::Parse {
+  enum Depth { kTop = 1, kSection = 2, kRecord = 3 };
+  yajl_handle handle = nullptr;
+  JsonFile* file = nullptr;
+  int depth = 0;
+  int skipFrom = 0;  // a value passed over began at this depth (0: none)
+  bool inHeader = false, inRecords = false, inRecord = false, headerDone = false;
+  std::string topKey, key;
+  std::string error;  // a reason of our own that stopped the parse
+  // The records: queue[head..tail) complete, queue[tail] being filled.
+  std::vector<std::unique_ptr<QsoRecord>> queue;
+  std::vector<uint64_t> offsets;
+  std::size_t head = 0, tail = 0;
+  uint64_t chunkStart = 0;
+  bool failed = false, ended = false;
+  std::unique_ptr<unsigned char[]> buffer{new unsigned char[kReadChunk]};
+
+  ~Parse() {
+    if (handle != nullptr) yajl_free(handle);
+  }
+  static Parse& Of(void* data) { return *static_cast<Parse*>(data); }
+  int Fail(std::string why) {
+    if (error.empty()) error = std::move(why);
+    return 0;
+  }
+  bool Skipping() const { return skipFrom != 0; }
+  // A value of the header or of a record, its text as it stands.
+  int Value(std::string_view text) {
+    if (inRecord && depth == kRecord) queue[tail]->fields.Add(key, text);
+    else if (inHeader && depth == kSection) {
+      // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
+      const std::string_view field(key);
+      const std::size_t colon = field.find(':');
+      KeepHeaderField(file->header, field.substr(0, colon),
+                      colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
+    }
+    return 1;
+  }
+  // A value no field can be.
+  int Refuse(const char* what) {
+    if ((inRecord && depth == kRecord) || (inHeader && depth == kSection))
+      return Fail("the field " + key + " holds " + what + ", not text");
+    if (depth == kSection && inRecords) return Fail(std::string("a record is ") + what + ", not an object");
+    if (depth == 0) return Fail(std::string("not a log: the file holds ") + what + ", not an object");
+    return 1;  // the value of another key of the top object
+  }
+
+  static int OnNull(void* data) {
+    Parse& p = Of(data);
+    if (p.depth == kSection && p.inRecords) return p.Refuse("null");
+    return 1;  // a field not given
+  }
+  static int OnBoolean(void* data, int) {
+    Parse& p = Of(data);
+    return p.Skipping() ? 1 : p.Refuse("true or false");
+  }
+  static int OnNumber(void* data, const char* text, std::size_t n) {
+    Parse& p = Of(data);
+    if (p.Skipping()) return 1;
+    if (p.depth == 0 || (p.depth == kSection && p.inRecords)) return p.Refuse("a number");
+    return p.Value(std::string_view(text, n));
+  }
+  static int OnString(void* data, const unsigned char* text, std::size_t n) {
+    Parse& p = Of(data);
+    if (p.Skipping()) return 1;
+    if (p.depth == 0 || (p.depth == kSection && p.inRecords)) return p.Refuse("a string");
+    return p.Value(std::string_view(reinterpret_cast<const char*>(text), n));
+  }
+  static int OnKey(void* data, const unsigned char* text, std::size_t n) {
+    Parse& p = Of(data);
+    if (p.Skipping()) return 1;
+    (p.depth == kTop ? p.topKey : p.key).assign(reinterpret_cast<const char*>(text), n);
+    return 1;
+  }
+  static int OnStartMap(void* data) {
+    Parse& p = Of(data);
+    ++p.depth;
+    if (p.Skipping() || p.depth == kTop) return 1;
+    if (p.depth == kSection) {
+      if (p.topKey == "HEADER") p.inHeader = true;
+      else if (p.topKey == "RECORDS") return p.Fail("RECORDS holds an object, not an array of records");
+      else p.skipFrom = p.depth;
+      return 1;
+    }
+    if (p.depth == kRecord && p.inRecords) {
+      if (p.tail == p.queue.size()) {
+        p.queue.push_back(std::make_unique<QsoRecord>());
+        p.offsets.push_back(0);
+      }
+      p.queue[p.tail]->Clear();
+      // The offset of its '{': the parser stands just after it.
+      p.offsets[p.tail] = p.chunkStart + yajl_get_bytes_consumed(p.handle) - 1;
+      p.inRecord = true;
+      return 1;
+    }
+    --p.depth;
+    const int refused = p.Refuse("an object");
+    ++p.depth;
+    return refused;
+  }
+  static int OnEndMap(void* data) {
+    Parse& p = Of(data);
+    const int depth = p.depth--;
+    if (p.Skipping()) {
+      if (depth == p.skipFrom) p.skipFrom = 0;
+      return 1;
+    }
+    if (depth == kRecord && p.inRecord) {
+      p.inRecord = false;
+      SetRecordValues(*p.queue[p.tail], p.file->header.contest);
+      ++p.tail;
+    } else if (depth == kSection && p.inHeader) {
+      p.inHeader = false;
+      p.headerDone = true;
+    }
+    return 1;
+  }
+  static int OnStartArray(void* data) {
+    Parse& p = Of(data);
+    ++p.depth;
+    if (p.Skipping()) return 1;
+    if (p.depth == kSection && p.topKey == "RECORDS") {
+      p.inRecords = true;
+      p.headerDone = true;  // what comes before the records is the header
+      return 1;
+    }
+    if (p.depth == kSection) {
+      if (p.topKey == "HEADER") return p.Fail("HEADER holds an array, not an object");
+      p.skipFrom = p.depth;
+      return 1;
+    }
+    --p.depth;
+    const int refused = p.Refuse("an array");
+    ++p.depth;
+    return refused;
+  }
+  static int OnEndArray(void* data) {
+    Parse& p = Of(data);
+    const int depth = p.depth--;
+    if (p.Skipping()) {
+      if (depth == p.skipFrom) p.skipFrom = 0;
+      return 1;
+    }
+    if (depth == kSection) p.inRecords = false;
+    return 1;
+  }
+};
+
+namespace {
+
+constexpr yajl_callbacks kCallbacks = {
+    &JsonFile::Parse::OnNull,     &JsonFile::Parse::OnBoolean,  nullptr,
+    nullptr,                      &JsonFile::Parse::OnNumber,   &JsonFile::Parse::OnString,
+    &JsonFile::Parse::OnStartMap, &JsonFile::Parse::OnKey,      &JsonFile::Parse::OnEndMap,
+    &JsonFile::Parse::OnStartArray, &JsonFile::Parse::OnEndArray,
+};
+
+}  // namespace
+
+JsonFile::JsonFile() = default;
+JsonFile::~JsonFile() = default;
+
+int JsonFile::Open(const char* name, unsigned mode) {
+  if (!OpenFile(name, mode)) return 0;
+  writing_ = IsOutput(mode);
+  if (writing_) return 1;
+  parse_ = std::make_unique<Parse>();
+  Parse& p = *parse_;
+  p.file = this;
+  p.handle = yajl_alloc(&kCallbacks, nullptr, &p);
+  if (p.handle == nullptr) return 0;
+  // The header, up to the records (or the end of a log without any), and
+  // the first record.
+  while (!p.headerDone && p.tail == 0 && ParseMore()) {
+  }
+  if (p.failed && p.tail == 0) return 0;
+  while (p.tail == 0 && ParseMore()) {
+  }
+  if (p.tail != 0) TakeHeaderFromFirstRecord(header, *p.queue[0]);
+  return 1;
+}
+
+bool JsonFile::ParseMore() {
+  Parse& p = *parse_;
+  if (p.failed || p.ended) return false;
+  const int n = ReadUpTo(p.buffer.get(), kReadChunk);
+  if (n == 0 && bad()) {
+    p.failed = true;
+    problem.InFile("the system could not read the file");
+    return false;
+  }
+  yajl_status status;
+  if (n == 0) {
+    p.ended = true;
+    status = yajl_complete_parse(p.handle);
+  } else {
+    status = yajl_parse(p.handle, p.buffer.get(), static_cast<std::size_t>(n));
+  }
+  if (status != yajl_status_ok) {
+    p.failed = true;
+    std::string why = p.error;
+    if (why.empty()) {
+      unsigned char* text = yajl_get_error(p.handle, 0, p.buffer.get(), static_cast<std::size_t>(n));
+      why.assign("JSON: ").append(reinterpret_cast<const char*>(text));
+      yajl_free_error(p.handle, text);
+      while (!why.empty() && (static_cast<unsigned char>(why.back()) <= ' ' || why.back() == '.')) why.pop_back();
+    }
+    // The record being read: those delivered and those waiting, and this one.
+    problem.AtRecord(qsoCount + (p.tail - p.head) + 1, p.chunkStart + yajl_get_bytes_consumed(p.handle),
+                     std::move(why));
+    return false;
+  }
+  p.chunkStart += static_cast<uint64_t>(n);
+  return !p.ended;
+}
+
+int JsonFile::ReadQso(QsoRecord& q) {
+  if (!parse_) {
+    endOfInput = 1;
+    return 0;
+  }
+  Parse& p = *parse_;
+  for (;;) {
+    if (p.head < p.tail) {
+      std::swap(q, *p.queue[p.head]);
+      lastRecordOffset_ = p.offsets[p.head];
+      ++p.head;
+      if (p.head == p.tail) {
+        // The queue is empty: the record being filled (if any) moves to its front.
+        std::swap(p.queue[0], p.queue[p.tail]);
+        p.offsets[0] = p.offsets[p.tail];
+        p.head = p.tail = 0;
+      }
+      ++qsoCount;
+      return 1;
+    }
+    if (p.failed) {
+      if (!bad()) clear();
+      endOfInput = 0;
+      return 0;
+    }
+    if (p.ended) {
+      endOfInput = 1;
+      return 0;
+    }
+    ParseMore();
+  }
+}
+
+void JsonFile::PlaceLastRecord(ReadProblem& where, std::string reason) const {
+  where.AtRecord(qsoCount, lastRecordOffset_, std::move(reason));
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// Appends text as a JSON string; false, appending nothing, when it is not
+// UTF-8.
+bool AppendString(std::string& out, std::string_view text) {
+  if (HasHighByte(text) && !IsUtf8(text)) return false;
+  out.push_back('"');
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      case '\b': out.append("\\b"); break;
+      case '\f': out.append("\\f"); break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out.append(escape, 6);
+      }
+    }
+  }
+  out.append(text.data() + from, text.size() - from);
+  out.push_back('"');
+  return true;
+}
+
+}  // namespace
+
+void JsonFile::BeginLog() {
+  out_.assign("{\"HEADER\": {\"ADIF_VER\": \"3.1.6\", \"CREATED_TIMESTAMP\": \"");
+  AppendCreatedTimestamp(out_);
+  out_.append("\", \"PROGRAMID\": \"").append(kProgramName);
+  out_.append("\", \"PROGRAMVERSION\": \"").append(kProgramVersion).append("\"");
+  // A header field's type (a USERDEF's, an APP field's) after its name, as
+  // ADIF tags it: "USERDEF1:E".
+  std::string key;
+  auto field = [&](std::string_view name, std::string_view value, std::string_view type = {}) {
+    const std::size_t before = out_.size();
+    out_.append(", ");
+    key.assign(name);
+    if (!type.empty()) key.append(1, ':').append(type);
+    if (!AppendString(out_, key) || (out_.append(": "), !AppendString(out_, value))) {
+      out_.resize(before);
+      fieldReport.NotWritten(name);
+    }
+  };
+  for (const FieldList::Field f : header.adifFields)
+    if (!IsOwnHeaderField(f.name)) field(f.name, f.value, f.type);
+  // Every Cabrillo header tag, in order, as APP_TARVUNE_CAB_<TAG>, which
+  // the readers give back as the log's tags.
+  std::string name;
+  for (const FieldList::Field f : header.cabrilloTags) field(name.assign("APP_TARVUNE_CAB_").append(f.name), f.value);
+  out_.append("},\n\"RECORDS\": [");
+  Write(out_.data(), static_cast<int>(out_.size()));
+  firstRecord_ = true;
+}
+
+void JsonFile::WriteRecord(const FieldList& fields) {
+  out_.assign(firstRecord_ ? "\n{" : ",\n{");
+  firstRecord_ = false;
+  bool first = true;
+  const std::size_t count = fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t before = out_.size();
+    if (!first) out_.append(", ");
+    if (!AppendString(out_, fields.Name(i)) || (out_.append(": "), !AppendString(out_, fields.ValueAt(i)))) {
+      out_.resize(before);
+      fieldReport.NotWritten(fields.Name(i));
+      continue;
+    }
+    first = false;
+  }
+  out_.push_back('}');
+  Write(out_.data(), static_cast<int>(out_.size()));
+  ++qsoCount;
+}
+
+void JsonFile::EndLog() {
+  static constexpr std::string_view kEnd = "\n]}\n";
+  Write(kEnd.data(), static_cast<int>(kEnd.size()));
+}
+
+}  // namespace tarvune

@@ -1,0 +1,66 @@
+// A log of ADIF fields as JSON, read and written:
+//
+//   {"HEADER": {"ADIF_VER": "3.1.6", "PROGRAMID": "Tarvune", ...},
+//   "RECORDS": [
+//   {"CALL": "W1AW", "QSO_DATE": "20240101", "TIME_ON": "1200", ...},
+//   ...
+//   ]}
+//
+// Each record is an object of its fields by their ADIF names, every value a
+// JSON string (a record that holds a field twice holds the key twice); the
+// header's fields (USERDEFn as ADIF writes them, "SweaterSize,{S,M,L}")
+// likewise, a header field's type after its name as ADIF tags it
+// ("USERDEF1:E"). Text is UTF-8; a value that is not UTF-8 is not written and is
+// named in the run's loss line. A record's fields keep no data type
+// indicator (ADIF gives each field of its own its type).
+//
+// Reading streams in constant memory: yajl, a push parser, is given the
+// file a buffer at a time, and the records a buffer completes wait in a
+// small queue. A number stands as its text; null is a field not given;
+// other values (true, false, an object, an array) are refused. Other keys
+// of the top object are passed over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/adif/adif_field_writer.h"
+#include "logfile/log_file.h"
+
+namespace tarvune {
+
+class JsonFile : public AdifFieldWriter {
+ public:
+  JsonFile();
+  ~JsonFile() override;
+
+  // Reading: the header up to the records, and the first record ahead (its
+  // contest and station stand in for what the header lacks).
+  int Open(const char* name, unsigned mode) override;
+  // Every record is delivered, one whose values are invalid marked so; 0
+  // without the end for JSON that cannot be read (the record's number and
+  // the byte where reading stopped in problem).
+  int ReadQso(QsoRecord& q) override;
+  // "record 3 at byte 1124": the record read last and the offset of its '{'.
+  void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;
+
+  // Used by the parser's callbacks.
+  struct Parse;
+
+ private:
+  // Parses the next buffer; false at the end of the input or on an error.
+  bool ParseMore();
+  void BeginLog() override;
+  void WriteRecord(const FieldList& fields) override;
+  void EndLog() override;
+
+  std::unique_ptr<Parse> parse_;
+  uint64_t lastRecordOffset_ = 0;
+
+  std::string out_;
+  bool firstRecord_ = true;
+};
+
+}  // namespace tarvune

@@ -1,0 +1,522 @@
+// ADX, CSV, TSV and JSON: logs of ADIF fields read and written.
+//
+// An ADIF log taken through each of them by the built program and back
+// holds the same records field for field (seeded logs with line breaks,
+// commas, quotes, tabs, backslashes, markup and UTF-8 text in their values);
+// Python's own readers (xml.etree, json, csv) read what the program wrote as
+// the ADIF log's records; fixtures show how each reader takes what other
+// programs write, what it refuses and where, and what each writer names as
+// not written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/adif/adx_file.h"
+#include "formats/adif_file.h"
+#include "formats/table/csv_file.h"
+#include "formats/table/json_file.h"
+#include "logfile/bands.h"
+#include "logfile/content_detect.h"
+#include "logfile/format_types.h"
+#include "logfile/read_problem.h"
+#include "seeded_draw.h"
+#include "test_util.h"
+
+namespace {
+
+using tarvune::AdifFile;
+using tarvune::FieldList;
+using tarvune::LogHeader;
+using tarvune::QsoRecord;
+using testutil::Random;
+using testutil::TempDir;
+using testutil::Uniform;
+
+constexpr const char* kFormats[] = {"adx", "csv", "tsv", "json"};
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// A record's fields as (name in capitals, value), in order.
+using Fields = std::vector<std::pair<std::string, std::string>>;
+Fields FieldsOf(const FieldList& list) {
+  Fields f;
+  for (const FieldList::Field x : list) f.emplace_back(Upper(x.name), std::string(x.value));
+  return f;
+}
+// The same by name: the values of each name in the order given. A table
+// writes a record's fields in its columns' order, which keeps the order of
+// the fields of one name.
+std::map<std::string, std::vector<std::string>> ByName(const Fields& fields) {
+  std::map<std::string, std::vector<std::string>> m;
+  for (const auto& [name, value] : fields) m[name].push_back(value);
+  return m;
+}
+std::string Show(const Fields& fields) {
+  std::string s;
+  for (const auto& [name, value] : fields) s += "<" + name + ">" + tarvune::Quoted(value) + " ";
+  return s;
+}
+
+void WriteAdi(const std::string& path, const LogHeader& h, const std::vector<QsoRecord>& records) {
+  AdifFile out;
+  ASSERT_EQ(out.Open(path.c_str(), tarvune::kOutputMode), 1);
+  ASSERT_EQ(out.WriteHeader(h), 1);
+  for (const QsoRecord& q : records) ASSERT_EQ(out.WriteQso(q), 1);
+  out.Close();
+}
+
+struct Log {
+  LogHeader header;
+  std::vector<Fields> records;
+};
+template <class Reader>
+Log ReadLog(const std::string& path) {
+  Log log;
+  Reader in;
+  EXPECT_EQ(in.Open(path.c_str(), tarvune::kInputMode), 1) << path;
+  log.header = in.header;
+  auto q = std::make_unique<QsoRecord>();
+  while (in.ReadQso(*q)) log.records.push_back(FieldsOf(q->fields));
+  EXPECT_TRUE(in.AtEnd()) << in.problem.Line(path);
+  in.Close();
+  return log;
+}
+
+// Texts that every format must carry as they are.
+const char* const kHardValues[] = {
+    "a, b and c",        "say \"hi\"",       "tab\there",           "line one\r\nline two",   "bare\nfeed",
+    "J\xC3\xB6rg \xE2\x82\xAC 73 \xF0\x9F\x93\xA1", "back\\slash \\t",   "a<b>&amp;c",         "]]> and --> too",
+    "  blanks around  ", "\"",                "trailing cr\r",      "'single' ,\",\" mixed",  "\\",
+};
+
+// A record of today's loggers: the fields a QSO needs, then others of ADIF,
+// APP_ and USERDEF names, some in lower case, some twice, with hard values.
+QsoRecord DrawRecord(Random& random) {
+  static const char* const kNames[] = {"NAME", "QTH", "COMMENT", "NOTES", "RST_SENT", "RST_RCVD", "STX", "SRX",
+                                       "STATE", "GRIDSQUARE", "TX_PWR", "SUBMODE", "OPERATOR", "SweaterSize",
+                                       "APP_LOG4OM_X", "APP_N1MM_EXCHANGE1", "SRX_STRING", "CQZ", "QSLMSG"};
+  QsoRecord q;
+  q.Clear();
+  q.fields.Add("CALL", testutil::CallSign(random));
+  q.fields.Add("QSO_DATE", "202410" + std::to_string(10 + Uniform(random, 0, 18)));
+  q.fields.Add("TIME_ON", Uniform(random, 0, 1) ? "1234" : "123456");
+  q.fields.Add(Uniform(random, 0, 3) == 0 ? "band" : "BAND", "20m");
+  q.fields.Add("MODE", Uniform(random, 0, 1) ? "CW" : "FT8");
+  for (int i = Uniform(random, 0, 10); i > 0; --i) {
+    std::string name = kNames[Uniform(random, 0, static_cast<int>(std::size(kNames)) - 1)];
+    if (Uniform(random, 0, 3) == 0)
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string value = kHardValues[Uniform(random, 0, static_cast<int>(std::size(kHardValues)) - 1)];
+    if (Uniform(random, 0, 2) == 0) value = testutil::Word(random, testutil::kLettersAndDigits, 1, 12);
+    q.fields.Add(name, value);
+  }
+  return q;
+}
+
+LogHeader DrawnLogHeader() {
+  LogHeader h{};
+  h.adifFields.Add("USERDEF1", "SweaterSize,{S,M,L}", "E");
+  h.adifFields.Add("USERDEF2", "ShoeSize,{5:20}", "N");
+  h.adifFields.Add("APP_LOG4OM_SETUP", "home\r\nbase & \"more\"", "S");
+  return h;
+}
+
+// The header's fields a log of fields carries, without those each writer
+// makes anew.
+Fields HeaderFields(const LogHeader& h) {
+  Fields f;
+  for (const FieldList::Field x : h.adifFields) {
+    const std::string name = Upper(x.name);
+    if (name != "ADIF_VER" && name != "CREATED_TIMESTAMP" && name != "PROGRAMID" && name != "PROGRAMVERSION")
+      f.emplace_back(name + ":" + Upper(x.type), std::string(x.value));
+  }
+  return f;
+}
+
+}  // namespace
+
+// ADI -> X -> ADI by the built program gives the same records, field for
+// field: the same names (ADIF's names ignore case) with the same values, in
+// the same order for ADX and JSON; the tables keep the order of the fields
+// of each name. ADX and JSON keep the header's fields with their types;
+// the tables name them in the loss line.
+TEST(LogbookFormats, AdiThroughEachFormatGivesTheSameRecords) {
+  for (const char* format : kFormats) {
+    for (unsigned seed = 31000; seed < 31006; ++seed) {
+      SCOPED_TRACE(std::string(format) + " seed " + std::to_string(seed));
+      Random random(seed);
+      TempDir dir;
+      std::vector<QsoRecord> records;
+      for (int i = 0; i < 40; ++i) records.push_back(DrawRecord(random));
+      WriteAdi(dir / "a.adi", DrawnLogHeader(), records);
+      const std::string middle = std::string("x.") + format;
+      const testutil::RunResult there = testutil::RunTarvune(dir, {"a.adi", middle});
+      ASSERT_EQ(there.status, 0) << there.output;
+      const bool table = std::string_view(format) == "csv" || std::string_view(format) == "tsv";
+      if (table) {
+        EXPECT_NE(there.output.find("Not written to " + Upper(format) + ": USERDEF1 1, USERDEF2 1, APP_LOG4OM_SETUP 1"),
+                  std::string::npos)
+            << there.output;
+      } else {
+        EXPECT_EQ(there.output.find("Not written"), std::string::npos) << there.output;
+      }
+      const testutil::RunResult back = testutil::RunTarvune(dir, {middle, "b.adi"});
+      ASSERT_EQ(back.status, 0) << back.output;
+      EXPECT_EQ(back.output.find("Not written"), std::string::npos) << back.output;
+
+      const Log a = ReadLog<AdifFile>(dir / "a.adi"), b = ReadLog<AdifFile>(dir / "b.adi");
+      ASSERT_EQ(a.records.size(), records.size());
+      ASSERT_EQ(b.records.size(), a.records.size());
+      for (std::size_t i = 0; i < a.records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i + 1));
+        if (table) {
+          EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << Show(b.records[i]) << "\n" << Show(a.records[i]);
+        } else {
+          EXPECT_EQ(b.records[i], a.records[i]) << Show(b.records[i]) << "\n" << Show(a.records[i]);
+        }
+      }
+      if (!table) {
+        EXPECT_EQ(HeaderFields(b.header), HeaderFields(a.header));
+      }
+    }
+  }
+}
+
+namespace {
+
+// What Python's own reader of the format makes of a file the program wrote.
+std::vector<Fields> PythonRead(const std::string& kind, const std::string& path, std::string& error) {
+  const testutil::RunResult run = testutil::RunProgram("", {"/usr/bin/python3", LOGBOOK_READ_SCRIPT, kind, path});
+  std::vector<Fields> records;
+  auto unhex = [](const std::string& h) {
+    std::string s;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2) s.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    return s;
+  };
+  std::istringstream lines(run.output);
+  bool counted = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "record") records.emplace_back();
+    else if (line.rfind("field\t", 0) == 0 && !records.empty()) {
+      const std::size_t tab = line.find('\t', 6);
+      records.back().emplace_back(Upper(unhex(line.substr(6, tab - 6))), unhex(line.substr(tab + 1)));
+    } else if (line.rfind("count ", 0) == 0) {
+      counted = true;
+    }
+  }
+  if (run.status != 0 || !counted) error = "python3 failed (exit " + std::to_string(run.status) + "): " + run.output;
+  return records;
+}
+
+}  // namespace
+
+// Python's xml.etree, json and csv modules read the ADX, JSON, CSV and TSV
+// the program wrote from an ADIF log as that log's records.
+TEST(LogbookFormats, PythonsReadersReadWhatIsWritten) {
+  TESTUTIL_READER_OR_SKIP(testutil::RunProgram("", {"/usr/bin/python3", "-c", "import csv, json, xml.etree"}).status == 0,
+                          "python3 (/usr/bin/python3)");
+  Random random(32000);
+  TempDir dir;
+  std::vector<QsoRecord> records;
+  for (int i = 0; i < 60; ++i) records.push_back(DrawRecord(random));
+  WriteAdi(dir / "a.adi", DrawnLogHeader(), records);
+  const Log a = ReadLog<AdifFile>(dir / "a.adi");
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("x.") + format;
+    ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", name}).status, 0);
+    std::string error;
+    const std::vector<Fields> read = PythonRead(format, dir / name, error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(read.size(), a.records.size());
+    const bool table = std::string_view(format) == "csv" || std::string_view(format) == "tsv";
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      SCOPED_TRACE("record " + std::to_string(i + 1));
+      if (table) {
+        EXPECT_EQ(ByName(read[i]), ByName(a.records[i])) << Show(read[i]);
+      } else {
+        EXPECT_EQ(read[i], a.records[i]) << Show(read[i]) << "\n" << Show(a.records[i]);
+      }
+    }
+  }
+}
+
+// A log of the older formats (its records carry no fields) written to each
+// format holds the fields the ADIF output of the same log holds.
+TEST(LogbookFormats, ALogOfTheOlderFormatsHoldsTheAdifOutputsFields) {
+  TempDir dir;
+  testutil::CopySampleLog(dir);
+  ASSERT_EQ(testutil::RunTarvune(dir, {"sample-cqww.bin", "a.adi"}).status, 0);
+  const Log a = ReadLog<AdifFile>(dir / "a.adi");
+  ASSERT_EQ(a.records.size(), 25u);
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("x.") + format, back = std::string("b-") + format + ".adi";
+    const testutil::RunResult run = testutil::RunTarvune(dir, {"sample-cqww.bin", name});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+    const Log b = ReadLog<AdifFile>(dir / back);
+    ASSERT_EQ(b.records.size(), a.records.size());
+    for (std::size_t i = 0; i < a.records.size(); ++i) EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << i;
+    const bool table = std::string_view(format) == "csv" || std::string_view(format) == "tsv";
+    // The header's values (the log's call, contest, address...) as ADIF
+    // keeps them, or named as not written.
+    if (table) {
+      EXPECT_NE(run.output.find("APP_TARVUNE_CALL 1"), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(HeaderFields(b.header), HeaderFields(a.header));
+    }
+    EXPECT_STREQ(b.header.call, "K1XM");
+  }
+}
+
+// ADX as other programs write it: the encoding a declaration names, entities
+// and character references, CDATA, comments, an APP field without TYPE,
+// elements ADX does not know passed over; the typed values taken from the
+// fields as ADIF's reader takes them.
+TEST(LogbookFormats, AdxReaderTakesWhatOtherProgramsWrite) {
+  TempDir dir;
+  testutil::WriteFile(dir / "in.adx",
+                      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- a log -->\n<ADX>\n<HEADER>\n"
+                      "<ADIF_VER>3.1.6</ADIF_VER><PROGRAMID>Other</PROGRAMID>\n"
+                      "<USERDEF FIELDID=\"2\" TYPE=\"N\" RANGE=\"{5:20}\">ShoeSize</USERDEF>\n"
+                      "<APP PROGRAMID=\"TARVUNE\" FIELDNAME=\"CONTEST_ID\">CQ-WW-CW</APP>\n"
+                      "</HEADER>\n<RECORDS>\n<RECORD>\n"
+                      "<CALL>DL1ABC</CALL><QSO_DATE>20241123</QSO_DATE><TIME_ON>235959</TIME_ON><TIME_OFF>0001</TIME_OFF>\n"
+                      "<FREQ>14.025</FREQ><MODE>USB</MODE><RST_SENT>59</RST_SENT><CQZ>14</CQZ>\n"
+                      "<NAME>M\xFCller &amp; S&#246;hne &#x41;</NAME><COMMENT><![CDATA[<raw> & text]]></COMMENT>\n"
+                      "<APP PROGRAMID=\"MONOLOG\" FIELDNAME=\"COMPRESSION\">off</APP>"
+                      "<USERDEF FIELDNAME=\"ShoeSize\">11</USERDEF><EMPTY/>\n"
+                      "</RECORD>\n<IGNORED>x</IGNORED>\n</RECORDS>\n</ADX>\n");
+  tarvune::AdxFile in;
+  ASSERT_EQ(in.Open((dir / "in.adx").c_str(), tarvune::kInputMode), 1) << in.problem.Line("in.adx");
+  EXPECT_EQ(in.header.adifFields.Value("USERDEF2"), "ShoeSize,{5:20}");
+  EXPECT_EQ(in.header.adifFields.At(in.header.adifFields.Find("USERDEF2")).type, "N");
+  EXPECT_EQ(in.header.contest, tarvune::kCQWW);
+  QsoRecord q;
+  ASSERT_EQ(in.ReadQso(q), 1) << in.problem.Line("in.adx");
+  EXPECT_EQ(q.fields.Value("NAME"), "M\xC3\xBCller & S\xC3\xB6hne A");
+  EXPECT_EQ(q.fields.Value("COMMENT"), "<raw> & text");
+  EXPECT_EQ(q.fields.Value("APP_MONOLOG_COMPRESSION"), "off");
+  EXPECT_EQ(q.fields.Value("ShoeSize"), "11");
+  EXPECT_TRUE(q.fields.Has("EMPTY"));
+  EXPECT_EQ(q.invalid, 0u) << q.invalidWhy;
+  EXPECT_STREQ(q.call, "DL1ABC");
+  EXPECT_EQ(q.band, tarvune::BandForFrequency(q.frequency));
+  EXPECT_EQ(q.frequency, 140250u);
+  EXPECT_STREQ(q.modeName, "SSB");
+  EXPECT_STREQ(q.submode, "USB");
+  EXPECT_EQ(q.rstSent, 59);
+  EXPECT_EQ(q.cqZone, 14);
+  EXPECT_EQ(q.timeOff - q.timeOn, 61u);  // 23:59:59 to 00:01 the next day
+  EXPECT_EQ(in.LineOfLastRecord(), 10u);  // the line of <RECORD>
+  EXPECT_EQ(in.ReadQso(q), 0);
+  EXPECT_TRUE(in.AtEnd());
+}
+
+// Bad input, by each reader: what the run says, where, and that the records
+// before it are written.
+TEST(LogbookFormats, BrokenInputIsNamedWhereItIs) {
+  const std::string rec = "<RECORD><CALL>W1AW</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>1200</TIME_ON></RECORD>\n";
+  const std::string obj = "{\"CALL\": \"W1AW\", \"QSO_DATE\": \"20240101\", \"TIME_ON\": \"1200\"}";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string said;
+    int written;
+  };
+  const Case cases[] = {
+      {"tag.adx", "<ADX><RECORDS>\n" + rec + rec + "<RECORD><CALL>K1</QSO_DATE>\n", "tag.adx:4: XML: mismatched tag", 2},
+      {"cut.adx", "<ADX><RECORDS>\n" + rec + "<RECORD><CALL>K1", "cut.adx:3: XML: no element found", 1},
+      {"nested.adx", "<ADX><RECORDS>\n" + rec + "<RECORD><CALL><B>K1</B></CALL></RECORD>",
+       "nested.adx:3: the field CALL holds an element B", 1},
+      {"root.adx", "<?xml version=\"1.0\"?>\n<LOG><RECORDS>" + rec + "</RECORDS></LOG>",
+       "root.adx:2: not an ADX file: its first element is LOG, not ADX", 0},
+      {"cut.json", "{\"RECORDS\": [" + obj + ", " + obj + ", {\"CALL\": tru", "cut.json: record 3 at byte 147: JSON: lexical error", 2},
+      {"bool.json", "{\"RECORDS\": [" + obj + ", {\"CALL\": true}]}",
+       "bool.json: record 2 at byte 87: the field CALL holds true or false, not text", 1},
+      {"array.json", "{\"RECORDS\": [" + obj + ", [1]]}", "array.json: record 2 at byte 75: a record is an array, not an object", 1},
+      {"quote.csv", "CALL,QSO_DATE,TIME_ON\r\nW1AW,20240101,1200\r\n\"K1ABC,20240101,1201\r\n",
+       "quote.csv:3: a quoted value is not closed", 1},
+      {"after.csv", "CALL,QSO_DATE,TIME_ON\r\n\"W1AW\"x,20240101,1200\r\n", "after.csv:2: text after a quoted value", 0},
+      {"wide.tsv", "CALL\tQSO_DATE\tTIME_ON\nW1AW\t20240101\t1200\nK1ABC\t20240101\t1201\tmore\n",
+       "wide.tsv:3: the row has 4 cells, the heading names 3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testutil::WriteFile(dir / c.name, c.text);
+    const testutil::RunResult run = testutil::RunTarvune(dir, {c.name, "out.adi"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    if (c.written == 0) continue;
+    const Log out = ReadLog<AdifFile>(dir / "out.adi");
+    EXPECT_EQ(out.records.size(), static_cast<std::size_t>(c.written));
+  }
+}
+
+// A record whose date is invalid is delivered marked: into ADIF it is
+// written as read, into CT 8 it is named with its place and not written.
+TEST(LogbookFormats, InvalidValuesAreMarkedWithTheirPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* place;
+  };
+  const Case cases[] = {
+      {"in.adx",
+       "<ADX><RECORDS>\n<RECORD><CALL>W1AW</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>1200</TIME_ON><BAND>20m</BAND></RECORD>\n"
+       "<RECORD><CALL>K1ABC</CALL><QSO_DATE>20231399</QSO_DATE><TIME_ON>1200</TIME_ON><BAND>20m</BAND></RECORD>\n</RECORDS></ADX>",
+       "in.adx:3: QSO_DATE \"20231399\" is no date (month 13)"},
+      {"in.json",
+       "{\"RECORDS\": [{\"CALL\": \"W1AW\", \"QSO_DATE\": \"20240101\", \"TIME_ON\": \"1200\", \"BAND\": \"20m\"},\n"
+       "{\"CALL\": \"K1ABC\", \"QSO_DATE\": \"20231399\", \"TIME_ON\": \"1200\", \"BAND\": \"20m\"}]}",
+       "in.json: record 2 at byte 89: QSO_DATE \"20231399\" is no date (month 13)"},
+      {"in.csv", "CALL,QSO_DATE,TIME_ON,BAND\r\nW1AW,20240101,1200,20m\r\nK1ABC,20231399,1200,20m\r\n",
+       "in.csv:3: QSO_DATE \"20231399\" is no date (month 13)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testutil::WriteFile(dir / c.name, c.text);
+    const testutil::RunResult ct = testutil::RunTarvune(dir, {c.name, "out.bin", "-cCQWW"});
+    EXPECT_NE(ct.output.find(c.place), std::string::npos) << ct.output;
+    EXPECT_NE(ct.output.find("Not written: 1 QSO's whose date, time, call or band is invalid"), std::string::npos);
+    ASSERT_EQ(testutil::RunTarvune(dir, {c.name, "out.adi"}).status, 0);
+    const Log adi = ReadLog<AdifFile>(dir / "out.adi");
+    ASSERT_EQ(adi.records.size(), 2u);
+    EXPECT_EQ(ByName(adi.records[1])["QSO_DATE"], std::vector<std::string>{"20231399"});
+  }
+}
+
+// What a format cannot hold is named: a control character XML has no
+// character for, bytes that are no UTF-8 in ADX and JSON, a field without
+// text in TSV. CSV holds a field without text as "", read back so.
+TEST(LogbookFormats, WhatAFormatCannotHoldIsNamed) {
+  TempDir dir;
+  testutil::WriteFile(dir / "a.adi",
+                      "<eoh>\n<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<COMMENT:3>a\x01z<NAME:6>M\xFCller"
+                      "<NOTES:0><QTH:3>x,y<eor>\n");
+  struct Case {
+    const char* format;
+    const char* said;  // "" for nothing named
+  };
+  const Case cases[] = {{"adx", "Not written to ADX: COMMENT 1, NAME 1"},
+                        {"json", "Not written to JSON: NAME 1"},
+                        {"tsv", "Not written to TSV: NOTES 1"},
+                        {"csv", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string name = std::string("x.") + c.format, back = std::string("b-") + c.format + ".adi";
+    const testutil::RunResult run = testutil::RunTarvune(dir, {"a.adi", name});
+    ASSERT_EQ(run.status, 0) << run.output;
+    if (c.said[0] != '\0') {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.output.find("Not written"), std::string::npos) << run.output;
+    }
+    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+    auto fields = ByName(ReadLog<AdifFile>(dir / back).records.at(0));
+    EXPECT_EQ(fields["QTH"], std::vector<std::string>{"x,y"});
+    EXPECT_EQ(fields.count("NOTES"), std::string_view(c.format) == "tsv" ? 0u : 1u);
+  }
+  EXPECT_NE(testutil::ReadFile(dir / "x.csv").find("W1AW,20240101,1200,a\x01z,M\xFCller,\"\",\"x,y\"\r\n"), std::string::npos);
+}
+
+// The tables' layout as written: RFC 4180 quoting and CR LF in CSV, the
+// escapes of TSV, a column per name the records hold (new names after the
+// name before them, a name given twice in a second column).
+TEST(LogbookFormats, TablesAreWrittenAsTheirRulesSay) {
+  TempDir dir;
+  testutil::WriteFile(dir / "a.adi",
+                      "<eoh>\n<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<NOTES:7>a \"b\" c<eor>\n"
+                      "<CALL:5>K1ABC<QSO_DATE:8>20240101<GRIDSQUARE:4>FN42<TIME_ON:4>1201<NOTES:4>x\ty\\<NOTES:2>z\n<eor>\n");
+  ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", "x.csv"}).status, 0);
+  ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", "x.tsv"}).status, 0);
+  EXPECT_EQ(testutil::ReadFile(dir / "x.csv"),
+            "CALL,QSO_DATE,GRIDSQUARE,TIME_ON,NOTES,NOTES\r\n"
+            "W1AW,20240101,,1200,\"a \"\"b\"\" c\",\r\n"
+            "K1ABC,20240101,FN42,1201,x\ty\\,\"z\n\"\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir / "x.tsv"),
+            "CALL\tQSO_DATE\tGRIDSQUARE\tTIME_ON\tNOTES\tNOTES\r\n"
+            "W1AW\t20240101\t\t1200\ta \"b\" c\t\r\n"
+            "K1ABC\t20240101\tFN42\t1201\tx\\ty\\\\\tz\\n\r\n");
+}
+
+// Each format is found from its content under any name, and by its
+// extension for an output.
+TEST(LogbookFormats, FormatsAreFoundByContentAndExtension) {
+  struct Case {
+    std::string bytes;
+    int type;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n<!-- x -->\n<ADX>\n<HEADER>", tarvune::kTypeAdx},
+      {"\xEF\xBB\xBF<ADX><RECORDS><RECORD><CALL>W1AW</CALL>", tarvune::kTypeAdx},
+      {"{\"HEADER\": {\"ADIF_VER\": \"3.1.6\"}", tarvune::kTypeJson},
+      {" {\n  \"RECORDS\": [{\"CALL\": \"<eor>\"}", tarvune::kTypeJson},
+      {"CALL,QSO_DATE,TIME_ON\r\nW1AW,20240101,<eor>", tarvune::kTypeCsv},
+      {"\"qso_date\",\"call\"\nx", tarvune::kTypeCsv},
+      {"CALL\tQSO_DATE\tTIME_ON\nW1AW\t20240101\t1200\n", tarvune::kTypeTsv},
+      {"<CALL:4>W1AW<eor>", tarvune::kTypeAdif},
+      {"NAME,QTH\r\nx,y\r\n", tarvune::kTypeNone},  // no CALL nor QSO_DATE: no log
+      {"{\"records\": []}", tarvune::kTypeNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tarvune::DetectInputType(c.bytes, "txt"), c.type) << c.bytes;
+  for (const auto& [ext, type] : std::vector<std::pair<std::string, int>>{
+           {"adx", tarvune::kTypeAdx}, {"CSV", tarvune::kTypeCsv}, {"tsv", tarvune::kTypeTsv}, {"Json", tarvune::kTypeJson}}) {
+    EXPECT_EQ(tarvune::OutputTypeOfExtension(ext), type) << ext;
+    EXPECT_EQ(tarvune::InputTypeOfExtension(ext), type) << ext;
+  }
+}
+
+// A CSV of a spreadsheet: a byte order mark, LF or CR LF rows, quoted
+// names, "" for a field with no text, a short row, blank lines.
+TEST(LogbookFormats, CsvReaderTakesWhatSpreadsheetsWrite) {
+  TempDir dir;
+  testutil::WriteFile(dir / "in.csv",
+                      "\xEF\xBB\xBF\"CALL\",\"QSO_DATE\",TIME_ON,COMMENT,NOTES\n"
+                      "W1AW,20240101,1200,\"two\r\nlines\",\"\"\n\n"
+                      "K1ABC,20240101,1201\r\n");
+  tarvune::CsvFile in;
+  ASSERT_EQ(in.Open((dir / "in.csv").c_str(), tarvune::kInputMode), 1);
+  QsoRecord q;
+  ASSERT_EQ(in.ReadQso(q), 1) << in.problem.Line("in.csv");
+  EXPECT_EQ(FieldsOf(q.fields), (Fields{{"CALL", "W1AW"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"},
+                                         {"COMMENT", "two\r\nlines"}, {"NOTES", ""}}));
+  EXPECT_EQ(in.LineOfLastRecord(), 2u);
+  ASSERT_EQ(in.ReadQso(q), 1);
+  EXPECT_EQ(FieldsOf(q.fields), (Fields{{"CALL", "K1ABC"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1201"}}));
+  EXPECT_EQ(in.LineOfLastRecord(), 5u);
+  EXPECT_EQ(q.invalid, 0u) << q.invalidWhy;
+  EXPECT_EQ(in.ReadQso(q), 0);
+  EXPECT_TRUE(in.AtEnd());
+}
+
+// A table has no header: its first record's CONTEST_ID and station call
+// stand for the log's, so that an output of one contest takes it, and the
+// first record's exchange is taken by that contest too.
+TEST(LogbookFormats, ATablesFirstRecordNamesItsContest) {
+  TempDir dir;
+  testutil::WriteFile(dir / "in.csv",
+                      "CALL,QSO_DATE,TIME_ON,BAND,MODE,RST_SENT,RST_RCVD,CQZ,CONTEST_ID,STATION_CALLSIGN\r\n"
+                      "DL1ABC,20241123,0001,20m,CW,599,599,14,CQ-WW-CW,K1XM\r\n"
+                      "JA1XYZ,20241123,0002,40m,CW,599,599,25,CQ-WW-CW,K1XM\r\n");
+  tarvune::CsvFile in;
+  ASSERT_EQ(in.Open((dir / "in.csv").c_str(), tarvune::kInputMode), 1);
+  EXPECT_EQ(in.header.contest, tarvune::kCQWW);
+  EXPECT_STREQ(in.header.call, "K1XM");
+  in.Close();
+  const testutil::RunResult run = testutil::RunTarvune(dir, {"in.csv", "out.bin"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Processed 2 QSO's"), std::string::npos) << run.output;
+}
