@@ -122,11 +122,11 @@ std::span<const Field> ContestFields(ContestId id) {
 }
 
 // The sent report, or the usual one for the mode when the log has none;
-// 0 (none) where the record's reports were found invalid: no usual report
-// stands in for one the log gave.
+// 0 (none) where the log gave one that is invalid: no usual report stands
+// in for it.
 int SentReport(const QsoRecord& q) {
   if (q.rstSent != 0) return q.rstSent;
-  if (q.invalid & kValueReport) return 0;
+  if (ReportGivenInvalid(q, "RST_SENT")) return 0;
   return (q.mode == kCW || q.mode == kRTTY || q.mode == kPKT) ? 599 : 59;
 }
 
@@ -142,19 +142,34 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// Whether a place's check compares the field's text with the record's typed
-// value (so that a field whose value the output wrote as none, or as
-// another, is counted changed by the loss report already).
-bool ComparesValue(FieldCheck check) {
+long DigitsValue(std::string_view digits) {
+  long value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+// Whether the loss report's check of a place counts a field of this text,
+// the typed value being this: the checks that compare a field with the
+// typed value count one that differs (as changed). Zones, ages and checks
+// are counts, compared as numbers ("05" is 5); other numbers, calls and
+// names as text; a mode's none differs from any mode.
+bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed) {
   using enum FieldCheck;
   switch (check) {
-    case kCall: case kName: case kRstSent: case kRstRcvd: case kSerialSent: case kSerialRcvd: case kCqZone:
-    case kItuZone: case kAge: case kTenTen: case kArci: case kCheck: case kMode: return true;
+    case kCqZone: case kItuZone: case kAge: case kCheck:
+      return !(AllDigits(text) && text.size() <= 9 && AllDigits(typed) && DigitsValue(text) == DigitsValue(typed));
+    case kCall: case kName: case kRstSent: case kRstRcvd: case kSerialSent: case kSerialRcvd: case kTenTen:
+    case kArci: case kMode:
+      return !SameBytes(text, typed);
     default: return false;
   }
 }
 
 }  // namespace
+
+bool ReportGivenInvalid(const QsoRecord& q, std::string_view name) {
+  return (q.invalid & kValueReport) && (q.fields.Empty() || q.fields.Find(name) != FieldList::npos);
+}
 
 void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoRecord& q, std::string_view name,
                    std::string_view typed) {
@@ -162,7 +177,7 @@ void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoReco
     const int place = places.Find(name);
     const std::size_t at = q.fields.Find(name);
     if (place < 0 || at == FieldList::npos) return;
-    if (ComparesValue(places.CheckAt(place)) && !SameBytes(q.fields.ValueAt(at), typed)) return;
+    if (CheckCounts(places.CheckAt(place), q.fields.ValueAt(at), typed)) return;
   }
   report.NotWritten(name);
 }
@@ -183,7 +198,8 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
       {kValueFrequency, "FREQ", ""},     {kValueMode, "MODE", ""},          {kValueSection, "ARRL_SECT", ""},
       {kValueState, "STATE", ""},        {kValuePrecedence, "PRECEDENCE", ""}, {kValueGrid, "GRIDSQUARE", ""},
       {kValueName, "NAME", ""},          {kValuePower, "RX_PWR", ""},       {kValueAge, "AGE", "0"},
-      {kValueCheck, "CHECK", ""},        {kValueNumber, "TEN_TEN", "0"},    {kValueNumber, "ARCI_NUM", "0"},
+      {kValueCheck, "CHECK", "32"},  // a check's none is a space
+      {kValueNumber, "TEN_TEN", "0"},    {kValueNumber, "ARCI_NUM", "0"},
       {kValueTimeOff, "TIME_OFF", ""},
   };
   for (const Kind& k : kKinds)
@@ -195,14 +211,25 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
 }
 
 bool ExchangeTextField(std::string_view name) {
-  static constexpr std::string_view kHeldApart[] = {"RST_RCVD", "SRX", "CQZ", "ITUZ", "AGE", "TEN_TEN", "ARCI_NUM", "NAME"};
+  static constexpr std::string_view kHeldApart[] = {"RST_RCVD", "SRX",     "CQZ",      "ITUZ",
+                                                    "AGE",      "TEN_TEN", "ARCI_NUM", "NAME"};
   for (std::string_view apart : kHeldApart)
     if (FieldList::SameName(apart, name)) return false;
   return true;
 }
 
-std::string_view ExchangeFieldName(const QsoRecord& q, ContestId contest) {
+bool StateIsExchange(ContestId contest) {
+  for (std::string_view name : ExchangeFieldNames(contest))
+    if (name == "STATE") return true;
+  return false;
+}
+
+std::string_view ReceivedExchange(const QsoRecord& q, bool stateIsExchange) {
   const std::string_view exchange = Text(q.exchange);
+  return exchange.empty() && stateIsExchange ? Text(q.state) : exchange;
+}
+
+std::string_view ExchangeFieldName(const QsoRecord& q, ContestId contest, std::string_view exchange) {
   std::string_view first;
   for (std::string_view name : ExchangeFieldNames(contest)) {
     if (!ExchangeTextField(name)) continue;
@@ -316,6 +343,7 @@ int DbFile::WriteHeader(LogHeader h) {
   Write(tableHeader.data(), kTableHeaderSize);
 
   fieldCount_ = 0;
+  stateIsExchange_ = StateIsExchange(header.contest);
   fieldPlaces.Clear();
   writtenModes = kAdifModes;
   frequencyDecimals = 3;
@@ -350,7 +378,7 @@ bool DbFile::WriteField(std::string_view text, int width) {
 bool DbFile::WriteNumber(long value, int width, bool zeroPad) {
   // "%0*ld" or "%*ld", without the formatter: a number goes into every record.
   char digits[24];
-  const int d = zeroPad ? FormatNumber(digits, sizeof digits, value, width) : FormatNumber(digits, sizeof digits, value);
+  const int d = FormatNumber(digits, sizeof digits, value, zeroPad ? width : 0);
   if (d > width) {
     WriteBlank(width);
     return false;
@@ -371,8 +399,8 @@ void DbFile::WriteCount(const QsoRecord& q, long value, int width, std::string_v
   else WriteValue(q, value, width, name, zeroPad);
 }
 
-void DbFile::WriteExchangeNumber(const QsoRecord& q, int width) {
-  const std::string_view exchange = Text(q.exchange);
+void DbFile::WriteExchangeNumber(const QsoRecord& q, int width, std::string_view name) {
+  const std::string_view exchange = ReceivedExchange(q, stateIsExchange_);
   if (exchange.empty()) {
     WriteBlank(width);
   } else if (AllDigits(exchange) && exchange.size() <= static_cast<std::size_t>(width)) {
@@ -380,7 +408,7 @@ void DbFile::WriteExchangeNumber(const QsoRecord& q, int width) {
     record_.append(exchange);
   } else {
     WriteBlank(width);
-    Lose(q, ExchangeFieldName(q, header.contest), exchange);
+    Lose(q, name.empty() ? ExchangeFieldName(q, header.contest, exchange) : name, exchange);
   }
 }
 
@@ -448,7 +476,8 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       // sees them in a FREQ field's text; a record without fields, and the
       // kHz of 100 GHz and up, are named here.
       const bool finer = q.frequency % 10 != 0;
-      if ((q.fields.Empty() && finer) || (wide && khz % 10 != 0 && !finer)) NameChanged(fieldReport, fieldPlaces, q, "FREQ");
+      if ((q.fields.Empty() && finer) || (wide && khz % 10 != 0 && !finer))
+        NameChanged(fieldReport, fieldPlaces, q, "FREQ");
       break;
     }
     case Content::kMode: WriteField(ModeText(q.mode), width); break;
@@ -458,9 +487,11 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       WriteCount(q, sent ? SentReport(q) : q.rstRcvd, width, sent ? "RST_SENT" : "RST_RCVD");
       break;
     }
-    case Content::kExchange:
-      if (!WriteField(Text(q.exchange), width)) Lose(q, ExchangeFieldName(q, header.contest), Text(q.exchange));
+    case Content::kExchange: {
+      const std::string_view exchange = ReceivedExchange(q, stateIsExchange_);
+      if (!WriteField(exchange, width)) Lose(q, ExchangeFieldName(q, header.contest, exchange), exchange);
       break;
+    }
     case Content::kName:
       if (!WriteField(Text(q.name), width)) Lose(q, "NAME", Text(q.name));
       break;
@@ -471,7 +502,7 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
     case Content::kSerial: WriteCount(q, q.serialRcvd, width, "SRX"); break;
     case Content::kSerialOrExchange:
       if (q.serialRcvd != 0) WriteCount(q, q.serialRcvd, width, "SRX");
-      else WriteExchangeNumber(q, width);
+      else WriteExchangeNumber(q, width, "SRX");
       break;
     case Content::kPrecedence: WriteField({reinterpret_cast<const char*>(&q.precedence), 1}, width); break;
     case Content::kFdClass: WriteField({reinterpret_cast<const char*>(&q.check), 1}, width); break;
@@ -483,23 +514,19 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
     case Content::kTransmitters: WriteCount(q, q.precedence == ' ' ? 0 : q.precedence, width, "CLASS"); break;
     case Content::kCqZone: WriteCount(q, q.cqZone, width, "CQZ", true); break;
     case Content::kCqZoneBlank: WriteCount(q, q.cqZone, width, "CQZ"); break;
-    case Content::kItuZone: {
-      const IaruExchange x = IaruExchangeOf(q);
-      WriteCount(q, x.zone, width, "ITUZ", true);
-      if (!x.lost.empty()) Lose(q, "SRX_STRING", x.lost);
+    case Content::kItuZone:
+      WriteCount(q, iaru_.zone, width, "ITUZ", true);
+      if (!iaru_.lost.empty()) Lose(q, "SRX_STRING", iaru_.lost);
       break;
-    }
-    case Content::kHqStation: {
-      const IaruExchange x = IaruExchangeOf(q);
-      if (!WriteField(x.society, width)) Lose(q, "SRX_STRING", x.society);
+    case Content::kHqStation:
+      if (!WriteField(iaru_.society, width)) Lose(q, "SRX_STRING", iaru_.society);
       break;
-    }
     case Content::kTenTen: WriteCount(q, q.tenTenNumber, width, "TEN_TEN"); break;
     case Content::kArci: WriteCount(q, q.arciNumber, width, "ARCI_NUM"); break;
     case Content::kExchangeNumber: WriteExchangeNumber(q, width); break;
     case Content::kAge:
       if (q.age != 0) WriteCount(q, q.age, width, "AGE");
-      else WriteExchangeNumber(q, width);
+      else WriteExchangeNumber(q, width, "AGE");
       break;
     case Content::kGrid: {
       // A grid wider than the field is written as the square of four
@@ -509,10 +536,10 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
         WriteField(grid, width);
       } else if (grid.size() % 2 == 0 && width >= 4) {
         WriteField(grid.substr(0, 4), width);
-        NameChanged(fieldReport, fieldPlaces, q, ExchangeFieldName(q, header.contest));
+        NameChanged(fieldReport, fieldPlaces, q, ExchangeFieldName(q, header.contest, grid));
       } else {
         WriteBlank(width);
-        Lose(q, ExchangeFieldName(q, header.contest), grid);
+        Lose(q, ExchangeFieldName(q, header.contest, grid), grid);
       }
       break;
     }
@@ -527,6 +554,7 @@ int DbFile::WriteQso(const QsoRecord& q) {
   if (q.band >= kBands.size() || q.ModeOnlyNamed() || (q.mode != 0 && ModeText(q.mode).empty()) ||
       q.CallLength() > static_cast<std::size_t>(kCallWidth))
     return 0;
+  if (header.contest == kIARU) iaru_ = IaruExchangeOf(q);
   record_.clear();
   record_.push_back(' ');  // not deleted
   for (int i = 0; i < fieldCount_; ++i) WriteContent(fields_[i], q);

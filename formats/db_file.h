@@ -26,6 +26,10 @@ namespace tarvune {
 // the record lacks is no loss of the record's.
 void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoRecord& q, std::string_view name,
                    std::string_view typed);
+// Whether the record's report of this name (RST_SENT, RST_RCVD), none in
+// the record, was given and found invalid: the invalid bit is one for both
+// reports, and a record with fields tells by its field.
+bool ReportGivenInvalid(const QsoRecord& q, std::string_view name);
 // Names the values the reader found invalid (q.invalid) that the output has
 // a place for: it writes each as none. (The record's date, time, call and
 // band never reach such an output.)
@@ -39,10 +43,17 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
 // rather than a value it holds apart (a report, serial, zone, age, member
 // number or name).
 bool ExchangeTextField(std::string_view name);
-// The name of the field the record's exchange text came from, to name it:
-// the record's field with that text, else the contest's first text of its
+// Whether the contest's exchange is (or may be) a state: STATE is among its
+// names.
+bool StateIsExchange(ContestId contest);
+// The exchange text the record received: its exchange, else its state
+// where the contest's exchange is a state (the ADIF reader keeps a STATE
+// apart for some contests, Ten Ten and ARCI among them).
+std::string_view ReceivedExchange(const QsoRecord& q, bool stateIsExchange);
+// The name of the field an exchange text came from, to name it: the
+// record's field with that text, else the contest's first text of its
 // exchange, else SRX_STRING.
-std::string_view ExchangeFieldName(const QsoRecord& q, ContestId contest);
+std::string_view ExchangeFieldName(const QsoRecord& q, ContestId contest, std::string_view exchange);
 // The exchange of an IARU QSO: the ITU zone, or the society (HQ station) as
 // received. A record with fields gives the society as its SRX_STRING (the
 // ADIF reader takes a COMMENT for the exchange where that is missing, and a
@@ -107,8 +118,9 @@ class DbFile : public LogFile {
   // none; blank and named when too wide.
   void WriteCount(const QsoRecord& q, long value, int width, std::string_view name, bool zeroPad = false);
   // The exchange as a number field: digits that fit, right-aligned; any
-  // other exchange leaves the field blank and is named.
-  void WriteExchangeNumber(const QsoRecord& q, int width);
+  // other exchange leaves the field blank and is named, by name where that
+  // is given (the age, the serial it stands for), else by its field.
+  void WriteExchangeNumber(const QsoRecord& q, int width, std::string_view name = {});
   void WriteContent(const Field& field, const QsoRecord& q);
   void Lose(const QsoRecord& q, std::string_view name, std::string_view typed) {
     NameUnwritten(fieldReport, fieldPlaces, q, name, typed);
@@ -119,6 +131,8 @@ class DbFile : public LogFile {
   std::array<Field, kMaxFields> fields_{};
   int fieldCount_ = 0;
   std::string record_;
+  IaruExchange iaru_;  // an IARU QSO's, found once for its two fields
+  bool stateIsExchange_ = false;
 };
 
 }  // namespace tarvune

@@ -128,7 +128,7 @@ class ExchangeWords {
     if (word.empty() || field.empty()) return;
     // The record's exchange is named by the field it came from, found only
     // now; a field of two words (transmitters and class) is named once.
-    if (field == kExchangeWord) field = ExchangeFieldName(q_, contest_);
+    if (field == kExchangeWord) field = ExchangeFieldName(q_, contest_, word);
     if (field != lastNamed_) NameUnwritten(report_, places_, q_, field, word);
     lastNamed_ = field;
   }
@@ -174,6 +174,7 @@ int SdfFile::WriteHeader(LogHeader h) {
     if (!NotKept(header.contest, name)) fieldPlaces.Add(name);
   if (header.contest == kTOEC) fieldPlaces.Add("NAME");  // written beside the grid
   writtenModes = kKeptModes;
+  stateIsExchange_ = StateIsExchange(header.contest);
   return 1;
 }
 
@@ -211,7 +212,7 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view defaultReport = cw ? "599" : "59 ";
   rec.PutFixed(kRstSentAt, defaultReport, 3);
   const ContestId contest = header.contest;
-  if (WithoutReport(contest) || (q.rstRcvd == 0 && !(q.invalid & kValueReport))) {
+  if (WithoutReport(contest) || (q.rstRcvd == 0 && !ReportGivenInvalid(q, "RST_RCVD"))) {
     rec.PutFixed(kRstRcvdAt, defaultReport, 3);
   } else if (q.rstRcvd != 0) {
     // An RST of two or three digits; a dB report (a sign) or more digits
@@ -223,14 +224,15 @@ int SdfFile::WriteQso(const QsoRecord& q) {
 
   // The exchange text: the "-n" comment, then the contest's part.
   ExchangeWords words(FieldText(this->comment), fieldReport, fieldPlaces, q, contest);
-  const std::string_view exch = FieldText(q.exchange);
+  const std::string_view exch = ReceivedExchange(q, stateIsExchange_);
   const std::string_view name = FieldText(q.name);
   const std::string_view qth = FieldText(q.qth);
   const std::string_view section = FieldText(q.section);
   // A number whose none is a space (a check, a number of transmitters) as
   // a word: empty for none.
   auto spaced = [&](uint8_t value, char (&text)[8]) {
-    return value == ' ' ? std::string_view() : std::string_view(text, static_cast<std::size_t>(FormatNumber(text, sizeof text, value)));
+    if (value == ' ') return std::string_view();
+    return std::string_view(text, static_cast<std::size_t>(FormatNumber(text, sizeof text, value)));
   };
   char check[8];
   // The word whose area goes into columns 82-83, for the contests that have one.
@@ -286,9 +288,9 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       if (!rec.PutFixed(kGridAt, exch, 4)) {
         if (exch.size() % 2 == 0) {
           rec.PutFixed(kGridAt, exch.substr(0, 4), 4);
-          NameChanged(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest));
+          NameChanged(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest, exch));
         } else {
-          NameUnwritten(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest), exch);
+          NameUnwritten(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest, exch), exch);
         }
       }
       words.Add((contest == kGRIDLOC || contest == kTOEC) ? name : std::string_view(), "NAME");

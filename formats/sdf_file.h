@@ -27,6 +27,9 @@ class SdfFile : public LogFile {
   int WriteQso(const QsoRecord& q) override;
 
   std::shared_ptr<const AreaFile> areaFile;  // "stsec.dat": state and province codes
+
+ private:
+  bool stateIsExchange_ = false;  // StateIsExchange of the header's contest
 };
 
 }  // namespace tarvune
