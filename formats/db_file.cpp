@@ -251,7 +251,9 @@ IaruExchange IaruExchangeOf(const QsoRecord& q) {
     return x;
   }
   // Digits: the zone itself where the record has none apart (or the same
-  // one again); a zone that is none of ITU's, or a second one, is lost.
+  // one again, as the older logs give it: known at once); a zone that is
+  // none of ITU's, or a second one, is lost.
+  if (x.zone != 0 && received.size() <= 2 && DigitsValue(received) == x.zone) return x;
   const Reading<uint8_t> zone = ReadItuZone(received);
   if (zone.Valid() && (x.zone == 0 || x.zone == zone.value)) x.zone = zone.value;
   else x.lost = received;
@@ -360,32 +362,27 @@ int DbFile::WriteHeader(LogHeader h) {
 
   const uint8_t end = kHeaderEnd;
   Write(&end, 1);
-  record_.reserve(GetU16(tableHeader.data() + 10));
+  recordLength_ = GetU16(tableHeader.data() + 10);
+  record_.reserve(recordLength_);
   return 1;
 }
 
 bool DbFile::WriteField(std::string_view text, int width) {
   const std::size_t w = static_cast<std::size_t>(width);
-  if (text.size() > w) {
-    record_.append(w, ' ');
-    return false;
-  }
-  record_.append(text);
-  record_.append(w - text.size(), ' ');
-  return true;
+  const bool fits = text.size() <= w;
+  if (fits) std::memcpy(record_.data() + at_, text.data(), text.size());
+  at_ += w;
+  return fits;
 }
 
 bool DbFile::WriteNumber(long value, int width, bool zeroPad) {
   // "%0*ld" or "%*ld", without the formatter: a number goes into every record.
   char digits[24];
   const int d = FormatNumber(digits, sizeof digits, value, zeroPad ? width : 0);
-  if (d > width) {
-    WriteBlank(width);
-    return false;
-  }
-  record_.append(static_cast<std::size_t>(width - d), ' ');
-  record_.append(digits, static_cast<std::size_t>(d));
-  return true;
+  const bool fits = d <= width;
+  if (fits) std::memcpy(record_.data() + at_ + (width - d), digits, static_cast<std::size_t>(d));
+  at_ += static_cast<std::size_t>(width);
+  return fits;
 }
 
 void DbFile::WriteValue(const QsoRecord& q, long value, int width, std::string_view name, bool zeroPad) {
@@ -404,8 +401,9 @@ void DbFile::WriteExchangeNumber(const QsoRecord& q, int width, std::string_view
   if (exchange.empty()) {
     WriteBlank(width);
   } else if (AllDigits(exchange) && exchange.size() <= static_cast<std::size_t>(width)) {
-    record_.append(static_cast<std::size_t>(width) - exchange.size(), ' ');
-    record_.append(exchange);
+    std::memcpy(record_.data() + at_ + (static_cast<std::size_t>(width) - exchange.size()), exchange.data(),
+                exchange.size());
+    at_ += static_cast<std::size_t>(width);
   } else {
     WriteBlank(width);
     Lose(q, name.empty() ? ExchangeFieldName(q, header.contest, exchange) : name, exchange);
@@ -555,8 +553,9 @@ int DbFile::WriteQso(const QsoRecord& q) {
       q.CallLength() > static_cast<std::size_t>(kCallWidth))
     return 0;
   if (header.contest == kIARU) iaru_ = IaruExchangeOf(q);
-  record_.clear();
-  record_.push_back(' ');  // not deleted
+  // Every field is blank until written; the first byte says "not deleted".
+  record_.assign(recordLength_, ' ');
+  at_ = 1;
   for (int i = 0; i < fieldCount_; ++i) WriteContent(fields_[i], q);
   // A control character (a NUL character code, a line break) is stored as a blank.
   BlankControlCharacters(record_);

@@ -104,13 +104,16 @@ class DbFile : public LogFile {
   static constexpr int kMaxFields = 16;
 
   void AddField(const Field& field);
-  // Appends text to the record as a field of width places, at the left and
-  // blank-padded; text wider than the field leaves it blank (dBase's none)
-  // and gives false, for the caller to name it.
+  // The record's fields one after another, from at_ in record_ (blank
+  // before they are written).
+  //
+  // Puts text in as the next field, of width places, at the left; text
+  // wider than the field leaves it blank (dBase's none) and gives false,
+  // for the caller to name it.
   bool WriteField(std::string_view text, int width);
-  void WriteBlank(int width) { record_.append(static_cast<std::size_t>(width), ' '); }
-  // Appends a whole number right-aligned in width places, zero-padded when
-  // asked; a number too wide for its field leaves it blank and gives false.
+  void WriteBlank(int width) { at_ += static_cast<std::size_t>(width); }
+  // Puts a whole number in right-aligned, zero-padded when asked; a number
+  // too wide for its field leaves it blank and gives false.
   bool WriteNumber(long value, int width, bool zeroPad = false);
   // A number of the record: blank, and named, when too wide.
   void WriteValue(const QsoRecord& q, long value, int width, std::string_view name, bool zeroPad = false);
@@ -131,6 +134,8 @@ class DbFile : public LogFile {
   std::array<Field, kMaxFields> fields_{};
   int fieldCount_ = 0;
   std::string record_;
+  std::size_t at_ = 0;
+  std::size_t recordLength_ = 0;
   IaruExchange iaru_;  // an IARU QSO's, found once for its two fields
   bool stateIsExchange_ = false;
 };
