@@ -167,6 +167,10 @@ bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed
 
 }  // namespace
 
+bool SpaceIsNone(const QsoRecord& q, uint8_t value, std::string_view name) {
+  return value == ' ' && !q.fields.Empty() && q.fields.Find(name) == FieldList::npos;
+}
+
 bool ReportGivenInvalid(const QsoRecord& q, std::string_view name) {
   return (q.invalid & kValueReport) && (q.fields.Empty() || q.fields.Find(name) != FieldList::npos);
 }
@@ -253,10 +257,17 @@ IaruExchange IaruExchangeOf(const QsoRecord& q) {
   // Digits: the zone itself where the record has none apart (or the same
   // one again, as the older logs give it: known at once); a zone that is
   // none of ITU's, or a second one, is lost.
-  if (x.zone != 0 && received.size() <= 2 && DigitsValue(received) == x.zone) return x;
+  if (x.zone != 0 && received.size() <= 2 && DigitsValue(received) == x.zone) {
+    x.zoneText = received;
+    return x;
+  }
   const Reading<uint8_t> zone = ReadItuZone(received);
-  if (zone.Valid() && (x.zone == 0 || x.zone == zone.value)) x.zone = zone.value;
-  else x.lost = received;
+  if (zone.Valid() && (x.zone == 0 || x.zone == zone.value)) {
+    x.zone = zone.value;
+    x.zoneText = received;
+  } else {
+    x.lost = received;
+  }
   return x;
 }
 
@@ -504,12 +515,13 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       break;
     case Content::kPrecedence: WriteField({reinterpret_cast<const char*>(&q.precedence), 1}, width); break;
     case Content::kFdClass: WriteField({reinterpret_cast<const char*>(&q.check), 1}, width); break;
-    // A space is no check and no number of transmitters (a cleared record's).
     case Content::kCheck:  // 0 is a check (of 2000)
-      if (q.check == ' ') WriteBlank(width);
+      if (SpaceIsNone(q, q.check, "CHECK")) WriteBlank(width);
       else WriteValue(q, q.check, width, "CHECK");
       break;
-    case Content::kTransmitters: WriteCount(q, q.precedence == ' ' ? 0 : q.precedence, width, "CLASS"); break;
+    case Content::kTransmitters:
+      WriteCount(q, SpaceIsNone(q, q.precedence, "CLASS") ? 0 : q.precedence, width, "CLASS");
+      break;
     case Content::kCqZone: WriteCount(q, q.cqZone, width, "CQZ", true); break;
     case Content::kCqZoneBlank: WriteCount(q, q.cqZone, width, "CQZ"); break;
     case Content::kItuZone:

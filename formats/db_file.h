@@ -30,6 +30,11 @@ void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoReco
 // the record, was given and found invalid: the invalid bit is one for both
 // reports, and a record with fields tells by its field.
 bool ReportGivenInvalid(const QsoRecord& q, std::string_view name);
+// Whether a check or an FD count of transmitters (value) is none: both hold
+// a space for none (a cleared record's), which is also the number 32 (the
+// check of 1932). A record with fields tells by its field (name); the older
+// logs always give the number.
+bool SpaceIsNone(const QsoRecord& q, uint8_t value, std::string_view name);
 // Names the values the reader found invalid (q.invalid) that the output has
 // a place for: it writes each as none. (The record's date, time, call and
 // band never reach such an output.)
@@ -61,6 +66,7 @@ std::string_view ExchangeFieldName(const QsoRecord& q, ContestId contest, std::s
 // exchange of digits is the zone, where the record has none apart.
 struct IaruExchange {
   long zone = 0;
+  std::string_view zoneText;  // the zone as received, where the exchange gave it
   std::string_view society;
   std::string_view lost;  // digits that are no ITU zone, or another zone than the record's
 };

@@ -230,8 +230,8 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view section = FieldText(q.section);
   // A number whose none is a space (a check, a number of transmitters) as
   // a word: empty for none.
-  auto spaced = [&](uint8_t value, char (&text)[8]) {
-    if (value == ' ') return std::string_view();
+  auto spaced = [&](uint8_t value, std::string_view field, char (&text)[8]) {
+    if (SpaceIsNone(q, value, field)) return std::string_view();
     return std::string_view(text, static_cast<std::size_t>(FormatNumber(text, sizeof text, value)));
   };
   char check[8];
@@ -242,7 +242,7 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       words.AddNumber(q.serialRcvd, "SRX");
       const char precedence = CharOf(q.precedence);
       words.Add({&precedence, 1}, precedence == ' ' ? "" : "PRECEDENCE", true);
-      words.Add(spaced(q.check, check), "CHECK");
+      words.Add(spaced(q.check, "CHECK", check), "CHECK");
       words.Add(section, "ARRL_SECT");
       areaKey = section;
       break;
@@ -264,7 +264,7 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       words.AddNumber(q.serialRcvd, "SRX");
       break;
     case kFD: {
-      words.Add(spaced(q.precedence, check), "CLASS");
+      words.Add(spaced(q.precedence, "CLASS", check), "CLASS");
       const char fdClass = CharOf(q.check);
       words.Add({&fdClass, 1}, fdClass == ' ' ? "" : "CLASS", true);
       words.Add(section, "ARRL_SECT");
@@ -344,7 +344,8 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       // one exchange, and the society is named then.
       const IaruExchange x = IaruExchangeOf(q);
       if (x.zone != 0) {
-        words.AddNumber(x.zone, "ITUZ");
+        if (!x.zoneText.empty()) words.Add(x.zoneText, "ITUZ");  // as the log gave it ("03")
+        else words.AddNumber(x.zone, "ITUZ");
         if (!x.society.empty()) NameUnwritten(fieldReport, fieldPlaces, q, "SRX_STRING", x.society);
       } else {
         words.Add(x.society, "SRX_STRING");

@@ -528,7 +528,11 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
       {"a check of two digits", kSS, "", [](QsoRecord& q) { q.check = 0; }, "CHECK", "0", ""},
       {"a check of three digits", kSS, "", [](QsoRecord& q) { q.check = 100; }, "CHECK", "-",
        "Not written to dBase: CHECK 1"},
-      {"no check", kSS, "", [](QsoRecord&) {}, "CHECK", "-", ""},
+      // A check of 32 is the space a cleared record holds for none: an older
+      // log's record gives the number, one with fields has a CHECK or none.
+      {"a check of 32 from an older log", kSS, "", [](QsoRecord&) {}, "CHECK", "32", ""},
+      {"no check in a record with fields", kSS, "", [](QsoRecord& q) { q.fields.Add("CALL", "W1AW"); }, "CHECK", "-",
+       ""},
       {"99 transmitters", kFD, "", [](QsoRecord& q) { q.precedence = 99; }, "TX_COUNT", "99", ""},
       {"100 transmitters", kFD, "", [](QsoRecord& q) { q.precedence = 100; }, "TX_COUNT", "-",
        "Not written to dBase: CLASS 1"},
@@ -556,6 +560,12 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
          q.frequency = 2410001230u;
        },
        "freq", "241000.12", "Changed to fit dBase: FREQ 1"},
+      {"an IARU zone in the exchange alone is the zone, not a society", kIARU, "",
+       [](QsoRecord& q) { q.SetExchange("12"); }, "ituz", "12", ""},
+      {"... and leaves the HQ field empty", kIARU, "", [](QsoRecord& q) { q.SetExchange("12"); }, "HQ_STATION", "",
+       ""},
+      {"digits that are no ITU zone are named", kIARU, "", [](QsoRecord& q) { q.SetExchange("91"); }, "ituz", "-",
+       "Not written to dBase: SRX_STRING 1"},
       {"a call of 16 characters", kCQWW, "", [](QsoRecord& q) { q.SetCallText("VP2V/W1ABCDE/QRP"); }, "call",
        "VP2V/W1ABCDE/QRP", ""},
   };
@@ -577,7 +587,8 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
 
 // The SD record's narrow columns: the zone (two digits, 00 for none), the
 // member number (six), the IOTA reference (through column 90), the date
-// (two digits of the year: 1970 to 2069); the exchange of WAE, SAC and AA.
+// (two digits of the year: 1970 to 2069); the exchange of WAE, SAC and AA,
+// a Sweepstakes check, and words past the exchange text's 30 columns.
 TEST(TableStrict, SdColumnsAtAndPastTheirWidths) {
   struct Case {
     const char* what;
@@ -608,6 +619,34 @@ TEST(TableStrict, SdColumnsAtAndPastTheirWidths) {
        ""},
       {"the first day of 2070", kCQWW,
        [](QsoRecord& q) { q.timeOn = static_cast<uint32_t>(MakeUtc(2070, 1, 1, 0, 0, 0)); }, 0, 0, "", ""},
+      {"an IARU zone as the older logs give it, in the exchange too", kIARU,
+       [](QsoRecord& q) {
+         q.ituZone = 3;
+         q.SetExchange("03");
+       },
+       1, 38, " 03 ", ""},
+      {"an IARU zone in the exchange alone", kIARU, [](QsoRecord& q) { q.SetExchange("12"); }, 1, 38, " 12 ", ""},
+      {"a zone and a society: the society is named", kIARU,
+       [](QsoRecord& q) {
+         q.ituZone = 8;
+         q.SetExchange("ARRL");
+       },
+       1, 38, " 8 ", "Not written to SD: SRX_STRING 1"},
+      {"a check of 32 from an older log", kSS,
+       [](QsoRecord& q) {
+         q.serialRcvd = 12;
+         q.precedence = 'A';
+         q.SetSection("EMA");
+       },
+       1, 38, " 12A 32 EMA ", ""},
+      {"no check in a record with fields: no word (the space that is none is no 32)", kSS,
+       [](QsoRecord& q) {
+         q.serialRcvd = 12;
+         q.precedence = 'A';
+         q.SetSection("EMA");
+         q.fields.Add("CALL", "W1AW");
+       },
+       1, 38, " 12A  EMA ", ""},
       {"exchange words past column 67", kSPRINT,
        [](QsoRecord& q) {
          q.serialRcvd = 12;
