@@ -585,6 +585,13 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
   EXPECT_EQ(WriteOne<DbFile>(kCQWW, q, "dBase").result, 0);
 }
 
+// Serial 12, precedence A and section EMA, no check.
+void SweepstakesExchange(tarvune::QsoRecord& q) {
+  q.serialRcvd = 12;
+  q.precedence = 'A';
+  q.SetSection("EMA");
+}
+
 // The SD record's narrow columns: the zone (two digits, 00 for none), the
 // member number (six), the IOTA reference (through column 90), the date
 // (two digits of the year: 1970 to 2069); the exchange of WAE, SAC and AA,
@@ -632,18 +639,11 @@ TEST(TableStrict, SdColumnsAtAndPastTheirWidths) {
          q.SetExchange("ARRL");
        },
        1, 38, " 8 ", "Not written to SD: SRX_STRING 1"},
-      {"a check of 32 from an older log", kSS,
-       [](QsoRecord& q) {
-         q.serialRcvd = 12;
-         q.precedence = 'A';
-         q.SetSection("EMA");
-       },
-       1, 38, " 12A 32 EMA ", ""},
+      // A cleared record's check is a space, 32.
+      {"a check of 32 from an older log", kSS, [](QsoRecord& q) { SweepstakesExchange(q); }, 1, 38, " 12A 32 EMA ", ""},
       {"no check in a record with fields: no word (the space that is none is no 32)", kSS,
        [](QsoRecord& q) {
-         q.serialRcvd = 12;
-         q.precedence = 'A';
-         q.SetSection("EMA");
+         SweepstakesExchange(q);
          q.fields.Add("CALL", "W1AW");
        },
        1, 38, " 12A  EMA ", ""},
