@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "formats/db_file.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"
 
@@ -25,7 +26,7 @@ constexpr std::array<char, 9> kModeDigits{' ', '1', '3', '2', '3', '3', '2', '2'
 constexpr std::string_view kKeptModes[] = {"", "CW", "SSB", "RTTY"};
 
 // Columns of the record.
-constexpr int kCallAt = 0, kCallWidth = 15;
+constexpr int kCallAt = 0;
 constexpr int kZoneAt = 15;
 constexpr int kBandAt = 17;
 constexpr int kModeAt = 19;
@@ -36,12 +37,22 @@ constexpr int kCwFlagAt = 68;
 constexpr int kAreaAt = 82;
 constexpr int kIotaAt = 84;
 constexpr int kGridAt = 91;
-constexpr int kTenTenAt = 121;
+constexpr int kTenTenAt = 121, kTenTenWidth = 6;  // to column 126
+constexpr int kIotaWidth = 7;                     // columns 84-90
 
 // Contests whose exchange has no signal report.
 bool WithoutReport(ContestId c) {
   return c == kSS || c == kFD || c == kCQP || c == kNAQP || c == kGRIDLOC || c == k1010 || c == kSPRINT ||
          c == kINTSPR;
+}
+
+// The names of the contest's exchange the record's columns do not keep: the
+// name of a DXpedition or NAQP QSO, the state of a WAG, ARI or RAC QSO
+// (whose text is the QTH).
+bool NotKept(ContestId c, std::string_view name) {
+  if (c == kDXPED || c == kNAQP) return name == "NAME";
+  if (c == kWAG || c == kARI || c == kRAC) return name == "STATE" || name == "VE_PROV";
+  return false;
 }
 
 // One record under construction: 127 columns that start as blanks.
@@ -52,12 +63,20 @@ class Record {
     bytes_[SdfFile::kRecordWidth] = '\r';
     bytes_[SdfFile::kRecordWidth + 1] = '\n';
   }
-  // The text from column at, as long as it is, cut at the record's end.
-  void Put(int at, std::string_view text) { Fill(at, text, SdfFile::kRecordWidth - at); }
-  // The text in exactly width columns: cut, or padded with blanks.
-  void PutFixed(int at, std::string_view text, int width) {
+  // The text in the columns from at, blank-padded to width; text wider
+  // than that is not put in (false), for the caller to name.
+  bool PutFixed(int at, std::string_view text, int width) {
+    if (text.size() > static_cast<std::size_t>(width)) return false;
     std::memset(bytes_ + at, ' ', static_cast<std::size_t>(width));
-    Fill(at, text, width);
+    std::memcpy(bytes_ + at, text.data(), text.size());
+    return true;
+  }
+  // The text over the columns from at, the ones after it kept, when it
+  // has room there (false otherwise).
+  bool PutOver(int at, std::string_view text, int room) {
+    if (text.size() > static_cast<std::size_t>(room)) return false;
+    std::memcpy(bytes_ + at, text.data(), text.size());
+    return true;
   }
   void Set(int at, char c) { bytes_[at] = c; }
   // A text record holds printable characters only: control characters that
@@ -70,10 +89,6 @@ class Record {
   static constexpr int size() { return SdfFile::kRecordWidth + 2; }
 
  private:
-  void Fill(int at, std::string_view text, int room) {
-    std::size_t n = text.size() < static_cast<std::size_t>(room) ? text.size() : static_cast<std::size_t>(room);
-    std::memcpy(bytes_ + at, text.data(), n);
-  }
   char bytes_[SdfFile::kRecordWidth + 2];
 };
 
@@ -85,6 +100,57 @@ std::string_view FieldText(const char (&field)[N]) {
 // A character field of the record, a NUL taken as a blank so that the text
 // after it is kept.
 char CharOf(uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); }
+
+// The exchange text of columns 38-67: the "-n" comment (cut to the columns,
+// the user's own text), then the contest's words, each after a blank (a
+// word glued to the one before, as the precedence to the serial, without).
+// A word that does not fit whole is left out with every word after it, and
+// named: none is cut.
+class ExchangeWords {
+ public:
+  ExchangeWords(std::string_view comment, FieldReport& report, const FieldPlaces& places, const QsoRecord& q,
+                ContestId contest)
+      : report_(report), places_(places), q_(q), contest_(contest) {
+    size_ = comment.size() < sizeof text_ ? comment.size() : sizeof text_;
+    std::memcpy(text_, comment.data(), size_);
+  }
+  // field names the word where it is left out; "" for a word that is none
+  // (a blank for a missing precedence).
+  void Add(std::string_view word, std::string_view field, bool glued = false) {
+    const std::size_t need = word.size() + (glued ? 0 : 1);
+    if (!full_ && need <= sizeof text_ - size_) {
+      if (!glued) text_[size_++] = ' ';
+      std::memcpy(text_ + size_, word.data(), word.size());
+      size_ += word.size();
+      return;
+    }
+    full_ = true;
+    if (word.empty() || field.empty()) return;
+    // The record's exchange is named by the field it came from, found only
+    // now; a field of two words (transmitters and class) is named once.
+    if (field == kExchangeWord) field = ExchangeFieldName(q_, contest_, word);
+    if (field != lastNamed_) NameUnwritten(report_, places_, q_, field, word);
+    lastNamed_ = field;
+  }
+  void AddExchange(std::string_view word) { Add(word, kExchangeWord); }
+  // A number of the record; 0, its none, is written so too.
+  void AddNumber(long value, std::string_view field) {
+    char digits[24];
+    Add({digits, static_cast<std::size_t>(FormatNumber(digits, sizeof digits, value))}, field);
+  }
+  std::string_view Text() const { return {text_, size_}; }
+
+ private:
+  static constexpr std::string_view kExchangeWord = "exchange";
+  char text_[SdfFile::kExchangeWidth];
+  std::size_t size_ = 0;
+  bool full_ = false;
+  std::string_view lastNamed_;
+  FieldReport& report_;
+  const FieldPlaces& places_;
+  const QsoRecord& q_;
+  ContestId contest_;
+};
 
 }  // namespace
 
@@ -104,8 +170,11 @@ int SdfFile::WriteHeader(LogHeader h) {
   fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "MODE"});
   fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
   if (!WithoutReport(header.contest)) fieldPlaces.Add("RST_RCVD");
-  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  for (std::string_view name : ExchangeFieldNames(header.contest))
+    if (!NotKept(header.contest, name)) fieldPlaces.Add(name);
+  if (header.contest == kTOEC) fieldPlaces.Add("NAME");  // written beside the grid
   writtenModes = kKeptModes;
+  stateIsExchange_ = StateIsExchange(header.contest);
   return 1;
 }
 
@@ -114,14 +183,21 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   // A mode without a digit (PACTOR, GTOR, or one the numbering lacks) is
   // refused; an unknown mode (0) is written blank.
   if (q.ModeOnlyNamed() || (q.mode != 0 && (q.mode >= kModeDigits.size() || kModeDigits[q.mode] == ' '))) return 0;
+  // A call wider than its columns would be another call, and a year the
+  // two digits of the date do not give (they stand for 1970 to 2069)
+  // another date: such a QSO is refused.
+  const UtcTime t = BreakUtc(q.timeOn);
+  if (q.CallLength() > static_cast<std::size_t>(kCallWidth) || t.year < 1970 || t.year >= 2070) return 0;
 
   Record rec;
   const bool cw = q.mode == kCW;
   rec.PutFixed(kCallAt, FieldText(q.call), kCallWidth);
-  const UtcTime t = BreakUtc(q.timeOn);
-  char number[16];
-  FormatTo(number, sizeof number, "%02d%02d%02d%02d%02d", t.year % 100, t.month, t.day, t.hour, t.minute);
-  rec.PutFixed(kTimeAt, number, 10);
+  // "%02d%02d%02d%02d%02d": year, month, day, hour, minute.
+  char number[24];
+  int n = FormatNumber(number, sizeof number, t.year % 100, 2);
+  for (const int part : {t.month, t.day, t.hour, t.minute})
+    n += FormatNumber(number + n, sizeof number - static_cast<std::size_t>(n), part, 2);
+  rec.PutFixed(kTimeAt, {number, static_cast<std::size_t>(n)}, 10);
   rec.Set(kModeAt, q.mode < kModeDigits.size() ? kModeDigits[q.mode] : ' ');
   rec.PutFixed(kBandAt, kBandCodes[q.band], 2);
 
@@ -136,106 +212,171 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view defaultReport = cw ? "599" : "59 ";
   rec.PutFixed(kRstSentAt, defaultReport, 3);
   const ContestId contest = header.contest;
-  if (!WithoutReport(contest) && q.rstRcvd != 0) {
-    FormatTo(number, sizeof number, "%d", q.rstRcvd);
-    rec.PutFixed(kRstRcvdAt, number, cw ? 3 : 2);  // phone reports have two digits
-  } else {
+  if (WithoutReport(contest) || (q.rstRcvd == 0 && !ReportGivenInvalid(q, "RST_RCVD"))) {
     rec.PutFixed(kRstRcvdAt, defaultReport, 3);
+  } else if (q.rstRcvd != 0) {
+    // An RST of two or three digits; a dB report (a sign) or more digits
+    // is no RST of these columns: they stay blank, and it is named.
+    n = FormatNumber(number, sizeof number, q.rstRcvd);
+    if (q.rstRcvd < 0 || !rec.PutFixed(kRstRcvdAt, {number, static_cast<std::size_t>(n)}, 3))
+      NameUnwritten(fieldReport, fieldPlaces, q, "RST_RCVD", {number, static_cast<std::size_t>(n)});
   }
 
-  // The exchange text: the "-n" comment and a blank, then the contest's part.
-  char exchange[kExchangeWidth + 1];
-  const std::string_view comment = FieldText(this->comment);
-  const int c = static_cast<int>(comment.size());
-  const char* cm = comment.data();
-  const std::string_view exch = FieldText(q.exchange);
+  // The exchange text: the "-n" comment, then the contest's part.
+  ExchangeWords words(FieldText(this->comment), fieldReport, fieldPlaces, q, contest);
+  const std::string_view exch = ReceivedExchange(q, stateIsExchange_);
   const std::string_view name = FieldText(q.name);
   const std::string_view qth = FieldText(q.qth);
   const std::string_view section = FieldText(q.section);
-  const int e = static_cast<int>(exch.size()), n = static_cast<int>(name.size()), h = static_cast<int>(qth.size());
-  const int s = static_cast<int>(section.size());
+  // A number whose none is a space (a check, a number of transmitters) as
+  // a word: empty for none.
+  auto spaced = [&](uint8_t value, std::string_view field, char (&text)[8]) {
+    if (SpaceIsNone(q, value, field)) return std::string_view();
+    return std::string_view(text, static_cast<std::size_t>(FormatNumber(text, sizeof text, value)));
+  };
+  char check[8];
   // The word whose area goes into columns 82-83, for the contests that have one.
   std::string_view areaKey;
   switch (contest) {
-    case kSS:
-      FormatTo(exchange, sizeof exchange, "%.*s %d%c %d %.*s", c, cm, q.serialRcvd, CharOf(q.precedence), q.check, s,
-               section.data());
+    case kSS: {
+      words.AddNumber(q.serialRcvd, "SRX");
+      const char precedence = CharOf(q.precedence);
+      words.Add({&precedence, 1}, precedence == ' ' ? "" : "PRECEDENCE", true);
+      words.Add(spaced(q.check, "CHECK", check), "CHECK");
+      words.Add(section, "ARRL_SECT");
       areaKey = section;
       break;
+    }
     case kCQWW:
     case kYODX:
-      FormatTo(number, sizeof number, "%02d", q.cqZone);
-      rec.PutFixed(kZoneAt, number, 2);
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, contest == kYODX ? e : 0, exch.data());
+      // The zone in two columns; 00 is none.
+      if (q.cqZone > 99) {
+        n = FormatNumber(number, sizeof number, q.cqZone);
+        NameUnwritten(fieldReport, fieldPlaces, q, "CQZ", {number, static_cast<std::size_t>(n)});
+        rec.PutFixed(kZoneAt, "00", 2);
+      } else {
+        n = FormatNumber(number, sizeof number, q.cqZone, 2);
+        rec.PutFixed(kZoneAt, {number, static_cast<std::size_t>(n)}, 2);
+      }
+      words.AddExchange(contest == kYODX ? exch : std::string_view());
       break;
     case kWPX:
-      FormatTo(exchange, sizeof exchange, "%.*s %d", c, cm, q.serialRcvd);
+      words.AddNumber(q.serialRcvd, "SRX");
       break;
-    case kFD:
-      FormatTo(exchange, sizeof exchange, "%.*s %d%c %.*s", c, cm, q.precedence, CharOf(q.check), s, section.data());
+    case kFD: {
+      words.Add(spaced(q.precedence, "CLASS", check), "CLASS");
+      const char fdClass = CharOf(q.check);
+      words.Add({&fdClass, 1}, fdClass == ' ' ? "" : "CLASS", true);
+      words.Add(section, "ARRL_SECT");
       areaKey = exch;
       break;
+    }
     case kCQP:
-      FormatTo(exchange, sizeof exchange, "%.*s %d %.*s", c, cm, q.serialRcvd, e, exch.data());
+      words.AddNumber(q.serialRcvd, "SRX");
+      words.AddExchange(exch);
       break;
     case kARDXDX:
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, e, exch.data());
+      words.AddExchange(exch);
       areaKey = exch;
       break;
     case kVHFQSO:
     case kSTEWP:
     case kGRIDLOC:
     case kTOEC:
-      rec.PutFixed(kGridAt, exch, 4);
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, (contest == kGRIDLOC || contest == kTOEC) ? n : 0,
-               name.data());
+      // The grid in columns 91-94: a longer grid as the square of four
+      // characters it lies in (named), any other longer text not at all.
+      if (!rec.PutFixed(kGridAt, exch, 4)) {
+        if (exch.size() % 2 == 0) {
+          rec.PutFixed(kGridAt, exch.substr(0, 4), 4);
+          NameChanged(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest, exch));
+        } else {
+          NameUnwritten(fieldReport, fieldPlaces, q, ExchangeFieldName(q, contest, exch), exch);
+        }
+      }
+      words.Add((contest == kGRIDLOC || contest == kTOEC) ? name : std::string_view(), "NAME");
       break;
     case kNAQP:
-      if (e == 2) rec.PutFixed(kAreaAt, exch, 2);
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, e == 2 ? 0 : e, exch.data());
+      if (exch.size() == 2) rec.PutFixed(kAreaAt, exch, 2);
+      words.AddExchange(exch.size() == 2 ? std::string_view() : exch);
       areaKey = exch;
       break;
     case k1010:
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s %.*s", c, cm, n, name.data(), e, exch.data());
+      words.Add(name, "NAME");
+      words.AddExchange(exch);
+      // The member number in columns 121-126.
       if (q.tenTenNumber != 0) {
-        FormatTo(number, sizeof number, "%d", q.tenTenNumber);
-        rec.Put(kTenTenAt, number);
+        n = FormatNumber(number, sizeof number, q.tenTenNumber);
+        if (q.tenTenNumber < 0 || !rec.PutFixed(kTenTenAt, {number, static_cast<std::size_t>(n)}, kTenTenWidth))
+          NameUnwritten(fieldReport, fieldPlaces, q, "TEN_TEN", {number, static_cast<std::size_t>(n)});
       }
       break;
     case kSPRINT:
     case kINTSPR:
-      FormatTo(exchange, sizeof exchange, "%.*s %d %.*s %.*s", c, cm, q.serialRcvd, n, name.data(), e, exch.data());
+      words.AddNumber(q.serialRcvd, "SRX");
+      words.Add(name, "NAME");
+      words.AddExchange(exch);
       if (contest == kSPRINT) areaKey = exch;
       break;
     case kARCI:
-      FormatTo(exchange, sizeof exchange, "%.*s %d %.*s", c, cm, q.arciNumber, e, exch.data());
+      words.AddNumber(q.arciNumber, "ARCI_NUM");
+      words.AddExchange(exch);
       areaKey = exch;
       break;
     case kIOTA:
-      FormatTo(exchange, sizeof exchange, "%.*s %d %.*s", c, cm, q.serialRcvd, e, exch.data());
-      rec.Put(kIotaAt, exch);  // a reference of six or more characters runs over columns 89 and 90
+      words.AddNumber(q.serialRcvd, "SRX");
+      words.AddExchange(exch);
+      // The reference from column 84 (one of six characters runs over
+      // columns 89 and 90); a longer text stays in the exchange text alone.
+      rec.PutOver(kIotaAt, exch, kIotaWidth);
       break;
     case kHELV:
-      FormatTo(exchange, sizeof exchange, "%.*s %d %.*s", c, cm, q.serialRcvd, h, qth.data());
+      words.AddNumber(q.serialRcvd, "SRX");
+      words.Add(qth, "QTH");
       break;
     case kWAG:
     case kARI:
     case kRAC:
-      if (q.serialRcvd != 0) FormatTo(exchange, sizeof exchange, "%.*s %d %.*s", c, cm, q.serialRcvd, h, qth.data());
-      else FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, h, qth.data());
+      if (q.serialRcvd != 0) words.AddNumber(q.serialRcvd, "SRX");
+      words.Add(qth, "QTH");
+      break;
+    case kIARU: {
+      // The zone, or the society where there is none: both do not fit the
+      // one exchange, and the society is named then.
+      const IaruExchange x = IaruExchangeOf(q);
+      if (x.zone != 0) {
+        if (!x.zoneText.empty()) words.Add(x.zoneText, "ITUZ");  // as the log gave it ("03")
+        else words.AddNumber(x.zone, "ITUZ");
+        if (!x.society.empty()) NameUnwritten(fieldReport, fieldPlaces, q, "SRX_STRING", x.society);
+      } else {
+        words.Add(x.society, "SRX_STRING");
+      }
+      if (!x.lost.empty()) NameUnwritten(fieldReport, fieldPlaces, q, "SRX_STRING", x.lost);
+      break;
+    }
+    case kAA:
+      // The age, else the exchange as the log gave it.
+      if (q.age != 0) words.AddNumber(q.age, "AGE");
+      else words.AddExchange(exch);
+      break;
+    case kWAE:
+    case kSAC:
+      // The serial, else the exchange as the log gave it.
+      if (q.serialRcvd != 0) words.AddNumber(q.serialRcvd, "SRX");
+      else words.AddExchange(exch);
       break;
     default:
-      FormatTo(exchange, sizeof exchange, "%.*s %.*s", c, cm, e, exch.data());
+      words.AddExchange(exch);
       break;
   }
   if (!areaKey.empty() && areaFile) {
     if (const char* area = areaFile->Find(areaKey)) rec.PutFixed(kAreaAt, std::string_view(area).substr(0, 2), 2);
   }
-  rec.Put(kExchangeAt, exchange);
+  rec.PutFixed(kExchangeAt, words.Text(), kExchangeWidth);
   rec.Clean();
 
   ++qsoCount;
   Write(rec.data(), Record::size());
+  if (q.invalid != 0) NameInvalidValues(fieldReport, fieldPlaces, q);
   ReportFields(q);
   return 1;
 }

@@ -219,8 +219,9 @@ TEST(DbFile, OptionsAndContestLayouts) {
         " VE3ABC          " "     2" "19990331" "09050000" "160M " "SSB  " " 59" " 59" "04"}},
       {"Frequency", Station(0), cqww, {"-freq"},
        {kCall, kDate, kTimeOn, kBand, {"freq", 'N', 9, 3}, kMode, kRstSent, kRstRcvd, cqz},
-       {rec1 + "22013700" "20M  " "   14.000" "CW   " "599" "579" "14",
-        rec2 + "09050000" "160M " "    1.800" "SSB  " " 59" " 59" "04"}},
+       // A log without frequencies: none, never the band's edge.
+       {rec1 + "22013700" "20M  " "         " "CW   " "599" "579" "14",
+        rec2 + "09050000" "160M " "         " "SSB  " " 59" " 59" "04"}},
       {"NumericBand", Station(0), cqww, {"-bNumeric"},
        {kCall, kDate, kTimeOn, {"band", 'N', 6, 3}, kMode, kRstSent, kRstRcvd, cqz},
        {rec1 + "22013700" "20.000" "CW   " "599" "579" "14", rec2 + "09050000" "160.00" "SSB  " " 59" " 59" "04"}},
@@ -230,14 +231,15 @@ TEST(DbFile, OptionsAndContestLayouts) {
       {"AllOptions", Station(0), {cqww[0]}, {"-freq", "-qsonum", "-bNumeric", "-tApproach"},
        {kCall, {"QSO_NUM", 'N', 6, 0}, kDate, {"TIME_ONTM9", 'C', 8, 0}, {"band", 'N', 6, 3}, {"freq", 'N', 9, 3},
         kMode, kRstSent, kRstRcvd, cqz},
-       {" DL1XYZ          " "     1" "20001202" "22013700" "20.000" "   14.000" "CW   " "599" "579" "14"}},
+       {" DL1XYZ          " "     1" "20001202" "22013700" "20.000" "         " "CW   " "599" "579" "14"}},
       {"NoQsos", Station(0), {}, {}, {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, cqz}, {}},
-      // The precedence keeps its field when the serial number is too wide.
+      // A serial number too wide for its field leaves it blank (and is named
+      // in the loss line); the precedence keeps its field.
       {"Sweepstakes", ss, {ss1, ss2}, {},
        {kCall, kDate, kTimeOn, kBand, kMode, {"SERIAL", 'N', 4, 0}, {"PREC", 'C', 1, 0}, {"CHECK", 'N', 2, 0},
         {"SECTION", 'C', 4, 0}},
        {" W1AW            20001202" "22013700" "80M  " "CW   " "  17" "B" " 5" "CT  ",
-        " N6XYZ           19990331" "09050000" "40M  " "CW   " "****" "A" "72" "SCV "}},
+        " N6XYZ           19990331" "09050000" "40M  " "CW   " "    " "A" "72" "SCV "}},
       {"FieldDay", Station(9), {fd1, fd2}, {},
        {kCall, kDate, kTimeOn, kBand, kMode, {"TX_COUNT", 'N', 2, 0}, {"CATEGORY", 'C', 1, 0},
         {"SECTION", 'C', 4, 0}},
@@ -248,22 +250,24 @@ TEST(DbFile, OptionsAndContestLayouts) {
        {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, {"ituz", 'N', 2, 0}, {"HQ_STATION", 'C', 6, 0}},
        {" DL1XYZ          20001202" "22013700" "20M  " "CW   " "599" "599" "28" "      ",
         " W1AW            19990331" "09050000" "10M  " "SSB  " " 59" " 59" "  " "ARRL  "}},
-      // The general QSO log has a second time field; the CT log keeps no end time.
+      // The general QSO log has a second time field; the CT log keeps no end
+      // time, which is none (blank), not midnight.
       {"QsoLog", Station(0), {cqww[0]}, {"-cQSO", "-tApproach"},
        {kCall, kDate, {"TIME_ONTM9", 'C', 8, 0}, {"TIME_OFFTM9", 'C', 8, 0}, kBand, kMode, kRstSent, kRstRcvd,
         {"INFO", 'C', 8, 0}},
-       {rec1 + "22013700" "00000000" "20M  " "CW   " "599" "579" "14      "}},
+       {rec1 + "22013700" "        " "20M  " "CW   " "599" "579" "14      "}},
       {"WaeGeneric", Station(10), {Ct8Qso("OH2XX", "123", 5, 1, 57, kT1)}, {},
        {kCall, kDate, kTimeOn, kBand, kMode, kRstSent, kRstRcvd, {"INFO", 'C', 8, 0}},
        {" OH2XX           20001202" "22013700" "15M  " "CW   " "599" "579" "123     "}},
-      // Mode and band words cut or missing (an unknown mode); an exchange
-      // cut to its field.
+      // The table's mode and band words (PACKE in five places) or none (an
+      // unknown mode and band); no frequency; the zone field holds an
+      // exchange of digits only, and any other is none (and named).
       {"DxpeditionCutsAndBlanks", Station(11),
        {Ct8Qso("A", "ABCDEFGH", 0, 7, 57, kT1), Ct8Qso("B", "1", 10, 0, 57, kT1), Ct8Qso("C", "", 4, 6, 57, kT1)}, {"-freq"},
        {kCall, kDate, kTimeOn, kBand, {"freq", 'N', 9, 3}, kMode, kRstSent, kRstRcvd, cqz},
-       {" A               20001202" "22013700" "     " "    0.000" "PACKE" "599" " 57" "AB",
-        " B               20001202" "22013700" "SAT  " "    0.000" "     " " 59" " 57" "1 ",
-        " C               20001202" "22013700" "30M  " "   10.000" "AMTOR" " 59" " 57" "  "}},
+       {" A               20001202" "22013700" "     " "         " "PACKE" "599" " 57" "  ",
+        " B               20001202" "22013700" "SAT  " "         " "     " " 59" " 57" " 1",
+        " C               20001202" "22013700" "30M  " "         " "AMTOR" " 59" " 57" "  "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,8 +372,9 @@ tarvune::QsoRecord Record(const char* call, uint8_t band, uint8_t mode) {
 }  // namespace
 
 TEST(DbFile, ValuesNoCtLogCarries) {
-  // Default sent reports by mode, a received report of 0, exact frequencies,
-  // the 4 m band, and control characters in texts.
+  // Default sent reports by mode, no received report (none: blank), exact
+  // frequencies, none, the 4 m band, control characters in texts, and a
+  // received report too wide for its field (none, and named).
   std::vector<tarvune::QsoRecord> qs;
   qs.push_back(Record("W1AW", 5, 1));
   qs.back().frequency = 140259;
@@ -383,10 +388,10 @@ TEST(DbFile, ValuesNoCtLogCarries) {
   const DbTable t = WriteDirect(0, qs, "-freq ");
   const std::string common = "20000101" "01020300";
   ASSERT_EQ(t.records.size(), 4u);
-  EXPECT_EQ(t.records[0], "W1AW            " + common + "20M  " "   14.025" "CW   " "599" "  0" "        ");
-  EXPECT_EQ(t.records[1], "K1ABC           " + common + "??M  " " 1296.000" "SSB  " " 59" "  0" "        ");
-  EXPECT_EQ(t.records[2], "ABCDEFGHIJKLM   " + common + "40M  " "    7.000" "RTTY " "599" "  0" "A  B    ");
-  EXPECT_EQ(t.records[3], "N0X             " + common + "80M  " "    3.500" "PACKE" "339" "***" "        ");
+  EXPECT_EQ(t.records[0], "W1AW            " + common + "20M  " "   14.025" "CW   " "599" "   " "        ");
+  EXPECT_EQ(t.records[1], "K1ABC           " + common + "??M  " " 1296.000" "SSB  " " 59" "   " "        ");
+  EXPECT_EQ(t.records[2], "ABCDEFGHIJKLM   " + common + "40M  " "         " "RTTY " "599" "   " "A  B    ");
+  EXPECT_EQ(t.records[3], "N0X             " + common + "80M  " "         " "PACKE" "339" "   " "        ");
 }
 
 TEST(DbFile, ContestFieldContents) {
@@ -399,20 +404,22 @@ TEST(DbFile, ContestFieldContents) {
       {tarvune::kHELV, [](tarvune::QsoRecord& q) {
          q.serialRcvd = 42;
          std::memset(q.qth, 'Q', sizeof q.qth);  // a full field without terminator
-       }, "599" "  0" "  42" "QQQQQ"},
+       }, "599" "   " "  42" "     "},  // a QTH too wide for its field: none
       {tarvune::k1010, [](tarvune::QsoRecord& q) { q.SetName("RANDY"); q.SetExchange("CT"); },
        "RANDY     " "     " "CT      "},
       {tarvune::k1010, [](tarvune::QsoRecord& q) { q.tenTenNumber = 1234; }, "          " " 1234" "        "},
       {tarvune::kARCI, [](tarvune::QsoRecord& q) { q.arciNumber = 567; q.SetExchange("MA"); },
-       "599" "  0" "  567" "MA      "},
+       "599" "   " "  567" "MA      "},
       {tarvune::kYODX, [](tarvune::QsoRecord& q) { q.cqZone = 5; q.rstRcvd = 599; q.SetExchange("BV"); },
        "599" "599" " 5" "BV"},
-      {tarvune::kCQWW, [](tarvune::QsoRecord& q) { q.cqZone = 123; }, "599" "  0" "**"},
-      {tarvune::kIARU, [](tarvune::QsoRecord& q) { q.ituZone = 8; q.SetExchange("ARRL"); }, "599" "  0" "08" "      "},
-      {tarvune::kSS, [](tarvune::QsoRecord& q) { q.precedence = 0; q.check = 99; }, "   0" " " "99" "    "},
+      {tarvune::kCQWW, [](tarvune::QsoRecord& q) { q.cqZone = 123; }, "599" "   " "  "},
+      // A zone and a society: the table has a field for each.
+      {tarvune::kIARU, [](tarvune::QsoRecord& q) { q.ituZone = 8; q.SetExchange("ARRL"); }, "599" "   " "08" "ARRL  "},
+      {tarvune::kSS, [](tarvune::QsoRecord& q) { q.precedence = 0; q.check = 99; }, "    " " " "99" "    "},
       {tarvune::kVHFQSO, [](tarvune::QsoRecord& q) { q.SetExchange("FN31PR77"); }, "FN31PR77"},
+      // A name too wide for its field is none; a grid too wide is its square.
       {tarvune::kGRIDLOC, [](tarvune::QsoRecord& q) { q.SetName("ABCDEFGHIJKLMNO"); q.SetExchange("FN31PR"); },
-       "ABCDEFGHIJ" "FN31P"},
+       "          " "FN31 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.contest));

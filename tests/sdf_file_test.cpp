@@ -61,6 +61,7 @@ QsoRecord BaseQso(ModeNumber mode) {
 struct Written {
   int result;         // WriteQso's
   std::string bytes;  // the whole file
+  std::string lost;   // the loss line ("" when nothing was lost)
 };
 
 // Writes one QSO with the SD writer, in a directory holding the state and
@@ -77,7 +78,7 @@ Written WriteSd(ContestId contest, const QsoRecord& q, const char* options = "")
   EXPECT_EQ(sd.WriteHeader(h), 1);
   const int result = sd.WriteQso(q);
   sd.Close();
-  return {result, ReadFile(dir / "out.sdf")};
+  return {result, ReadFile(dir / "out.sdf"), sd.fieldReport.Line("SD")};
 }
 
 struct SdCase {
@@ -152,23 +153,35 @@ TEST(SdfFile, WritesTheWholeRecordOfEveryContestFamily) {
   }
 }
 
-TEST(SdfFile, ReceivedReportIsPaddedWithBlanksNeverNul) {
+// The received report in columns 31-33, whole: a report of three digits
+// on phone or RTTY too (599); the usual one where the log has none or the
+// contest's exchange has no report. A report the columns cannot hold (four
+// digits, a dB report) or that the reader found invalid leaves them blank
+// and is named.
+TEST(SdfFile, ReceivedReportIsWholeOrBlankAndNamed) {
   struct Case {
     ContestId contest;
     ModeNumber mode;
     int16_t rstRcvd;
+    bool invalid;
     std::string_view columns31to33;
+    std::string_view lost;
   } const cases[] = {
-      {kCQWW, kCW, 579, "579"},  {kCQWW, kSSB, 59, "59 "}, {kCQWW, kSSB, 0, "59 "},
-      {kCQWW, kCW, 59, "59 "},   {kCQWW, kCW, 0, "599"},   {kCQWW, kSSB, 599, "59 "},
-      {kCQWW, kRTTY, 599, "59 "}, {kSS, kCW, 579, "599"},   {kNAQP, kSSB, 57, "59 "},
+      {kCQWW, kCW, 579, false, "579", ""},  {kCQWW, kSSB, 59, false, "59 ", ""}, {kCQWW, kSSB, 0, false, "59 ", ""},
+      {kCQWW, kCW, 59, false, "59 ", ""},   {kCQWW, kCW, 0, false, "599", ""},   {kCQWW, kSSB, 599, false, "599", ""},
+      {kCQWW, kRTTY, 599, false, "599", ""}, {kSS, kCW, 579, false, "599", ""},   {kNAQP, kSSB, 57, false, "59 ", ""},
+      {kCQWW, kCW, 5999, false, "   ", "Not written to SD: RST_RCVD 1"},
+      {kCQWW, kRTTY, -11, false, "   ", "Not written to SD: RST_RCVD 1"},
+      {kCQWW, kCW, 0, true, "   ", "Not written to SD: RST_RCVD 1"},
   };
   for (const Case& c : cases) {
     QsoRecord q = BaseQso(c.mode);
     q.rstRcvd = c.rstRcvd;
+    if (c.invalid) q.MarkInvalid(kValueReport);
     Written w = WriteSd(c.contest, q);
     ASSERT_EQ(w.bytes.size(), 129u);
     EXPECT_EQ(w.bytes.substr(31, 3), c.columns31to33) << int(c.contest) << " mode " << int(c.mode) << " " << c.rstRcvd;
+    EXPECT_EQ(w.lost, c.lost) << c.rstRcvd;
     EXPECT_EQ(w.bytes.find('\0'), std::string::npos);
   }
 }
@@ -221,10 +234,18 @@ TEST(SdfFile, BandsAndModesWithoutCodeAreRefusedAndNothingIsWritten) {
 }
 
 // Every field full to its limit, in every contest: the record keeps its 127
-// columns, its fixed flags and its line end.
+// columns, its fixed flags and its line end. A call of 15 characters fills
+// its columns; one of 16 would be cut to another call, and the QSO is
+// refused.
 TEST(SdfFile, FullFieldsStayWithinTheirColumns) {
   QsoRecord q = BaseQso(kCW);
   q.SetCallText("ABCDEFGHIJKLMNOP");
+  for (int contest = 0; contest <= kContestCount; ++contest) {
+    const Written w = WriteSd(static_cast<ContestId>(contest), q);
+    EXPECT_EQ(w.result, 0) << contest;
+    EXPECT_EQ(w.bytes, "") << contest;
+  }
+  q.SetCallText("ABCDEFGHIJKLMNO");
   q.SetExchange(std::string(399, 'X').c_str());
   q.SetName(std::string(15, 'N').c_str());
   q.SetQth(std::string(30, 'Q').c_str());
