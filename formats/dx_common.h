@@ -1,4 +1,4 @@
-// Pieces the DXI and DX-cluster readers share: band and mode from the
+// Pieces the DXI, DX-cluster and WRTC readers share: band and mode from the
 // frequency, the month words, the time of a QSO, and the received exchange
 // each contest gets when the log itself holds none.
 #pragma once
@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
 #include "logfile/qso_record.h"
+#include "logfile/read_problem.h"
+#include "logfile/value_reading.h"
 #include "refdata/cty_file.h"
 
 namespace tarvune::dx {
@@ -21,8 +24,9 @@ struct FrequencyRow {
   ModeNumber mode;
 };
 
-// Searched in order: the first row whose limit is at least the frequency
-// gives band and mode.
+// Searched in order by the whole kHz of a frequency: the first row whose
+// limit is at least them gives the mode, and the band where the frequency
+// lies within that band's limits.
 inline constexpr std::array<FrequencyRow, 35> kFrequencyTable{{
     {1830, 1, kCW},        {1900, 1, kSSB},       {3750, 2, kCW},        {4000, 2, kSSB},
     {7150, 3, kCW},        {7300, 3, kSSB},       {10150, 4, kCW},       {14150, 5, kCW},
@@ -35,16 +39,43 @@ inline constexpr std::array<FrequencyRow, 35> kFrequencyTable{{
     {5900000, 19, kSSB},   {10500000, 20, kSSB},  {24250000, 21, kSSB},
 }};
 
-// Band and mode of a frequency in kHz. A frequency above the last row, or
-// none at all (0 or less), leaves both 0.
-inline void SetBandAndMode(QsoRecord& q, long khz) {
-  if (khz <= 0) return;
-  for (const FrequencyRow& row : kFrequencyTable)
-    if (khz <= row.limitKhz) {
-      q.band = row.band;
-      q.mode = row.mode;
+// Band and mode of a frequency in units of 100 Hz, by the table above: the
+// common case, a frequency in the band of its row, costs one comparison of
+// the band's limits. A frequency in a band the table has no row for (60 m,
+// 2190 m, 4 m) gets its band and no mode; a frequency between the bands
+// leaves both none and marks the band invalid, quoting text, never the
+// nearest band.
+inline void SetBandAndMode(QsoRecord& q, uint32_t units, std::string_view text) {
+  const long khz = static_cast<long>(units / 10);
+  std::size_t row = 0;
+  while (row < kFrequencyTable.size() && khz > kFrequencyTable[row].limitKhz) ++row;
+  if (row < kFrequencyTable.size()) {
+    const BandInfo& limits = kBandInfo[kFrequencyTable[row].band];
+    if (units >= limits.lowest && units <= limits.highest) {
+      q.band = kFrequencyTable[row].band;
+      q.mode = kFrequencyTable[row].mode;
       return;
     }
+  }
+  const Reading<BandNumber> band = BandOfFrequency(units);
+  if (!band.Valid()) {
+    q.MarkInvalid(kValueBand, "frequency " + Quoted(text) + " is in no band");
+    return;
+  }
+  q.band = band.value;
+  // Above the last row of its band (1950 kHz in 160 m): the mode of that row.
+  if (row > 0 && kFrequencyTable[row - 1].band == band.value) q.mode = kFrequencyTable[row - 1].mode;
+  else if (row < kFrequencyTable.size() && kFrequencyTable[row].band == band.value) q.mode = kFrequencyTable[row].mode;
+}
+
+// The same from the frequency as the log writes it, in kHz ("14025",
+// "14025.5"). A frequency of 0 is none: the record has no band. A text that
+// is no frequency marks the band invalid.
+inline void SetBandAndMode(QsoRecord& q, std::string_view khzText) {
+  const Reading<Frequency> frequency = ReadFrequencyKhz(khzText);
+  if (frequency.Valid()) return SetBandAndMode(q, frequency.value.units, khzText);
+  if (khzText.find_first_not_of("0.") == std::string_view::npos) return;
+  q.MarkInvalid(kValueBand, InvalidValueText("frequency", khzText, "frequency in kHz", frequency.why));
 }
 
 inline constexpr std::array<std::string_view, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -57,12 +88,51 @@ inline int MonthIndex(std::string_view word) {
   return -1;
 }
 
-// Sets timeOn from a date and time (seconds 0, as UTC); false when the
-// fields do not make a time the record can hold (1970 to 2106).
-inline bool SetTime(QsoRecord& q, long year, int month0, long day, long hour, long minute) {
-  for (long v : {year, day, hour, minute})
-    if (v < 0 || v > 9999) return false;
-  return ToRecordTime(MakeUtc(year, month0 + 1, day, hour, minute, 0), q.timeOn);
+// The parts of a QSO's date and time as the log writes them, each digits
+// alone (the year of two digits or four; 00 to 69 are 2000 to 2069), and
+// the texts that show them in a message.
+struct TimeParts {
+  std::string_view year, day, hour, minute, second;  // second empty: 0
+  int month0 = 0;  // 0 to 11
+  std::string_view dateText, timeText;
+};
+
+// Sets timeOn from the parts, read through the strict readings of a date
+// and a time. A part that is no number, a day the month lacks (2024/02/30,
+// day 00, month 13), an hour or minute past the day's (24:00:00, 23:59:60),
+// or a time the record cannot hold (before 1970, after 2106) leaves timeOn
+// 0 and marks the date or the time invalid, the text quoted: never another
+// day.
+inline void SetTime(QsoRecord& q, const TimeParts& p) {
+  auto number = [](std::string_view digits) -> int64_t {
+    if (digits.empty() || digits.size() > 4) return -1;
+    int64_t v = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  };
+  const int64_t year = number(p.year), day = number(p.day);
+  const int64_t hour = number(p.hour), minute = number(p.minute), second = p.second.empty() ? 0 : number(p.second);
+  const auto badDate = [&](std::string_view why) {
+    q.MarkInvalid(kValueDate, InvalidValueText("date", p.dateText, "date", why));
+  };
+  if (year < 0 || day < 0) return badDate(year < 0 ? "the year is no number" : "the day is no number");
+  const Reading<CivilDate> date = CheckDate(FullYear(year), p.month0 + 1, day);
+  if (!date.Valid()) return badDate(date.why);
+  if (hour < 0 || minute < 0 || second < 0) {
+    q.MarkInvalid(kValueTime, InvalidValueText("time", p.timeText, "time", "a part is no number"));
+    return;
+  }
+  const Reading<DayTime> time = CheckTime(hour, minute, second);
+  if (!time.Valid()) {
+    q.MarkInvalid(kValueTime, InvalidValueText("time", p.timeText, "time", time.why));
+    return;
+  }
+  const Reading<uint32_t> recordTime = RecordTimeOf(date.value, time.value);
+  if (!recordTime.Valid()) return badDate(recordTime.why);
+  q.timeOn = recordTime.value;
 }
 
 // The received report follows from the mode.

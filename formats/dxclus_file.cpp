@@ -16,6 +16,13 @@ constexpr int kDayAt = 23, kMonthAt = 26, kYearAt = 30, kHourAt = 35, kMinuteAt 
 constexpr int kDashAt = 25, kZuluAt = 39;
 constexpr int kLastColumnRead = kZuluAt;
 
+// A column's text without the blanks that pad it on either side.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 int DxClusFile::Open(const char* name, unsigned mode) {
@@ -51,16 +58,20 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   if (r[kFrequencyAt] < '0' || r[kFrequencyAt] > '9' || r[kDashAt] != '-' || r[kZuluAt] != 'Z')
     return refuse("no spot: " + Quoted(rec.substr(0, 40)) +
                   " lacks a frequency in column 1, the date's '-' in column 26 or 'Z' in column 40");
-  auto number = [&](int at, int width) { return LeadingNumber(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width))); };
+  // A column's text without the blanks that pad it.
+  auto column = [&](int at, int width) {
+    return TrimBlanks(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width)));
+  };
 
-  dx::SetBandAndMode(q, number(kFrequencyAt, kFrequencyWidth));
+  dx::SetBandAndMode(q, column(kFrequencyAt, kFrequencyWidth));
   // The call is left-aligned and padded with spaces; the padding is no part of it.
   q.SetCall(r + kCallAt, kCallWidth);
   if (!q.HasCallSign()) return refuse("no call sign in columns 11-23");  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
   if (month0 < 0) return refuse(Quoted(rec.substr(kMonthAt, 3)) + " in columns 27-29 is no month (Jan to Dec)");
-  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2)))
-    return refuse(Quoted(rec.substr(kDayAt, kZuluAt + 1 - kDayAt)) + " is no date and time from 1970 to 2106");
+  dx::SetTime(q, {.year = column(kYearAt, 4), .day = column(kDayAt, 2), .hour = rec.substr(kHourAt, 2),
+                  .minute = rec.substr(kMinuteAt, 2), .second = {}, .month0 = month0,
+                  .dateText = column(kDayAt, kYearAt + 4 - kDayAt), .timeText = rec.substr(kHourAt, kZuluAt + 1 - kHourAt)});
   q.rstRcvd = dx::ReceivedReport(q.mode);
   if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return refuse(dx::NoExchangeReason(header.contest));
   ++qsoCount;
