@@ -100,9 +100,18 @@ bool ReadTime(const char* dateWord, const char* timeWord, uint32_t& time) {
       !Digits(date.substr(b + 1), year))
     return false;
   year = year < 100 ? FullYear(year) : year < 1000 ? 1900 + year : year;
-  const Reading<CivilDate> civil = CheckDate(year, month, day);
   std::string_view hhmm = timeWord;
   if (hhmm.size() == 5 && (hhmm[4] == 'Z' || hhmm[4] == 'z')) hhmm.remove_suffix(1);
+  // The common case, four digits of a time and a day of the years a
+  // record holds, costs the calendar's check; any other goes through the
+  // strict readings.
+  long hour = 0, minute = 0;
+  if (hhmm.size() == 4 && Digits(hhmm.substr(0, 2), hour) && Digits(hhmm.substr(2, 2), minute) && year >= 1970 &&
+      year <= 2105 && IsCalendarTime(year, month, day, hour, minute, 0)) {
+    time = static_cast<uint32_t>(MakeUtc(year, month, day, hour, minute, 0));
+    return true;
+  }
+  const Reading<CivilDate> civil = CheckDate(year, month, day);
   const Reading<DayTime> dayTime = ReadHhmm(hhmm);
   if (!civil.Valid() || !dayTime.Valid()) return false;
   const Reading<uint32_t> recordTime = RecordTimeOf(civil.value, dayTime.value);

@@ -85,7 +85,7 @@ int DxiFile::ReadQso(QsoRecord& q) {
   if (time.size() < 4 || !AllDigits(time.substr(0, 4)))
     return refuse("no time (hhmm) after the date: the record holds " + Quoted(text.substr(0, 40)));
 
-  dx::SetBandAndMode(q, frequency);
+  dx::SetBandAndMode(q, frequency, frequencyRow_);
   q.SetCall(call.data(), static_cast<int>(call.size()));
   const int month0 = dx::MonthIndex(month);
   if (month0 < 0) return refuse(Quoted(month) + " is no month (Jan to Dec)");

@@ -47,6 +47,20 @@ bool ThreeParts(std::string_view word, char separator, std::string_view (&parts)
   return true;
 }
 
+// A report of the usual digits (59, 599: readability 1-5, strength and tone
+// 1-9), read here; any other goes to the strict reading of a report.
+bool PlainReport(std::string_view rst, int16_t& value) {
+  if (rst.size() != 2 && rst.size() != 3) return false;
+  int v = 0;
+  for (std::size_t i = 0; i < rst.size(); ++i) {
+    const char c = rst[i];
+    if (c < '1' || c > (i == 0 ? '5' : '9')) return false;
+    v = v * 10 + (c - '0');
+  }
+  value = static_cast<int16_t>(v);
+  return true;
+}
+
 bool IsBlank(std::string_view line) {
   for (char c : line)
     if (c != ' ' && c != '\t' && c != '\r') return false;
@@ -106,7 +120,8 @@ int WrtcFile::ReadQso(QsoRecord& q) {
     return refuse("a QSO line has nine words (number, call, band, mode, date, time, call worked, report, "
                   "exchange); this one has " + std::to_string(n));
 
-  if (const Reading<int32_t> number = ReadSerial(words[0]); number.Valid()) q.serialRcvd = number.value;
+  if (int64_t number = 0; dx::ReadDigits(words[0], 9, number)) q.serialRcvd = static_cast<int32_t>(number);
+  else if (const Reading<int32_t> serial = ReadSerial(words[0]); serial.Valid()) q.serialRcvd = serial.value;
   else q.MarkInvalid(kValueSerial);
   std::size_t b = 1;
   while (b < kBandWords.size() && words[2] != kBandWords[b]) ++b;
@@ -122,18 +137,20 @@ int WrtcFile::ReadQso(QsoRecord& q) {
   if (!ThreeParts(words[4], '/', date) || !ThreeParts(words[5], ':', time))
     return refuse(Quoted(std::string(words[4]) + " " + std::string(words[5])) +
                   " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106");
-  const Reading<int32_t> month = ReadWholeNumber(date[1], 0, 99);
-  if (!month.Valid() || month.value < 1 || month.value > 12) {
+  if (int64_t month = 0; !dx::ReadDigits(date[1], 2, month) || month < 1 || month > 12) {
+    const Reading<int32_t> number = ReadWholeNumber(date[1], 0, 99);
     q.MarkInvalid(kValueDate, InvalidValueText("date", words[4], "date",
-                                               month.Valid() ? "month " + std::to_string(month.value) : month.why));
+                                               number.Valid() ? "month " + std::to_string(number.value) : number.why));
   } else {
     dx::SetTime(q, {.year = date[0], .day = date[2], .hour = time[0], .minute = time[1], .second = time[2],
-                    .month0 = month.value - 1, .dateText = words[4], .timeText = words[5]});
+                    .month0 = static_cast<int>(month - 1), .dateText = words[4], .timeText = words[5]});
   }
 
   q.SetCall(words[6].data(), static_cast<int>(words[6].size()));
-  if (const Reading<Report> report = ReadReport(words[7]); report.Valid()) q.rstRcvd = report.value.value;
-  else q.MarkInvalid(kValueReport);
+  if (!PlainReport(words[7], q.rstRcvd)) {
+    if (const Reading<Report> report = ReadReport(words[7]); report.Valid()) q.rstRcvd = report.value.value;
+    else q.MarkInvalid(kValueReport);
+  }
   q.SetExchange(words[8].data(), static_cast<int>(words[8].size()));
   ++qsoCount;
   return 1;
