@@ -736,9 +736,14 @@ void PrintValue(Printed& p, Value v, const QsoRecord& q) {
     case kTenTen: return PrintNumber(p, q.tenTenNumber, false);
     case kArci: return PrintNumber(p, q.arciNumber, false);
     // A Sweepstakes check and Field Day's transmitters are numbers; the
-    // record's none for them is a blank, printed as its number as before.
-    case kCheck: return PrintNumber(p, q.check, false);
-    case kTransmitters: return PrintNumber(p, q.precedence, false);
+    // record's none for them is a blank, printed as its number (32), which
+    // reads back as that none.
+    case kCheck: case kTransmitters: {
+      const uint8_t n = v == kCheck ? q.check : q.precedence;
+      PrintNumber(p, n, false);
+      p.none = n == 0 || n == ' ';
+      return;
+    }
     case kPrecedence: case kClass: {
       const uint8_t c = v == kPrecedence ? q.precedence : q.check;
       p.none = c == 0 || c == ' ';
