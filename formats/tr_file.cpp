@@ -575,6 +575,10 @@ struct Cell {
   uint8_t width;
   Align align;
   uint8_t flags = 0;
+  // The last column the value may fill (Make sets it): one before the next
+  // cell the reader finds by its column, or the exchange's end, with a blank
+  // between them.
+  uint8_t last = 0;
 };
 enum class Tail : uint8_t {
   kMults,        // the multipliers in column 68, a blank, the points
@@ -592,6 +596,15 @@ struct Layout {
 constexpr Layout Make(std::initializer_list<Cell> cells, Tail tail = Tail::kMults, uint8_t lastColumn = 66) {
   Layout l{{}, 0, tail, lastColumn};
   for (const Cell& c : cells) l.cells[l.count++] = c;
+  for (uint8_t i = 0; i < l.count; ++i) {
+    Cell& cell = l.cells[i];
+    cell.last = lastColumn;
+    for (uint8_t j = i + 1; j < l.count; ++j) {
+      if ((l.cells[j].flags & kFixed) == 0) continue;
+      cell.last = static_cast<uint8_t>(l.cells[j].column - ((cell.flags & kTouchesNext) != 0 && j == i + 1 ? 1 : 2));
+      break;
+    }
+  }
   return l;
 }
 
@@ -911,7 +924,8 @@ void TrFile::AppendExchange(const QsoRecord& q) {
   std::size_t end = first;  // the line's length
   const auto put = [&](std::size_t column, std::string_view text) {
     if (column < first || column + text.size() > first + sizeof area) return;
-    std::memcpy(area + (column - first), text.data(), text.size());
+    char* to = area + (column - first);
+    for (const char c : text) *to++ = c;
     if (column + text.size() > end) end = column + text.size();
   };
   const auto padTo = [&](std::size_t column) {
@@ -925,22 +939,13 @@ void TrFile::AppendExchange(const QsoRecord& q) {
   for (uint8_t i = 0; i < layout.count; ++i) {
     const Cell& cell = layout.cells[i];
     PrintValue(p, cell.value, q);
-    // The last column the value may fill: one before the next cell the
-    // reader finds by its column (or the exchange's end), with a blank
-    // between them.
-    std::size_t last = layout.lastColumn;
-    for (uint8_t j = i + 1; j < layout.count; ++j) {
-      if ((layout.cells[j].flags & kFixed) == 0) continue;
-      last = layout.cells[j].column - ((cell.flags & kTouchesNext) != 0 && j == i + 1 ? 1u : 2u);
-      break;
-    }
     // A value the reader finds by its column stands at it; a word may
     // stand later, after a longer one before it.
     const auto startOf = [&](std::size_t size) {
       const std::size_t at = cell.align != kLeft && size < cell.width ? cell.column + cell.width - size : cell.column;
       return (cell.flags & kFixed) != 0 || at >= free ? at : free;
     };
-    if (startOf(p.text.size()) + p.text.size() > last + 1 || !ReadsBack(cell, p.text, blankBefore)) {
+    if (startOf(p.text.size()) + p.text.size() > cell.last + 1u || !ReadsBack(cell, p.text, blankBefore)) {
       const ValueInfo info = InfoOf(cell.value);
       fieldReport.NotWritten(info.name.empty() ? ExchangeName(q) : info.name);
       if (cell.value < kPrecedence) PrintNumber(p, 0, cell.align == kZeroPadded);
