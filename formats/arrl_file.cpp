@@ -86,24 +86,38 @@ bool Digits(std::string_view text, long& value) {
 // The date word "dd/mm/yy" and the time word "hhmm" as a record time. The
 // year is two digits (00-69 mean 2000-2069, 70-99 1970-1999), or the years
 // since 1900 as this program writes them from 2000 on ("124"), or four
-// digits. False for words that are no date and time, or a time the record
-// cannot hold.
+// digits. The time is exactly four digits, or those and the Z of UTC
+// ("1234Z"): "13000" is no time, never 13:00. False for words that are no
+// date and time, or a time the record cannot hold.
 bool ReadTime(const char* dateWord, const char* timeWord, uint32_t& time) {
   if (dateWord == nullptr || timeWord == nullptr) return false;
   const std::string_view date = dateWord;
   const std::size_t a = date.find('/');
   const std::size_t b = a == std::string_view::npos ? a : date.find('/', a + 1);
   if (b == std::string_view::npos) return false;
-  long day = 0, month = 0, year = 0, hour = 0, minute = 0;
+  long day = 0, month = 0, year = 0;
   if (!Digits(date.substr(0, a), day) || !Digits(date.substr(a + 1, b - a - 1), month) ||
       !Digits(date.substr(b + 1), year))
     return false;
   year = year < 100 ? FullYear(year) : year < 1000 ? 1900 + year : year;
-  // The time: four digits, possibly followed by a zone letter ("1234Z").
-  const std::string_view t = timeWord;
-  if (t.size() < 4 || !Digits(t.substr(0, 2), hour) || !Digits(t.substr(2, 2), minute)) return false;
-  if (!IsCalendarTime(year, month, day, hour, minute, 0)) return false;
-  return ToRecordTime(MakeUtc(year, month, day, hour, minute, 0), time);
+  std::string_view hhmm = timeWord;
+  if (hhmm.size() == 5 && (hhmm[4] == 'Z' || hhmm[4] == 'z')) hhmm.remove_suffix(1);
+  // The common case, four digits of a time and a day of the years a
+  // record holds, costs the calendar's check; any other goes through the
+  // strict readings.
+  long hour = 0, minute = 0;
+  if (hhmm.size() == 4 && Digits(hhmm.substr(0, 2), hour) && Digits(hhmm.substr(2, 2), minute) && year >= 1970 &&
+      year <= 2105 && IsCalendarTime(year, month, day, hour, minute, 0)) {
+    time = static_cast<uint32_t>(MakeUtc(year, month, day, hour, minute, 0));
+    return true;
+  }
+  const Reading<CivilDate> civil = CheckDate(year, month, day);
+  const Reading<DayTime> dayTime = ReadHhmm(hhmm);
+  if (!civil.Valid() || !dayTime.Valid()) return false;
+  const Reading<uint32_t> recordTime = RecordTimeOf(civil.value, dayTime.value);
+  if (!recordTime.Valid()) return false;
+  time = recordTime.value;
+  return true;
 }
 
 }  // namespace

@@ -16,6 +16,21 @@ constexpr int kDayAt = 23, kMonthAt = 26, kYearAt = 30, kHourAt = 35, kMinuteAt 
 constexpr int kDashAt = 25, kZuluAt = 39;
 constexpr int kLastColumnRead = kZuluAt;
 
+// The number of two digits at p (with blankFirst, a blank and a digit as
+// well), or -1.
+int TwoDigits(const char* p, bool blankFirst = false) {
+  const unsigned a = blankFirst && p[0] == ' ' ? 0 : static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
+  const unsigned b = static_cast<unsigned char>(p[1]) - static_cast<unsigned>('0');
+  return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
+}
+
+// A column's text without the blanks that pad it on either side.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 int DxClusFile::Open(const char* name, unsigned mode) {
@@ -51,16 +66,33 @@ int DxClusFile::ReadQso(QsoRecord& q) {
   if (r[kFrequencyAt] < '0' || r[kFrequencyAt] > '9' || r[kDashAt] != '-' || r[kZuluAt] != 'Z')
     return refuse("no spot: " + Quoted(rec.substr(0, 40)) +
                   " lacks a frequency in column 1, the date's '-' in column 26 or 'Z' in column 40");
-  auto number = [&](int at, int width) { return LeadingNumber(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width))); };
+  // A column's text without the blanks that pad it.
+  auto column = [&](int at, int width) {
+    return TrimBlanks(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width)));
+  };
 
-  dx::SetBandAndMode(q, number(kFrequencyAt, kFrequencyWidth));
+  dx::SetBandAndMode(q, column(kFrequencyAt, kFrequencyWidth), frequencyRow_);
   // The call is left-aligned and padded with spaces; the padding is no part of it.
   q.SetCall(r + kCallAt, kCallWidth);
   if (!q.HasCallSign()) return refuse("no call sign in columns 11-23");  // a spot without a call is no QSO
   const int month0 = dx::MonthIndex(rec.substr(kMonthAt, 3));
   if (month0 < 0) return refuse(Quoted(rec.substr(kMonthAt, 3)) + " in columns 27-29 is no month (Jan to Dec)");
-  if (!dx::SetTime(q, FullYear(number(kYearAt, 4)), month0, number(kDayAt, 2), number(kHourAt, 2), number(kMinuteAt, 2)))
-    return refuse(Quoted(rec.substr(kDayAt, kZuluAt + 1 - kDayAt)) + " is no date and time from 1970 to 2106");
+  // The common case, a day, hour and minute of two digits (the day may be
+  // one after a blank) and a year of four that name a time the record
+  // holds, read from their columns; any other through the strict readings,
+  // which say what is wrong.
+  const int day = TwoDigits(r + kDayAt, true), hour = TwoDigits(r + kHourAt), minute = TwoDigits(r + kMinuteAt);
+  const int century = TwoDigits(r + kYearAt), year = TwoDigits(r + kYearAt + 2);
+  const int fullYear = century * 100 + year;
+  if (day >= 1 && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && year >= 0 && fullYear >= 1970 &&
+      fullYear <= 2099 && (day <= 28 || IsCalendarTime(fullYear, month0 + 1, day, hour, minute, 0))) {
+    q.timeOn = static_cast<uint32_t>(MakeUtc(fullYear, month0 + 1, day, hour, minute, 0));
+  } else {
+    dx::SetTime(q, {.year = column(kYearAt, 4), .day = column(kDayAt, 2), .hour = rec.substr(kHourAt, 2),
+                    .minute = rec.substr(kMinuteAt, 2), .second = {}, .month0 = month0,
+                    .dateText = column(kDayAt, kYearAt + 4 - kDayAt),
+                    .timeText = rec.substr(kHourAt, kZuluAt + 1 - kHourAt)});
+  }
   q.rstRcvd = dx::ReceivedReport(q.mode);
   if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return refuse(dx::NoExchangeReason(header.contest));
   ++qsoCount;

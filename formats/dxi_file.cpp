@@ -85,14 +85,19 @@ int DxiFile::ReadQso(QsoRecord& q) {
   if (time.size() < 4 || !AllDigits(time.substr(0, 4)))
     return refuse("no time (hhmm) after the date: the record holds " + Quoted(text.substr(0, 40)));
 
-  dx::SetBandAndMode(q, LeadingNumber(frequency));
+  dx::SetBandAndMode(q, frequency, frequencyRow_);
   q.SetCall(call.data(), static_cast<int>(call.size()));
   const int month0 = dx::MonthIndex(month);
   if (month0 < 0) return refuse(Quoted(month) + " is no month (Jan to Dec)");
-  if (!dx::SetTime(q, FullYear(LeadingNumber(year)), month0, LeadingNumber(day), LeadingNumber(time.substr(0, 2)),
-                   LeadingNumber(time.substr(2, 2))))
-    return refuse(Quoted(std::string(day) + "-" + std::string(month) + "-" + std::string(year) + " " + std::string(time)) +
-                  " is no date and time from 1970 to 2106");
+  // The date's text as the record has it (day-month-year), for a message.
+  const std::string_view dateText(day.data(), static_cast<std::size_t>(year.data() + year.size() - day.data()));
+  if (time.size() != 4) {
+    // More than the four digits hhmm ("12345", "1234Z"): no time of the record's.
+    q.MarkInvalid(kValueTime, InvalidValueText("time", time, "time", ReadHhmm(time).why));
+  } else {
+    dx::SetTime(q, {.year = year, .day = day, .hour = time.substr(0, 2), .minute = time.substr(2, 2), .second = {},
+                    .month0 = month0, .dateText = dateText, .timeText = time});
+  }
   q.rstRcvd = dx::ReceivedReport(q.mode);
   if (!dx::SetDefaultExchange(q, header.contest, *countryFile)) return refuse(dx::NoExchangeReason(header.contest));
   ++qsoCount;

@@ -3,6 +3,7 @@
 // the exchange comes from the contest's default rule.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "logfile/log_file.h"
@@ -29,6 +30,8 @@ class DxiFile : public LogFile {
  private:
   // The number of the line (record) last read, from 1, for a refusal.
   uint64_t lineNumber_ = 0;
+  // The row of the frequency table of the QSO before (dx::SetBandAndMode).
+  std::size_t frequencyRow_ = 0;
 };
 
 }  // namespace tarvune

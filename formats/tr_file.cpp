@@ -18,8 +18,12 @@ constexpr std::array<std::string_view, kBandCount + 1> kBandLabels{
     "  4", "  2", "222", "432", "902", "1GH", "2GH", "3GH", "5GH", "10G",
     "24G", "",    "",    "",    "",    "",    "SAT", "PKT", "NOV", "LGT"};
 
-// Mode number -> the three-character mode label (RTTY and AM print blank).
-constexpr std::array<std::string_view, 6> kModeLabels{"", "CW ", "SSB", "   ", "   ", "FM "};
+// Mode number -> the three-character mode label. RTTY is the logger's
+// digital mode, "DIG"; AM and the modes beyond FM have no label, and a
+// blank label is a QSO without a mode.
+constexpr std::array<std::string_view, 6> kModeLabels{"", "CW ", "SSB", "DIG", "", "FM "};
+// Another label a listing may give RTTY.
+constexpr std::string_view kRttyLabel = "RTY";
 
 // 2070-01-01 00:00 UTC: the two-digit years of a listing read as 1970 to 2069.
 constexpr uint32_t kFirstUnlistedYear = 3155760000u;
@@ -75,9 +79,13 @@ constexpr std::string_view kUnderlineStart = "\r\n ----    ----    ----  ----  -
 
 // Columns of a QSO line.
 constexpr std::size_t kCallColumn = 29;
+// The call's columns 29-41 as the reader takes them, with a blank after them.
+constexpr std::size_t kCallWidth = 13;
 constexpr std::size_t kExchangeColumn = 43;
 constexpr std::size_t kMultColumn = 68;
 constexpr std::size_t kPointsColumn = 76;
+// Room for the columns of a line from the exchange on.
+constexpr std::size_t kLineRoom = 96;
 constexpr std::size_t kGeneralExchangeEnd = 67;
 // A line this long (or longer) is the column heading of a contest the
 // title does not name.
@@ -100,8 +108,8 @@ bool HasSentReport(ContestId id) {
   }
 }
 
-// Mode number -> the ADIF mode a listing keeps (RTTY and AM print blank).
-constexpr std::string_view kModeWords[] = {"", "CW", "SSB", "", "", "FM"};
+// Mode number -> the ADIF mode a listing keeps (AM has no label).
+constexpr std::string_view kModeWords[] = {"", "CW", "SSB", "RTTY", "", "FM"};
 
 // One character of a line; NUL past its end.
 char At(std::string_view line, std::size_t column) { return column < line.size() ? line[column] : '\0'; }
@@ -155,19 +163,6 @@ void SetText(char (&field)[N], std::string_view word) {
 void SetQth(QsoRecord& q, std::string_view word) {
   if (!word.empty()) q.SetQth(word.data(), static_cast<int>(word.size()));
 }
-
-// A record's text field as counted text for "%.*s" (fields may be full).
-struct Text {
-  int length;
-  const char* text;
-};
-template <std::size_t N>
-Text FieldText(const char (&field)[N]) {
-  return {static_cast<int>(FieldLength(field, N)), field};
-}
-
-// Precedence and check characters; a NUL prints as a blank.
-int Char(uint8_t c) { return c == 0 ? ' ' : c; }
 
 }  // namespace
 
@@ -231,32 +226,38 @@ int TrFile::Open(const char* name, unsigned mode) {
     // A byte order mark and blank lines before the title are no part of it.
     lineNumber_ = SkipLeadingBlankLines();
     ReadLine();
-    if (lineLength_ == 0 || !IsDigit(line_[0])) {
+    const bool title = lineLength_ != 0 && IsDigit(line_[0]);
+    if (!title) {
       CopyText(header.call, "NOCALL");
       // No title: a QSO line in its place is the first QSO.
       pendingQso_ = IsQsoLine(Line());
-    } else {
-      if (ReadTitle() && header.contest == kNoContest) {
-        // A contest the title does not name: the heading tells whether
-        // the lines carry a sent report.
-        header.contest = kQSO;
-        int length;
-        do {
-          length = ReadLine();
-          if (length < 0) {
-            problem.AtLine(lineNumber_ + 1, "the listing ends before its column heading (\" Band    Date    Time  QSO#  Call worked...\")");
-            File::Close();
-            return 0;
-          }
-        } while (length < kHeadingMinLength);
-        if (IsQsoLine(Line())) {
-          // No heading before the first QSO: keep that QSO for ReadQso.
-          pendingQso_ = true;
-        } else {
-          const std::string_view word = Words(Line(), kExchangeColumn, std::string_view::npos).Next();
-          sentColumn = EqualsNoCase(word, "Sent") ? 1 : 0;
-          reportColumns_ = sentColumn != 0;
+    }
+    if (!title || !ReadTitle()) {
+      // Without a title that names a contest, the listing is a general
+      // one: the reports, then the words of the exchange, kept as the
+      // general log's exchange.
+      header.contest = kQSO;
+      reportColumns_ = true;
+    } else if (header.contest == kNoContest) {
+      // A contest the title does not name: the heading tells whether
+      // the lines carry a sent report.
+      header.contest = kQSO;
+      int length;
+      do {
+        length = ReadLine();
+        if (length < 0) {
+          problem.AtLine(lineNumber_ + 1, "the listing ends before its column heading (\" Band    Date    Time  QSO#  Call worked...\")");
+          File::Close();
+          return 0;
         }
+      } while (length < kHeadingMinLength);
+      if (IsQsoLine(Line())) {
+        // No heading before the first QSO: keep that QSO for ReadQso.
+        pendingQso_ = true;
+      } else {
+        const std::string_view word = Words(Line(), kExchangeColumn, std::string_view::npos).Next();
+        sentColumn = EqualsNoCase(word, "Sent") ? 1 : 0;
+        reportColumns_ = sentColumn != 0;
       }
     }
   }
@@ -289,7 +290,7 @@ int TrFile::ReadQso(QsoRecord& q) {
 
   // A line without a call sign, or whose day, year and time are not
   // numbers of a real date, is no QSO.
-  const std::string_view call = Slice(line, kCallColumn, 13);
+  const std::string_view call = Slice(line, kCallColumn, kCallWidth);
   q.SetCall(call.data(), static_cast<int>(call.size()));
   if (!q.HasCallSign()) {
     problem.AtLine(lineNumber_, "no call sign in columns 30-42");
@@ -312,12 +313,20 @@ int TrFile::ReadQso(QsoRecord& q) {
   q.SetTimeOn(static_cast<int>(fullYear - 1900), month, static_cast<int>(LeadingNumber(day)),
               static_cast<int>(LeadingNumber(hour)), static_cast<int>(LeadingNumber(minute)));
 
+  // A blank band or mode is none; a label the listing does not have is an
+  // invalid one, never another band or mode.
   const std::string_view modeText = Slice(line, 3, 3);
-  for (std::size_t i = 1; i < kModeLabels.size(); ++i)
-    if (modeText == kModeLabels[i]) q.mode = static_cast<ModeNumber>(i);
+  std::size_t m = 1;
+  while (m < kModeLabels.size() && (kModeLabels[m].empty() || modeText != kModeLabels[m])) ++m;
+  if (m < kModeLabels.size()) q.mode = static_cast<ModeNumber>(m);
+  else if (modeText == kRttyLabel) q.mode = kRTTY;
+  else if (modeText != "   ") q.MarkInvalid(kValueMode);
   const std::string_view bandText = Slice(line, 0, 3);
-  for (std::size_t i = 1; i < kBandLabels.size(); ++i)
-    if (!kBandLabels[i].empty() && bandText == kBandLabels[i]) q.band = static_cast<BandNumber>(i);
+  std::size_t b = 1;
+  while (b < kBandLabels.size() && (kBandLabels[b].empty() || bandText != kBandLabels[b])) ++b;
+  if (b < kBandLabels.size()) q.band = static_cast<BandNumber>(b);
+  else if (bandText != "   ")
+    q.MarkInvalid(kValueBand, "band " + Quoted(bandText) + " in columns 1-3 is no band of a TR listing");
 
   q.points = static_cast<uint8_t>(LeadingNumber(Slice(line, kPointsColumn, std::string_view::npos)));
 
@@ -347,9 +356,13 @@ void TrFile::ReadExchange(QsoRecord& q) const {
     case kSS: {
       Words w(line, kExchangeColumn);
       SetI16(q.serialRcvd, w.Next());
-      const std::string_view precedence = w.Next();
-      if (!precedence.empty()) q.precedence = static_cast<uint8_t>(precedence[0]);
-      SetU8(q.check, w.Next());
+      // The precedence is a letter; a line without one goes on with the check.
+      std::string_view word = w.Next();
+      if (word.size() == 1 && !IsDigit(word[0])) {
+        q.precedence = static_cast<uint8_t>(word[0]);
+        word = w.Next();
+      }
+      SetU8(q.check, word);
       SetText(q.section, w.Next());
       break;
     }
@@ -406,14 +419,15 @@ void TrFile::ReadExchange(QsoRecord& q) const {
       break;
     }
     case kNAQP: {
+      // A blank in the name's column is a QSO without a name.
       Words w(line, kExchangeColumn);
-      SetText(q.name, w.Next());
+      if (At(line, kExchangeColumn) != ' ') SetText(q.name, w.Next());
       SetText(q.exchange, w.Next());
       break;
     }
     case kGRIDLOC: {
       Words w(line, kExchangeColumn);
-      SetText(q.name, w.Next());
+      if (At(line, kExchangeColumn) != ' ') SetText(q.name, w.Next());
       if (At(line, 55) != ' ') SetText(q.exchange, w.Next());
       break;
     }
@@ -427,7 +441,7 @@ void TrFile::ReadExchange(QsoRecord& q) const {
     }
     case k1010: {
       Words w(line, kExchangeColumn);
-      SetText(q.name, w.Next());
+      if (At(line, kExchangeColumn) != ' ') SetText(q.name, w.Next());
       // The member number is right-aligned to column 60.
       if (IsDigit(At(line, 59)) || IsDigit(At(line, 60))) SetI16(q.tenTenNumber, WordAt(line, 56));
       SetText(q.exchange, WordAt(line, 62));
@@ -435,9 +449,10 @@ void TrFile::ReadExchange(QsoRecord& q) const {
     }
     case kSPRINT:
     case kINTSPR: {
+      // The name stands in column 49: a blank there is a QSO without one.
       Words w(line, kExchangeColumn);
       SetI16(q.serialRcvd, w.Next());
-      SetText(q.name, w.Next());
+      if (At(line, 49) != ' ') SetText(q.name, w.Next());
       SetText(q.exchange, w.Next());
       break;
     }
@@ -489,7 +504,8 @@ void TrFile::ReadExchange(QsoRecord& q) const {
       SetI16(q.rstSent, w.Next());
       SetI16(q.rstRcvd, w.Next());
       SetI16(q.serialRcvd, w.Next());
-      if (At(line, 59) != ' ') SetQth(q, w.Next());
+      // The QTH right-aligned in columns 58-60.
+      if (At(line, 58) != ' ' || At(line, 59) != ' ' || At(line, 60) != ' ') SetQth(q, w.Next());
       break;
     }
     case kWAG: {
@@ -524,6 +540,258 @@ void TrFile::ReadExchange(QsoRecord& q) const {
   }
 }
 
+
+namespace {
+
+// The writer's half: each contest's exchange as cells in fixed columns.
+//
+// A cell's value is printed at its width from its column (left-aligned, or
+// right-aligned and, for a zone or an age, zero-padded to two digits). A
+// longer value runs on to the right, the words after it standing later, as
+// long as a blank is left before the next value the reader finds by its
+// column (kFixed) and before the multipliers in column 68: every column the
+// reader looks at stays where it looks for it. A value that does not fit, a
+// text the reader would not give back (a blank or a control character in
+// it, a digit first where a digit means a number) and a value the log gave
+// but that is invalid are not written: the cell holds the listing's none (0
+// for a number, blanks for a text) and the field is named in the loss line.
+enum class Value : uint8_t {
+  kRstRcvd, kSerial, kCqZone, kItuZone, kAge, kTenTen, kArci, kCheck, kTransmitters,  // numbers
+  kPrecedence, kClass,                                                                // letters
+  kSection, kName, kQth, kExchange,                                                    // texts
+};
+enum class Align : uint8_t { kLeft, kRight, kZeroPadded };
+enum CellFlag : uint8_t {
+  kBlankWhenNone = 1,    // a number of 0 prints blank, which the reader takes for none
+  kNoLeadingDigit = 2,   // the reader does not take a word that begins with a digit
+  kDigitAfterBlank = 4,  // ... when the cell before is blank (it takes the word for that cell's number)
+  kTouchesNext = 8,      // the next cell follows without a blank (Field Day's "12F")
+  kWords = 16,           // words with a blank between them (the general listing's exchange)
+  kFixed = 32,           // the reader finds the value by its column: it stands there or is not written
+};
+struct Cell {
+  Value value;
+  uint8_t column;
+  uint8_t width;
+  Align align;
+  uint8_t flags = 0;
+  // The last column the value may fill (Make sets it): one before the next
+  // cell the reader finds by its column, or the exchange's end, with a blank
+  // between them.
+  uint8_t last = 0;
+};
+enum class Tail : uint8_t {
+  kMults,        // the multipliers in column 68, a blank, the points
+  kNarrowMults,  // the multipliers in column 68, the points in two columns from 76
+  kPoints,       // a blank in column 76 and the points (no multiplier column)
+  kNone,
+};
+struct Layout {
+  std::array<Cell, 4> cells;
+  uint8_t count;
+  Tail tail;
+  uint8_t lastColumn;  // the last column the exchange fills
+};
+
+constexpr Layout Make(std::initializer_list<Cell> cells, Tail tail = Tail::kMults, uint8_t lastColumn = 66) {
+  Layout l{{}, 0, tail, lastColumn};
+  for (const Cell& c : cells) l.cells[l.count++] = c;
+  for (uint8_t i = 0; i < l.count; ++i) {
+    Cell& cell = l.cells[i];
+    cell.last = lastColumn;
+    for (uint8_t j = i + 1; j < l.count; ++j) {
+      if ((l.cells[j].flags & kFixed) == 0) continue;
+      cell.last = static_cast<uint8_t>(l.cells[j].column - ((cell.flags & kTouchesNext) != 0 && j == i + 1 ? 1 : 2));
+      break;
+    }
+  }
+  return l;
+}
+
+using enum Value;
+using Align::kLeft, Align::kRight, Align::kZeroPadded;
+// The received report after the sent one (" %-3d %-3d").
+constexpr Cell kRst{kRstRcvd, 49, 3, kLeft};
+
+constexpr Layout kSsLayout = Make({{kSerial, 43, 4, kRight}, {kPrecedence, 49, 1, kLeft},
+                                   {kCheck, 51, 2, kRight}, {kSection, 54, 5, kLeft}});
+constexpr Layout kCqZoneLayout = Make({kRst, {kCqZone, 54, 2, kZeroPadded}});
+constexpr Layout kSerialLayout = Make({kRst, {kSerial, 53, 4, kRight}});
+constexpr Layout kItuZoneLayout = Make({kRst, {kItuZone, 54, 2, kZeroPadded}});
+constexpr Layout kSocietyLayout = Make({kRst, {kExchange, 57, 5, kRight}});
+constexpr Layout kNumberLayout = Make({kRst, {kExchange, 53, 4, kRight}});
+constexpr Layout kTenMeterTextLayout = Make({kRst, {kExchange, 59, 5, kLeft}});
+constexpr Layout kAreaLayout = Make({kRst, {kExchange, 53, 5, kLeft}});
+constexpr Layout kFdLayout =
+    Make({{kTransmitters, 43, 3, kRight, kFixed | kTouchesNext}, {kClass, 46, 1, kLeft, kFixed}, {kSection, 52, 3, kLeft}});
+constexpr Layout kCqpLayout = Make({{kSerial, 44, 3, kRight}, {kExchange, 49, 4, kLeft}});
+constexpr Layout kDxpedLayout =
+    Make({kRst, {kName, 53, 11, kLeft, kFixed}, {kExchange, 65, 11, kLeft, kFixed}}, Tail::kPoints, 75);
+constexpr Layout kAgeLayout = Make({kRst, {kAge, 54, 2, kZeroPadded}});
+constexpr Layout kNameLayout = Make({{kName, 43, 8, kLeft, kFixed}, {kExchange, 55, 4, kLeft, kFixed}});
+constexpr Layout kYodxLayout = Make({kRst, {kCqZone, 54, 2, kZeroPadded}, {kExchange, 58, 9, kLeft, kFixed}});
+constexpr Layout kTenTenLayout =
+    Make({{kName, 43, 8, kLeft, kFixed}, {kTenTen, 56, 5, kRight, kFixed | kBlankWhenNone},
+          {kExchange, 62, 5, kLeft, kFixed}},
+         Tail::kNone);
+constexpr Layout kSprintLayout =
+    Make({{kSerial, 43, 4, kRight}, {kName, 49, 10, kLeft, kFixed}, {kExchange, 61, 5, kLeft}});
+constexpr Layout kJadxLayout = Make({kRst, {kExchange, 54, 3, kLeft}});
+constexpr Layout kArciLayout = Make({kRst, {kArci, 53, 4, kRight}, {kExchange, 59, 6, kLeft, kNoLeadingDigit}});
+constexpr Layout kIotaLayout =
+    Make({kRst, {kSerial, 53, 4, kRight}, {kExchange, 59, 8, kLeft, kFixed}}, Tail::kNarrowMults);
+constexpr Layout kIntSprintLayout =
+    Make({{kSerial, 43, 4, kRight}, {kName, 49, 11, kLeft, kFixed}, {kExchange, 61, 6, kLeft}}, Tail::kNarrowMults);
+constexpr Layout kStewPerryLayout =
+    Make({{kRstRcvd, 49, 3, kLeft, kBlankWhenNone}, {kExchange, 53, 4, kRight, kDigitAfterBlank}});
+constexpr Layout kHelvetiaLayout = Make({kRst, {kSerial, 53, 4, kRight}, {kQth, 58, 3, kRight, kFixed}});
+constexpr Layout kWagLayout =
+    Make({kRst, {kSerial, 53, 4, kRight, kFixed | kBlankWhenNone}, {kQth, 59, 5, kLeft}});
+constexpr Layout kAreaSerialLayout =
+    Make({kRst, {kSerial, 53, 4, kRight, kBlankWhenNone}, {kQth, 59, 5, kLeft, kDigitAfterBlank}}, Tail::kNarrowMults);
+constexpr Layout kGeneralLayout = Make({kRst, {kExchange, 53, 4, kRight, kWords}});
+
+// The layout of a contest's exchange. IARU lays a zone out otherwise than
+// a society, the ARRL 10 m contest a serial otherwise than a state.
+const Layout& LayoutOf(ContestId contest, const QsoRecord& q) {
+  switch (contest) {
+    case kSS: return kSsLayout;
+    case kCQWW: return kCqZoneLayout;
+    case kWPX: return kSerialLayout;
+    case kIARU: return q.ituZone != 0 ? kItuZoneLayout : kSocietyLayout;
+    case kARRL10: return q.ExchangeStartsWithDigit() ? kNumberLayout : kTenMeterTextLayout;
+    case kARRL160: case kCQ160: case kARDXDX: case kKCJ: return kAreaLayout;
+    case kFD: return kFdLayout;
+    case kCQP: return kCqpLayout;
+    case kDXPED: return kDxpedLayout;
+    case kAA: return kAgeLayout;
+    case kNAQP: case kGRIDLOC: return kNameLayout;
+    case kYODX: return kYodxLayout;
+    case k1010: return kTenTenLayout;
+    case kSPRINT: return kSprintLayout;
+    case kJADX: return kJadxLayout;
+    case kARCI: return kArciLayout;
+    case kIOTA: return kIotaLayout;
+    case kINTSPR: return kIntSprintLayout;
+    case kSTEWP: return kStewPerryLayout;
+    case kHELV: return kHelvetiaLayout;
+    case kWAG: return kWagLayout;
+    case kARI: case kRAC: return kAreaSerialLayout;
+    case kQSO: return kGeneralLayout;
+    default: return kNumberLayout;
+  }
+}
+
+// The ADIF name of what a cell holds, for the loss line ("" for the
+// exchange, whose name is the contest's), and the kinds of invalid value
+// (QsoValues::invalid) it may be.
+struct ValueInfo {
+  std::string_view name;
+  uint32_t kinds;
+};
+constexpr ValueInfo InfoOf(Value v) {
+  switch (v) {
+    case kRstRcvd: return {"RST_RCVD", kValueReport};
+    case kSerial: return {"SRX", kValueSerial};
+    case kCqZone: return {"CQZ", kValueCqZone};
+    case kItuZone: return {"ITUZ", kValueItuZone};
+    case kAge: return {"AGE", kValueAge};
+    case kTenTen: return {"TEN_TEN", kValueNumber};
+    case kArci: return {"ARCI_NUM", kValueNumber};
+    case kCheck: return {"CHECK", kValueCheck};
+    case kTransmitters: case kClass: return {"CLASS", kValuePrecedence | kValueCheck};
+    case kPrecedence: return {"PRECEDENCE", kValuePrecedence};
+    case kSection: return {"ARRL_SECT", kValueSection};
+    case kName: return {"NAME", kValueName};
+    case kQth: return {"QTH", 0};
+    case kExchange: return {"", kValueState | kValueSection | kValueGrid};
+  }
+  return {"", 0};
+}
+
+template <std::size_t N>
+std::string_view TextOf(const char (&field)[N]) {
+  return {field, FieldLength(field, N)};
+}
+
+// A cell's value as the listing prints it.
+struct Printed {
+  std::string_view text;
+  bool none = false;  // the record holds none: a number of 0, no text
+  char buffer[24];
+};
+
+void PrintNumber(Printed& p, long value, bool twoDigits) {
+  p.none = value == 0;
+  // The numbers of most cells (reports, zones, serials) have up to four
+  // digits: printed from the table of two-digit texts.
+  if (value >= 0 && value < 10000) {
+    const std::size_t high = static_cast<std::size_t>(value / 100), low = static_cast<std::size_t>(value % 100);
+    char* d = p.buffer;
+    if (high >= 10) *d++ = kTwoDigits[2 * high];
+    if (high > 0) *d++ = kTwoDigits[2 * high + 1];
+    if (high > 0 || low >= 10 || twoDigits) *d++ = kTwoDigits[2 * low];
+    *d++ = kTwoDigits[2 * low + 1];
+    p.text = std::string_view(p.buffer, static_cast<std::size_t>(d - p.buffer));
+    return;
+  }
+  const int n = FormatNumber(p.buffer, sizeof p.buffer, value, twoDigits ? 2 : 0);
+  p.text = std::string_view(p.buffer, static_cast<std::size_t>(n));
+}
+
+void PrintValue(Printed& p, Value v, const QsoRecord& q) {
+  switch (v) {
+    case kRstRcvd: return PrintNumber(p, q.rstRcvd, false);
+    case kSerial: return PrintNumber(p, q.serialRcvd, false);
+    case kCqZone: return PrintNumber(p, q.cqZone, true);
+    case kItuZone: return PrintNumber(p, q.ituZone, true);
+    case kAge: return PrintNumber(p, q.age, true);
+    case kTenTen: return PrintNumber(p, q.tenTenNumber, false);
+    case kArci: return PrintNumber(p, q.arciNumber, false);
+    // A Sweepstakes check and Field Day's transmitters are numbers; the
+    // record's none for them is a blank, printed as its number (32), which
+    // reads back as that none.
+    case kCheck: case kTransmitters: {
+      const uint8_t n = v == kCheck ? q.check : q.precedence;
+      PrintNumber(p, n, false);
+      p.none = n == 0 || n == ' ';
+      return;
+    }
+    case kPrecedence: case kClass: {
+      const uint8_t c = v == kPrecedence ? q.precedence : q.check;
+      p.none = c == 0 || c == ' ';
+      p.buffer[0] = static_cast<char>(c);
+      p.text = std::string_view(p.buffer, p.none ? 0 : 1);
+      return;
+    }
+    case kSection: p.text = TextOf(q.section); break;
+    case kName: p.text = TextOf(q.name); break;
+    case kQth: p.text = TextOf(q.qth); break;
+    case kExchange: p.text = TextOf(q.exchange); break;
+  }
+  p.none = p.text.empty();
+}
+
+// Whether the reader gives a cell's text back as it is: one word of
+// printable characters (with kWords, words with one blank between them);
+// a Sweepstakes precedence is a letter.
+bool ReadsBack(const Cell& cell, std::string_view text, bool blankBefore) {
+  if (cell.value < kPrecedence || text.empty()) return true;
+  const bool words = (cell.flags & kWords) != 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > ' ' && c != 0x7F) continue;
+    if (c == ' ' && words && i > 0 && i + 1 < text.size() && text[i + 1] != ' ') continue;
+    return false;
+  }
+  if (cell.value == kPrecedence) return !IsDigit(text[0]);
+  if (IsDigit(text[0]) && ((cell.flags & kNoLeadingDigit) != 0 || ((cell.flags & kDigitAfterBlank) != 0 && blankBefore)))
+    return false;
+  return true;
+}
+
+}  // namespace
+
 int TrFile::WriteHeader(LogHeader h) {
   if (!TakesContest(h.contest)) return 0;
   header = h;
@@ -556,23 +824,25 @@ void TrFile::AppendPageHeader(const QsoRecord& q) {
 }
 
 int TrFile::WriteQso(const QsoRecord& q) {
-  // A band without a label, a mode the numbering lacks, or a year the
-  // two-digit year column does not give back (1970 to 2069) cannot be
-  // listed: the record is refused rather than read back changed.
+  // A band without a label, a mode without one (AM, the digital modes but
+  // RTTY, a mode the numbering lacks), a call longer than the call column
+  // gives back, or a year the two-digit year column does not give back
+  // (1970 to 2069) cannot be listed: the record is refused rather than read
+  // back changed.
   if (q.band != 0 && (q.band >= kBandLabels.size() || kBandLabels[q.band].empty())) return 0;
-  if (q.ModeOnlyNamed()) return 0;
+  if (q.ModeOnlyNamed() || (q.mode != 0 && (q.mode >= kModeLabels.size() || kModeLabels[q.mode].empty()))) return 0;
+  if (q.call[kCallWidth] != '\0') return 0;
   if (q.timeOn >= kFirstUnlistedYear) return 0;
   ++qsoCount;
   out_.Clear();
   if ((qsoCount - 1) % kQsosPerPage == 0) AppendPageHeader(q);
   else if ((qsoCount - 1) % kQsosPerBlock == 0) out_.Append("\r\n");
+  lineStart_ = out_.size();
 
-  // A band or mode without a label prints blank in its three columns, so
-  // that every later column stays where the reader looks for it.
-  const std::string_view band = q.band < kBandLabels.size() ? kBandLabels[q.band] : "";
-  out_.Append(band.empty() ? "   " : band);
-  const std::string_view mode = q.mode < kModeLabels.size() ? kModeLabels[q.mode] : "";
-  out_.Append(mode.empty() ? "   " : mode);
+  // No band or mode prints blank in its three columns, so that every later
+  // column stays where the reader looks for it.
+  out_.Append(q.band != 0 ? kBandLabels[q.band] : "   ");
+  out_.Append(q.mode != 0 ? kModeLabels[q.mode] : "   ");
   out_.Append(' ');
   // "%d-%b-%y %H:%M "
   if (q.timeOn / 86400 != dateDay_) {
@@ -600,9 +870,18 @@ int TrFile::WriteQso(const QsoRecord& q) {
   if (n < 10000) out_.AppendNumberPadded(static_cast<long>(n), 4).Append("  ");
   else if (n < 100000) out_.AppendNumberPadded(static_cast<long>(n), 5).Append(' ');
   else out_.AppendNumberPadded(static_cast<long>(n), 6);
-  const Text call = FieldText(q.call);
-  out_.AppendAtLeast(std::string_view(call.text, static_cast<std::size_t>(call.length)), 14);
-  if (HasSentReport(header.contest)) out_.Append(' ').AppendNumberPadded(q.rstSent, 3, true).Append(' ');
+  out_.AppendAtLeast(TextOf(q.call), 14);
+  if (HasSentReport(header.contest)) {
+    // Columns 44-46, or to 47 with a blank before the received report.
+    out_.Append(' ');
+    if (q.rstSent >= -999 && q.rstSent <= 9999) {
+      out_.AppendNumberPadded(q.rstSent, 3, true).Append(' ');
+    } else {
+      out_.Append("0   ");
+      fieldReport.NotWritten("RST_SENT");
+    }
+    if (q.rstSent == 0 && (q.invalid & kValueReport) != 0) NameInvalid(q, "RST_SENT");
+  }
   AppendExchange(q);
   out_.Append("\r\n");
   ReportFields(q);
@@ -610,109 +889,102 @@ int TrFile::WriteQso(const QsoRecord& q) {
   return 1;
 }
 
+void TrFile::NameInvalid(const QsoRecord& q, std::string_view name) {
+  // A record that carries its fields has an invalid number named by that
+  // field's own check (its text is not the number written); the other
+  // fields, and every value of a record without fields, are named here.
+  if (q.fields.Empty() || FieldPlaces::DefaultCheck(name) == FieldCheck::kAsIs) fieldReport.NotWritten(name);
+}
+
+std::string_view TrFile::ExchangeName(const QsoRecord& q) const {
+  // Of the contest's fields the exchange text stands for, the first the
+  // record has, else the first of them.
+  std::string_view first;
+  for (const std::string_view name : ExchangeFieldNames(header.contest)) {
+    if (name == "RST_RCVD" || name == "SRX" || name == "CQZ" || name == "ITUZ" || name == "AGE" ||
+        name == "TEN_TEN" || name == "ARCI_NUM" || name == "NAME" || name == "QTH" || name == "CLASS" ||
+        name == "ARRL_SECT" || name == "PRECEDENCE" || name == "CHECK")
+      continue;
+    if (q.fields.Has(name)) return name;
+    if (first.empty()) first = name;
+  }
+  return first.empty() ? "SRX_STRING" : first;
+}
+
 void TrFile::AppendExchange(const QsoRecord& q) {
-  const Text exchange = FieldText(q.exchange);
-  const Text name = FieldText(q.name);
-  const Text qth = FieldText(q.qth);
-  const Text section = FieldText(q.section);
-  const Text mults = FieldText(q.mults);
-  const int r = q.rstRcvd;
-  bool tail = true;          // multipliers and points follow
-  bool narrowPoints = false; // points in two columns right after the multipliers
-  switch (header.contest) {
-    case kSS:
-      out_.Appendf("%4d  %c %2d %-5.*s         ", q.serialRcvd, Char(q.precedence), q.check, section.length,
-                   section.text);
+  const Layout& layout = LayoutOf(header.contest, q);
+  // An IARU line holds the zone or the society, not both.
+  if (&layout == &kItuZoneLayout && q.exchange[0] != '\0') fieldReport.NotWritten(ExchangeName(q));
+  // The rest of the line is laid out in blanks, each value copied to its
+  // columns, and appended at once. Every value is bounded by the columns
+  // of its cell and the multipliers and points by their fields' sizes.
+  const std::size_t first = out_.size() - lineStart_;
+  char area[kLineRoom];
+  std::memset(area, ' ', sizeof area);
+  std::size_t end = first;  // the line's length
+  const auto put = [&](std::size_t column, std::string_view text) {
+    if (column < first || column + text.size() > first + sizeof area) return;
+    char* to = area + (column - first);
+    for (const char c : text) *to++ = c;
+    if (column + text.size() > end) end = column + text.size();
+  };
+  const auto padTo = [&](std::size_t column) {
+    if (column > end) end = column < first + sizeof area ? column : first + sizeof area;
+  };
+  Printed p;
+  bool blankBefore = false;
+  // The first column the next value may take: the line holds a blank
+  // before it.
+  std::size_t free = first;
+  for (uint8_t i = 0; i < layout.count; ++i) {
+    const Cell& cell = layout.cells[i];
+    PrintValue(p, cell.value, q);
+    // A value the reader finds by its column stands at it; a word may
+    // stand later, after a longer one before it.
+    const auto startOf = [&](std::size_t size) {
+      const std::size_t at = cell.align != kLeft && size < cell.width ? cell.column + cell.width - size : cell.column;
+      return (cell.flags & kFixed) != 0 || at >= free ? at : free;
+    };
+    if (startOf(p.text.size()) + p.text.size() > cell.last + 1u || !ReadsBack(cell, p.text, blankBefore)) {
+      const ValueInfo info = InfoOf(cell.value);
+      fieldReport.NotWritten(info.name.empty() ? ExchangeName(q) : info.name);
+      if (cell.value < kPrecedence) PrintNumber(p, 0, cell.align == kZeroPadded);
+      else p.text = {}, p.none = true;
+    } else if (p.none && (q.invalid & InfoOf(cell.value).kinds) != 0) {
+      const ValueInfo info = InfoOf(cell.value);
+      NameInvalid(q, info.name.empty() ? ExchangeName(q) : info.name);
+    }
+    if (p.none && (cell.flags & kBlankWhenNone) != 0) p.text = {};
+    if (!p.text.empty()) {
+      const std::size_t start = startOf(p.text.size());
+      put(start, p.text);
+      free = start + p.text.size() + ((cell.flags & kTouchesNext) != 0 ? 0 : 1);
+    }
+    padTo(cell.column + cell.width);
+    blankBefore = p.text.empty();
+  }
+  switch (layout.tail) {
+    case Tail::kMults:
+    case Tail::kNarrowMults: {
+      // "%-8s %d", or "%-8s%2d" for the narrow points.
+      const std::string_view mults = TextOf(q.mults);
+      put(kMultColumn, mults);
+      padTo(kMultColumn + 8);
+      PrintNumber(p, q.points, false);
+      if (layout.tail == Tail::kNarrowMults && p.text.size() < 2) ++end;
+      else if (layout.tail == Tail::kMults) ++end;
+      put(end, p.text);
       break;
-    case kCQWW:
-      // " %-3d  %02d            ", the columns of most lines, appended directly.
-      out_.Append(' ').AppendNumberPadded(r, 3, true).Append("  ").AppendNumber(q.cqZone, 2).Append("            ");
+    }
+    case Tail::kPoints:
+      padTo(kPointsColumn + 1);
+      PrintNumber(p, q.points, false);
+      put(end, p.text);
       break;
-    case kWPX:
-      out_.Appendf(" %-3d %4d           ", r, q.serialRcvd);
-      break;
-    case kIARU:
-      if (q.ituZone != 0) out_.Appendf(" %-3d  %02d            ", r, q.ituZone);
-      else out_.Appendf(" %-3d     %5.*s      ", r, exchange.length, exchange.text);
-      break;
-    case kARRL10:
-      if (q.ExchangeStartsWithDigit()) out_.Appendf(" %-3d %4.*s           ", r, exchange.length, exchange.text);
-      else out_.Appendf(" %-3d       %-5.*s    ", r, exchange.length, exchange.text);
-      break;
-    case kARRL160: case kCQ160: case kARDXDX: case kKCJ:
-      out_.Appendf(" %-3d %-5.*s          ", r, exchange.length, exchange.text);
-      break;
-    case kFD:
-      out_.Appendf("%3d%c     %-3.*s             ", q.precedence, Char(q.check), section.length, section.text);
-      break;
-    case kCQP:
-      out_.Appendf(" %3d  %-4.*s               ", q.serialRcvd, exchange.length, exchange.text);
-      break;
-    case kDXPED:
-      out_.Appendf(" %-3d %-11.*s %-11.*s %d", r, name.length, name.text, exchange.length, exchange.text,
-                   q.points);
-      tail = false;
-      break;
-    case kAA:
-      out_.Appendf(" %-3d  %02d            ", r, q.age);
-      break;
-    case kNAQP: case kGRIDLOC:
-      out_.Appendf("%-8.*s    %-4.*s         ", name.length, name.text, exchange.length, exchange.text);
-      break;
-    case kYODX:
-      out_.Appendf(" %-3d  %02d  %-9.*s ", r, q.cqZone, exchange.length, exchange.text);
-      break;
-    case k1010:
-      if (q.tenTenNumber == 0)
-        out_.Appendf("%-8.*s           %-5.*s", name.length, name.text, exchange.length, exchange.text);
-      else
-        out_.Appendf("%-8.*s     %5d %-5.*s", name.length, name.text, q.tenTenNumber, exchange.length,
-                     exchange.text);
-      tail = false;
-      break;
-    case kSPRINT:
-      out_.Appendf("%4d  %-10.*s  %-5.*s  ", q.serialRcvd, name.length, name.text, exchange.length, exchange.text);
-      break;
-    case kJADX:
-      out_.Appendf(" %-3d  %-3.*s           ", r, exchange.length, exchange.text);
-      break;
-    case kARCI:
-      // Both widths keep the QTH in column 59 and the multipliers in 68.
-      if (static_cast<uint16_t>(q.arciNumber) >= 10000)
-        out_.Appendf(" %-3d %5d %-6.*s   ", r, q.arciNumber, exchange.length, exchange.text);
-      else
-        out_.Appendf(" %-3d %4d  %-6.*s   ", r, q.arciNumber, exchange.length, exchange.text);
-      break;
-    case kIOTA:
-      out_.Appendf(" %-3d %4d  %-8.*s ", r, q.serialRcvd, exchange.length, exchange.text);
-      narrowPoints = true;
-      break;
-    case kINTSPR:
-      out_.Appendf("%4d  %-11.*s %-6.*s ", q.serialRcvd, name.length, name.text, exchange.length, exchange.text);
-      narrowPoints = true;
-      break;
-    case kSTEWP:
-      if (r != 0) out_.Appendf(" %-3d %4.*s           ", r, exchange.length, exchange.text);
-      else out_.Appendf("     %4.*s           ", exchange.length, exchange.text);
-      break;
-    case kHELV:
-      out_.Appendf(" %-3d %4d %3.*s       ", r, q.serialRcvd, qth.length, qth.text);
-      break;
-    case kWAG: case kARI: case kRAC:
-      if (q.serialRcvd == 0) out_.Appendf(" %-3d       %-5.*s    ", r, qth.length, qth.text);
-      else out_.Appendf(" %-3d %4d  %-5.*s    ", r, q.serialRcvd, qth.length, qth.text);
-      narrowPoints = header.contest != kWAG;
-      break;
-    default:
-      out_.Appendf(" %-3d %4.*s           ", r, exchange.length, exchange.text);
+    case Tail::kNone:
       break;
   }
-  if (tail) {
-    // "%-8.*s%2d" or "%-8.*s %d"
-    out_.AppendAtLeast(std::string_view(mults.text, static_cast<std::size_t>(mults.length)), 8);
-    if (narrowPoints) out_.AppendNumberPadded(q.points, 2);
-    else out_.Append(' ').AppendNumber(q.points);
-  }
+  out_.Append(std::string_view(area, end - first));
 }
 
 }  // namespace tarvune

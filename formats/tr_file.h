@@ -50,7 +50,14 @@ class TrFile : public LogFile {
   bool ReadTitle();
   void ReadExchange(QsoRecord& q) const;
   void AppendPageHeader(const QsoRecord& q);
+  // The exchange's cells and the multipliers and points after them, each
+  // in its columns of the line begun at lineStart_.
   void AppendExchange(const QsoRecord& q);
+  // Names in the loss line an invalid value written as none, unless the
+  // field's own check names it.
+  void NameInvalid(const QsoRecord& q, std::string_view name);
+  // The ADIF name of the contest's exchange text, for the loss line.
+  std::string_view ExchangeName(const QsoRecord& q) const;
 
   char line_[kLineSize] = {};
   std::size_t lineLength_ = 0;
@@ -64,6 +71,8 @@ class TrFile : public LogFile {
   // The number of the line last read (from 1), for a refusal.
   uint64_t lineNumber_ = 0;
   TextLine out_;
+  // Where the QSO line being written begins in out_.
+  std::size_t lineStart_ = 0;
   // "DD-Mon-YY " of the day (days since 1970) of the last QSO written: a
   // log's QSOs come in time order, and a day's date is made once.
   uint32_t dateDay_ = UINT32_MAX;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "logfile/calendar.h"
+#include "formats/dx_common.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -16,6 +16,7 @@ namespace {
 constexpr std::array<std::string_view, 10> kBandWords{"", "160", "80", "40", "30", "20", "18", "15", "12", "10"};
 
 constexpr int kWordCount = 9;
+
 
 // The words of a line: runs of spaces separate them, a CR ends the line.
 // Returns how many were found (at most max).
@@ -34,15 +35,29 @@ int SplitWords(std::string_view line, std::string_view* words, int max) {
   return n;
 }
 
-// Splits a word such as 2000/07/08 or 12:34:56 into its three numbers;
-// false unless it has exactly three parts.
-bool ThreeNumbers(std::string_view word, char separator, long (&parts)[3]) {
+// Splits a word such as 2000/07/08 or 12:34:56 into its three parts;
+// false unless it has exactly three.
+bool ThreeParts(std::string_view word, char separator, std::string_view (&parts)[3]) {
   for (int k = 0; k < 3; ++k) {
     std::size_t end = word.find(separator);
     if ((k < 2) != (end != std::string_view::npos)) return false;
-    parts[k] = LeadingNumber(word.substr(0, end));
+    parts[k] = word.substr(0, end);
     if (k < 2) word.remove_prefix(end + 1);
   }
+  return true;
+}
+
+// A report of the usual digits (59, 599: readability 1-5, strength and tone
+// 1-9), read here; any other goes to the strict reading of a report.
+bool PlainReport(std::string_view rst, int16_t& value) {
+  if (rst.size() != 2 && rst.size() != 3) return false;
+  int v = 0;
+  for (std::size_t i = 0; i < rst.size(); ++i) {
+    const char c = rst[i];
+    if (c < '1' || c > (i == 0 ? '5' : '9')) return false;
+    v = v * 10 + (c - '0');
+  }
+  value = static_cast<int16_t>(v);
   return true;
 }
 
@@ -105,27 +120,37 @@ int WrtcFile::ReadQso(QsoRecord& q) {
     return refuse("a QSO line has nine words (number, call, band, mode, date, time, call worked, report, "
                   "exchange); this one has " + std::to_string(n));
 
-  q.serialRcvd = static_cast<int16_t>(LeadingNumber(words[0]));
-  for (std::size_t b = 1; b < kBandWords.size(); ++b)
-    if (words[2] == kBandWords[b]) q.band = static_cast<BandNumber>(b);
+  if (int64_t number = 0; dx::ReadDigits(words[0], 9, number)) q.serialRcvd = static_cast<int32_t>(number);
+  else if (const Reading<int32_t> serial = ReadSerial(words[0]); serial.Valid()) q.serialRcvd = serial.value;
+  else q.MarkInvalid(kValueSerial);
+  std::size_t b = 1;
+  while (b < kBandWords.size() && words[2] != kBandWords[b]) ++b;
+  if (b < kBandWords.size()) q.band = static_cast<BandNumber>(b);
+  else q.MarkInvalid(kValueBand, InvalidValueText("band", words[2], "band of a WRTC log", "160 80 40 30 20 18 15 12 10"));
   if (words[3] == "CW") q.mode = kCW;
   else if (words[3] == "SSB") q.mode = kSSB;
   else return refuse(Quoted(words[3]) + " is no mode of a WRTC log (CW, SSB)");
 
-  const auto badDate = [&] {
+  // A date or time whose words lack a part is no QSO line; one whose parts
+  // name no day or time of day is a QSO whose date or time is invalid.
+  std::string_view date[3], time[3];
+  if (!ThreeParts(words[4], '/', date) || !ThreeParts(words[5], ':', time))
     return refuse(Quoted(std::string(words[4]) + " " + std::string(words[5])) +
                   " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106");
-  };
-  long date[3], time[3];
-  if (!ThreeNumbers(words[4], '/', date) || !ThreeNumbers(words[5], ':', time)) return badDate();
-  for (long v : {date[0], date[1], date[2], time[0], time[1], time[2]})
-    if (v < 0 || v > 9999) return badDate();
-  // A date the record's time cannot hold stops the run.
-  if (!ToRecordTime(MakeUtc(FullYear(date[0]), date[1], date[2], time[0], time[1], time[2]), q.timeOn))
-    return badDate();
+  if (int64_t month = 0; !dx::ReadDigits(date[1], 2, month) || month < 1 || month > 12) {
+    const Reading<int32_t> number = ReadWholeNumber(date[1], 0, 99);
+    q.MarkInvalid(kValueDate, InvalidValueText("date", words[4], "date",
+                                               number.Valid() ? "month " + std::to_string(number.value) : number.why));
+  } else {
+    dx::SetTime(q, {.year = date[0], .day = date[2], .hour = time[0], .minute = time[1], .second = time[2],
+                    .month0 = static_cast<int>(month - 1), .dateText = words[4], .timeText = words[5]});
+  }
 
   q.SetCall(words[6].data(), static_cast<int>(words[6].size()));
-  q.rstRcvd = static_cast<int16_t>(LeadingNumber(words[7]));
+  if (!PlainReport(words[7], q.rstRcvd)) {
+    if (const Reading<Report> report = ReadReport(words[7]); report.Valid()) q.rstRcvd = report.value.value;
+    else q.MarkInvalid(kValueReport);
+  }
   q.SetExchange(words[8].data(), static_cast<int>(words[8].size()));
   ++qsoCount;
   return 1;

@@ -331,3 +331,43 @@ TEST(ArrlFile, NeedsTheContestWhenRead) {
   EXPECT_NE(r.output.find("Error opening in.log\n\r"), std::string::npos) << r.output;
   EXPECT_FALSE(Exists(dir / "out.cab"));
 }
+
+// A time is exactly four digits hhmm (or those and the Z of UTC): a fifth
+// digit, a missing one or an hour or minute past the day's is refused at
+// its line like an impossible date, never read as another time.
+TEST(ArrlFile, TimesAreFourDigits) {
+  struct Case {
+    const char* time;
+    int hour, minute;  // -1: refused
+  } const cases[] = {{"1300", 13, 0},  {"1300Z", 13, 0}, {"0000", 0, 0},  {"2359", 23, 59},
+                     {"13000", -1, 0}, {"130", -1, 0},   {"2400", -1, 0}, {"1260", -1, 0},
+                     {"13:00", -1, 0}, {"1300L", -1, 0}, {"+130", -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    TempDir dir;
+    const std::string good = "20  CW  02/12/100 2201 1     DL1XYZ         599       579 100   * 2  0\r\n";
+    WriteFile(dir / "in.log", good + "20  CW  02/12/100 " + c.time + " 2     OK1ABC         599       589 KW      3  0\r\n");
+    tarvune::ArrlFile f;
+    ASSERT_EQ(f.Open((dir / "in.log").c_str(), tarvune::kInputMode), 1);
+    ASSERT_EQ(f.ParseOptions("-cARRLDX "), 1);
+    tarvune::QsoRecord q;
+    ASSERT_EQ(f.ReadQso(q), 1);
+    ASSERT_EQ(f.ReadQso(q), c.hour >= 0 ? 1 : 0);
+    if (c.hour >= 0) {
+      EXPECT_EQ(q.timeOn, Utc(2000, 12, 2, c.hour, c.minute));
+    } else {
+      EXPECT_FALSE(f.AtEnd());
+      EXPECT_EQ(f.problem.Line("in.log"), std::string("in.log:2: \"02/12/100 ") + c.time +
+                                             "\" is no date and time (dd/mm/yy hhmm) after the band and mode");
+    }
+  }
+
+  // End to end: the QSO before it is converted, the run stops with exit 2.
+  TempDir dir;
+  WriteFile(dir / "in.log", "20  CW  02/12/100 2201 1     DL1XYZ         599       579 100   * 2  0\r\n"
+                            "20  CW  02/12/100 13000 2     OK1ABC         599       589 KW      3  0\r\n");
+  const RunResult run = RunTarvune(dir, {"in.log", "out.bin", "-cARRLDX"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("in.log:2: \"02/12/100 13000\" is no date and time"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Processed 1 QSO's"), std::string::npos) << run.output;
+}

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ct8_builder.h"
 #include "formats/dxclus_file.h"
 #include "formats/dxi_file.h"
+#include "logfile/bands.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"
 
@@ -57,35 +59,62 @@ std::vector<QsoRecord> ReadAll(const std::string& path, const char* options = ""
   return out;
 }
 
-// Band and mode from the frequency, for both readers.
+// What each reader makes of one record per frequency (in kHz): the DXI
+// reader's records, then the DX-cluster reader's.
+std::pair<std::vector<QsoRecord>, std::vector<QsoRecord>> ReadFrequencies(const std::vector<const char*>& khz) {
+  TempDir dir;
+  std::string dxi, cluster;
+  for (const char* f : khz) {
+    dxi += DxiRecord(f, "DL1ABC", "12-Mar-24", "1234");
+    cluster += ClusterRecord(f, "DL1ABC", "12", "Mar", "2024", "1234");
+  }
+  WriteFile(dir / "dxi.dat", dxi);
+  WriteFile(dir / "cluster.dat", cluster);
+  auto read = std::make_pair(ReadAll<DxiFile>(dir / "dxi.dat"), ReadAll<DxClusFile>(dir / "cluster.dat"));
+  EXPECT_EQ(read.first.size(), khz.size());
+  EXPECT_EQ(read.second.size(), khz.size());
+  return read;
+}
+
+// Band and mode from the frequency, for both readers. A frequency in no
+// band, or a text that is no frequency, leaves the band invalid (the record
+// is named, not written), never the band nearest to it; 0 is no frequency.
 TEST(DxLogs, BandAndModeFollowFromTheFrequency) {
   struct Case {
     const char* khz;
     BandNumber band;
     ModeNumber mode;
     int16_t rstRcvd;
+    const char* why = nullptr;  // a band that is invalid, and why
   } const cases[] = {
       {"1830", 1, kCW, 599},       {"1831", 1, kSSB, 59},      {"3799.9", 2, kSSB, 59},   {"7150", 3, kCW, 599},
       {"7150.9", 3, kCW, 599},     {"7151", 3, kSSB, 59},      {"10120", 4, kCW, 599},    {"14025.0", 5, kCW, 599},
       {"14200", 5, kSSB, 59},      {"18120", 6, kSSB, 59},     {"21450", 7, kSSB, 59},    {"24890", 8, kCW, 599},
       {"28500", 9, kSSB, 59},      {"50200", 10, kSSB, 59},    {"52000", 10, kFM, 59},    {"144050", 12, kCW, 599},
       {"146520", 12, kFM, 59},     {"222100", 13, kCW, 599},   {"432100", 14, kSSB, 59},  {"1296000", 16, kSSB, 59},
-      {"10368000", 20, kSSB, 59},  {"24250000", 21, kSSB, 59}, {"24250001", 0, 0, 59},    {"0", 0, 0, 59},
+      {"10368000", 20, kSSB, 59},  {"24250000", 21, kSSB, 59}, {"0", 0, 0, 59},
+      // Bands the table has no row for: the band from its limits, no mode.
+      {"136", kBand2190m, 0, 59},  {"137.8", kBand2190m, 0, 59}, {"5357", kBand60m, 0, 59}, {"70200", 11, 0, 59},
+      // Above the last row of a band: that row's mode.
+      {"1950", 1, kSSB, 59},       {"5910000", 19, kSSB, 59},
+      // Between the bands, and no frequency.
+      {"14400", 0, 0, 59, "frequency \"14400\" is in no band"},
+      {"5000", 0, 0, 59, "frequency \"5000\" is in no band"},
+      {"135.6", 0, 0, 59, "frequency \"135.6\" is in no band"},
+      {"137.9", 0, 0, 59, "frequency \"137.9\" is in no band"},
+      {"7300.5", 0, 0, 59, "frequency \"7300.5\" is in no band"},
+      {"24250001", 0, 0, 59, "frequency \"24250001\" is in no band"},
+      {"14025,5", 0, 0, 59, "frequency \"14025,5\" is no frequency in kHz (a comma in it)"},
+      {"14O25", 0, 0, 59, "frequency \"14O25\" is no frequency in kHz (the letter O in it)"},
   };
-  TempDir dir;
-  std::string dxi, cluster;
-  for (const Case& c : cases) {
-    dxi += DxiRecord(c.khz, "DL1ABC", "12-Mar-24", "1234");
-    cluster += ClusterRecord(c.khz, "DL1ABC", "12", "Mar", "2024", "1234");
-  }
-  WriteFile(dir / "dxi.dat", dxi);
-  WriteFile(dir / "cluster.dat", cluster);
-  const std::vector<QsoRecord> fromDxi = ReadAll<DxiFile>(dir / "dxi.dat");
-  const std::vector<QsoRecord> fromCluster = ReadAll<DxClusFile>(dir / "cluster.dat");
-  ASSERT_EQ(fromDxi.size(), std::size(cases));
-  ASSERT_EQ(fromCluster.size(), std::size(cases));
+  std::vector<const char*> khz;
+  for (const Case& c : cases) khz.push_back(c.khz);
+  const auto [fromDxi, fromCluster] = ReadFrequencies(khz);
+  ASSERT_EQ(fromDxi.size() + fromCluster.size(), 2 * std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     for (const QsoRecord* q : {&fromDxi[i], &fromCluster[i]}) {
+      EXPECT_EQ(q->invalid, cases[i].why ? kValueBand : 0u) << cases[i].khz << ": " << q->invalidWhy;
+      EXPECT_EQ(q->invalidWhy, cases[i].why ? cases[i].why : "");
       EXPECT_EQ(q->band, cases[i].band) << cases[i].khz;
       EXPECT_EQ(q->mode, cases[i].mode) << cases[i].khz;
       EXPECT_EQ(q->rstRcvd, cases[i].rstRcvd) << cases[i].khz;
@@ -234,6 +263,62 @@ TEST(DxLogsRun, RefusedRecordsStopTheConversion) {
       {"DX-cluster: a record without a call", "log.dat",
        kSpot + ClusterRecord("14025.0", "", "12", "Mar", "2024", "1234"), nullptr, 1, true},
   });
+}
+
+// Impossible dates and times and frequencies between bands: each record is
+// named with its line and not written, the good ones around it are converted
+// as a log of them alone is, and the run ends with exit 2.
+TEST(DxLogsRun, ImpossibleValuesAreNamedWithTheirLines) {
+  struct Bad {
+    const char* khz;
+    const char* day;
+    const char* month;
+    const char* year;  // four digits; the DXI record takes the last two
+    const char* hhmm;
+    const char* dxiWhy;
+    const char* clusterWhy;
+  } const bad[] = {
+      {"14025", "30", "Feb", "2024", "1234", "date \"30-Feb-24\" is no date (day 30 of February 2024)",
+       "date \"30-Feb-2024\" is no date (day 30 of February 2024)"},
+      {"14025", "29", "Feb", "2023", "1234", "date \"29-Feb-23\" is no date (day 29 of February 2023)",
+       "date \"29-Feb-2023\" is no date (day 29 of February 2023)"},
+      {"14025", "00", "Mar", "2024", "1234", "date \"00-Mar-24\" is no date (day 0)",
+       "date \"00-Mar-2024\" is no date (day 0)"},
+      {"14025", "12", "Mar", "2024", "2400", "time \"2400\" is no time (hour 24)", "time \"2400Z\" is no time (hour 24)"},
+      {"14025", "12", "Mar", "2024", "2360", "time \"2360\" is no time (minute 60)",
+       "time \"2360Z\" is no time (minute 60)"},
+      {"14400", "12", "Mar", "2024", "1234", "frequency \"14400\" is in no band", "frequency \"14400\" is in no band"},
+      {"5000", "12", "Mar", "2024", "1234", "frequency \"5000\" is in no band", "frequency \"5000\" is in no band"},
+      {"136", "12", "Mar", "1969", "1234", "date \"12-Mar-1969\" is no date (before 1970)",
+       "date \"12-Mar-1969\" is no date (before 1970)"},
+  };
+  struct Good {
+    const char* khz;
+    const char* call;
+  } const good[] = {{"14025", "DL1ABC"}, {"7010", "W1AW"}, {"21300", "JA1XYZ"}};
+  for (const bool cluster : {false, true}) {
+    SCOPED_TRACE(cluster ? "DX-cluster" : "DXI");
+    const auto record = [&](const char* khz, const char* call, const char* day, const char* month, const char* year,
+                            const char* hhmm) {
+      if (cluster) return ClusterRecord(khz, call, day, month, year, hhmm);
+      const std::string y = std::string(year).substr(std::string(year) == "1969" ? 0 : 2);
+      return DxiRecord(khz, call, std::string(day) + "-" + month + "-" + y, hhmm);
+    };
+    // A good record first, then each bad one followed by a good one.
+    std::string mixed = record(good[0].khz, good[0].call, "12", "Mar", "2024", "1200");
+    std::string alone = mixed;
+    std::string named;
+    int line = 1;
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+      const Bad& b = bad[i];
+      const Good& g = good[1 + i % 2];
+      mixed += record(b.khz, "K1ABC", b.day, b.month, b.year, b.hhmm) + record(g.khz, g.call, "12", "Mar", "2024", "1300");
+      alone += record(g.khz, g.call, "12", "Mar", "2024", "1300");
+      named += "log.dat:" + std::to_string(line + 1) + ": " + (cluster ? b.clusterWhy : b.dxiWhy) + "\n\r";
+      line += 2;
+    }
+    ExpectNamedAndNotWritten("log.dat", mixed, alone, named, static_cast<std::size_t>(line), std::size(bad));
+  }
 }
 
 // A last record shorter than the others: read when it still holds every

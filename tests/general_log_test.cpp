@@ -97,9 +97,9 @@ TEST(LossLine, EachOldWriterNamesWhatItCouldNotKeep) {
   }
 }
 
-// Texts and numbers kept as they are give no line; a call cut to the
-// record's width, a serial written without its zeros, "59+20" as 59 and a
-// mode the format writes as another do.
+// Texts and numbers kept as they are give no line (RTTY too, which the
+// listing writes as its digital mode); a call cut to the record's width, a
+// serial written without its zeros and "59+20" as 59 do.
 TEST(LossLine, ChangedToFit) {
   struct Case {
     std::vector<Field> fields;
@@ -110,7 +110,7 @@ TEST(LossLine, ChangedToFit) {
       {{{"CALL", "DL1XYZ/PORTABLE1"}}, kNoContest, "Changed to fit X: CALL 1"},
       {{{"RST_RCVD", "59+20"}}, kNoContest, "Changed to fit X: RST_RCVD 1"},
       {{{"SRX", "045"}}, kWPX, "Changed to fit X: SRX 1"},
-      {{{"MODE", "RTTY"}}, kNoContest, "Changed to fit X: MODE 1"},
+      {{{"MODE", "RTTY"}}, kNoContest, ""},
       {{{"MODE", "cw"}, {"TIME_ON", "123400"}, {"CQZ", "014"}}, kCQWW, ""},
       {{{"STATION_CALLSIGN", "K2XX"}, {"CONTEST_ID", "CQ-WW-CW"}}, kNoContest,
        "Not written to X: STATION_CALLSIGN 1, CONTEST_ID 1"},

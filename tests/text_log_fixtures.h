@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ct8_builder.h"
+#include "test_util.h"
 
 namespace testutil {
 
@@ -61,5 +64,26 @@ inline std::vector<uint8_t> WrittenCt8Header(uint8_t contestCode, const std::str
 }
 
 inline std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+// Converts a log (named name) with records the run names and does not
+// write, and the log of its other records alone: the run prints each name
+// ("name:line: why" and a line end, in named), ends with the count of the
+// records not written and exit 2, and writes what the log of the others
+// gives (a CT 8 log: 50 bytes a QSO after the header).
+inline void ExpectNamedAndNotWritten(const std::string& name, const std::string& log, const std::string& othersAlone,
+                                     const std::string& named, std::size_t processed, std::size_t notWritten) {
+  TempDir dir;
+  WriteFile(dir / name, log);
+  WriteFile(dir / ("alone-" + name), othersAlone);
+  const RunResult run = RunTarvune(dir, {name, "out.bin"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, std::string(kBanner) + named + "Conversion Complete!\n\rProcessed " +
+                            std::to_string(processed) + " QSO's\n\rNot written: " + std::to_string(notWritten) +
+                            " QSO's whose date, time, call or band is invalid\n\r");
+  const RunResult alone = RunTarvune(dir, {"alone-" + name, "alone.bin"});
+  EXPECT_EQ(alone.status, 0) << alone.output;
+  EXPECT_EQ(ReadFile(dir / "out.bin"), ReadFile(dir / "alone.bin"));
+  EXPECT_EQ(ReadFile(dir / "out.bin").size(), 1024u + 50u * (processed - notWritten));
+}
 
 }  // namespace testutil

@@ -186,8 +186,8 @@ std::vector<PageCase> PageCases() {
     cases.push_back(c);
   }
   {
-    // The one-space contest name and no exchange headings. RTTY prints a
-    // blank mode; a mode and a band without a label keep their columns.
+    // The one-space contest name and no exchange headings. RTTY is the
+    // listing's digital mode, DIG; no mode and no band keep their columns.
     PageCase c{"general QSOs", 0, "-cQSO", {}, {}};
     Ct8Record a = Rec("JA1XYZ", 5, 1, Ct8Time(2024, 1, 7, 8, 9));
     a.word28 = 57;
@@ -201,7 +201,7 @@ std::vector<PageCase> PageCases() {
     c.records = {a, b, z};
     c.expected = PageHeader("2024   K1ABC", "", "") +
                  Lines({" 15CW  07-Jan-24 08:09    1  JA1XYZ         599  579   OK                    0",
-                        " 20    07-Jan-24 09:10    2  VK2ABC         599  59  JOHN                    0",
+                        " 20DIG 07-Jan-24 09:10    2  VK2ABC         599  59  JOHN                    0",
                         "       08-Jan-24 23:59    3  ZL1AA          59   55    NZ                    0"});
     cases.push_back(c);
   }
@@ -424,7 +424,7 @@ TEST(TrListingReading, FixedColumns) {
     int wantMultCount;
   } const cases[] = {
       {"  6", "SSB", "01-mar-49", "K", 10, 2, "2049-03-01 23:58:00", "K", 1},
-      {"160", "   ", "31-DEC-70", "*   W3", 1, 4, "1970-12-31 23:58:00", "", 0},
+      {"160", "   ", "31-DEC-70", "*   W3", 1, 0, "1970-12-31 23:58:00", "", 0},
       {" 7 ", "FM ", "15-Jul-00", "DL OH W3", 0, 5, "2000-07-15 23:58:00", "DL OH", 2},
       {"LGT", "RY ", "29-Feb-24", " W3", 30, 0, "2024-02-29 23:58:00", "", 0},
   };
@@ -473,12 +473,12 @@ TEST(TrListingReading, Titles) {
       {"2005 Mystery Contest W1XX", {"", rcvdHeading, qso}, "2005", 28, "W1XX", 0},
       // Nothing after the last blank: no call sign.
       {"2006 CQ WW Contest ", {qso}, "2006", 3, "", 0},
-      // No blank at or after column 5: neither contest nor call.
-      {"2007 CQWW", {qso}, "2007", 0, "", 0},
-      {"1999", {qso}, "1999", 0, "", 0},
-      // Not a title.
-      {"", {qso}, "", 0, "NOCALL", 0},
-      {"Contest log of K1ABC", {qso}, "", 0, "NOCALL", 0},
+      // No blank at or after column 5: neither contest nor call, a general listing.
+      {"2007 CQWW", {qso}, "2007", 28, "", 0},
+      {"1999", {qso}, "1999", 28, "", 0},
+      // Not a title: a general listing.
+      {"", {qso}, "", 28, "NOCALL", 0},
+      {"Contest log of K1ABC", {qso}, "", 28, "NOCALL", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -707,6 +707,266 @@ TEST(TrListingRoundTrip, EveryLayoutGivesBackItsFields) {
     EXPECT_EQ(in.ReadQso(back), 0);
     EXPECT_TRUE(in.AtEnd());
   }
+}
+
+// ---------------------------------------------------------------------------
+// Modes: RTTY is the listing's digital mode; a mode the listing has no
+// label for is refused, never written blank; a blank mode reads as none.
+
+// Opens dir/log.dat as a listing of the contest, its header given.
+void OpenListing(TrFile& out, const TempDir& dir, tarvune::ContestId contest) {
+  ASSERT_EQ(out.Open((dir / "log.dat").c_str(), tarvune::kOutputMode), 1);
+  tarvune::LogHeader h{};
+  h.contest = contest;
+  tarvune::CopyText(h.call, "K1ABC");
+  ASSERT_EQ(out.WriteHeader(h), 1);
+}
+
+TEST(TrListingModes, RttyWrittenAsDigitalAndOtherModesRefused) {
+  struct Case {
+    tarvune::ModeNumber mode;
+    const char* modeName;
+    int written;
+    const char* label;  // columns 3-5
+  } const cases[] = {
+      {tarvune::kCW, "", 1, "CW "},   {tarvune::kSSB, "", 1, "SSB"}, {tarvune::kRTTY, "", 1, "DIG"},
+      {tarvune::kFM, "", 1, "FM "},   {0, "", 1, "   "},
+      {tarvune::kAM, "", 0, ""},      {6, "", 0, ""},  {7, "", 0, ""},  {9, "", 0, ""},
+      {0, "FT8", 0, ""},              {0, "PSK", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " " + c.modeName);
+    TempDir dir;
+    TrFile out;
+    OpenListing(out, dir, tarvune::kCQWW);
+    QsoRecord q = CommonFields(false);
+    q.mode = c.mode;
+    q.SetModeName(c.modeName, static_cast<int>(std::strlen(c.modeName)));
+    q.rstSent = 599;
+    q.rstRcvd = 599;
+    q.cqZone = 5;
+    EXPECT_EQ(out.WriteQso(q), c.written);
+    out.Close();
+    const std::string listing = ReadFile(dir / "log.dat");
+    if (!c.written) {
+      EXPECT_EQ(listing, "");
+      continue;
+    }
+    const std::string line = listing.substr(listing.rfind("\r\n", listing.size() - 3) + 2);
+    EXPECT_EQ(line.substr(3, 3), c.label);
+    TrFile in;
+    ASSERT_EQ(in.Open((dir / "log.dat").c_str(), tarvune::kInputMode), 1);
+    QsoRecord back;
+    ASSERT_EQ(in.ReadQso(back), 1);
+    EXPECT_EQ(back.mode, c.mode);
+    EXPECT_EQ(back.invalid, 0u);
+  }
+}
+
+TEST(TrListingModes, LabelsReadAsTheirModesAndNeverAsAm) {
+  struct Case {
+    const char* label;
+    tarvune::ModeNumber mode;
+    bool invalid;
+  } const cases[] = {{"CW ", tarvune::kCW, false},  {"SSB", tarvune::kSSB, false}, {"DIG", tarvune::kRTTY, false},
+                     {"RTY", tarvune::kRTTY, false}, {"FM ", tarvune::kFM, false},   {"   ", 0, false},
+                     {"AM ", 0, true},               {"RY ", 0, true},               {"ssb", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir / "log.dat", Lines({"2024 CQ WW Contest K1ABC", "",
+                                      Columns({{0, " 20"}, {3, c.label}, {7, "05-Mar-99"}, {17, "14:07"},
+                                               {26, "1"}, {29, "K5ZD"}, {44, "599"}, {49, "599"}, {54, "05"}})}));
+    TrFile in;
+    ASSERT_EQ(in.Open((dir / "log.dat").c_str(), tarvune::kInputMode), 1);
+    QsoRecord q;
+    ASSERT_EQ(in.ReadQso(q), 1);
+    EXPECT_EQ(q.mode, c.mode);
+    EXPECT_EQ(q.invalid, c.invalid ? tarvune::kValueMode : 0u);
+    EXPECT_FALSE(q.RecordValueInvalid());
+  }
+}
+
+// End to end: a log of RTTY, PSK and AM QSOs; the RTTY QSO is listed and
+// reads back as RTTY, the three others are refused and counted.
+TEST(TrListingModes, DigitalModesFromAnAdifLog) {
+  TempDir dir;
+  WriteFile(dir / "in.adi", "<adif_ver:5>3.1.6<eoh>\n"
+                            "<call:5>K1ABC<qso_date:8>20240312<time_on:4>1234<band:3>20m<mode:4>RTTY"
+                            "<rst_sent:3>599<rst_rcvd:3>599<eor>\n"
+                            "<call:5>W1XYZ<qso_date:8>20240312<time_on:4>1235<band:3>20m<mode:3>PSK<submode:5>PSK31"
+                            "<rst_sent:3>599<rst_rcvd:3>599<eor>\n"
+                            "<call:5>N2ABC<qso_date:8>20240312<time_on:4>1236<band:3>40m<mode:2>AM<eor>\n"
+                            "<call:5>N3ABC<qso_date:8>20240312<time_on:4>1237<band:3>80m<mode:2>AM<eor>\n");
+  RunResult run = RunTarvune(dir, {"in.adi", "out.dat"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("Skipped 3 QSO's not supported by output file"), std::string::npos) << run.output;
+  const std::string listing = ReadFile(dir / "out.dat");
+  EXPECT_EQ(listing, PageHeader("2024   ", "", "") +
+                         Lines({" 20DIG 12-Mar-24 12:34    1  K1ABC          599  599                         0"}));
+  run = RunTarvune(dir, {"out.dat", "back.adi"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(ReadFile(dir / "back.adi").find("<band:3>20m<mode:4>RTTY<rst_sent:3>599<rst_rcvd:3>599"), std::string::npos)
+      << ReadFile(dir / "back.adi");
+}
+
+// ---------------------------------------------------------------------------
+// Values written as they read back: a missing value as the listing's none;
+// a longer word where a blank is still left before the next column the
+// reader looks at (the words after it standing later); a value the columns
+// cannot hold (too wide, a blank or a control character in a word) not
+// written and named in the loss line; an invalid value never written as a
+// number.
+
+struct ValueCase {
+  const char* what;
+  tarvune::ContestId contest;
+  void (*fill)(QsoRecord&);
+  void (*lost)(QsoRecord&);  // what reading back gives where it differs; nullptr: the same
+  const char* lossLine;      // fieldReport.Line("TR listing")
+};
+
+const ValueCase kValueCases[] = {
+    // Missing values in the middle of the exchange shift no word.
+    {"SS without a precedence", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 123; q.check = 75; q.SetSection("CT"); }, nullptr, ""},
+    {"NAQP without a name", tarvune::kNAQP, [](QsoRecord& q) { q.SetExchange("CA"); }, nullptr, ""},
+    {"Grid Loc without a name", tarvune::kGRIDLOC, [](QsoRecord& q) { q.SetExchange("FN42"); }, nullptr, ""},
+    {"Ten Ten without a name", tarvune::k1010, [](QsoRecord& q) { q.tenTenNumber = 12345; q.SetExchange("OH"); },
+     nullptr, ""},
+    {"Sprint without a name", tarvune::kSPRINT, [](QsoRecord& q) { q.serialRcvd = 12; q.SetExchange("MN"); }, nullptr,
+     ""},
+    {"Internet Sprint without a name", tarvune::kINTSPR, [](QsoRecord& q) { q.serialRcvd = 9; q.SetExchange("CO"); },
+     nullptr, ""},
+    {"DX expedition without a name", tarvune::kDXPED,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 579; q.SetExchange("TEXAS"); q.points = 2; }, nullptr, ""},
+    {"Helvetia QTH of one letter", tarvune::kHELV,
+     [](QsoRecord& q) { q.rstSent = 59; q.rstRcvd = 59; q.serialRcvd = 3; q.SetQth("Z"); }, nullptr, ""},
+    // Wider values where a blank is still left before the next column.
+    {"NAQP name of 11 letters", tarvune::kNAQP, [](QsoRecord& q) { q.SetName("CHRISTOPHER"); q.SetExchange("CA"); },
+     nullptr, ""},
+    {"SS serial of 5 digits", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 12345; q.precedence = 'U'; q.check = 99; q.SetSection("EMA"); }, nullptr, ""},
+    {"SS serial of 9 digits", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 123456789; q.precedence = 'A'; q.check = 67; q.SetSection("SDG"); }, nullptr,
+     ""},
+    {"Sprint name of 15 letters", tarvune::kSPRINT,
+     [](QsoRecord& q) { q.serialRcvd = 1234; q.SetName("MAXIMILIANALEXA"); q.SetExchange("MN"); }, nullptr, ""},
+    {"received report of 5 digits", tarvune::kCQWW,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 12345; q.cqZone = 5; }, nullptr, ""},
+    {"WPX serial of 9 digits", tarvune::kWPX,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.serialRcvd = 123456789; }, nullptr, ""},
+    {"ARCI number of 5 digits", tarvune::kARCI,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.arciNumber = 12345; q.SetExchange("TX"); }, nullptr, ""},
+    {"general exchange of words", tarvune::kQSO,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 579; q.SetExchange("A OK 73"); }, nullptr, ""},
+    // Values the columns cannot hold.
+    {"NAQP name with a blank", tarvune::kNAQP, [](QsoRecord& q) { q.SetName("JOHN SMITH"); q.SetExchange("CA"); },
+     [](QsoRecord& q) { q.SetName(""); }, "Not written to TR listing: NAME 1"},
+    {"NAQP name of 12 letters", tarvune::kNAQP, [](QsoRecord& q) { q.SetName("BARTHOLOMEWS"); q.SetExchange("CA"); },
+     [](QsoRecord& q) { q.SetName(""); }, "Not written to TR listing: NAME 1"},
+    {"Ten Ten number of 6 digits", tarvune::k1010,
+     [](QsoRecord& q) { q.SetName("BOB"); q.tenTenNumber = 123456; q.SetExchange("OH"); },
+     [](QsoRecord& q) { q.tenTenNumber = 0; }, "Not written to TR listing: TEN_TEN 1"},
+    {"SS precedence that is no letter", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 5; q.precedence = '7'; q.check = 67; q.SetSection("SDG"); },
+     [](QsoRecord& q) { q.precedence = ' '; }, "Not written to TR listing: PRECEDENCE 1"},
+    {"DX expedition name of 12 letters", tarvune::kDXPED,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 579; q.SetName("ABCDEFGHIJKL"); q.SetExchange("TX"); },
+     [](QsoRecord& q) { q.SetName(""); }, "Not written to TR listing: NAME 1"},
+    {"sent report of 5 digits", tarvune::kCQWW,
+     [](QsoRecord& q) { q.rstSent = 12345; q.rstRcvd = 599; q.cqZone = 5; }, [](QsoRecord& q) { q.rstSent = 0; },
+     "Not written to TR listing: RST_SENT 1"},
+    {"exchange with a tab", tarvune::kARRLDX,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.SetExchange("1\t0"); },
+     [](QsoRecord& q) { q.SetExchange(""); }, "Not written to TR listing: RX_PWR 1"},
+    {"general exchange with two blanks", tarvune::kQSO,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 579; q.SetExchange("A  OK"); },
+     [](QsoRecord& q) { q.SetExchange(""); }, "Not written to TR listing: SRX_STRING 1"},
+    {"IARU zone and society", tarvune::kIARU,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.ituZone = 28; q.SetExchange("DARC"); },
+     [](QsoRecord& q) { q.SetExchange(""); }, "Not written to TR listing: SRX_STRING 1"},
+    {"ARCI QTH beginning with a digit", tarvune::kARCI,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.arciNumber = 12; q.SetExchange("5W"); },
+     [](QsoRecord& q) { q.SetExchange(""); }, "Not written to TR listing: STATE 1"},
+    {"ARI province beginning with a digit and no serial", tarvune::kARI,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.SetQth("1A"); }, [](QsoRecord& q) { q.SetQth(""); },
+     "Not written to TR listing: QTH 1"},
+    // Invalid values, written as none and named.
+    {"invalid zone", tarvune::kCQWW,
+     [](QsoRecord& q) { q.rstSent = 599; q.rstRcvd = 599; q.MarkInvalid(tarvune::kValueCqZone); }, nullptr,
+     "Not written to TR listing: CQZ 1"},
+    {"invalid section", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 1; q.precedence = 'A'; q.check = 67; q.MarkInvalid(tarvune::kValueSection); },
+     nullptr, "Not written to TR listing: ARRL_SECT 1"},
+    {"invalid check", tarvune::kSS,
+     [](QsoRecord& q) { q.serialRcvd = 1; q.precedence = 'A'; q.SetSection("CT"); q.MarkInvalid(tarvune::kValueCheck); },
+     nullptr, "Not written to TR listing: CHECK 1"},
+    {"invalid received report", tarvune::kWPX,
+     [](QsoRecord& q) { q.rstSent = 599; q.serialRcvd = 7; q.MarkInvalid(tarvune::kValueReport); }, nullptr,
+     "Not written to TR listing: RST_RCVD 1"},
+};
+
+TEST(TrListingWriting, ValuesReadBackOrAreNamed) {
+  for (const ValueCase& c : kValueCases) {
+    SCOPED_TRACE(c.what);
+    // The multipliers and points after the exchange, where the layout has them.
+    QsoRecord q = CommonFields(c.contest != tarvune::k1010 && c.contest != tarvune::kDXPED);
+    c.fill(q);
+    TempDir dir;
+    TrFile out;
+    OpenListing(out, dir, c.contest);
+    ASSERT_EQ(out.WriteQso(q), 1);
+    out.Close();
+    EXPECT_EQ(out.fieldReport.Line("TR listing"), c.lossLine) << ReadFile(dir / "log.dat");
+    QsoRecord expected = q;
+    expected.invalid = 0;
+    if (c.lost) c.lost(expected);
+    TrFile in;
+    ASSERT_EQ(in.Open((dir / "log.dat").c_str(), tarvune::kInputMode), 1);
+    QsoRecord back;
+    ASSERT_EQ(in.ReadQso(back), 1);
+    EXPECT_EQ(Describe(back), Describe(expected)) << ReadFile(dir / "log.dat");
+  }
+}
+
+// A call longer than the call column gives back is refused, never cut.
+TEST(TrListingWriting, CallsTooLongForTheirColumnAreRefused) {
+  TempDir dir;
+  TrFile out;
+  OpenListing(out, dir, tarvune::kCQWW);
+  QsoRecord q = CommonFields(false);
+  q.SetCallText("VP2E/K1ABC/MM");  // 13 characters: listed
+  EXPECT_EQ(out.WriteQso(q), 1);
+  q.SetCallText("VP2E/K1ABCD/MM");
+  EXPECT_EQ(out.WriteQso(q), 0);
+  out.Close();
+  TrFile in;
+  ASSERT_EQ(in.Open((dir / "log.dat").c_str(), tarvune::kInputMode), 1);
+  QsoRecord back;
+  ASSERT_EQ(in.ReadQso(back), 1);
+  EXPECT_STREQ(back.call, "VP2E/K1ABC/MM");
+  EXPECT_EQ(in.ReadQso(back), 0);
+}
+
+// A listing without a title is a general listing: its exchange column is
+// kept as the general log's exchange (an ADIF COMMENT), never dropped.
+TEST(TrListingReading, AListingWithoutATitleKeepsItsExchange) {
+  TempDir dir;
+  const std::string qso = Columns({{0, " 20"}, {3, "CW "}, {7, "05-Mar-99"}, {17, "14:07"}, {26, "1"},
+                                   {29, "K5ZD"}, {44, "599"}, {49, "579"}, {54, "14"}});
+  WriteFile(dir / "log.dat", Lines({" Band    Date    Time  QSO#  Call worked", qso}));
+  RunResult run = RunTarvune(dir, {"log.dat", "out.adi"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(ReadFile(dir / "out.adi").find("<rst_sent:3>599<rst_rcvd:3>579\r\n<comment:2>14\r\n<eor>"),
+            std::string::npos)
+      << ReadFile(dir / "out.adi");
+  // Listed again, the exchange stands in its column.
+  run = RunTarvune(dir, {"log.dat", "out.dat"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadFile(dir / "out.dat"),
+            PageHeader("1999   NOCALL", "", "") +
+                Lines({" 20CW  05-Mar-99 14:07    1  K5ZD           599  579   14                    0"}));
 }
 
 }  // namespace

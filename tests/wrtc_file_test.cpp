@@ -144,4 +144,61 @@ TEST(WrtcFileRun, RefusedLinesStopTheConversionAndBlankLinesAreNoQsos) {
   }
 }
 
+// Dates and times that name no day or time of day: each QSO is named with
+// its line and not written, the QSOs around it are converted as a log of
+// them alone is, and the run ends with exit 2. A band word the log does not
+// have is named the same way.
+TEST(WrtcFileRun, ImpossibleDatesAndTimesAreNamedWithTheirLines) {
+  struct Bad {
+    const char* band;
+    const char* date;
+    const char* time;
+    const char* why;
+  } const bad[] = {
+      {"20", "2024/02/30", "12:00:00", "date \"2024/02/30\" is no date (day 30 of February 2024)"},
+      {"20", "2023/02/29", "12:00:00", "date \"2023/02/29\" is no date (day 29 of February 2023)"},
+      {"20", "2024/13/01", "12:00:00", "date \"2024/13/01\" is no date (month 13)"},
+      {"20", "2024/00/10", "12:00:00", "date \"2024/00/10\" is no date (month 0)"},
+      {"20", "2024/07/00", "12:00:00", "date \"2024/07/00\" is no date (day 0)"},
+      {"20", "2024/O7/13", "12:00:00", "date \"2024/O7/13\" is no date (the letter O in it)"},
+      {"20", "1969/12/31", "23:59:59", "date \"1969/12/31\" is no date (before 1970)"},
+      {"20", "2024/07/13", "24:00:00", "time \"24:00:00\" is no time (hour 24)"},
+      {"20", "2024/07/13", "23:59:60", "time \"23:59:60\" is no time (second 60)"},
+      {"20", "2024/07/13", "12:60:00", "time \"12:60:00\" is no time (minute 60)"},
+      {"17", "2024/07/13", "12:00:00", "band \"17\" is no band of a WRTC log (160 80 40 30 20 18 15 12 10)"},
+  };
+  const std::string first = WrtcLine(1, "20", "SSB", "2024/07/13", "12:00:00", "DL1ABC", "59", "28");
+  std::string mixed = first, alone = first, named;
+  int line = 1;
+  for (const Bad& b : bad) {
+    const std::string after = WrtcLine(line + 2, "15", "CW", "2024/07/13", "12:01:00", "OH2BH", "599", "IARU");
+    mixed += WrtcLine(line + 1, b.band, "CW", b.date, b.time, "K1ABC", "599", "08") + after;
+    alone += after;
+    named += "wrtc.log:" + std::to_string(line + 1) + ": " + b.why + "\n\r";
+    line += 2;
+  }
+  ExpectNamedAndNotWritten("wrtc.log", mixed, alone, named, static_cast<std::size_t>(line), std::size(bad));
+}
+
+// The QSO number is a serial of 32 bits; a report that is no report is
+// invalid, never its leading digits.
+TEST(WrtcFile, NumbersAndReportsReadStrictly) {
+  TempDir dir;
+  WriteFile(dir / "wrtc.log", WrtcLine(1, "20", "CW", "2024/07/13", "12:00:00", "DL1ABC", "599", "28") +
+                                  "40000 N5TJ 20 CW 2024/07/13 12:00:00 DL1ABC 599 28\r\n" +
+                                  WrtcLine(2, "20", "CW", "2024/07/13", "12:00:00", "DL1ABC", "5NN", "28"));
+  WrtcFile log;
+  ASSERT_EQ(log.Open((dir / "wrtc.log").c_str(), kInputMode), 1);
+  QsoRecord q;
+  ASSERT_EQ(log.ReadQso(q), 1);
+  ASSERT_EQ(log.ReadQso(q), 1);
+  EXPECT_EQ(q.serialRcvd, 40000);
+  EXPECT_EQ(q.rstRcvd, 599);
+  EXPECT_EQ(q.invalid, 0u);
+  ASSERT_EQ(log.ReadQso(q), 1);
+  EXPECT_EQ(q.rstRcvd, 0);
+  EXPECT_EQ(q.invalid, kValueReport);
+  EXPECT_FALSE(q.RecordValueInvalid());
+}
+
 }  // namespace
