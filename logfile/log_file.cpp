@@ -134,6 +134,29 @@ bool FitsDecimals(std::string_view text, int decimals) {
 }  // namespace
 
 
+namespace {
+// The kind of value (ValueKind) a field check compares the text with.
+constexpr uint32_t InvalidKindOf(FieldCheck check) {
+  switch (check) {
+    case FieldCheck::kCall: return kValueCall;
+    case FieldCheck::kName: return kValueName;
+    case FieldCheck::kRstSent:
+    case FieldCheck::kRstRcvd: return kValueReport;
+    case FieldCheck::kSerialSent:
+    case FieldCheck::kSerialRcvd: return kValueSerial;
+    case FieldCheck::kCqZone: return kValueCqZone;
+    case FieldCheck::kItuZone: return kValueItuZone;
+    case FieldCheck::kAge: return kValueAge;
+    case FieldCheck::kTenTen:
+    case FieldCheck::kArci: return kValueNumber;
+    case FieldCheck::kCheck: return kValueCheck;
+    case FieldCheck::kMode: return kValueMode;
+    case FieldCheck::kFrequency: return kValueFrequency;
+    default: return 0;
+  }
+}
+}  // namespace
+
 [[gnu::always_inline]] inline void LogFile::CheckField(const QsoRecord& q, CheckedSlot& slot) {
   const std::string_view v = q.fields.ValueAt(slot.index);
   bool kept = true;
@@ -176,6 +199,9 @@ bool FitsDecimals(std::string_view text, int decimals) {
     case FieldCheck::kOwnCheck: kept = header.ownCheck != 0 && IsDigitsOf(v, header.ownCheck); break;
   }
   if (kept && !changed) return;
+  // A value its reader found invalid is written as none: not written, not
+  // changed to fit.
+  if (changed && (q.invalid & InvalidKindOf(slot.check)) != 0) kept = false;
   if (kept) {
     if (slot.changed == kNoTally) slot.changed = fieldReport.ChangedTally(q.fields.Name(slot.index));
     fieldReport.ChangedAt(slot.changed);

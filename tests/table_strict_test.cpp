@@ -459,7 +459,7 @@ TEST(TableStrict, InvalidValuesAreWrittenAsNoneAndNamed) {
          q.MarkInvalid(kValueCqZone);
          q.fields.Add("CQZ", "3O");
        },
-       15, "00", "Changed to fit SD: CQZ 1", "cqz", "-", "Changed to fit dBase: CQZ 1"},
+       15, "00", "Not written to SD: CQZ 1", "cqz", "-", "Not written to dBase: CQZ 1"},
       {"a received report", kCQWW,
        [](QsoRecord& q) {
          q.rstSent = 599;
@@ -473,7 +473,7 @@ TEST(TableStrict, InvalidValuesAreWrittenAsNoneAndNamed) {
          q.fields.Add("RST_RCVD", "579");
          q.fields.Add("RST_SENT", "5x9");
        },
-       31, "579", "Not written to SD: RST_SENT 1", "rst_sent", "", "Changed to fit dBase: RST_SENT 1"},
+       31, "579", "Not written to SD: RST_SENT 1", "rst_sent", "", "Not written to dBase: RST_SENT 1"},
       {"a serial", kSS,
        [](QsoRecord& q) {
          q.precedence = 'A';
@@ -493,7 +493,7 @@ TEST(TableStrict, InvalidValuesAreWrittenAsNoneAndNamed) {
          q.MarkInvalid(kValueName);
          q.fields.Add("NAME", "   ");
        },
-       38, "  ", "Changed to fit SD: NAME 1", "name", "", "Changed to fit dBase: NAME 1"},
+       38, "  ", "Not written to SD: NAME 1", "name", "", "Not written to dBase: NAME 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
