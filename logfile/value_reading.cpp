@@ -193,7 +193,11 @@ Reading<BandNumber> BandOfRecord(const Reading<BandNumber>& band, const Reading<
     const std::string_view name = kBandInfo[ofFrequency.value].adifName;
     return Reading<BandNumber>::Bad("the frequency is in " + std::string(name.empty() ? "another band" : name));
   }
-  // A frequency beyond every band's limits beside a band: the band stands.
+  // A frequency outside the band's limits, in no band: they disagree too
+  // (a band without limits, such as satellite, takes any frequency).
+  const BandInfo& info = kBandInfo[band.value <= kBandCountAll ? band.value : 0];
+  if (ofFrequency.Invalid() && info.highest != 0)
+    return Reading<BandNumber>::Bad("the frequency is outside " + std::string(info.adifName));
   return band;
 }
 

@@ -137,8 +137,8 @@ Reading<BandNumber> BandOfFrequency(uint32_t units);
 // ADIF's band names ("20m", "2190M", letter case ignored).
 Reading<BandNumber> ReadAdifBand(std::string_view text);
 // A record's band from its BAND and its frequency, both as read: the band
-// of either; invalid when they disagree ("BAND 20M and FREQ in 40m") or
-// when the one given is invalid.
+// of either; invalid when they disagree (the frequency in another band, or
+// outside the band's limits) or when the one given is invalid.
 Reading<BandNumber> BandOfRecord(const Reading<BandNumber>& band, const Reading<Frequency>& frequency);
 
 // Zones, serials, reports, numbers ---------------------------------------------

@@ -116,6 +116,7 @@ TEST(ValueReading, FrequenciesAndBands) {
   EXPECT_EQ(Show(BandOfRecord(band20, ReadFrequencyMhz("7.025"))), "invalid the frequency is in 40m");
   EXPECT_EQ(Show(BandOfRecord(Reading<BandNumber>::None(), ReadFrequencyMhz("14.4"))),
             "invalid 14400 kHz is in no band");
+  EXPECT_EQ(Show(BandOfRecord(band20, ReadFrequencyMhz("14.4"))), "invalid the frequency is outside 20m");
   EXPECT_EQ(Show(BandOfRecord(band20, ReadFrequencyMhz("0"))), "valid 5");  // FREQ 0 leaves the band
   EXPECT_EQ(Show(BandOfRecord(Reading<BandNumber>::None(), ReadFrequencyMhz("14,025"))),
             "invalid frequency a comma in it");
