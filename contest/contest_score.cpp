@@ -486,7 +486,7 @@ struct ContestScorer::Impl {
         if (v == w) return true;
       return false;
     };
-    if (!ListKnown(list)) return IsAlnumWord(word, 8) ? word : std::string_view();
+    if (!ListKnown(list)) return IsAlnumWord(word, 8) && !EqualsNoCase(word, "DX") ? word : std::string_view();
     if (inList(upper.View())) return word;
     if (areas && !areas->areas.empty() && word.size() <= 4) {
       if (const char* area = areas->Find(word); area != nullptr && inList(area)) return area;
@@ -499,7 +499,8 @@ struct ContestScorer::Impl {
   bool Reads(const ExchangeField& f, std::string_view word, std::string_view& value) {
     value = word;
     if (word.empty()) return false;
-    if (!f.list.empty() && f.type != FieldType::kLiteral) {
+    // A list whose values are not known: the word is read by its type.
+    if (!f.list.empty() && f.type != FieldType::kLiteral && ListKnown(f.list)) {
       value = ListValue(f.list, word);
       return !value.empty();
     }
@@ -673,7 +674,17 @@ struct ContestScorer::Impl {
         s.shown = r.by.kind;
         return true;
       }
-      if (Holds(r.by, s, call)) return ReadExchange(r, q, sent, v);
+      if (!Holds(r.by, s, call)) continue;
+      if (ReadExchange(r, q, sent, v)) return true;
+      // A station of two kinds (KH6: "us" and "not-w-ve") sends what one
+      // of its rules says: a later rule that holds and reads is taken.
+      ExchangeValues other;
+      for (std::size_t j = i + 1; j < list.size(); ++j)
+        if (!ShownByExchange(list[j].by.kind) && Holds(list[j].by, s, call) && ReadExchange(list[j], q, sent, other)) {
+          v = other;
+          return true;
+        }
+      return ReadExchange(r, q, sent, v);
     }
     v.rule = nullptr;
     return true;  // no rule: nothing to read
@@ -1245,10 +1256,16 @@ std::string ScoreSummaryText(const ContestScore& s) {
          (s.mults == 1 ? " multiplier)" : " multipliers)");
 }
 
-std::string ScoreMultsText(const ContestScore& s) {
-  std::string text;
-  for (std::size_t c = 0; c < s.columns.size(); ++c)
-    text.append(text.empty() ? "" : ", ").append(std::to_string(s.totals.mults[c])).append(" ").append(s.columns[c]);
+std::string ScoreFactText(const ContestScore& s) {
+  std::string text = ScoreSummaryText(s).substr(6);  // without "score "
+  if (!s.columns.empty()) {
+    text.pop_back();  // the ')'
+    text.append(":");
+    for (std::size_t c = 0; c < s.columns.size(); ++c)
+      text.append(c == 0 ? " " : ", ").append(std::to_string(s.totals.mults[c])).append(" ").append(s.columns[c]);
+    text.append(")");
+  }
+  if (s.claimed) text.append("; the log claims ").append(s.claimedText);
   return text;
 }
 

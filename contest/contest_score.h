@@ -117,7 +117,9 @@ class ContestScorer {
 std::string ScoreText(std::string_view name, const ContestScore& s);
 // "score 1815 (18 QSOs, 165 points, 11 multipliers)".
 std::string ScoreSummaryText(const ContestScore& s);
-// "11 wae, 3 us-states-48" (the columns' totals).
-std::string ScoreMultsText(const ContestScore& s);
+// "2700 (90 QSOs, 270 points, 10 multipliers: 4 cq-zone, 6 wae)", and
+// "; the log claims C" where it claims one: the score as the summary and
+// the report show it.
+std::string ScoreFactText(const ContestScore& s);
 
 }  // namespace tarvune

@@ -176,12 +176,7 @@ std::string HtmlReportSection(const LogSummary& s) {
     Fact(out, "best 60 minutes", std::to_string(s.best60.count) + " QSOs from " + SummaryTime(s.best60.start));
     Fact(out, "best 10 minutes", std::to_string(s.best10.count) + " QSOs from " + SummaryTime(s.best10.start));
   }
-  if (s.scored) {
-    std::string score = ScoreSummaryText(s.score).substr(6);  // without "score "
-    if (s.score.claimed) score.append("; the log claims ").append(s.score.claimedText);
-    Fact(out, "score", score);
-    Fact(out, "multipliers", s.score.columns.empty() ? std::string("none") : ScoreMultsText(s.score));
-  }
+  if (s.scored) Fact(out, "score", ScoreFactText(s.score));
   out.append("</table>\n");
   if (!s.hours.empty()) {
     out.append("<table class=\"hours\">\n<tr><th>hour (UTC)</th>");

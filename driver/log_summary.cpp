@@ -281,14 +281,7 @@ std::string SummaryText(const LogSummary& s) {
     out.append("  best 60 minutes: ").append(std::to_string(s.best60.count)).append(" QSOs from ").append(SummaryTime(s.best60.start)).append("\n");
     out.append("  best 10 minutes: ").append(std::to_string(s.best10.count)).append(" QSOs from ").append(SummaryTime(s.best10.start)).append("\n");
   }
-  if (s.scored) {
-    out.append("  score: ").append(ScoreAmount(s.score.score)).append(" (").append(std::to_string(s.score.qsos)).append(" QSOs, ");
-    out.append(ScoreAmount(s.score.points)).append(" points, ").append(std::to_string(s.score.mults)).append(" multipliers");
-    if (!s.score.columns.empty()) out.append(": ").append(ScoreMultsText(s.score));
-    out.append(")");
-    if (s.score.claimed) out.append("; the log claims ").append(s.score.claimedText);
-    out.append("\n");
-  }
+  if (s.scored) out.append("  score: ").append(ScoreFactText(s.score)).append("\n");
   if (!s.hours.empty()) {
     out.append("  QSOs per hour (UTC):\n  hour         ");
     for (const LogSummary::BandRow& r : s.bands) Cell(out, SummaryBandName(r.band), 7);
