@@ -236,6 +236,16 @@ std::string_view BandText(BandNumber band) {
   return kBandInfo[band].adifName;
 }
 
+// A call the score takes: one ReadCall takes, or one of letters alone
+// (and '/'), which the WPX rules give a prefix (RAEM: RA0).
+bool ScorableCall(std::string_view call) {
+  if (ReadCall(call).Valid()) return true;
+  if (call.size() < 3 || call.size() > 31) return false;
+  for (char c : call)
+    if (!IsLetter(c) && c != '/') return false;
+  return true;
+}
+
 // The centre of a grid square (degrees), false for a text that is none.
 bool GridCentre(std::string_view grid, double& lat, double& lon) {
   if (grid.size() < 4 || !ReadGrid(grid.substr(0, grid.size() >= 6 ? 6 : 4)).Valid()) return false;
@@ -342,6 +352,7 @@ struct ContestScorer::Impl {
   std::vector<Capped> capped;
   Words words;
   char valueBuffer[40];
+  bool exchangeHasCqZone = false, exchangeHasItuZone = false;
 
   // Countries ---------------------------------------------------------------
 
@@ -642,6 +653,12 @@ struct ContestScorer::Impl {
     return ok;
   }
 
+  bool HasKnownList(const ExchangeRule& rule) const {
+    for (const ExchangeField& f : rule.fields)
+      if (!f.list.empty() && ListKnown(f.list)) return true;
+    return false;
+  }
+
   bool HasUnknownList(const ExchangeRule& rule) const {
     for (const ExchangeField& f : rule.fields)
       if (!f.list.empty() && !ListKnown(f.list)) return true;
@@ -670,6 +687,16 @@ struct ContestScorer::Impl {
               laterReads = ReadExchange(list[j], q, sent, other);
         }
         if (laterReads) continue;
+        // A later rule of this kind whose list holds the words is the more
+        // exact reading (an IARU official's "R1", which reads as a society
+        // of an HQ station too).
+        if (!HasKnownList(r))
+          for (std::size_t j = i + 1; j < list.size(); ++j)
+            if (ShownByExchange(list[j].by.kind) && !list[j].by.negated && HasKnownList(list[j]) &&
+                ReadExchange(list[j], q, sent, v)) {
+              s.shown = list[j].by.kind;
+              return true;
+            }
         ReadExchange(r, q, sent, v);
         s.shown = r.by.kind;
         return true;
@@ -817,13 +844,16 @@ struct ContestScorer::Impl {
       return valueBuffer;
     };
     switch (m.kind) {
+      // A zone the contest's exchange has comes from what is received
+      // (an IARU HQ station sends none, and gives none); else from the
+      // country file.
       case MultKind::kCqZone: {
         const std::string_view z = ValueOfType(v, FieldType::kCqZone);
-        return number(!z.empty() ? static_cast<int>(LeadingNumber(z)) : w.cqZone);
+        return number(!z.empty() ? static_cast<int>(LeadingNumber(z)) : exchangeHasCqZone ? 0 : w.cqZone);
       }
       case MultKind::kItuZone: {
         const std::string_view z = ValueOfType(v, FieldType::kItuZone);
-        return number(!z.empty() ? static_cast<int>(LeadingNumber(z)) : w.ituZone);
+        return number(!z.empty() ? static_cast<int>(LeadingNumber(z)) : exchangeHasItuZone ? 0 : w.ituZone);
       }
       case MultKind::kDxcc: {
         if (w.country < 0 || w.maritime || excluded(w.country)) return {};
@@ -910,7 +940,9 @@ void ContestScorer::Begin(const ContestRules& rules, const ContestName* name, co
   m.rules = &rules;
   m.name = name;
   m.out = &out;
-  out.file = rules.file;
+  // The file by its name alone: where the folder is says nothing of the score.
+  const std::size_t slash = rules.file.rfind('/');
+  out.file = slash == std::string::npos ? rules.file : rules.file.substr(slash + 1);
   out.rows.clear();
   out.zeros.clear();
   out.notes.clear();
@@ -920,6 +952,12 @@ void ContestScorer::Begin(const ContestRules& rules, const ContestName* name, co
   m.rowOf.fill(-1);
   m.periodYear = -1;
   m.capped.clear();
+  m.exchangeHasCqZone = m.exchangeHasItuZone = false;
+  for (const ExchangeRule& e : rules.exchange)
+    for (const ExchangeField& f : e.fields) {
+      m.exchangeHasCqZone = m.exchangeHasCqZone || f.type == FieldType::kCqZone;
+      m.exchangeHasItuZone = m.exchangeHasItuZone || f.type == FieldType::kItuZone;
+    }
   m.bands = name != nullptr && !name->bands.empty() ? name->bands : rules.bands;
   m.modes = name != nullptr && !name->modes.empty() ? name->modes : rules.modes;
 
@@ -968,7 +1006,7 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
     Zero(line, record, call, "an X-QSO line: kept, not scored");
     return;
   }
-  if (call.empty() || !ReadCall(call).Valid()) {
+  if (call.empty() || !ScorableCall(call)) {
     Zero(line, record, call, call.empty() ? "no call" : "the call cannot be read");
     return;
   }
@@ -1031,6 +1069,15 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
     Zero(line, record, call, "the call is in no country of the country file");
     return;
   }
+  if (!rules->allowed.empty()) {
+    bool allowed = false;
+    for (const AllowedRule& a : rules->allowed) allowed = allowed || (Holds(a.station, own, {}) && Holds(a.worked, w, call));
+    if (!allowed) {
+      Zero(line, record, call, "a QSO the contest does not score: no [[allowed]] row of " + out->file + " holds for it");
+      return;
+    }
+  }
+
   if (!readable) {
     Zero(line, record, call,
          v.badText.empty() ? "no received " + std::string(v.bad)
@@ -1041,15 +1088,6 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   if (const std::string_view z = ValueOfType(v, FieldType::kItuZone); !z.empty()) w.ituZone = static_cast<int>(LeadingNumber(z));
   w.iota = ValueOfType(v, FieldType::kIota);
   w.grid = ValueOfType(v, FieldType::kGrid);
-  if (!rules->allowed.empty()) {
-    bool allowed = false;
-    for (const AllowedRule& a : rules->allowed) allowed = allowed || (Holds(a.station, own, {}) && Holds(a.worked, w, call));
-    if (!allowed) {
-      Zero(line, record, call, "a QSO the contest does not score: no [[allowed]] row of " + rules->file + " holds for it");
-      return;
-    }
-  }
-
   // Points: the first row that matches.
   double points = 0;
   const PointsRule* row = nullptr;
@@ -1120,7 +1158,7 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   out->totals.points += points;
   if (points == 0 && !newMult && rules->HasPoints()) {
     std::string why = "0 points";
-    if (row == nullptr) why += " (no points row of " + rules->file + " matches it)";
+    if (row == nullptr) why += " (no points row of " + out->file + " matches it)";
     else if (row->relation != Relation::kAny) why += " (" + std::string(RelationWord(row->relation)) + ")";
     Zero(line, record, call, why + " and no new multiplier");
   }
@@ -1247,6 +1285,7 @@ NamedRules FindLogContest(const ContestRulesSet& set, const LogHeader& header, c
           break;
         }
   }
+  if (found.name != nullptr && !found.name->cabrillo.empty()) contest = found.name->cabrillo;
   return found;
 }
 
