@@ -59,16 +59,17 @@ struct Words {
   std::string_view Take() { return next < count ? word[next++] : std::string_view(); }
 };
 
-// A key of the scorer's sets: what it is (a dupe, a multiplier column),
-// the band and mode of its scope, and its text (a longer one by its first
-// 12 characters and a hash of it all).
+// A key of the scorer's sets, 16 bytes: what it is (a dupe, a multiplier
+// column), the band and mode of its scope, and its text in upper case, up
+// to 13 characters (a longer one: 0xFF, its first 4 and 64 bits of a hash
+// of it all).
 struct Key {
-  char bytes[24];
+  char bytes[16];
 };
 
 uint64_t HashText(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
   return h;
 }
 
@@ -78,15 +79,13 @@ Key MakeKey(uint8_t tag, uint8_t band, uint8_t mode, std::string_view text) {
   k.bytes[0] = static_cast<char>(tag);
   k.bytes[1] = static_cast<char>(band);
   k.bytes[2] = static_cast<char>(mode);
-  if (text.size() <= 20) {
-    k.bytes[3] = static_cast<char>(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) k.bytes[4 + i] = UpperAscii(text[i]);
+  if (text.size() <= 13) {
+    for (std::size_t i = 0; i < text.size(); ++i) k.bytes[3 + i] = UpperAscii(text[i]);
   } else {
     k.bytes[3] = static_cast<char>(0xFF);
-    for (std::size_t i = 0; i < 12; ++i) k.bytes[4 + i] = UpperAscii(text[i]);
-    const Upper upper(text);
-    const uint64_t h = HashText(upper.View());
-    std::memcpy(k.bytes + 16, &h, 8);
+    for (std::size_t i = 0; i < 4; ++i) k.bytes[4 + i] = UpperAscii(text[i]);
+    const uint64_t h = HashText(text);
+    std::memcpy(k.bytes + 8, &h, 8);
   }
   return k;
 }
@@ -115,7 +114,7 @@ class KeySet {
         ++used_;
         return 0;
       }
-      if (std::memcmp(s.key.bytes, key.bytes, sizeof key.bytes) == 0) return s.where;
+      if (Same(s.key, key)) return s.where;
     }
   }
 
@@ -125,6 +124,9 @@ class KeySet {
     uint64_t where = 0;
     uint32_t generation = 0;
   };
+  static bool Same(const Key& a, const Key& b) {
+    return SameBytes(std::string_view(a.bytes, sizeof a.bytes), std::string_view(b.bytes, sizeof b.bytes));
+  }
   static uint64_t Hash(const Key& key) {
     uint64_t h = 0x632BE59BD9B4E019ull;
     for (std::size_t i = 0; i < sizeof key.bytes; i += 8) {
@@ -132,7 +134,10 @@ class KeySet {
       std::memcpy(&w, key.bytes + i, 8);
       h = (h ^ w) * 0x9E3779B97F4A7C15ull;
     }
-    return h ^ (h >> 29);
+    // The low bits pick the slot: the high bits mixed into them.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
   }
   void Grow() {
     std::vector<Slot> old;
@@ -234,6 +239,18 @@ bool HasBand(const std::vector<BandNumber>& bands, BandNumber b) {
 std::string_view BandText(BandNumber band) {
   if (band == 0 || band >= kBandInfo.size() || kBandInfo[band].adifName.empty()) return "none";
   return kBandInfo[band].adifName;
+}
+
+// A positive number as text in buffer (of at least 12 characters); "" for
+// none (0 or less). A multiplier's value is made for every QSO: no format
+// string is read for it.
+std::string_view NumberText(long n, char* buffer) {
+  if (n <= 0) return {};
+  char digits[20];
+  std::size_t k = 0;
+  for (; n > 0 && k < sizeof digits; n /= 10) digits[k++] = static_cast<char>('0' + n % 10);
+  for (std::size_t i = 0; i < k; ++i) buffer[i] = digits[k - 1 - i];
+  return std::string_view(buffer, k);
 }
 
 // A call the score takes: one ReadCall takes, or one of letters alone
@@ -338,6 +355,7 @@ struct ContestScorer::Impl {
   std::array<int16_t, kBandSlots * kScoreModeCount> rowOf{};
   // The periods of the QSOs' year.
   int periodYear = -1;
+  int64_t yearStart = 0, yearEnd = 0;  // the first second of the year and of the next
   std::vector<int64_t> periodStarts;
   bool periodKnown = false;
   // The DXCC entity of each country of the list (a WAE-only entry's
@@ -428,7 +446,11 @@ struct ContestScorer::Impl {
 
   // Stations -----------------------------------------------------------------
 
+  // Most rules are about every station: answered without a look at it.
   bool Holds(const StationClass& c, const StationFacts& s, std::string_view call) const {
+    return c.kind == StationKind::kAll ? !c.negated : HoldsFor(c, s, call);
+  }
+  bool HoldsFor(const StationClass& c, const StationFacts& s, std::string_view call) const {
     bool holds = true;
     const std::string_view d = s.Designator();
     switch (c.kind) {
@@ -601,49 +623,65 @@ struct ContestScorer::Impl {
 
   // Reads the exchange of a record by a rule: each field from its own ADIF
   // field where the record has it, else from the words of the exchange
-  // text. True when every field that is not optional reads.
-  bool ReadExchange(const ExchangeRule& rule, const QsoRecord& q, bool sent, ExchangeValues& v) {
+  // text (split only when a field needs them, the words of the fields
+  // before it passed over then). True when every field that is not
+  // optional reads; an RST and a literal are never what a score hangs on.
+  bool ReadExchange(const ExchangeRule& rule, const QsoRecord& q, std::string_view call, bool sent, ExchangeValues& v) {
     v.rule = &rule;
     v.bad = v.badText = {};
     v.text.fill({});
-    const std::string_view rest = sent ? q.fields.Value("STX_STRING") : q.fields.Value("SRX_STRING");
-    words.Split(rest);
-    const std::string_view call = q.fields.Value("CALL");
+    std::array<std::string_view, 12> raw;  // each field's word as the record gives it
+    bool split = false, rstAmongWords = false;
+    auto pool = [&](std::size_t upTo) -> Words& {
+      if (split) return words;
+      split = true;
+      words.Split(q.fields.Value(sent ? "STX_STRING" : "SRX_STRING"));
+      // A report the record has a field for is not among the words ("16"
+      // alone is a zone, though it reads as an RST too).
+      rstAmongWords = q.fields.Value(sent ? "RST_SENT" : "RST_RCVD").empty();
+      for (std::size_t j = 0; j < upTo; ++j) {
+        const ExchangeField& f = rule.fields[j];
+        const std::string_view next = words.Peek();
+        if ((f.type == FieldType::kRst && rstAmongWords && ReadReport(next).Valid()) ||
+            (f.type == FieldType::kLiteral && EqualsNoCase(next, f.literal)) ||
+            (f.type == FieldType::kCall && EqualsNoCase(next, call)) || (!raw[j].empty() && next == raw[j]))
+          words.Take();
+      }
+      return words;
+    };
     bool ok = true;
     for (std::size_t i = 0; i < rule.fields.size() && i < v.text.size(); ++i) {
       const ExchangeField& f = rule.fields[i];
       std::string_view word;
-      const FieldPlace* place = PlaceOf(f.type);
-      if (q.fields.Empty()) {
-        if (!sent) word = TypedValue(q, f.type, i);
-      } else if (place != nullptr) {
-        const std::string_view field = sent ? place->sent : place->received;
-        if (!field.empty()) word = WithoutBlanks(q.fields.Value(field));
-        if (word.empty() && !sent && !place->received2.empty()) word = WithoutBlanks(q.fields.Value(place->received2));
-      }
-      if (word.empty()) {
+      if (f.type == FieldType::kRst || f.type == FieldType::kLiteral) {
+        if (!split) continue;  // passed over when the words are split
         const std::string_view next = words.Peek();
-        if (f.type == FieldType::kRst) {
-          if (ReadReport(next).Valid()) word = words.Take();
-        } else if (f.type == FieldType::kLiteral) {
-          if (EqualsNoCase(next, f.literal)) word = words.Take();
-        } else if (f.type == FieldType::kCall) {
-          if (EqualsNoCase(next, call)) word = words.Take();
-          if (word.empty() && !sent) word = call;
-        } else {
-          word = words.Take();
+        if (f.type == FieldType::kRst ? rstAmongWords && ReadReport(next).Valid() : EqualsNoCase(next, f.literal)) words.Take();
+        continue;
+      }
+      if (f.type == FieldType::kCall) {
+        if (split && EqualsNoCase(words.Peek(), call)) words.Take();
+        raw[i] = sent ? std::string_view() : call;
+        word = raw[i];
+      } else {
+        const FieldPlace* place = PlaceOf(f.type);
+        if (q.fields.Empty()) {
+          if (!sent) word = TypedValue(q, f.type, i);
+        } else if (place != nullptr) {
+          const std::string_view field = sent ? place->sent : place->received;
+          if (!field.empty()) word = WithoutBlanks(q.fields.Value(field));
+          if (word.empty() && !sent && !place->received2.empty()) word = WithoutBlanks(q.fields.Value(place->received2));
         }
-      } else if (f.type != FieldType::kRst && words.Peek() == word) {
-        words.Take();  // the same value among the words too
+        if (word.empty() && !q.fields.Empty()) word = pool(i).Take();
+        else if (split && words.Peek() == word) words.Take();  // the same value among the words too
+        raw[i] = word;
       }
       std::string_view value;
-      const bool reads = Reads(f, word, value);
-      if (reads) {
+      if (Reads(f, word, value)) {
         v.text[i] = value;
         continue;
       }
-      // An RST and a literal are never what a score hangs on.
-      if (f.type == FieldType::kRst || f.type == FieldType::kLiteral || f.optional) continue;
+      if (f.optional) continue;
       if (ok) {
         v.bad = FieldTypeWord(f.type);
         v.badText = word;
@@ -676,15 +714,15 @@ struct ContestScorer::Impl {
       const ExchangeRule& r = list[i];
       if (ShownByExchange(r.by.kind)) {
         if (r.by.negated) {
-          return ReadExchange(r, q, sent, v);
+          return ReadExchange(r, q, call, sent, v);
         }
-        if (!ReadExchange(r, q, sent, v)) continue;
+        if (!ReadExchange(r, q, call, sent, v)) continue;
         bool laterReads = false;
         if (HasUnknownList(r)) {
           ExchangeValues other;
           for (std::size_t j = i + 1; j < list.size() && !laterReads; ++j)
             if ((ShownByExchange(list[j].by.kind) ? list[j].by.negated : Holds(list[j].by, s, call)))
-              laterReads = ReadExchange(list[j], q, sent, other);
+              laterReads = ReadExchange(list[j], q, call, sent, other);
         }
         if (laterReads) continue;
         // A later rule of this kind whose list holds the words is the more
@@ -693,25 +731,25 @@ struct ContestScorer::Impl {
         if (!HasKnownList(r))
           for (std::size_t j = i + 1; j < list.size(); ++j)
             if (ShownByExchange(list[j].by.kind) && !list[j].by.negated && HasKnownList(list[j]) &&
-                ReadExchange(list[j], q, sent, v)) {
+                ReadExchange(list[j], q, call, sent, v)) {
               s.shown = list[j].by.kind;
               return true;
             }
-        ReadExchange(r, q, sent, v);
+        ReadExchange(r, q, call, sent, v);
         s.shown = r.by.kind;
         return true;
       }
       if (!Holds(r.by, s, call)) continue;
-      if (ReadExchange(r, q, sent, v)) return true;
+      if (ReadExchange(r, q, call, sent, v)) return true;
       // A station of two kinds (KH6: "us" and "not-w-ve") sends what one
       // of its rules says: a later rule that holds and reads is taken.
       ExchangeValues other;
       for (std::size_t j = i + 1; j < list.size(); ++j)
-        if (!ShownByExchange(list[j].by.kind) && Holds(list[j].by, s, call) && ReadExchange(list[j], q, sent, other)) {
+        if (!ShownByExchange(list[j].by.kind) && Holds(list[j].by, s, call) && ReadExchange(list[j], q, call, sent, other)) {
           v = other;
           return true;
         }
-      return ReadExchange(r, q, sent, v);
+      return ReadExchange(r, q, call, sent, v);
     }
     v.rule = nullptr;
     return true;  // no rule: nothing to read
@@ -765,8 +803,10 @@ struct ContestScorer::Impl {
   // is in none; 0 when the name states no period.
   int SessionOf(uint32_t t) {
     if (name == nullptr || name->periods.empty()) return 0;
-    const int year = BreakUtc(t).year;
-    if (year != periodYear) {
+    if (static_cast<int64_t>(t) < yearStart || static_cast<int64_t>(t) >= yearEnd) {
+      const int year = BreakUtc(t).year;
+      yearStart = MakeUtc(year, 1, 1, 0, 0, 0);
+      yearEnd = MakeUtc(year + 1, 1, 1, 0, 0, 0);
       periodYear = year;
       periodStarts.clear();
       periodKnown = false;
@@ -825,8 +865,17 @@ struct ContestScorer::Impl {
     return out->rows[static_cast<std::size_t>(rowOf[slot])];
   }
 
-  void Zero(uint64_t line, uint64_t record, std::string_view call, std::string why) {
-    out->zeros.push_back(ScoreZero{line, record, std::string(call), std::move(why)});
+  // A QSO that counts nothing: its line, the reason's pieces one after the
+  // other (most logs have many: no text is made for them but the line).
+  void Zero(uint64_t line, uint64_t record, std::string_view call, std::string_view why, std::string_view more = {},
+            std::string_view rest = {}) {
+    ++out->zeros;
+    std::string& z = out->zeroLines;
+    char number[24];
+    z.append(line != 0 ? "  line " : "  QSO ").append(NumberText(static_cast<long>(line != 0 ? line : record), number));
+    z.append(": ");
+    if (!call.empty()) z.append(call).append(": ");
+    z.append(why).append(more).append(rest).push_back('\n');
   }
 
   // The multiplier a rule makes of a QSO (its text in valueBuffer or the
@@ -838,11 +887,7 @@ struct ContestScorer::Impl {
         if (country >= 0 && CountryOfWord(x) == country) return true;
       return false;
     };
-    auto number = [&](int n) -> std::string_view {
-      if (n <= 0) return {};
-      FormatTo(valueBuffer, sizeof valueBuffer, "%d", n);
-      return valueBuffer;
-    };
+    auto number = [&](int n) -> std::string_view { return NumberText(n, valueBuffer); };
     switch (m.kind) {
       // A zone the contest's exchange has comes from what is received
       // (an IARU HQ station sends none, and gives none); else from the
@@ -907,8 +952,9 @@ struct ContestScorer::Impl {
         return c.empty() ? c : c.substr(c.size() - 1);
       }
       case MultKind::kBandMode:
-        FormatTo(valueBuffer, sizeof valueBuffer, "%u %u", static_cast<unsigned>(band), static_cast<unsigned>(mode));
-        return valueBuffer;
+        valueBuffer[0] = static_cast<char>(band);
+        valueBuffer[1] = static_cast<char>(mode + 1);
+        return std::string_view(valueBuffer, 2);
       case MultKind::kHq:
         return w.shown == StationKind::kHq ? ValueOfType(v, FieldType::kSociety) : std::string_view();
       case MultKind::kOfficial:
@@ -944,13 +990,17 @@ void ContestScorer::Begin(const ContestRules& rules, const ContestName* name, co
   const std::size_t slash = rules.file.rfind('/');
   out.file = slash == std::string::npos ? rules.file : rules.file.substr(slash + 1);
   out.rows.clear();
-  out.zeros.clear();
+  out.zeroLines.clear();
+  out.zeros = 0;
   out.notes.clear();
   out.records = out.qtcs = 0;
+  out.claimed = false;
+  out.claimedText.clear();
   out.bonus = 0;
   m.keys.Clear();
   m.rowOf.fill(-1);
   m.periodYear = -1;
+  m.yearStart = m.yearEnd = 0;
   m.capped.clear();
   m.exchangeHasCqZone = m.exchangeHasItuZone = false;
   for (const ExchangeRule& e : rules.exchange)
@@ -1026,16 +1076,17 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   const bool byMode = dupe.scope == DupeScope::kMode || dupe.scope == DupeScope::kBandAndMode;
   const int session = SessionOf(q.timeOn);
   if (session < 0) {
-    Zero(line, record, call, "out of the period (" + PeriodText() + ")");
+    Zero(line, record, call, "out of the period (", PeriodText(), ")");
     return;
   }
   if (band == 0 || !HasBand(bands, band)) {
-    Zero(line, record, call, band == 0 ? "no band" : "on " + std::string(BandText(band)) + ", a band the contest does not use");
+    if (band == 0) Zero(line, record, call, "no band");
+    else Zero(line, record, call, "on ", BandText(band), ", a band the contest does not use");
     return;
   }
   if (!hasMode || !ModeIn(modes, contestMode)) {
-    Zero(line, record, call,
-         !hasMode ? "no mode" : "in " + std::string(ContestModeWord(contestMode)) + ", a mode the contest does not use");
+    if (!hasMode) Zero(line, record, call, "no mode");
+    else Zero(line, record, call, "in ", ContestModeWord(contestMode), ", a mode the contest does not use");
     return;
   }
 
@@ -1062,7 +1113,8 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
                               std::string_view(dupeText, n));
   const uint64_t where = line != 0 ? line : record;
   if (const uint64_t first = keys.FirstOrAdd(dupeKey, where); first != 0) {
-    Zero(line, record, call, std::string("dupe of ") + (line != 0 ? "line " : "QSO ") + std::to_string(first));
+    char number[24];
+    Zero(line, record, call, line != 0 ? "dupe of line " : "dupe of QSO ", NumberText(static_cast<long>(first), number));
     return;
   }
   if (w.entry == nullptr && cty && !cty->prefixes.empty() && !w.maritime) {
@@ -1073,15 +1125,14 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
     bool allowed = false;
     for (const AllowedRule& a : rules->allowed) allowed = allowed || (Holds(a.station, own, {}) && Holds(a.worked, w, call));
     if (!allowed) {
-      Zero(line, record, call, "a QSO the contest does not score: no [[allowed]] row of " + out->file + " holds for it");
+      Zero(line, record, call, "a QSO the contest does not score: no [[allowed]] row of ", out->file, " holds for it");
       return;
     }
   }
 
   if (!readable) {
-    Zero(line, record, call,
-         v.badText.empty() ? "no received " + std::string(v.bad)
-                           : "an exchange it cannot read: the received " + std::string(v.bad) + " \"" + std::string(v.badText) + "\"");
+    if (v.badText.empty()) Zero(line, record, call, "no received ", v.bad);
+    else Zero(line, record, call, "an exchange it cannot read: the received ", v.bad, std::string(" \"").append(v.badText).append("\""));
     return;
   }
   if (const std::string_view z = ValueOfType(v, FieldType::kCqZone); !z.empty()) w.cqZone = static_cast<int>(LeadingNumber(z));
@@ -1157,16 +1208,15 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   ++out->totals.qsos;
   out->totals.points += points;
   if (points == 0 && !newMult && rules->HasPoints()) {
-    std::string why = "0 points";
-    if (row == nullptr) why += " (no points row of " + out->file + " matches it)";
-    else if (row->relation != Relation::kAny) why += " (" + std::string(RelationWord(row->relation)) + ")";
-    Zero(line, record, call, why + " and no new multiplier");
+    if (row == nullptr) Zero(line, record, call, "0 points (no points row of ", out->file, " matches it) and no new multiplier");
+    else if (row->relation == Relation::kAny) Zero(line, record, call, "0 points and no new multiplier");
+    else Zero(line, record, call, "0 points (", RelationWord(row->relation), ") and no new multiplier");
   }
 }
 
 void ContestScorer::Refused(uint64_t line, uint64_t record, std::string_view why) {
   ++impl_->out->records;
-  impl_->Zero(line, record, "", "a line the reader cannot read" + (why.empty() ? std::string() : ": " + std::string(why)));
+  impl_->Zero(line, record, "", "a line the reader cannot read", why.empty() ? "" : ": ", why);
 }
 
 void ContestScorer::Finish(const LogHeader& header) {
@@ -1339,16 +1389,7 @@ std::string ScoreText(std::string_view name, const ContestScore& s) {
   for (const ScoreRow& r : s.rows) row(BandText(r.band), kScoreModes[r.mode], r);
   row("total", "", s.totals);
   for (const std::string& note : s.notes) out.append("  note: ").append(note).append("\n");
-  for (const ScoreZero& z : s.zeros) {
-    t.Clear();
-    t.Append("  ");
-    if (z.line != 0) t.Append("line ").AppendNumber(static_cast<long>(z.line));
-    else t.Append("QSO ").AppendNumber(static_cast<long>(z.record));
-    t.Append(": ");
-    if (!z.call.empty()) t.Append(z.call).Append(": ");
-    t.Append(z.why);
-    out.append(t.str()).append("\n");
-  }
+  out.append(s.zeroLines);
   return out;
 }
 

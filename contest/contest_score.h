@@ -46,14 +46,6 @@ struct ScoreRow {
   std::vector<uint32_t> mults;  // new multipliers of each column here
 };
 
-// A QSO that counts nothing.
-struct ScoreZero {
-  uint64_t line = 0;    // its line in a text log, 0 when the log has none
-  uint64_t record = 0;  // its number among the log's QSOs (from 1)
-  std::string call;
-  std::string why;
-};
-
 struct ContestScore {
   std::string problem;  // why the log was not scored ("" when it was)
   bool noRules = false; // the log's contest has no rules file (or it names none)
@@ -72,7 +64,10 @@ struct ContestScore {
   std::vector<std::string> columns;  // the multipliers' column names
   std::vector<ScoreRow> rows;        // band order, then mode order
   ScoreRow totals;
-  std::vector<ScoreZero> zeros;      // in the log's order
+  // The QSOs that count nothing, in the log's order: a line each,
+  // "  line 12: DL1ABC: dupe of line 8" ("QSO 12" in a log without lines).
+  std::string zeroLines;
+  uint64_t zeros = 0;
   std::vector<std::string> notes;    // what the score leaves out ("bonus ... not counted")
 };
 

@@ -112,6 +112,7 @@ struct LogScoreWorker {
   ContestScorer scorer;
   QsoRecord record;
   CabLines lines;
+  ContestScore score;  // reused: the lines of the QSOs that count nothing keep their room
 };
 
 // Scores one log by its contest's rules file; its lines appended to text.
@@ -130,7 +131,9 @@ bool ScoreLog(const std::string& name, const std::string& options, const Contest
   const bool lines = cabrillo && w.lines.Open(name);
   QsoRecord& q = w.record;
   q.Clear();
-  ContestScore score;
+  ContestScore& score = w.score;
+  score.contest.clear();
+  score.problem.clear();
   bool begun = false;
   struct Refusal {
     uint64_t line, record;
