@@ -200,12 +200,13 @@ int main(int argc, char** argv) {
   }
   // Memory: the same runs over a tenth of the logs.
   const std::vector<std::string> tenth(names.begin(), names.begin() + names.size() / 10);
-  for (int jobs : o.jobs) {
-    std::vector<std::string> check{DTARVUNE_PATH, "--check", "-j", std::to_string(jobs)};
-    check.insert(check.end(), tenth.begin(), tenth.end());
-    const RunResult r = Spawn(work.string(), check);
-    std::printf("| --check -j %d, %zu logs | %.3f | | | %.1f |\n", jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
-  }
+  for (const char* command : {"--check", "--score"})
+    for (int jobs : o.jobs) {
+      std::vector<std::string> run{DTARVUNE_PATH, command, "-j", std::to_string(jobs)};
+      run.insert(run.end(), tenth.begin(), tenth.end());
+      const RunResult r = Spawn(work.string(), run);
+      std::printf("| %s -j %d, %zu logs | %.3f | | | %.1f |\n", command, jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
+    }
   if (!o.keep) fs::remove_all(work);
   return 0;
 }
