@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
   cat.insert(cat.end(), names.begin(), names.end());
   Spawn(work.string(), cat);
   const RunResult catRun = Best(o.reps, work.string(), cat);
-  std::printf("\n| run | wall s | x cat | x -j %d | peak RSS MB |\n|---|---:|---:|---:|---:|\n", o.jobs.front());
-  std::printf("| cat | %.3f | 1.00 | | %.1f |\n", catRun.seconds, catRun.maxRssKb / 1024.0);
+  std::printf("\n| run | wall s | x cat | x -j %d | peak RSS MB | x --check |\n|---|---:|---:|---:|---:|---:|\n", o.jobs.front());
+  std::printf("| cat | %.3f | 1.00 | | %.1f | |\n", catRun.seconds, catRun.maxRssKb / 1024.0);
   // --check, then --score of the same logs: the score's time against the
   // check's of the same -j beside it.
   std::vector<double> checkSeconds;
@@ -192,9 +192,12 @@ int main(int argc, char** argv) {
       if (first == 0) first = r.seconds;
       std::printf("| %s -j %d | %.3f | %.2f | %.2f | %.1f |", command, jobs, r.seconds, r.seconds / catRun.seconds,
                   first / r.seconds, r.maxRssKb / 1024.0);
-      if (checkSeconds.size() < o.jobs.size()) checkSeconds.push_back(r.seconds);
-      else std::printf(" %.2f x --check -j %d |", r.seconds / checkSeconds[j], jobs);
-      std::printf("\n");
+      if (checkSeconds.size() < o.jobs.size()) {
+        checkSeconds.push_back(r.seconds);
+        std::printf(" |\n");
+      } else {
+        std::printf(" %.2f |\n", r.seconds / checkSeconds[j]);
+      }
       if (r.status != 0 && r.status != 2) std::printf("  (status %d)\n", r.status);
     }
   }
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> run{DTARVUNE_PATH, command, "-j", std::to_string(jobs)};
       run.insert(run.end(), tenth.begin(), tenth.end());
       const RunResult r = Spawn(work.string(), run);
-      std::printf("| %s -j %d, %zu logs | %.3f | | | %.1f |\n", command, jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
+      std::printf("| %s -j %d, %zu logs | %.3f | | | %.1f | |\n", command, jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
     }
   if (!o.keep) fs::remove_all(work);
   return 0;
