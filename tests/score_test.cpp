@@ -337,6 +337,17 @@ TEST(Score, PublicLogsAgainstTheirClaims) {
     if (std::string(p.claimed) == p.ours) ++same;
   }
   EXPECT_EQ(same, 15u);
+
+  // All of them at once: each log's lines in the order given, the same
+  // bytes on one worker and on four.
+  std::vector<std::string> args{"--score", "--rules=rules", "-j", "1"};
+  for (const PublicLog& p : kPublicLogs) args.push_back(p.file);
+  const auto one = checkfixture::RunChecked(dir, args);
+  args[3] = "4";
+  const auto four = checkfixture::RunChecked(dir, args);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.output, four.output);
+  EXPECT_TRUE(one.output.ends_with("total: 24 logs, 24 scored\n")) << one.output;
 }
 
 }  // namespace
