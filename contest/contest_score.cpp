@@ -1070,7 +1070,9 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   ContestMode contestMode = ContestMode::kCw;
   const bool hasMode = ContestModeOf(q, mode, contestMode);
 
-  // Dupes first: a dupe counts nothing, whatever else it is.
+  // The QSO's own time, band and mode first; then whether it is a dupe of
+  // an earlier QSO of the log (the first counts, whatever it gave); then
+  // the station worked and its exchange.
   const DupeRules& dupe = rules->dupe;
   const bool byBand = dupe.scope == DupeScope::kBand || dupe.scope == DupeScope::kBandAndMode;
   const bool byMode = dupe.scope == DupeScope::kMode || dupe.scope == DupeScope::kBandAndMode;
