@@ -282,11 +282,12 @@ constexpr PublicLog kPublicLogs[] = {
     {"cqwpx-ph-2011-5p5n.log", "8688", "6960",
      "the claim (181 points x 48 prefixes) is more than the 50 QSO lines can give (all on 15 and 20 m: 150 points at most)"},
     {"cqwpx-ph-2019-4i1anl.log", "2130", "2070",
-     "the logger gives 71 points where the country file gives 69: one of the 11 Oceania stations (VK, YB, KH2) taken "
-     "for another continent; the 30 prefixes agree"},
+     "the 30 prefixes agree; the logger has 71 points where the lines give 69 by our country file (11 Oceania "
+     "stations and DX3H of the own country 1 each, 19 from Asia and NA 3 each): one QSO it counts 3 where ours gives 1"},
     {"cqww-cw-2008-4z5qq.log", "5805", "5676",
-     "the logger counts DFOHQ (a letter O for the digit 0) as a new multiplier: 129 points agree, 45 multipliers against "
-     "our 44"},
+     "129 points agree (DFOHQ, a letter O for the digit 0, counted as a call); the logger has 45 multipliers, ours 44: "
+     "we put DFOHQ in Germany, worked already, and it gives none; the logger's country file presumably knew no country "
+     "for it and counted one"},
     {"cqww-cw-2014-7k2dod.log", "8052", "8052", ""},
     {"cqww-cw-2021-4z5oi.log", "4704", "4230",
      "the claim (98 points x 48) is 4 points and 3 multipliers more than the 32 QSO lines give, each checked by hand"},
