@@ -1,7 +1,8 @@
 // The check of a sponsor's folder: N generated Cabrillo logs of M QSOs
 // (10,000 of 500 by default: five million QSOs, a CQ WW weekend's logs)
-// checked by the built dtarvune with -j 1 and -j 8, against the time `cat`
-// takes to read the same files; and the peak memory of -j 1 and -j 8 over
+// checked, and then scored, by the built dtarvune with -j 1 and -j 8,
+// against the time `cat` takes to read the same files (the score also
+// against the check's time); and the peak memory of -j 1 and -j 8 over
 // all the logs and over a tenth of them (constant memory per worker: the
 // peaks do not grow with the number of logs).
 //
@@ -176,26 +177,39 @@ int main(int argc, char** argv) {
   cat.insert(cat.end(), names.begin(), names.end());
   Spawn(work.string(), cat);
   const RunResult catRun = Best(o.reps, work.string(), cat);
-  std::printf("\n| run | wall s | x cat | x -j %d | peak RSS MB |\n|---|---:|---:|---:|---:|\n", o.jobs.front());
-  std::printf("| cat | %.3f | 1.00 | | %.1f |\n", catRun.seconds, catRun.maxRssKb / 1024.0);
-  double first = 0;
-  for (int jobs : o.jobs) {
-    std::vector<std::string> check{DTARVUNE_PATH, "--check", "-j", std::to_string(jobs)};
-    check.insert(check.end(), names.begin(), names.end());
-    const RunResult r = Best(o.reps, work.string(), check);
-    if (first == 0) first = r.seconds;
-    std::printf("| --check -j %d | %.3f | %.2f | %.2f | %.1f |\n", jobs, r.seconds, r.seconds / catRun.seconds,
-                first / r.seconds, r.maxRssKb / 1024.0);
-    if (r.status != 0 && r.status != 2) std::printf("  (status %d)\n", r.status);
+  std::printf("\n| run | wall s | x cat | x -j %d | peak RSS MB | x --check |\n|---|---:|---:|---:|---:|---:|\n", o.jobs.front());
+  std::printf("| cat | %.3f | 1.00 | | %.1f | |\n", catRun.seconds, catRun.maxRssKb / 1024.0);
+  // --check, then --score of the same logs: the score's time against the
+  // check's of the same -j beside it.
+  std::vector<double> checkSeconds;
+  for (const char* command : {"--check", "--score"}) {
+    double first = 0;
+    for (std::size_t j = 0; j < o.jobs.size(); ++j) {
+      const int jobs = o.jobs[j];
+      std::vector<std::string> run{DTARVUNE_PATH, command, "-j", std::to_string(jobs)};
+      run.insert(run.end(), names.begin(), names.end());
+      const RunResult r = Best(o.reps, work.string(), run);
+      if (first == 0) first = r.seconds;
+      std::printf("| %s -j %d | %.3f | %.2f | %.2f | %.1f |", command, jobs, r.seconds, r.seconds / catRun.seconds,
+                  first / r.seconds, r.maxRssKb / 1024.0);
+      if (checkSeconds.size() < o.jobs.size()) {
+        checkSeconds.push_back(r.seconds);
+        std::printf(" |\n");
+      } else {
+        std::printf(" %.2f |\n", r.seconds / checkSeconds[j]);
+      }
+      if (r.status != 0 && r.status != 2) std::printf("  (status %d)\n", r.status);
+    }
   }
   // Memory: the same runs over a tenth of the logs.
   const std::vector<std::string> tenth(names.begin(), names.begin() + names.size() / 10);
-  for (int jobs : o.jobs) {
-    std::vector<std::string> check{DTARVUNE_PATH, "--check", "-j", std::to_string(jobs)};
-    check.insert(check.end(), tenth.begin(), tenth.end());
-    const RunResult r = Spawn(work.string(), check);
-    std::printf("| --check -j %d, %zu logs | %.3f | | | %.1f |\n", jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
-  }
+  for (const char* command : {"--check", "--score"})
+    for (int jobs : o.jobs) {
+      std::vector<std::string> run{DTARVUNE_PATH, command, "-j", std::to_string(jobs)};
+      run.insert(run.end(), tenth.begin(), tenth.end());
+      const RunResult r = Spawn(work.string(), run);
+      std::printf("| %s -j %d, %zu logs | %.3f | | | %.1f | |\n", command, jobs, tenth.size(), r.seconds, r.maxRssKb / 1024.0);
+    }
   if (!o.keep) fs::remove_all(work);
   return 0;
 }

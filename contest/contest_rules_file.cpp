@@ -29,6 +29,14 @@ struct Word {
   T value;
 };
 
+// The word of a value in its table ("" for none).
+template <class T, std::size_t N>
+std::string_view WordOf(const std::array<Word<T>, N>& table, T value) {
+  for (const Word<T>& w : table)
+    if (w.value == value) return w.word;
+  return "";
+}
+
 constexpr std::array<Word<ContestMode>, 8> kModes{{
     {"CW", ContestMode::kCw}, {"SSB", ContestMode::kSsb}, {"AM", ContestMode::kAm}, {"FM", ContestMode::kFm},
     {"RTTY", ContestMode::kRtty}, {"FT8", ContestMode::kFt8}, {"FT4", ContestMode::kFt4}, {"DIGI", ContestMode::kDigi},
@@ -1021,16 +1029,9 @@ std::optional<ContestRules> LoadContestRulesFile(const std::string& path, std::v
   return ReadContestRules(text.str(), path, problems);
 }
 
-std::string_view ContestModeWord(ContestMode mode) {
-  for (const Word<ContestMode>& w : kModes)
-    if (w.value == mode) return w.word;
-  return "";
-}
-
-std::string_view FieldTypeWord(FieldType type) {
-  for (const Word<FieldType>& w : kFieldTypes)
-    if (w.value == type) return w.word;
-  return "";
-}
+std::string_view ContestModeWord(ContestMode mode) { return WordOf(kModes, mode); }
+std::string_view FieldTypeWord(FieldType type) { return WordOf(kFieldTypes, type); }
+std::string_view MultKindWord(MultKind kind) { return WordOf(kMultKinds, kind); }
+std::string_view RelationWord(Relation relation) { return WordOf(kRelations, relation); }
 
 }  // namespace tarvune

@@ -32,5 +32,7 @@ std::optional<ContestRules> LoadContestRulesFile(const std::string& path, std::v
 // The words of the file's vocabulary, as the files write them.
 std::string_view ContestModeWord(ContestMode mode);
 std::string_view FieldTypeWord(FieldType type);
+std::string_view MultKindWord(MultKind kind);
+std::string_view RelationWord(Relation relation);
 
 }  // namespace tarvune

@@ -176,6 +176,7 @@ std::string HtmlReportSection(const LogSummary& s) {
     Fact(out, "best 60 minutes", std::to_string(s.best60.count) + " QSOs from " + SummaryTime(s.best60.start));
     Fact(out, "best 10 minutes", std::to_string(s.best10.count) + " QSOs from " + SummaryTime(s.best10.start));
   }
+  if (s.scored) Fact(out, "score", ScoreFactText(s.score));
   out.append("</table>\n");
   if (!s.hours.empty()) {
     out.append("<table class=\"hours\">\n<tr><th>hour (UTC)</th>");

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "contest/contest_rules_set.h"
+#include "contest/contest_score.h"
 #include "driver/conversion_run.h"
 #include "driver/html_report.h"
 #include "driver/log_check.h"
 #include "driver/log_summary.h"
 #include "driver/long_options.h"
 #include "driver/parallel_logs.h"
+#include "logfile/format_types.h"
 #include "logfile/option_words.h"
 #include "logfile/read_problem.h"
 #include "logfile/text.h"
@@ -27,6 +29,7 @@ namespace {
 struct LogCommand {
   bool check = false;
   bool summary = false;
+  bool score = false;
   std::string report;  // the page to write, "" for none
   unsigned jobs = 0;   // 0: every processor
   std::string options;
@@ -56,6 +59,8 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
       c.check = true;
     } else if (word == kOptionSummary) {
       c.summary = true;
+    } else if (word == kOptionScore) {
+      c.score = true;
     } else if (word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=') {
       c.report = word.substr(kOptionReport.size() + 1);
     } else if (word == kOptionJobs) {
@@ -75,7 +80,7 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
       c.problem = "--report needs the page's file name: --report=FILE.html";
       return c;
     } else if (word.starts_with(kLongOptionStart)) {
-      c.problem = std::string(word) + ": no option of --check, --summary or --report has that name";
+      c.problem = std::string(word) + ": no option of --check, --summary, --score or --report has that name";
       return c;
     } else if (word.size() > 1 && word[0] == '-') {
       if (const std::string_view unknown = OptionWords().TakeArgument(word); !unknown.empty()) {
@@ -99,6 +104,99 @@ std::string ModesText(const ContestRules& contest, const ContestName& name) {
   for (ContestMode mode : name.modes.empty() ? contest.modes : name.modes)
     text.append(text.empty() ? "" : ",").append(ContestModeWord(mode));
   return text;
+}
+
+// One worker's scorer, with the record and the line reader it reuses.
+struct LogScoreWorker {
+  explicit LogScoreWorker(const LogReference& reference) : scorer(reference.countries, reference.areas) { record.Clear(); }
+  ContestScorer scorer;
+  QsoRecord record;
+  CabLines lines;
+  ContestScore score;  // reused: the lines of the QSOs that count nothing keep their room
+};
+
+// Scores one log by its contest's rules file; its lines appended to text.
+// False when it is not scored (it cannot be read, or its contest has no
+// rules file).
+bool ScoreLog(const std::string& name, const std::string& options, const ContestRulesSet& rules, LogScoreWorker& w,
+              std::string& text) {
+  const std::string_view shown = MessageName(name);
+  OpenedLog opened = OpenLogQuietly(name, options);
+  if (!opened.log) {
+    text.append(shown).append(": ").append(opened.problem).append("\n");
+    return false;
+  }
+  LogFile& log = *opened.log;
+  const bool cabrillo = opened.type == kTypeCabrillo || opened.type == kTypeCabrillo3;
+  const bool lines = cabrillo && w.lines.Open(name);
+  QsoRecord& q = w.record;
+  q.Clear();
+  ContestScore& score = w.score;
+  score.contest.clear();
+  score.problem.clear();
+  bool begun = false;
+  struct Refusal {
+    uint64_t line, record;
+    std::string why;
+  };
+  std::vector<Refusal> early;  // lines refused before the first QSO (the contest is not known yet)
+  std::string problem;
+  uint64_t record = 0;
+  auto begin = [&](const QsoRecord* first) {
+    const NamedRules named = FindLogContest(rules, log.header, first, options, score.contest);
+    if (named.contest == nullptr) return false;
+    QsoRecord none;
+    none.Clear();
+    w.scorer.Begin(*named.contest, named.name, log.header, first != nullptr ? *first : none, score);
+    for (const Refusal& r : early) w.scorer.Refused(r.line, r.record, r.why);
+    begun = true;
+    return true;
+  };
+  bool known = true;
+  for (;;) {
+    const int got = log.ReadQso(q);
+    if (!got && log.AtEnd()) break;
+    ++record;
+    uint64_t line = 0;
+    std::string_view lineText;
+    if (lines) w.lines.NextQso(line, lineText);
+    else line = log.LineOfLastRecord();
+    if (!got) {
+      const std::string why = log.problem.IsSet() ? log.problem.Reason() : std::string();
+      if (!log.bad() && (cabrillo || opened.type == kTypeAdif)) {
+        if (begun) w.scorer.Refused(line, record, why);
+        else early.push_back(Refusal{line, record, why});
+        log.problem.Clear();
+        continue;
+      }
+      problem = log.problem.IsSet() ? log.problem.Line(name) : "a record could not be read";
+      break;
+    }
+    if (!begun && !begin(&q)) {
+      known = false;
+      break;
+    }
+    w.scorer.Add(q, line, record);
+  }
+  if (known && !begun && problem.empty()) known = begin(nullptr);
+  w.lines.Close();
+  log.Close();
+  if (!known) {
+    text.append(shown).append(": ");
+    if (score.contest.empty())
+      text.append("the log names no contest: give its -c code (dtarvune --contests lists the contests the rules files know)");
+    else
+      text.append("no rules file for the contest \"").append(score.contest).append("\" (dtarvune --contests lists the contests the rules files know)");
+    text.append("\n");
+    return false;
+  }
+  if (!problem.empty()) {
+    text.append(shown).append(": ").append(problem).append("\n");
+    return false;
+  }
+  w.scorer.Finish(log.header);
+  text.append(ScoreText(shown, score));
+  return true;
 }
 
 }  // namespace
@@ -169,7 +267,7 @@ bool IsLogCommand(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
     const std::string_view word = argv[i];
-    if (word == kOptionCheck || word == kOptionSummary || word.starts_with(kOptionReport)) return true;
+    if (word == kOptionCheck || word == kOptionSummary || word == kOptionScore || word.starts_with(kOptionReport)) return true;
   }
   return false;
 }
@@ -177,7 +275,7 @@ bool IsLogCommand(int argc, const char* const* argv) {
 int RunLogCommand(int argc, const char* const* argv) {
   const LogCommand c = ReadLogCommand(argc, argv);
   if (!c.problem.empty()) {
-    std::fprintf(stdout, "dtarvune: %s\nusage: dtarvune --check|--summary|--report=FILE.html [-j N] [-cCONTEST] LOG...\n",
+    std::fprintf(stdout, "dtarvune: %s\nusage: dtarvune --check|--summary|--score|--report=FILE.html [-j N] [-cCONTEST] LOG...\n",
                  c.problem.c_str());
     return kExitUsage;
   }
@@ -199,6 +297,15 @@ int RunLogCommand(int argc, const char* const* argv) {
   // Each worker's own checker and summarizer, made when it first needs one.
   std::vector<std::unique_ptr<LogChecker>> checkers(jobs);
   std::vector<std::unique_ptr<LogSummarizer>> summarizers(jobs);
+  std::vector<std::unique_ptr<LogScoreWorker>> scorers(jobs);
+  // The contests' rules, read once for every worker, when a command scores.
+  std::shared_ptr<ContestRulesSet> rules;
+  if (c.score || summarize) {
+    rules = std::make_shared<ContestRulesSet>();
+    rules->LoadFolders(RulesFolders(c.rules));
+  }
+  uint64_t scored = 0;
+  bool unscored = false;
   CheckCounts checkTotals;
   uint64_t logs = 0, qsos = 0, dupes = 0;
   bool unreadable = false;
@@ -210,6 +317,7 @@ int RunLogCommand(int argc, const char* const* argv) {
     CheckCounts counts;
     uint64_t qsos = 0, dupes = 0;
     bool unreadable = false;
+    bool unscored = false;
   };
   auto workOn = [&](std::size_t i, unsigned worker, LogResult& r) {
     const std::string& name = c.logs[i];
@@ -217,8 +325,12 @@ int RunLogCommand(int argc, const char* const* argv) {
       if (!checkers[worker]) checkers[worker] = std::make_unique<LogChecker>(reference);
       r.counts = checkers[worker]->Check(name, c.options, r.text);
     }
+    if (c.score) {
+      if (!scorers[worker]) scorers[worker] = std::make_unique<LogScoreWorker>(*reference);
+      r.unscored = !ScoreLog(name, c.options, *rules, *scorers[worker], r.text);
+    }
     if (summarize) {
-      if (!summarizers[worker]) summarizers[worker] = std::make_unique<LogSummarizer>(reference);
+      if (!summarizers[worker]) summarizers[worker] = std::make_unique<LogSummarizer>(reference, rules);
       LogSummary summary;
       summarizers[worker]->Summarize(name, c.options, summary);
       if (c.summary) r.text.append(SummaryText(summary));
@@ -237,6 +349,7 @@ int RunLogCommand(int argc, const char* const* argv) {
     r.counts = CheckCounts{};
     r.qsos = r.dupes = 0;
     r.unreadable = false;
+    r.unscored = false;
     std::string why;
     try {
       workOn(i, worker, r);
@@ -249,6 +362,7 @@ int RunLogCommand(int argc, const char* const* argv) {
     // The worker's checker and summarizer may be half way through a log.
     checkers[worker].reset();
     summarizers[worker].reset();
+    scorers[worker].reset();
     r.text = std::string(MessageName(c.logs[i])) + ": error read: " + why + "\n";
     r.counts = CheckCounts{};
     r.counts.logs = 1;
@@ -256,6 +370,7 @@ int RunLogCommand(int argc, const char* const* argv) {
     r.counts.logsWithErrors = 1;
     r.html.clear();
     r.unreadable = true;
+    r.unscored = c.score;
   };
   auto print = [&](std::size_t, LogResult& r) {
     Print(r.text);
@@ -264,6 +379,8 @@ int RunLogCommand(int argc, const char* const* argv) {
     qsos += r.qsos;
     dupes += r.dupes;
     unreadable = unreadable || r.unreadable;
+    unscored = unscored || r.unscored;
+    if (c.score && !r.unscored) ++scored;
     if (report != nullptr) std::fputs(r.html.c_str(), report);
   };
   ForEachInOrder<LogResult>(c.logs.size(), jobs, work, print);
@@ -273,6 +390,13 @@ int RunLogCommand(int argc, const char* const* argv) {
     Print(CheckTotalsLine(checkTotals));
     Print("\n");
     if (checkTotals.errors != 0) status = kExitFailure;
+  }
+  if (c.score) {
+    TextLine total;
+    total.Append("total: ").AppendNumber(static_cast<long>(logs)).Append(logs == 1 ? " log, " : " logs, ");
+    total.AppendNumber(static_cast<long>(scored)).Append(" scored\n");
+    Print(total.str());
+    if (unscored) status = kExitFailure;
   }
   if (summarize) {
     Print(SummaryTotalsLine(logs, qsos, dupes));

@@ -17,24 +17,6 @@ namespace tarvune {
 
 namespace {
 
-std::size_t ModeColumn(const QsoRecord& q) {
-  const std::string_view code = CabModeCode(q);
-  for (std::size_t i = 0; i + 1 < kSummaryModes.size(); ++i)
-    if (code == kSummaryModes[i]) return i;
-  return kSummaryModes.size() - 1;
-}
-
-uint8_t ModeClassOf(std::size_t column) {
-  switch (column) {
-    case 0: return 1;
-    case 1:
-    case 2: return 2;
-    case 3:
-    case 4: return 3;
-    default: return 0;
-  }
-}
-
 // The ranks of a right-aligned column.
 void Cell(std::string& out, std::string_view text, std::size_t width) {
   for (std::size_t i = text.size(); i < width; ++i) out.push_back(' ');
@@ -63,8 +45,9 @@ std::string_view SummaryBandName(BandNumber band) {
   return kBandInfo[band].adifName;
 }
 
-LogSummarizer::LogSummarizer(std::shared_ptr<const LogReference> reference)
-    : ref_(std::move(reference)), record_(std::make_unique<QsoRecord>()) {
+LogSummarizer::LogSummarizer(std::shared_ptr<const LogReference> reference, std::shared_ptr<const ContestRulesSet> rules)
+    : ref_(std::move(reference)), rules_(std::move(rules)), record_(std::make_unique<QsoRecord>()) {
+  if (rules_) scorer_ = std::make_unique<ContestScorer>(ref_->countries, ref_->areas);
   record_->Clear();
   if (ref_->countries && !ref_->dxcc.Empty())
     for (const CountryEntry& country : ref_->countries->countries) dxccOfCountry_.push_back(ref_->dxcc.NumberOf(country));
@@ -118,9 +101,19 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
       break;
     }
     ++s.qsos;
+    if (s.qsos == 1 && scorer_) {
+      std::string contest;
+      const NamedRules named = FindLogContest(*rules_, log.header, &q, options, contest);
+      if (named.contest != nullptr) {
+        scorer_->Begin(*named.contest, named.name, log.header, q, s.score);
+        s.score.contest = contest;
+        s.scored = true;
+      }
+    }
+    if (s.scored) scorer_->Add(q, 0, s.qsos);
     BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
     if (band > kBandCountAll) band = 0;
-    const std::size_t mode = ModeColumn(q);
+    const std::size_t mode = ScoreModeColumn(q);
     ++counts[band][mode];
     std::string_view call = q.fields.Value("CALL");
     if (call.empty()) call = std::string_view(q.call, FieldLength(q.call, sizeof q.call));
@@ -130,7 +123,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
       const bool byBand = rule == DupeRule::kBand || rule == DupeRule::kBandAndMode;
       const bool byMode = rule == DupeRule::kMode || rule == DupeRule::kBandAndMode;
       if (q.unscored == 0 &&
-          dupes_.FirstOrAdd(DupeTable::MakeKey(call, byBand ? band : 0, byMode ? ModeClassOf(mode) : 0), s.qsos) != 0)
+          dupes_.FirstOrAdd(DupeTable::MakeKey(call, byBand ? band : 0, byMode ? ModeClassOfColumn(mode) : 0), s.qsos) != 0)
         ++s.dupes;
     }
     if (cty != nullptr && !call.empty()) {
@@ -162,6 +155,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
       ++hours[q.timeOn / 3600][band];
     }
   }
+  if (s.scored) scorer_->Finish(log.header);
   log.Close();
   if (refused != 0)
     s.problem = std::to_string(refused) + (refused == 1 ? " QSO line" : " QSO lines") + " could not be read (--check names them)";
@@ -287,6 +281,7 @@ std::string SummaryText(const LogSummary& s) {
     out.append("  best 60 minutes: ").append(std::to_string(s.best60.count)).append(" QSOs from ").append(SummaryTime(s.best60.start)).append("\n");
     out.append("  best 10 minutes: ").append(std::to_string(s.best10.count)).append(" QSOs from ").append(SummaryTime(s.best10.start)).append("\n");
   }
+  if (s.scored) out.append("  score: ").append(ScoreFactText(s.score)).append("\n");
   if (!s.hours.empty()) {
     out.append("  QSOs per hour (UTC):\n  hour         ");
     for (const LogSummary::BandRow& r : s.bands) Cell(out, SummaryBandName(r.band), 7);

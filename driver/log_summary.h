@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/contest_rules_set.h"
+#include "contest/contest_score.h"
 #include "driver/log_check.h"
 #include "driver/log_input.h"
 #include "logfile/bands.h"
@@ -19,7 +21,7 @@
 namespace tarvune {
 
 // The mode columns: Cabrillo's mode codes, and the QSOs without a mode.
-inline constexpr std::array<std::string_view, 6> kSummaryModes{"CW", "PH", "FM", "RY", "DG", "none"};
+inline constexpr std::array<std::string_view, 6> kSummaryModes = kScoreModes;
 inline constexpr std::array<std::string_view, 6> kContinents{"AF", "AS", "EU", "NA", "OC", "SA"};
 
 struct LogSummary {
@@ -57,17 +59,26 @@ struct LogSummary {
     uint32_t total = 0;
   };
   std::vector<Hour> hours;  // every clock hour from the first QSO's to the last's
+
+  // The score, for a log whose contest has a rules file.
+  bool scored = false;
+  ContestScore score;
 };
 
 // One worker's summarizer (its record and tables are reused).
 class LogSummarizer {
  public:
-  explicit LogSummarizer(std::shared_ptr<const LogReference> reference);
+  // rules: the contests' rules files, for the score of a log whose contest
+  // has one (nullptr: no score).
+  explicit LogSummarizer(std::shared_ptr<const LogReference> reference,
+                         std::shared_ptr<const ContestRulesSet> rules = nullptr);
   ~LogSummarizer();
   void Summarize(const std::string& name, const std::string& options, LogSummary& summary);
 
  private:
   std::shared_ptr<const LogReference> ref_;
+  std::shared_ptr<const ContestRulesSet> rules_;
+  std::unique_ptr<ContestScorer> scorer_;
   std::unique_ptr<QsoRecord> record_;
   DupeTable dupes_;
   DupeTable calls_;
@@ -77,7 +88,8 @@ class LogSummarizer {
   std::vector<int> dxccOfCountry_;
 };
 
-// The summary as text, every line ended by "\n".
+// The summary as text, every line ended by "\n"; a scored log's has a
+// line "  score: S (Q QSOs, P points, M multipliers: ...)".
 std::string SummaryText(const LogSummary& s);
 // "total: 3 logs, 1500 QSOs, 12 dupes".
 std::string SummaryTotalsLine(uint64_t logs, uint64_t qsos, uint64_t dupes);

@@ -20,7 +20,9 @@ bool KnownLongOption(std::string_view word, std::string& outputFormat) {
     outputFormat = word.substr(kOptionTo.size() + 1);
     return true;
   }
-  if (word == kOptionLongHelp || word == kOptionVersion || word == kOptionCheck || word == kOptionSummary) return true;
+  if (word == kOptionLongHelp || word == kOptionVersion || word == kOptionCheck || word == kOptionSummary ||
+      word == kOptionScore)
+    return true;
   if (!RulesFolderOf(word).empty()) return true;
   return word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=';
 }

@@ -26,7 +26,7 @@ struct CommandOptions {
 // Reads argv[first] to argv[argc - 1]. A word beginning with "--" is a long
 // option: "--to=EXT" names the output format; --help and --version (which
 // answer only as the sole argument) and the words of the log commands
-// (--check, --summary, --report=FILE.html) are passed over; any other is
+// (--check, --summary, --score, --report=FILE.html) are passed over; any other is
 // unknown. No long option reaches the text, so that no short option is ever
 // found inside one. The other words are judged by OptionWords.
 CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first);
@@ -65,6 +65,8 @@ inline constexpr std::string_view kOptionCheck = kReservedLongOptions[0];    // 
 inline constexpr std::string_view kOptionSummary = kReservedLongOptions[1];  // "--summary"
 inline constexpr std::string_view kOptionReport = kReservedLongOptions[2];   // "--report=FILE.html"
 inline constexpr std::string_view kOptionJobs = "-j";                        // "-j N": the workers
+// "--score": the score of each log by its contest's rules file.
+inline constexpr std::string_view kOptionScore = "--score";
 // The contests' rules files (contest/contest_rules_set.h): --contests lists
 // the Cabrillo names they know; "--rules=DIR" adds a user's folder of them.
 inline constexpr std::string_view kOptionContests = "--contests";

@@ -95,7 +95,7 @@ TEST(ReportInChromium, LoadsDrawsAndShowsTheSummary) {
   ASSERT_EQ(dom.status, 0) << dom.output;
   EXPECT_EQ(dom.output.find("CONSOLE"), std::string::npos) << dom.output;
   const std::vector<std::string> rows = ExpectedRows(summary.output);
-  EXPECT_EQ(rows.size(), 3u + 12u + 4u);  // two bands and the total, the facts, four hours
+  EXPECT_EQ(rows.size(), 3u + 13u + 4u);  // two bands and the total, the facts with the score, four hours
   for (const std::string& row : rows) EXPECT_NE(dom.output.find(row), std::string::npos) << row;
 
   const auto shot = Chromium(dir, {"--window-size=1000,1400", "--screenshot=" + (dir / "shot.png"), "file://" + (dir / "k.html")});

@@ -43,6 +43,9 @@ TEST(Summary, KnownLog) {
       "  operating time: 1:30\n"
       "  best 60 minutes: 60 QSOs from 2024-11-23 0000\n"
       "  best 10 minutes: 10 QSOs from 2024-11-23 0000\n"
+      // K1ABC (NA) works Europe and Asia: 3 points a QSO, the dupes
+      // none; zones 14 and 25 and three countries on each band.
+      "  score: 2700 (90 QSOs, 270 points, 10 multipliers: 4 cq-zone, 6 wae)\n"
       "  QSOs per hour (UTC):\n"
       "  hour             40m    20m  total\n"
       "  2024-11-23 00       0     60     60\n"
