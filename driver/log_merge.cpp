@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "driver/contest_option.h"
 #include "driver/conversion_run.h"
@@ -87,6 +89,36 @@ enum EntryFlag : uint8_t {
   kMatchable = 2,  // call, band, date and time valid: it can be the QSO of another record
   kHeld = 4,       // the --new-since log holds it
 };
+
+// Sorts v, whose elements stand in runs (runOf gives an element's), one
+// run after the other: where each run is in order already (the records of
+// each log, as the logs mostly are), the runs are merged.
+template <class T, class Less, class RunOf>
+void SortRuns(std::vector<T>& v, Less less, RunOf runOf) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    if (runOf(v[i]) != runOf(v[i - 1])) starts.push_back(i);
+    else if (less(v[i], v[i - 1])) return std::sort(v.begin(), v.end(), less);
+  }
+  starts.push_back(v.size());
+  for (std::size_t r = 2; r < starts.size(); ++r)
+    std::inplace_merge(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(starts[r - 1]),
+                       v.begin() + static_cast<std::ptrdiff_t>(starts[r]), less);
+}
+
+// Sorts v by a 32-bit key of each element, stably: three passes of 11 bits.
+template <class T, class Key>
+void RadixSort32(std::vector<T>& v, Key key) {
+  std::vector<T> sorted(v.size());
+  for (int shift = 0; shift < 32; shift += 11) {
+    std::array<std::size_t, 2048> start{};
+    for (const T& x : v) ++start[(key(x) >> shift) & 2047];
+    std::size_t sum = 0;
+    for (std::size_t& s : start) sum += std::exchange(s, sum);
+    for (const T& x : v) sorted[start[(key(x) >> shift) & 2047]++] = x;
+    v.swap(sorted);
+  }
+}
 
 // ------------------------------------------------------------ the store
 
@@ -255,6 +287,8 @@ class RecordStore {
 
 // ------------------------------------------------------------ the run
 
+struct ChainRecord;
+
 class MergeRun {
  public:
   MergeRun(const MergeRequest& request, RecordChoices& choices) : req_(request), choices_(choices) {}
@@ -277,8 +311,7 @@ class MergeRun {
   int ReadNext(Reader& r);
   bool IndexInput(std::size_t input, const std::string& name);
   void Match();
-  bool SameInputs(uint32_t a, uint32_t b) const;
-  void Join(uint32_t a, uint32_t b);
+  void MatchChain(std::vector<ChainRecord>& chain);
   void Order();
   QsoRecord* Fetch(uint32_t e);
   bool WriteAll();
@@ -289,6 +322,12 @@ class MergeRun {
   void Emit(QsoRecord& q, const DerivedFields& derive);
   int Finish(int status);
   bool Sorted() const { return !choices_.sort.Empty(); }
+  // The input an entry is of (entries lie by input).
+  std::size_t InputOf(uint32_t e) const {
+    std::size_t i = 0;
+    while (e >= readers_[i].endEntry) ++i;
+    return i;
+  }
   bool Matching() const { return req_.dedupe || !req_.newSince.empty(); }
 
   const MergeRequest& req_;
@@ -301,6 +340,11 @@ class MergeRun {
   std::vector<std::size_t> keyAt_;       // entry -> where its key starts; one more at the end
   std::vector<uint32_t> root_, next_;    // the records of one QSO: the first, and each one's next
   std::vector<uint32_t> order_;          // the records to write, in order
+  // The pairs of a chain's records within the window (MatchChain).
+  struct PairOf {
+    uint32_t apart, a, b;
+  };
+  std::vector<PairOf> pairs_;
   RecordStore store_;
   std::vector<std::pair<std::string, uint64_t>> conflicts_;
   std::vector<std::string> counted_;  // the fields whose conflict the record being merged has counted
@@ -402,28 +446,37 @@ bool MergeRun::IndexInput(std::size_t input, const std::string& name) {
   return got == 0;
 }
 
+// The records of one chain (Match), and the QSOs they make: each record's
+// first and next record of its QSO by place in the chain, in the order of
+// the entries (the first input's first).
+struct ChainRecord {
+  uint32_t entry, time;
+  std::size_t input;
+  uint32_t first, next;
+};
+constexpr uint32_t kChainEnd = UINT32_MAX;
+
 // Whether the QSOs of a and b hold a record of one input.
-bool MergeRun::SameInputs(uint32_t a, uint32_t b) const {
-  for (uint32_t x = root_[a]; x != kNoEntry; x = next_[x])
-    for (uint32_t y = root_[b]; y != kNoEntry; y = next_[y])
-      if (entries_[x].input == entries_[y].input) return true;
+bool SameInputs(const std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
+  for (uint32_t x = c[a].first; x != kChainEnd; x = c[x].next)
+    for (uint32_t y = c[b].first; y != kChainEnd; y = c[y].next)
+      if (c[x].input == c[y].input) return true;
   return false;
 }
 
-// One QSO of the two: its records in the order of the entries (the first
-// input's first), the first of them its root.
-void MergeRun::Join(uint32_t a, uint32_t b) {
-  uint32_t x = root_[a], y = root_[b];
-  const uint32_t root = std::min(x, y);
-  uint32_t head = kNoEntry, *link = &head;
-  while (x != kNoEntry || y != kNoEntry) {
-    uint32_t& take = (y == kNoEntry || (x != kNoEntry && x < y)) ? x : y;
+// One QSO of those of a and b.
+void Join(std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
+  uint32_t x = c[a].first, y = c[b].first;
+  const uint32_t first = c[x].entry < c[y].entry ? x : y;
+  uint32_t head = kChainEnd, *link = &head;
+  while (x != kChainEnd || y != kChainEnd) {
+    uint32_t& take = (y == kChainEnd || (x != kChainEnd && c[x].entry < c[y].entry)) ? x : y;
     *link = take;
-    link = &next_[take];
-    root_[take] = root;
-    take = next_[take];
+    link = &c[take].next;
+    c[take].first = first;
+    take = c[take].next;
   }
-  *link = kNoEntry;
+  *link = kChainEnd;
 }
 
 void MergeRun::Match() {
@@ -438,56 +491,76 @@ void MergeRun::Match() {
     if (en.flags & kMatchable)
       items.push_back(Item{(en.callHash & ~uint64_t{0xffff}) | uint64_t{en.band} << 8 | en.mode, en.time, e});
   }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.group != b.group) return a.group < b.group;
-    if (a.time != b.time) return a.time < b.time;
-    return a.entry < b.entry;
-  });
+  // In time order (the inputs mostly are, which the sort finds quickly),
+  // then by a hash of the group with a stable radix sort: each group's
+  // records in time order. Groups whose hashes agree stand mixed, and are
+  // sorted apart (stably).
+  SortRuns(
+      items, [](const Item& a, const Item& b) { return a.time != b.time ? a.time < b.time : a.entry < b.entry; },
+      [&](const Item& i) { return InputOf(i.entry); });
+  const auto hash = [](const Item& i) { return static_cast<uint32_t>(i.group >> 32) ^ static_cast<uint32_t>(i.group); };
+  RadixSort32(items, hash);
+  for (std::size_t i = 0, run = 0; i <= items.size(); ++i) {
+    if (i < items.size() && hash(items[i]) == hash(items[run])) continue;
+    const auto mixed = std::find_if(items.begin() + run, items.begin() + i,
+                                    [&](const Item& x) { return x.group != items[run].group; });
+    if (mixed != items.begin() + i)
+      std::stable_sort(items.begin() + run, items.begin() + i, [](const Item& a, const Item& b) { return a.group < b.group; });
+    run = i;
+  }
   root_.resize(entries_.size());
   next_.assign(entries_.size(), kNoEntry);
   for (uint32_t e = 0; e < entries_.size(); ++e) root_[e] = e;
-  const std::size_t reference = req_.newSince.empty() ? SIZE_MAX : req_.inputs.size();
-  struct Pair {
-    uint32_t apart, a, b;
-  };
-  std::vector<Pair> pairs;
-  std::size_t chain = 0;
-  for (std::size_t i = 1; i <= items.size(); ++i) {
+  std::vector<ChainRecord> chain;
+  for (std::size_t i = 1, from = 0; i <= items.size(); ++i) {
     if (i < items.size() && items[i].group == items[i - 1].group && items[i].time - items[i - 1].time <= req_.window)
       continue;
-    // items[chain, i): the records of one call, band and mode group whose
-    // times follow each other within the window. Pairs of records of two
-    // inputs within the window, the closest first, make one QSO of their
-    // two, unless it would then hold two records of one input. Without
-    // --dedupe only pairs with a record of the --new-since log count.
-    if (i - chain >= 2) {
-      pairs.clear();
-      for (std::size_t x = chain; x < i; ++x) {
-        for (std::size_t y = x + 1; y < i && items[y].time - items[x].time <= req_.window; ++y) {
-          const Entry &a = entries_[items[x].entry], &b = entries_[items[y].entry];
-          if (a.input == b.input) continue;
-          if (!req_.dedupe && a.input != reference && b.input != reference) continue;
-          pairs.push_back(Pair{items[y].time - items[x].time, items[x].entry, items[y].entry});
-        }
+    if (i - from >= 2) {
+      chain.clear();
+      for (std::size_t x = from; x < i; ++x) {
+        const uint32_t at = static_cast<uint32_t>(chain.size());
+        chain.push_back(ChainRecord{items[x].entry, items[x].time, InputOf(items[x].entry), at, kChainEnd});
       }
-      std::sort(pairs.begin(), pairs.end(), [](const Pair& p, const Pair& q) {
-        if (p.apart != q.apart) return p.apart < q.apart;
-        if (p.a != q.a) return p.a < q.a;
-        return p.b < q.b;
-      });
-      for (const Pair& p : pairs)
-        if (root_[p.a] != root_[p.b] && !SameInputs(p.a, p.b)) Join(p.a, p.b);
+      MatchChain(chain);
     }
-    chain = i;
+    from = i;
   }
-  // A QSO the --new-since log holds is not written.
-  if (reference == SIZE_MAX) return;
-  for (uint32_t e = 0; e < entries_.size(); ++e) {
-    if (entries_[e].input != reference || root_[e] == e) continue;
-    for (uint32_t x = root_[e]; x != kNoEntry; x = next_[x]) {
-      if (entries_[x].flags & kHeld) continue;
-      entries_[x].flags |= kHeld;
-      if (entries_[x].input != reference) ++held_;
+}
+
+// The records of one call, band and mode group whose times follow each
+// other within the window, in time order. Pairs of records of two inputs
+// within the window, the closest first, make one QSO of their two, unless
+// it would then hold two records of one input. Without --dedupe only pairs
+// with a record of the --new-since log count; a QSO that holds one of its
+// records is not written.
+void MergeRun::MatchChain(std::vector<ChainRecord>& c) {
+  const std::size_t reference = req_.newSince.empty() ? SIZE_MAX : req_.inputs.size();
+  pairs_.clear();
+  for (uint32_t x = 0; x < c.size(); ++x) {
+    for (uint32_t y = x + 1; y < c.size() && c[y].time - c[x].time <= req_.window; ++y) {
+      if (c[x].input == c[y].input) continue;
+      if (!req_.dedupe && c[x].input != reference && c[y].input != reference) continue;
+      pairs_.push_back(PairOf{c[y].time - c[x].time, x, y});
+    }
+  }
+  std::sort(pairs_.begin(), pairs_.end(), [&](const PairOf& p, const PairOf& q) {
+    if (p.apart != q.apart) return p.apart < q.apart;
+    if (c[p.a].entry != c[q.a].entry) return c[p.a].entry < c[q.a].entry;
+    return c[p.b].entry < c[q.b].entry;
+  });
+  for (const PairOf& p : pairs_)
+    if (c[p.a].first != c[p.b].first && !SameInputs(c, p.a, p.b)) Join(c, p.a, p.b);
+  for (uint32_t k = 0; k < c.size(); ++k) {
+    if (c[k].first != k || c[k].next == kChainEnd) continue;  // a record alone, or not a QSO's first
+    bool held = false;
+    for (uint32_t x = k; x != kChainEnd; x = c[x].next) held = held || c[x].input == reference;
+    for (uint32_t x = k; x != kChainEnd; x = c[x].next) {
+      const uint32_t e = c[x].entry;
+      root_[e] = c[k].entry;
+      next_[e] = c[x].next == kChainEnd ? kNoEntry : c[c[x].next].entry;
+      if (!held) continue;
+      entries_[e].flags |= kHeld;
+      if (c[x].input != reference) ++held_;
     }
   }
 }
@@ -510,9 +583,9 @@ void MergeRun::Order() {
     for (uint32_t e = 0; e < entries_.size(); ++e)
       if (written(e))
         items.push_back(Item{(entries_[e].flags & kTimed) ? entries_[e].time : uint64_t{1} << 32, e});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      return a.key != b.key ? a.key < b.key : a.entry < b.entry;
-    });
+    SortRuns(
+        items, [](const Item& a, const Item& b) { return a.key != b.key ? a.key < b.key : a.entry < b.entry; },
+        [&](const Item& i) { return InputOf(i.entry); });
     order_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) order_[i] = items[i].entry;
     return;
