@@ -101,13 +101,18 @@ bool DerivedFields::Derive(const QsoRecord& q, std::string_view name, std::strin
       if (bad & kValueMode) return false;
       if (q.submode[0] != '\0') return SetText(text, Text(q.submode));
       return q.modeName[0] == '\0' && SetText(text, AdifModeForClassic(q.mode).submode);
+    // The log's station and contest stand in for a record's own only in a
+    // log of the older formats, as the ADIF writer has them: a record read
+    // with its fields has what it says (an ADIF log's header takes them
+    // from its first record).
     case Derived::kStationCall:
       if (q.stationCall[0] != '\0') return SetText(text, Text(q.stationCall));
-      return headerNamesStation_ && SetText(text, Text(header_.call));
+      return q.fields.Empty() && headerNamesStation_ && SetText(text, Text(header_.call));
     case Derived::kContestId: {
       // The record's own contest (a general log's), else the log's; the
       // general-log codes name none.
-      const ContestId contest = q.contest != kNoContest ? q.contest : header_.contest;
+      const ContestId contest =
+          q.contest != kNoContest ? q.contest : q.fields.Empty() ? header_.contest : ContestId{kNoContest};
       if (contest == kNoContest || contest == kQSO || contest == kDXPED) return false;
       const ModeNumber mode = header_.mode != kNoMode ? header_.mode : q.mode;
       const int month = (bad & (kValueDate | kValueTime)) ? 0 : BreakUtc(q.timeOn).month;

@@ -24,7 +24,8 @@ class DerivedFields : public FieldDerivation {
   // SUBMODE, STATION_CALLSIGN, CONTEST_ID, RST_SENT, RST_RCVD, TX_PWR,
   // NAME, QTH, STATE, ARRL_SECT, CQZ, ITUZ, STX, SRX, AGE, TEN_TEN,
   // ARCI_NUM, PRECEDENCE, CHECK, QSL_SENT, QSL_RCVD: as the ADIF writer
-  // writes them from the typed values. Nothing from a value marked invalid.
+  // writes them from the typed values. Nothing from a value marked invalid;
+  // the log's station and contest only for a record without fields.
   bool Derive(const QsoRecord& q, std::string_view name, std::string& text) const override;
 
   // Every field above that the record gives, added to its fields in that

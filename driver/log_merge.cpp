@@ -284,6 +284,7 @@ struct ChainRecord {
   uint32_t entry, time;
   std::size_t input;
   uint32_t first, next;
+  bool held = false;  // the --new-since log holds it
 };
 constexpr uint32_t kChainEnd = UINT32_MAX;
 
@@ -350,7 +351,7 @@ void MergeRun::Match() {
       chain.clear();
       for (std::size_t x = from; x < i; ++x) {
         const uint32_t at = static_cast<uint32_t>(chain.size());
-        chain.push_back(ChainRecord{items[x].entry, items[x].time, InputOf(items[x].entry), at, kChainEnd});
+        chain.push_back(ChainRecord{items[x].entry, items[x].time, InputOf(items[x].entry), at, kChainEnd, false});
       }
       MatchChain(chain);
     }
@@ -359,39 +360,52 @@ void MergeRun::Match() {
 }
 
 // The records of one call, band and mode group whose times follow each
-// other within the window, in time order. Pairs of records of two inputs
-// within the window, the closest first, make one QSO of their two, unless
-// it would then hold two records of one input. Without --dedupe only pairs
-// with a record of the --new-since log count; a QSO that holds one of its
-// records is not written.
+// other within the window, in time order. With --dedupe, pairs of records
+// of two inputs within the window, the closest first, make one QSO of
+// their two, unless it would then hold two records of one input. A QSO
+// one of whose records lies within the window of a record of the
+// --new-since log is held by it, and not written.
 void MergeRun::MatchChain(std::vector<ChainRecord>& c) {
   const std::size_t reference = req_.newSince.empty() ? SIZE_MAX : req_.inputs.size();
-  pairs_.clear();
-  for (uint32_t x = 0; x < c.size(); ++x) {
-    for (uint32_t y = x + 1; y < c.size() && c[y].time - c[x].time <= req_.window; ++y) {
-      if (c[x].input == c[y].input) continue;
-      if (!req_.dedupe && c[x].input != reference && c[y].input != reference) continue;
-      pairs_.push_back(PairOf{c[y].time - c[x].time, x, y});
+  // The records the --new-since log holds: each within the window of one
+  // of its records.
+  if (reference != SIZE_MAX) {
+    for (uint32_t x = 0; x < c.size(); ++x) {
+      if (c[x].input != reference) continue;
+      for (uint32_t y = x; y-- > 0 && c[x].time - c[y].time <= req_.window;) c[y].held = true;
+      for (uint32_t y = x + 1; y < c.size() && c[y].time - c[x].time <= req_.window; ++y) c[y].held = true;
     }
   }
-  std::sort(pairs_.begin(), pairs_.end(), [&](const PairOf& p, const PairOf& q) {
-    if (p.apart != q.apart) return p.apart < q.apart;
-    if (c[p.a].entry != c[q.a].entry) return c[p.a].entry < c[q.a].entry;
-    return c[p.b].entry < c[q.b].entry;
-  });
-  for (const PairOf& p : pairs_)
-    if (c[p.a].first != c[p.b].first && !SameInputs(c, p.a, p.b)) Join(c, p.a, p.b);
+  if (req_.dedupe) {
+    pairs_.clear();
+    for (uint32_t x = 0; x < c.size(); ++x) {
+      if (c[x].input == reference) continue;
+      for (uint32_t y = x + 1; y < c.size() && c[y].time - c[x].time <= req_.window; ++y)
+        if (c[y].input != c[x].input && c[y].input != reference) pairs_.push_back(PairOf{c[y].time - c[x].time, x, y});
+    }
+    std::sort(pairs_.begin(), pairs_.end(), [&](const PairOf& p, const PairOf& q) {
+      if (p.apart != q.apart) return p.apart < q.apart;
+      if (c[p.a].entry != c[q.a].entry) return c[p.a].entry < c[q.a].entry;
+      return c[p.b].entry < c[q.b].entry;
+    });
+    for (const PairOf& p : pairs_)
+      if (c[p.a].first != c[p.b].first && !SameInputs(c, p.a, p.b)) Join(c, p.a, p.b);
+  }
   for (uint32_t k = 0; k < c.size(); ++k) {
-    if (c[k].first != k || c[k].next == kChainEnd) continue;  // a record alone, or not a QSO's first
+    if (c[k].first != k || c[k].input == reference) continue;  // not a QSO's first record
     bool held = false;
-    for (uint32_t x = k; x != kChainEnd; x = c[x].next) held = held || c[x].input == reference;
+    for (uint32_t x = k; x != kChainEnd; x = c[x].next) held = held || c[x].held;
+    const bool merged = c[k].next != kChainEnd;
     for (uint32_t x = k; x != kChainEnd; x = c[x].next) {
       const uint32_t e = c[x].entry;
-      root_[e] = c[k].entry;
-      next_[e] = c[x].next == kChainEnd ? kNoEntry : c[c[x].next].entry;
-      if (!held) continue;
-      entries_[e].flags |= kHeld;
-      if (c[x].input != reference) ++held_;
+      if (merged) {
+        root_[e] = c[k].entry;
+        next_[e] = c[x].next == kChainEnd ? kNoEntry : c[c[x].next].entry;
+      }
+      if (held) {
+        entries_[e].flags |= kHeld;
+        ++held_;
+      }
     }
   }
 }
