@@ -11,6 +11,7 @@
 //
 // Times are the processor time (user and system) of each run, the best of
 // the repetitions; the limit is three times the two conversions together.
+// The peak resident memory of each run is given beside it.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,8 +130,13 @@ uint64_t WriteLogs(const bench::SynthData& data, uint64_t n, const std::string& 
   return shared;
 }
 
-// Runs dtarvune in dir with its console into a file; its processor time.
-double TimeRun(const std::string& dir, const std::vector<std::string>& args, const std::string& console) {
+struct RunCost {
+  double seconds;  // processor time, user and system
+  long peakKb;     // the largest resident set
+};
+
+// Runs dtarvune in dir with its console into a file.
+RunCost TimeRun(const std::string& dir, const std::vector<std::string>& args, const std::string& console) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -150,7 +156,7 @@ double TimeRun(const std::string& dir, const std::vector<std::string>& args, con
   if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("dtarvune failed: see " + console);
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return RunCost{seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 // The merge's summary line from its console.
@@ -187,6 +193,7 @@ int main(int argc, char** argv) {
       const char* name;
       std::vector<std::string> args;
       double best = 1e30;
+      long peakKb = 0;
     } rows[] = {
         {"logbook.adi -> ADIF", {"logbook.adi", "out.adi"}},
         {"lotw.adi -> ADIF", {"lotw.adi", "out.adi"}},
@@ -195,13 +202,15 @@ int main(int argc, char** argv) {
     for (int r = 0; r < reps; ++r) {
       for (Row& row : rows) {
         fs::remove(work + "/out.adi");
-        row.best = std::min(row.best, TimeRun(work, row.args, work + "/console.txt"));
+        const RunCost cost = TimeRun(work, row.args, work + "/console.txt");
+        row.best = std::min(row.best, cost.seconds);
+        row.peakKb = std::max(row.peakKb, cost.peakKb);
       }
     }
     const double conversions = rows[0].best + rows[1].best;
-    std::printf("| run (%llu QSOs a log) | ms |\n|---|---:|\n", static_cast<unsigned long long>(n));
-    for (const Row& row : rows) std::printf("| %s | %.0f |\n", row.name, row.best * 1000);
-    std::printf("| merge / the two conversions | %.2f (limit 3) |\n", rows[2].best / conversions);
+    std::printf("| run (%llu QSOs a log) | ms | peak MB |\n|---|---:|---:|\n", static_cast<unsigned long long>(n));
+    for (const Row& row : rows) std::printf("| %s | %.0f | %.1f |\n", row.name, row.best * 1000, row.peakKb / 1024.0);
+    std::printf("| merge / the two conversions | %.2f (limit 3) | |\n", rows[2].best / conversions);
     std::printf("\n%s (%llu of the download's QSOs are the logbook's)\n", SummaryLine(work + "/console.txt").c_str(),
                 static_cast<unsigned long long>(shared));
     if (!keep) fs::remove_all(work);
