@@ -116,9 +116,41 @@ void RadixSort32(std::vector<T>& v, Key key) {
   }
 }
 
-// ------------------------------------------------------------ the run
+// The records of one chain (Match), and the QSOs they make: each record's
+// first and next record of its QSO by place in the chain, in the order of
+// the entries (the first input's first).
+struct ChainRecord {
+  uint32_t entry, time;
+  std::size_t input;
+  uint32_t first, next;
+  bool held = false;  // the --new-since log holds it
+};
+constexpr uint32_t kChainEnd = UINT32_MAX;
 
-struct ChainRecord;
+// Whether the QSOs of a and b hold a record of one input.
+bool SameInputs(const std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
+  for (uint32_t x = c[a].first; x != kChainEnd; x = c[x].next)
+    for (uint32_t y = c[b].first; y != kChainEnd; y = c[y].next)
+      if (c[x].input == c[y].input) return true;
+  return false;
+}
+
+// One QSO of those of a and b.
+void Join(std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
+  uint32_t x = c[a].first, y = c[b].first;
+  const uint32_t first = c[x].entry < c[y].entry ? x : y;
+  uint32_t head = kChainEnd, *link = &head;
+  while (x != kChainEnd || y != kChainEnd) {
+    uint32_t& take = (y == kChainEnd || (x != kChainEnd && c[x].entry < c[y].entry)) ? x : y;
+    *link = take;
+    link = &c[take].next;
+    c[take].first = first;
+    take = c[take].next;
+  }
+  *link = kChainEnd;
+}
+
+// ------------------------------------------------------------ the run
 
 class MergeRun {
  public:
@@ -275,40 +307,6 @@ bool MergeRun::IndexInput(std::size_t input, const std::string& name) {
   r.log->Close();
   r.log.reset();
   return got == 0;
-}
-
-// The records of one chain (Match), and the QSOs they make: each record's
-// first and next record of its QSO by place in the chain, in the order of
-// the entries (the first input's first).
-struct ChainRecord {
-  uint32_t entry, time;
-  std::size_t input;
-  uint32_t first, next;
-  bool held = false;  // the --new-since log holds it
-};
-constexpr uint32_t kChainEnd = UINT32_MAX;
-
-// Whether the QSOs of a and b hold a record of one input.
-bool SameInputs(const std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
-  for (uint32_t x = c[a].first; x != kChainEnd; x = c[x].next)
-    for (uint32_t y = c[b].first; y != kChainEnd; y = c[y].next)
-      if (c[x].input == c[y].input) return true;
-  return false;
-}
-
-// One QSO of those of a and b.
-void Join(std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
-  uint32_t x = c[a].first, y = c[b].first;
-  const uint32_t first = c[x].entry < c[y].entry ? x : y;
-  uint32_t head = kChainEnd, *link = &head;
-  while (x != kChainEnd || y != kChainEnd) {
-    uint32_t& take = (y == kChainEnd || (x != kChainEnd && c[x].entry < c[y].entry)) ? x : y;
-    *link = take;
-    link = &c[take].next;
-    c[take].first = first;
-    take = c[take].next;
-  }
-  *link = kChainEnd;
 }
 
 void MergeRun::Match() {
@@ -596,6 +594,10 @@ bool MergeRun::WriteAll() {
 
 int MergeRun::Run() {
   const std::size_t inputs = req_.inputs.size();
+  if (inputs + 1 >= UINT16_MAX) {
+    Say("--merge: at most " + std::to_string(UINT16_MAX - 2) + " logs at once\n\r");
+    return kExitUsage;
+  }
   output_ = OpenOutputLog(req_.output, req_.outputFormat);
   if (!output_) return kExitFailure;
   output_->ParseOptions(req_.options.c_str());
