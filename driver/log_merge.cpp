@@ -321,10 +321,10 @@ void MergeRun::Match() {
     if (en.flags & kMatchable)
       items.push_back(Item{(en.callHash & ~uint64_t{0xffff}) | uint64_t{en.band} << 8 | en.mode, en.time, e});
   }
-  // In time order (the inputs mostly are, which the sort finds quickly),
-  // then by a hash of the group with a stable radix sort: each group's
-  // records in time order. Groups whose hashes agree stand mixed, and are
-  // sorted apart (stably).
+  // In time order (each input's records merged with the others' where they
+  // are in order already, as logs mostly are), then by a hash of the group
+  // with a stable radix sort: each group's records in time order. Groups
+  // whose hashes agree stand mixed, and are sorted apart (stably).
   SortRuns(
       items, [](const Item& a, const Item& b) { return a.time != b.time ? a.time < b.time : a.entry < b.entry; },
       [&](const Item& i) { return InputOf(i.entry); });
