@@ -15,7 +15,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+// g++ 12 reports -Wmaybe-uninitialized inside the std::function objects of
+// libstdc++'s regular expressions when built with the sanitizers (a false
+// report of the library's own code).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <span>
 #include <string>
 #include <string_view>
