@@ -11,6 +11,7 @@
 #include "logfile/content_detect.h"
 #include "logfile/read_problem.h"
 #include "logfile/standard_input.h"
+#include "logfile/temporary_file.h"
 #include "logfile/text.h"
 #include "refdata/reference_tables.h"
 
@@ -31,22 +32,6 @@ std::string OpenReason(int error) {
 
 constexpr std::size_t kLineBuffer = 1 << 16;
 
-// A file without a name, gone once closed: made in TMPDIR when it names a
-// folder, else where the C library puts temporary files.
-std::FILE* OpenUnnamedFile() {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder != nullptr && folder[0] != '\0') {
-    std::string path = std::string(folder) + "/tarvune-input-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) {
-      ::unlink(path.c_str());
-      if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
-      ::close(fd);
-    }
-  }
-  return std::tmpfile();
-}
-
 // The copy of standard input, made once for the run (a worker of the check
 // and one of the summary may ask at once) and kept open till its end: the
 // file has no name, and is opened again through the system's name for the
@@ -61,7 +46,7 @@ struct InputCopy {
     if (file != nullptr) std::fclose(file);
   }
   void Make() {
-    file = OpenUnnamedFile();
+    file = OpenUnnamedFile("tarvune-input");
     if (file == nullptr) {
       problem = "standard input could not be copied: no temporary file can be made (see TMPDIR)";
       return;
