@@ -252,8 +252,10 @@ int JsonFile::ReadQso(QsoRecord& q) {
       ++p.head;
       if (p.head == p.tail) {
         // The queue is empty: the record being filled (if any) moves to its front.
-        std::swap(p.queue[0], p.queue[p.tail]);
-        p.offsets[0] = p.offsets[p.tail];
+        if (p.tail < p.queue.size()) {
+          std::swap(p.queue[0], p.queue[p.tail]);
+          p.offsets[0] = p.offsets[p.tail];
+        }
         p.head = p.tail = 0;
       }
       ++qsoCount;
