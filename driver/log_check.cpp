@@ -563,7 +563,11 @@ void LogChecker::CheckRecordExchange(const LogFile& log, const QsoRecord& q, Whe
     bad("the sent report " + (sentText.empty() ? std::to_string(q.rstSent) : Quoted(sentText)) + " is no RST or dB report");
   switch (log.header.contest) {
     case kCQWW:
-      if (q.cqZone < 1 || q.cqZone > 40) bad("the received CQ zone " + std::to_string(q.cqZone) + " is not 1-40");
+      if (q.cqZone < 1 || q.cqZone > 40) {
+        // An invalid zone is none in the record: its text is the log's.
+        const std::string_view text = q.fields.Value("CQZ");
+        bad("the received CQ zone " + (text.empty() ? std::to_string(q.cqZone) : std::string(text)) + " is not 1-40");
+      }
       break;
     case kWPX:
       if (q.serialRcvd <= 0) bad("no received serial number");
@@ -720,6 +724,14 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
         break;
       }
       ++counts_.qsos;
+      // A record the reader delivers with its date, time or call found
+      // invalid: the reason is its finding, from a file as from standard
+      // input, and nothing is checked against the values it lacks.
+      if (q.RecordValueInvalid()) {
+        const bool call = (q.invalid & (kValueDate | kValueTime | kValueBand)) == 0;
+        Problem(Severity::kError, call ? "call" : "date", where, q.invalidWhy);
+        continue;
+      }
       if (first && q.timeOn != 0) {
         first = false;
         int year = 0;

@@ -921,7 +921,9 @@ void Cab3File::CountWritten(std::string_view modeCode, BandNumber band, std::str
 }
 
 int Cab3File::WriteQso(const QsoRecord& q) {
-  if (!headerWritten_) return 0;
+  // A QSO line needs its date, time, call and band: a record whose own are
+  // invalid has none to write (the run names it instead).
+  if (!headerWritten_ || q.RecordValueInvalid()) return 0;
   if (!q.fields.Empty()) return WriteFromFields(q);
   const std::string_view modeCode = CabModeCode(q);
   if (modeCode.empty()) return 0;

@@ -147,6 +147,9 @@ int CabFile::WriteHeader(LogHeader h) {
 }
 
 int CabFile::WriteQso(const QsoRecord& q) {
+  // A QSO line needs its date, time, call and band: a record whose own are
+  // invalid has none to write (the run names it instead).
+  if (q.RecordValueInvalid()) return 0;
   // The bands beyond the classic numbering and the modes without a code
   // here (the classic ones past FM, and any mode only named, as FT8) are
   // refused: writing another band or mode in their place would change the

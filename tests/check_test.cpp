@@ -93,7 +93,7 @@ const ProblemCase kCases[] = {
     {"a version that is none", 1, "START-OF-LOG: 4.0", "t.log:1: error tag-value: START-OF-LOG: \"4.0\" is no Cabrillo version (3.0, 2.0)", 2},
     {"no END-OF-LOG", 15, nullptr, "t.log: error end-of-log: the log has no END-OF-LOG line", 2},
     {"a date that is none", 11, "QSO: 14025 CW 2024-11-31 0000 K1ABC         599 05     DL1ABC        599 14",
-     "t.log:11: error date: \"2024-11-31 0000\" is no date and time (yyyy-mm-dd hhmm)", 2},
+     "t.log:11: error date: \"2024-11-31\" is no date (day 31 of November 2024)", 2},
     {"a frequency outside the bands", 11, "QSO: 15025 CW 2024-11-23 0000 K1ABC         599 05     DL1ABC        599 14",
      "t.log:11: error freq: 15025 kHz is outside every amateur band", 2},
     {"a mode Cabrillo lacks", 11, "QSO: 14025 SS 2024-11-23 0000 K1ABC         599 05     DL1ABC        599 14",
@@ -199,7 +199,8 @@ TEST(Check, Cabrillo2AndUnscoredLines) {
 }
 
 // From standard input the log is read once, by its reader: its records are
-// named by number, and the header is checked from the tags the reader kept.
+// named by their lines, and the header is checked from the tags the reader
+// kept.
 TEST(Check, StandardInput) {
   TempDir dir;
   checkfixture::WriteReference(dir, kScp);
@@ -210,7 +211,7 @@ TEST(Check, StandardInput) {
       dir.path().string(), {"sh", "-c", "TARVUNE_SYSTEM_CTY= TARVUNE_SYSTEM_SCP= TARVUNE_SYSTEM_CTY_CSV= '" DTARVUNE_PATH "' --check - < t.log"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output,
-            "standard input: record 2: error exchange: the received CQ zone 45 is not 1-40\n"
+            "standard input:12: error exchange: the received CQ zone 45 is not 1-40\n"
             "standard input: 4 QSOs, 1 error, 0 warnings, 0 notes\n"
             "total: 1 log, 4 QSOs, 1 error, 0 warnings, 0 notes; 1 log with errors\n");
 }
