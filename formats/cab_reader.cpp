@@ -34,7 +34,7 @@ bool AllDigits(std::string_view s) {
 
 // Whether n bytes at a and b are the same: a few loads of eight or four
 // bytes (overlapping) rather than a call.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   auto eight = [](const char* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
@@ -313,7 +313,7 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
 // A word of one to four digits, as a number (what LeadingNumber gives it):
 // the time, a report, a zone, most serials, read inline (number: anything
 // for a word that is not one).
-inline bool SmallDigits(std::string_view v, uint32_t& number) {
+[[gnu::always_inline]] inline bool SmallDigits(std::string_view v, uint32_t& number) {
   const auto* p = reinterpret_cast<const unsigned char*>(v.data());
   // A digit's value; any other byte gives more than 9.
   auto d = [p](std::size_t i) { return static_cast<uint32_t>(p[i]) - '0'; };
@@ -428,9 +428,32 @@ void TakeReport(std::string_view v, int16_t& report, QsoRecord& q) {
   else q.MarkInvalid(kValueReport);
 }
 void TakeSerial(std::string_view v, int32_t& serial, QsoRecord& q) {
+  // Digits without a leading zero, as most serials are, inline.
+  if (v.size() <= 9 && !v.empty() && v[0] != '0') {
+    uint32_t value = 0;
+    bool digits = true;
+    for (char c : v) {
+      const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
+      digits &= d <= 9;
+      value = value * 10 + d;
+    }
+    if (digits) {
+      serial = static_cast<int32_t>(value);
+      return;
+    }
+  }
   const Reading<int32_t> r = ReadSerial(v);
   if (r.Valid()) serial = r.value;
   else q.MarkInvalid(kValueSerial);
+}
+
+// A section or state in capitals and digits, one to four of them, as most
+// lines give it: what ReadAreaWord takes, checked inline.
+[[gnu::always_inline]] inline bool PlainAreaWord(std::string_view v) {
+  if (v.empty() || v.size() > 4) return false;
+  for (char c : v)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
 }
 
 void ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
@@ -453,7 +476,7 @@ void ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) 
       return;
     case CabRcvd::kSerial: TakeSerial(v, q.serialRcvd, q); return;
     case CabRcvd::kSection:
-      if (ReadAreaWord(v).Valid()) q.SetSection(z(v), n);
+      if (PlainAreaWord(v) || ReadAreaWord(v).Valid()) q.SetSection(z(v), n);
       else q.MarkInvalid(kValueSection);
       return;
     case CabRcvd::kState:
@@ -462,7 +485,10 @@ void ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) 
       else q.MarkInvalid(kValueState);
       return;
     case CabRcvd::kPrecedence:
-      if (const Reading<char> p = ReadPrecedence(v); p.Valid()) q.precedence = static_cast<uint8_t>(p.value);
+      if (v.size() == 1 && (v[0] == 'Q' || v[0] == 'A' || v[0] == 'B' || v[0] == 'U' || v[0] == 'M' || v[0] == 'S'))
+        q.precedence = static_cast<uint8_t>(v[0]);  // as most lines give it
+      else if (const Reading<char> p = ReadPrecedence(v); p.Valid())
+        q.precedence = static_cast<uint8_t>(p.value);
       else q.MarkInvalid(kValuePrecedence);
       return;
     case CabRcvd::kCheck:
@@ -1345,8 +1371,8 @@ void CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool 
       else fill(header.state);
       return;
     case CabSent::kPrecedence:
-      if (const Reading<char> p = ReadPrecedence(v); fillHeader && header.ownPrecedence == 0 && p.Valid())
-        header.ownPrecedence = static_cast<uint8_t>(p.value);
+      if (!fillHeader || header.ownPrecedence != 0) return;
+      if (const Reading<char> p = ReadPrecedence(v); p.Valid()) header.ownPrecedence = static_cast<uint8_t>(p.value);
       return;
     case CabSent::kCheck: fillNumber(header.ownCheck); return;
     case CabSent::kName: fill(header.name); return;

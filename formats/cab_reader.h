@@ -190,7 +190,7 @@ class CabReader : public LogFile {
   // The line copied to lineAt_, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
-  void AddEntry(CabField f, std::size_t at, std::size_t size) {
+  [[gnu::always_inline]] void AddEntry(CabField f, std::size_t at, std::size_t size) {
     FieldList::TextEntry e = kCabNameEntries.e[static_cast<std::size_t>(f)];
     e.valueAt = static_cast<uint32_t>(at);
     e.valueSize = static_cast<uint32_t>(size);
@@ -207,7 +207,7 @@ class CabReader : public LogFile {
     textSize_ += value.size();
   }
   // A value that is a word of the line, as it lies there.
-  void PendWord(CabField f, std::string_view value) {
+  [[gnu::always_inline]] void PendWord(CabField f, std::string_view value) {
     if (!value.empty() && entryCount_ != kMaxFields)
       AddEntry(f, lineAt_ + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
