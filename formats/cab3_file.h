@@ -205,6 +205,12 @@ class Cab3File : public LogFile {
   unsigned long modeCounts_[kClassCount] = {};
   unsigned long bandCounts_[64] = {};
   int firstMonth_ = 0;
+  // The station's grid as the header line and the sent column write it;
+  // pending while a record may still give it whole (TakeGrid).
+  std::string ownGrid_;
+  bool gridPending_ = false;
+  // The grid, when it is the header's seven characters and more.
+  void TakeGrid(std::string_view grid);
   char firstStationCall_[14] = {};
 };
 

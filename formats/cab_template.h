@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -166,6 +167,32 @@ int16_t CabDefaultReport(std::string_view modeCode);
 // written ("" where 2.0 has none), and the band of such a column.
 std::string_view Cab2BandText(BandNumber band);
 BandNumber BandForCab2Text(std::string_view text);
+
+// A value fit for one column: no blank or control character inside (it
+// would split the column in two for every reader).
+inline bool CabFitsColumn(std::string_view value) {
+  // Eight bytes at a time: a byte below 0x21 sets its top bit in
+  // (x - 0x21...) & ~x (bytes from 0x80 up never do).
+  const char* p = value.data();
+  std::size_t n = value.size();
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x - kLow) & ~x & kHigh) != 0) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) <= ' ') return false;
+  return true;
+}
+// The first word of a value, for a column that holds one.
+inline std::string_view CabFirstWord(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && static_cast<unsigned char>(v[i]) <= ' ') ++i;
+  std::size_t j = i;
+  while (j < v.size() && static_cast<unsigned char>(v[j]) > ' ') ++j;
+  return v.substr(i, j - i);
+}
 
 // "Tarvune" and its version, for CREATED-BY.
 inline constexpr std::string_view kCabCreatedBy = kProgramNameAndVersion;

@@ -161,8 +161,9 @@ TEST(CabFile, EachExchangeLayout) {
        {Ct8Qso("DL1XYZ", "14", 4, 2, 59, t1), Ct8Qso("JA1ABC", "25", 6, 2, 579, t2)},
        "",
        Header("", "CQ-WW-PH", "MULTI-LIMITED ALL ?PWR?") +
-           "QSO: 14000 PH 2000-12-02 2201 K1ABC         59  ???    DL1XYZ        59  14      \r\n"
-           "QSO: 28000 PH 2000-12-03 0059 K1ABC         59  ???    JA1ABC        57  25      \r\n"},
+           // The sent zone is the header's.
+           "QSO: 14000 PH 2000-12-02 2201 K1ABC         59  05     DL1XYZ        59  14      \r\n"
+           "QSO: 28000 PH 2000-12-03 0059 K1ABC         59  05     JA1ABC        57  25      \r\n"},
       {"WpxSerials",
        wpx,
        {Ct8Qso("OH2XX", "123", 3, 3, 599, t1), Ct8Qso("S50A", "4567", 5, 1, 59, t2)},
@@ -182,8 +183,9 @@ TEST(CabFile, EachExchangeLayout) {
        {cqp1, cqp2},
        "",
        Header("", "CA-QSO-PARTY", "SINGLE-OP-QRP-PORTABLE ALL ?PWR?") +
-           "QSO: 21000 CW 2000-12-02 2201 K1ABC      1    ????       ???? W6XYZ      45              SCLA  \r\n"
-           "QSO: 28000 CW 2000-12-03 0059 K1ABC      2    ????       ???? N6ABC      7               ORAN  \r\n"},
+           // No name: the mark for none, or the county would be read as the name.
+           "QSO: 21000 CW 2000-12-02 2201 K1ABC      1    ????       ???? W6XYZ      45   ???        SCLA  \r\n"
+           "QSO: 28000 CW 2000-12-03 0059 K1ABC      2    ????       ???? N6ABC      7    ???        ORAN  \r\n"},
       {"ArrlDxFromOutsideIsSectionDx",
        ssWithSection,
        {Ct8Qso("W1AW", "100", 4, 1, 59, t1)},
@@ -202,7 +204,7 @@ TEST(CabFile, EachExchangeLayout) {
        {Ct8Qso("W1AW", "CT", 2, 1, 0, t1)},
        "-cNAQP",
        Header("", "NAQP-CW", "MULTI-ONE ALL ?PWR?") +
-           "QSO:  3500 CW 2000-12-02 2201 K1ABC           ????       ???? W1AW                       CT   \r\n"},
+           "QSO:  3500 CW 2000-12-02 2201 K1ABC           ????       ???? W1AW            ???        CT   \r\n"},
   };
   for (const CabCase& c : cases) {
     RunResult r;
