@@ -122,13 +122,16 @@ std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_v
                                bool fields = false) {
   switch (target) {
     case CabRcvd::kReport: return Number(buffer, q.rstRcvd != 0 ? q.rstRcvd : CabDefaultReport(modeCode));
-    case CabRcvd::kCqZone: return q.cqZone != 0 ? Number(buffer, q.cqZone, 2) : std::string_view();
+    // A zone found invalid is none, whatever zone the record was given
+    // since (the country's, where the log had none).
+    case CabRcvd::kCqZone:
+      return q.cqZone != 0 && (q.invalid & kValueCqZone) == 0 ? Number(buffer, q.cqZone, 2) : std::string_view();
     case CabRcvd::kItuZone:
       // A society's name is a record's exchange in the older logs; one with
       // fields has it in its own (SRX_STRING), and its exchange may hold
       // another field's text (an ADIF COMMENT).
-      if (q.ituZone != 0) return Number(buffer, q.ituZone, 2);
-      return fields ? std::string_view() : Text(q.exchange);
+      if (q.ituZone != 0 && (q.invalid & kValueItuZone) == 0) return Number(buffer, q.ituZone, 2);
+      return fields || (q.invalid & kValueItuZone) != 0 ? std::string_view() : Text(q.exchange);
     case CabRcvd::kSerial: return q.serialRcvd > 0 ? Number(buffer, q.serialRcvd) : std::string_view();
     case CabRcvd::kSection: return Text(q.section);
     case CabRcvd::kState: return Text(q.state);
@@ -326,6 +329,17 @@ std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
     n += fraction.size() - 3;
   }
   return std::string_view(buffer, n);
+}
+
+// The frequency column of the record's typed values: the kHz below 30 MHz,
+// else the band's code (its edge, which reads as "no frequency"), also for
+// a frequency its reader found invalid (no number to write: a record with
+// fields names FREQ changed).
+std::string_view RecordFrequencyText(const QsoRecord& q, BandNumber band, bool shortWave, char (&buffer)[24]) {
+  const bool known = q.frequency != 0 && (q.invalid & kValueFrequency) == 0;
+  if (shortWave && known && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
+    return Number(buffer, static_cast<long>(q.frequency / 10));
+  return kBandInfo[band].cabrilloCode;
 }
 
 // The mode column of an ADIF MODE; changed is set for a mode Cabrillo
@@ -665,12 +679,7 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     if ((shortWave || fromTags_) && lastKhzSize_ != 0) frequencyText = std::string_view(lastKhz_, lastKhzSize_);
     else frequencyChanged = true;
   }
-  if (frequencyText.empty()) {
-    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
-      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
-    else
-      frequencyText = info.cabrilloCode;
-  }
+  if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return -1;
 
   std::string_view ownCall = value(p.stationCall);
@@ -862,12 +871,7 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
     if ((shortWave || fromTags_) && !khz.empty()) frequencyText = khz;
     else frequencyChanged = true;  // the band's code, or the typed frequency
   }
-  if (frequencyText.empty()) {
-    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
-      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
-    else
-      frequencyText = info.cabrilloCode;
-  }
+  if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return 0;
 
   std::string_view ownCall = slots.Take(CabField::kStationCall);
@@ -936,11 +940,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   char frequency[24];
   std::string_view frequencyText;
   const bool shortWave = band == 0 || (info.highest != 0 && info.highest <= 300000);
-  if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band)) {
-    frequencyText = Number(frequency, static_cast<long>(q.frequency / 10));
-  } else {
-    frequencyText = info.cabrilloCode;
-  }
+  frequencyText = RecordFrequencyText(q, band, shortWave, frequency);
   if (frequencyText.empty()) return 0;
 
   const std::string_view stationCall = Text(q.stationCall);
