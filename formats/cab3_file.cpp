@@ -960,19 +960,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
       }))
     return 0;
 
-  ++qsoCount;
-  if (qsoCount == 1) {
-    firstMonth_ = date_.month;
-    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
-  }
-  const std::string_view code = modeCode;
-  const int modeClass = code == "CW"   ? kClassCw
-                        : code == "PH" ? kClassPhone
-                        : code == "FM" ? kClassFm
-                        : code == "RY" ? kClassRtty
-                                       : kClassDigital;
-  ++modeCounts_[modeClass];
-  ++bandCounts_[band];
+  CountWritten(modeCode, band, stationCall);
   return 1;
 }
 

@@ -56,16 +56,42 @@ std::string_view Text(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
+// A QSO line's columns, made in one piece and appended to the line once:
+// each value padded with blanks to its column's width, then the blanks
+// that part it from the next. The values are bounded by the record's
+// fields; the line is cut at the buffer's end all the same.
+class Columns {
+ public:
+  Columns& Put(std::string_view v, std::size_t width, bool right = false, std::size_t gap = 1) {
+    const std::size_t pad = v.size() < width ? width - v.size() : 0;
+    if (right) Blanks(pad);
+    const std::size_t k = v.size() < kSize - n_ ? v.size() : kSize - n_;
+    if (k <= 16) CopyShort(text_ + n_, v.data(), k);
+    else std::memcpy(text_ + n_, v.data(), k);
+    n_ += k;
+    if (!right) Blanks(pad);
+    Blanks(gap);
+    return *this;
+  }
+  Columns& Right(std::string_view v, std::size_t width) { return Put(v, width, true); }
+  std::string_view Text() const { return std::string_view(text_, n_); }
+
+ private:
+  static constexpr std::size_t kSize = 2048;
+  void Blanks(std::size_t k) {
+    if (k > kSize - n_) k = kSize - n_;
+    std::memset(text_ + n_, ' ', k);
+    n_ += k;
+  }
+  char text_[kSize];
+  std::size_t n_ = 0;
+};
+
 // "%-13.*s %-3s %-6s %-13.*s %-3s %-6s  ": the QSO columns of the contests
-// that exchange a report and one word, appended without a format.
-void AppendReportColumns(TextLine& line, std::string_view ownCall, std::string_view rstSent, std::string_view sent,
-                         std::string_view call, std::string_view rstRcvd, std::string_view rcvd) {
-  line.AppendAtLeast(ownCall, 13).Append(' ');
-  line.AppendAtLeast(rstSent, 3).Append(' ');
-  line.AppendAtLeast(sent, 6).Append(' ');
-  line.AppendAtLeast(call, 13).Append(' ');
-  line.AppendAtLeast(rstRcvd, 3).Append(' ');
-  line.AppendAtLeast(rcvd, 6).Append("  ");
+// that exchange a report and one word.
+void ReportColumns(Columns& line, std::string_view ownCall, std::string_view rstSent, std::string_view sent,
+                   std::string_view call, std::string_view rstRcvd, std::string_view rcvd) {
+  line.Put(ownCall, 13).Put(rstSent, 3).Put(sent, 6).Put(call, 13).Put(rstRcvd, 3).Put(rcvd, 6, false, 2);
 }
 
 // A column's text: the value, or the mark a Cabrillo reader takes for none.
@@ -81,7 +107,23 @@ std::string_view InvalidText(const QsoRecord& q, uint32_t kind, std::string_view
   return !v.empty() && CabFitsColumn(v) ? v : std::string_view();
 }
 
+// A number's digits ("%ld", or "%02ld" with a zeroPadWidth of 2): those of
+// a report, a zone, most serials, made from the table of two digits.
 std::string_view Digits(char (&buffer)[24], long value, int zeroPadWidth = 0) {
+  if (value >= 0 && value < 1000 && zeroPadWidth <= 2) {
+    const auto v = static_cast<std::size_t>(value);
+    if (v >= 100) {
+      buffer[0] = static_cast<char>('0' + v / 100);
+      std::memcpy(buffer + 1, &kTwoDigits[2 * (v % 100)], 2);
+      return std::string_view(buffer, 3);
+    }
+    if (v >= 10 || zeroPadWidth == 2) {
+      std::memcpy(buffer, &kTwoDigits[2 * v], 2);
+      return std::string_view(buffer, 2);
+    }
+    buffer[0] = static_cast<char>('0' + v);
+    return std::string_view(buffer, 1);
+  }
   return std::string_view(buffer, static_cast<std::size_t>(FormatNumber(buffer, sizeof buffer, value, zeroPadWidth)));
 }
 
@@ -355,6 +397,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
     if (!own.empty()) fieldReport.NotWritten("MY_GRIDSQUARE");
     return OrNone(ownGrid_);
   };
+  Columns columns;
   switch (header.contest) {
     case kSS: {
       char ownCheck[8];
@@ -374,43 +417,37 @@ int CabFile::WriteQso(const QsoRecord& q) {
       std::string_view rcvdSection = Text(q.section);
       if (rcvdSection.empty()) rcvdSection = InvalidText(q, kValueSection, "ARRL_SECT");
       char serial[24];
-      line_.AppendAtLeast(ownCall, 10).Append(' ');
-      line_.AppendAtLeast(sentSerial(true), 4, true).Append(' ');
-      line_.Append(static_cast<char>(ownPrecedence)).Append(' ');
-      line_.AppendAtLeast(ownCheck, 2, true).Append(' ');
-      line_.AppendAtLeast(OrNone(section), 3, true).Append(' ');
-      line_.AppendAtLeast(call, 10).Append(' ');
-      line_.AppendAtLeast(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4, true).Append(' ');
-      line_.Append(precedence).Append(' ');
-      line_.AppendAtLeast(check, 2, true).Append(' ');
-      line_.AppendAtLeast(OrNone(rcvdSection), 3);
+      const char own = static_cast<char>(ownPrecedence);
+      columns.Put(ownCall, 10).Right(sentSerial(true), 4).Put(std::string_view(&own, 1), 1).Right(ownCheck, 2);
+      columns.Right(OrNone(section), 3).Put(call, 10).Right(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4);
+      columns.Put(precedence, 1).Right(check, 2).Put(OrNone(rcvdSection), 3, false, 0);
       break;
     }
     case kARRLDX:
     case kARRL160:
     case kCQ160:
-      AppendReportColumns(line_, ownCall, rstSent, "???", call, rstRcvd, exchange());
+      ReportColumns(columns, ownCall, rstSent, "???", call, rstRcvd, exchange());
       break;
     case kARRL10:
-      AppendReportColumns(line_, ownCall, rstSent, q.serialSent > 0 ? sentSerial(false) : "???", call, rstRcvd,
+      ReportColumns(columns, ownCall, rstSent, q.serialSent > 0 ? sentSerial(false) : "???", call, rstRcvd,
                           exchange());
       break;
     case kSTEWP:
-      AppendReportColumns(line_, ownCall, rstSent, sentGrid(), call, rstRcvd, exchange());
+      ReportColumns(columns, ownCall, rstSent, sentGrid(), call, rstRcvd, exchange());
       break;
     case kCQWW: {
       // A zone its reader found invalid is its text, whatever zone the
       // record was given since (the country's, where the log had none).
       std::string_view zone = InvalidText(q, kValueCqZone, "CQZ");
       if (q.cqZone != 0 && (q.invalid & kValueCqZone) == 0) zone = Digits(rcvdNumber, q.cqZone, 2);  // "%02d"
-      AppendReportColumns(line_, ownCall, rstSent, sentZone(kSpotMyCqZone, "???"), call, rstRcvd, OrNone(zone));
+      ReportColumns(columns, ownCall, rstSent, sentZone(kSpotMyCqZone, "???"), call, rstRcvd, OrNone(zone));
       break;
     }
     case kWPX: {
       std::string_view serial = NumberText(rcvdNumber, q.serialRcvd, q, kValueSerial, "SRX");
       char padded[24];
       if (q.serialRcvd > 0) serial = std::string_view(padded, static_cast<std::size_t>(FormatTo(padded, sizeof padded, "%5d", q.serialRcvd)));
-      AppendReportColumns(line_, ownCall, rstSent, sentSerial(false), call, rstRcvd, serial);
+      ReportColumns(columns, ownCall, rstSent, sentSerial(false), call, rstRcvd, serial);
       break;
     }
     case kIARU: {
@@ -429,51 +466,37 @@ int CabFile::WriteQso(const QsoRecord& q) {
       } else {
         rcvd = exchange();
       }
-      AppendReportColumns(line_, ownCall, rstSent, sentZone(kSpotMyItuZone, "??"), call, rstRcvd, OrNone(rcvd));
+      ReportColumns(columns, ownCall, rstSent, sentZone(kSpotMyItuZone, "??"), call, rstRcvd, OrNone(rcvd));
       break;
     }
     case kCQP:
     case kSPRINT: {
       char serial[24];
-      line_.AppendAtLeast(ownCall, 10).Append(' ');
-      line_.AppendAtLeast(sentSerial(true), 4).Append(' ');
-      line_.AppendAtLeast("????", 10).Append(' ');
-      line_.AppendAtLeast("????", 3).Append(' ');
-      line_.AppendAtLeast(call, 10).Append(' ');
-      line_.AppendAtLeast(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4).Append(' ');
-      line_.AppendAtLeast(oneWord(Text(q.name), "NAME"), 10).Append(' ');
-      line_.AppendAtLeast(exchange(), 3).Append("  ");
+      columns.Put(ownCall, 10).Put(sentSerial(true), 4).Put("????", 10).Put("????", 3).Put(call, 10);
+      columns.Put(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4).Put(oneWord(Text(q.name), "NAME"), 10);
+      columns.Put(exchange(), 3, false, 2);
       break;
     }
     case kARDXDX: {
       char power[24];
-      AppendReportColumns(line_, ownCall, rstSent, q.txPower > 0 ? Digits(power, q.txPower) : "????", call, rstRcvd,
+      ReportColumns(columns, ownCall, rstSent, q.txPower > 0 ? Digits(power, q.txPower) : "????", call, rstRcvd,
                           exchange());
       break;
     }
     case kVHFQSO:
       // The reports stand where the log has them (the line is read as its
       // two halves then).
-      line_.AppendAtLeast(ownCall, 13).Append(' ');
-      line_.AppendAtLeast(rstSent != kCabNoValue ? rstSent : "", 3).Append(' ');
-      line_.AppendAtLeast(sentGrid(), 6).Append(' ');
-      line_.AppendAtLeast(call, 13).Append(' ');
-      line_.AppendAtLeast(rstRcvd != kCabNoValue ? rstRcvd : "", 3).Append(' ');
-      line_.AppendAtLeast(exchange(), 6).Append("  ");
+      columns.Put(ownCall, 13).Put(rstSent != kCabNoValue ? rstSent : "", 3).Put(sentGrid(), 6).Put(call, 13);
+      columns.Put(rstRcvd != kCabNoValue ? rstRcvd : "", 3).Put(exchange(), 6, false, 2);
       break;
     case kNAQP:
-      line_.AppendAtLeast(ownCall, 10).Append(' ');
-      line_.AppendAtLeast("", 4).Append(' ');
-      line_.AppendAtLeast("????", 10).Append(' ');
-      line_.AppendAtLeast("????", 3).Append(' ');
-      line_.AppendAtLeast(call, 10).Append(' ');
-      line_.AppendAtLeast("", 4).Append(' ');
-      line_.AppendAtLeast(oneWord(Text(q.name), "NAME"), 10).Append(' ');
-      line_.AppendAtLeast(exchange(), 3).Append("  ");
+      columns.Put(ownCall, 10).Put("", 4).Put("????", 10).Put("????", 3).Put(call, 10).Put("", 4);
+      columns.Put(oneWord(Text(q.name), "NAME"), 10).Put(exchange(), 3, false, 2);
       break;
     default:
       return 0;
   }
+  line_.Append(columns.Text());
   ++qsoCount;
   WriteLine();
   if (frequencyInvalid) fieldReport.Changed("FREQ");
