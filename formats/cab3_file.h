@@ -87,7 +87,9 @@ class Cab3File : public LogFile {
   // WriteHeader was given.
   bool TakesContest(ContestId contest) const override;
   // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
-  // column, no mode, or a value with a blank inside.
+  // column, no mode (or one its reader found invalid), a value with a blank
+  // inside (of a record without fields), or its date, time, call or band
+  // invalid.
   int WriteQso(const QsoRecord& q) override;
 
  private:

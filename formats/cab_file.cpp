@@ -56,12 +56,15 @@ std::string_view Text(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-// A QSO line's columns, made in one piece and appended to the line once:
-// each value padded with blanks to its column's width, then the blanks
-// that part it from the next. The values are bounded by the record's
-// fields; the line is cut at the buffer's end all the same.
+// A QSO line's columns, made in one piece (in the writer's buffer) and
+// appended to the line once: each value padded with blanks to its
+// column's width, then the blanks that part it from the next. The values
+// are bounded by the record's fields; the line is cut at the buffer's end
+// all the same.
 class Columns {
  public:
+  static constexpr std::size_t kSize = CabFile::kColumnsSize;
+  explicit Columns(char* text) : text_(text) {}
   Columns& Put(std::string_view v, std::size_t width, bool right = false, std::size_t gap = 1) {
     const std::size_t pad = v.size() < width ? width - v.size() : 0;
     if (right) Blanks(pad);
@@ -77,13 +80,12 @@ class Columns {
   std::string_view Text() const { return std::string_view(text_, n_); }
 
  private:
-  static constexpr std::size_t kSize = 2048;
   void Blanks(std::size_t k) {
     if (k > kSize - n_) k = kSize - n_;
     std::memset(text_ + n_, ' ', k);
     n_ += k;
   }
-  char text_[kSize];
+  char* text_;
   std::size_t n_ = 0;
 };
 
@@ -397,7 +399,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
     if (!own.empty()) fieldReport.NotWritten("MY_GRIDSQUARE");
     return OrNone(ownGrid_);
   };
-  Columns columns;
+  Columns columns(columns_);
   switch (header.contest) {
     case kSS: {
       char ownCheck[8];

@@ -58,6 +58,11 @@ class CabFile : public LogFile {
   std::string_view SpotValue(const QsoRecord& q, Spot s);
 
   TextLine line_;
+ public:
+  static constexpr std::size_t kColumnsSize = 2048;
+
+ private:
+  char columns_[kColumnsSize];  // a QSO line's columns as they are made
   // "YYYY-MM-DD " of the day (days since 1970) of the last QSO written: a
   // log's QSOs come in time order, and a day's date is made once.
   uint32_t dateDay_ = UINT32_MAX;
