@@ -177,43 +177,7 @@ uint64_t LowBytes(std::string_view value) {
 // Copies n bytes as CopyShort does (memcpy beyond 16) and says, as
 // LowBytes does, whether they hold a byte at or below a blank, from the
 // same loads.
-inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) {
-  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
-  if (n >= 8) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-      return CabFitsColumn(std::string_view(from, n)) ? 0 : 1;
-    }
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
-  }
-  if (n >= 4) {
-    uint32_t a32, b32;
-    std::memcpy(&a32, from, 4);
-    std::memcpy(&b32, from + n - 4, 4);
-    std::memcpy(to, &a32, 4);
-    std::memcpy(to + n - 4, &b32, 4);
-    const uint64_t a = a32 | (uint64_t{b32} << 32);
-    return ((a - kLow) & ~a) & kHigh;
-  }
-  if (n >= 2) {
-    uint16_t a16, b16;
-    std::memcpy(&a16, from, 2);
-    std::memcpy(&b16, from + n - 2, 2);
-    std::memcpy(to, &a16, 2);
-    std::memcpy(to + n - 2, &b16, 2);
-    // One word of the first two bytes and the last two, over letters ('@').
-    const uint64_t a = a16 | uint64_t{b16} << 16 | 0x4040404000000000ull;
-    return ((a - kLow) & ~a) & kHigh;
-  }
-  if (n == 0) return 0;
-  to[0] = from[0];
-  return static_cast<unsigned char>(from[0]) <= ' ';
-}
+inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) { return CabCopyBelow<0x21>(to, from, n); }
 
 // Whether n bytes, at most 16, are the same in a and b.
 bool SameShortBytes(const char* a, const char* b, std::size_t n) {

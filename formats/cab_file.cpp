@@ -56,37 +56,51 @@ std::string_view Text(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-// A QSO line's columns, made in one piece (in the writer's buffer) and
-// appended to the line once: each value padded with blanks to its
-// column's width, then the blanks that part it from the next. The values
-// are bounded by the record's fields; the line is cut at the buffer's end
-// all the same.
+// A QSO line, made in one piece in the writer's buffer: each value padded
+// with blanks to its column's width, then the blanks that part it from the
+// next. The buffer is blank beyond what the line before reached (reach),
+// and blanked up to there first, so that padding is a step of the
+// position. The values are bounded by the record's fields; the line is cut
+// at the buffer's end all the same.
 class Columns {
  public:
   static constexpr std::size_t kSize = CabFile::kColumnsSize;
-  explicit Columns(char* text) : text_(text) {}
+  Columns(char* text, std::size_t& reach) : text_(text), reach_(reach) {
+    std::memset(text_, ' ', reach_);
+    reach_ = 0;
+  }
   Columns& Put(std::string_view v, std::size_t width, bool right = false, std::size_t gap = 1) {
     const std::size_t pad = v.size() < width ? width - v.size() : 0;
-    if (right) Blanks(pad);
+    if (right) Step(pad);
     const std::size_t k = v.size() < kSize - n_ ? v.size() : kSize - n_;
-    if (k <= 16) CopyShort(text_ + n_, v.data(), k);
-    else std::memcpy(text_ + n_, v.data(), k);
+    control_ |= CabCopyBelow<' '>(text_ + n_, v.data(), k);
     n_ += k;
-    if (!right) Blanks(pad);
-    Blanks(gap);
+    if (n_ > reach_) reach_ = n_;
+    if (!right) Step(pad);
+    Step(gap);
     return *this;
   }
   Columns& Right(std::string_view v, std::size_t width) { return Put(v, width, true); }
-  std::string_view Text() const { return std::string_view(text_, n_); }
+  // The line with its end. A control character taken from a field (a line
+  // break inside a comment, a NUL character code) would split or corrupt
+  // it: it goes out as a blank.
+  std::string_view Line() {
+    if (control_ != 0)
+      for (std::size_t i = 0; i < n_; ++i)
+        if (static_cast<unsigned char>(text_[i]) < ' ') text_[i] = ' ';
+    if (n_ > kSize - 2) n_ = kSize - 2;
+    text_[n_++] = '\r';
+    text_[n_++] = '\n';
+    if (n_ > reach_) reach_ = n_;
+    return std::string_view(text_, n_);
+  }
 
  private:
-  void Blanks(std::size_t k) {
-    if (k > kSize - n_) k = kSize - n_;
-    std::memset(text_ + n_, ' ', k);
-    n_ += k;
-  }
+  void Step(std::size_t k) { n_ += k < kSize - n_ ? k : kSize - n_; }
   char* text_;
+  std::size_t& reach_;
   std::size_t n_ = 0;
+  uint64_t control_ = 0;
 };
 
 // "%-13.*s %-3s %-6s %-13.*s %-3s %-6s  ": the QSO columns of the contests
@@ -328,31 +342,13 @@ int CabFile::WriteQso(const QsoRecord& q) {
   }
   const uint32_t secondOfDay = q.timeOn % 86400;
 
-  line_.Clear();
-  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", built directly in one piece:
-  // every QSO line starts with it.
-  {
-    char text[128];
-    std::size_t n = 0;
-    auto right = [&](std::string_view s, std::size_t width) {
-      for (std::size_t k = s.size(); k < width; ++k) text[n++] = ' ';
-      std::memcpy(text + n, s.data(), s.size());
-      n += s.size();
-    };
-    std::memcpy(text, "QSO: ", 5);
-    n = 5;
-    right(frequency, 5);
-    text[n++] = ' ';
-    right(mode, 2);
-    text[n++] = ' ';
-    std::memcpy(text + n, dateText_, sizeof dateText_);
-    n += sizeof dateText_;
-    std::memcpy(text + n, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 3600)], 2);
-    std::memcpy(text + n + 2, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 60 % 60)], 2);
-    n += 4;
-    text[n++] = ' ';
-    line_.Append(std::string_view(text, n));
-  }
+  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", then the contest's columns.
+  Columns columns(columns_, columnsReach_);
+  char time[4];
+  std::memcpy(time, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 3600)], 2);
+  std::memcpy(time + 2, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 60 % 60)], 2);
+  columns.Put("QSO:", 4).Right(frequency, 5).Right(mode, 2).Put(std::string_view(dateText_, sizeof dateText_), 0, false, 0);
+  columns.Put(std::string_view(time, sizeof time), 4);
 
   const std::string_view ownCall = OrNone(Text(header.call));
   const std::string_view call = Text(q.call);
@@ -399,7 +395,6 @@ int CabFile::WriteQso(const QsoRecord& q) {
     if (!own.empty()) fieldReport.NotWritten("MY_GRIDSQUARE");
     return OrNone(ownGrid_);
   };
-  Columns columns(columns_);
   switch (header.contest) {
     case kSS: {
       char ownCheck[8];
@@ -498,9 +493,9 @@ int CabFile::WriteQso(const QsoRecord& q) {
     default:
       return 0;
   }
-  line_.Append(columns.Text());
+  const std::string_view text = columns.Line();
+  Write(text.data(), static_cast<int>(text.size()));
   ++qsoCount;
-  WriteLine();
   if (frequencyInvalid) fieldReport.Changed("FREQ");
   ReportFields(q);
   return 1;

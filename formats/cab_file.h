@@ -62,7 +62,10 @@ class CabFile : public LogFile {
   static constexpr std::size_t kColumnsSize = 2048;
 
  private:
-  char columns_[kColumnsSize];  // a QSO line's columns as they are made
+  // A QSO line's columns as they are made, blank from columnsReach_ on;
+  // all of it blanked for the first line.
+  char columns_[kColumnsSize];
+  std::size_t columnsReach_ = kColumnsSize;
   // "YYYY-MM-DD " of the day (days since 1970) of the last QSO written: a
   // log's QSOs come in time order, and a day's date is made once.
   uint32_t dateDay_ = UINT32_MAX;
