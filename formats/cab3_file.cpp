@@ -306,10 +306,19 @@ std::string_view RecordFrequencyText(const QsoRecord& q, BandNumber band, bool s
   return kBandInfo[band].cabrilloCode;
 }
 
+// The mode column of a MODE that is none of the words most logs write: the
+// code of the mode ADIF names, changed set (FT8 as DG); "" for a word that
+// is no mode ADIF names.
+[[gnu::noinline]] std::string_view OtherModeCode(std::string_view mode, bool& changed) {
+  const std::string_view code = CabModeForWord(mode).code;
+  changed = !code.empty();
+  return code;
+}
+
 // The mode column of an ADIF MODE; changed is set for a mode Cabrillo
 // writes as one of its five codes only by naming less (FT8 as DG); "" for a
 // word that is no mode ADIF names.
-std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
+[[gnu::always_inline]] inline std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   changed = false;
   // The codes as most logs write them, before letter case is looked at.
   if (mode.size() == 2 && mode[0] == 'C' && mode[1] == 'W') return "CW";
@@ -319,9 +328,7 @@ std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   if (EqualsNoCase(mode, "FM")) return "FM";
   if (EqualsNoCase(mode, "RTTY")) return "RY";
   if (EqualsNoCase(mode, "DATA")) return "DG";
-  const std::string_view code = CabModeForWord(mode).code;
-  changed = !code.empty();
-  return code;
+  return OtherModeCode(mode, changed);
 }
 
 }  // namespace
