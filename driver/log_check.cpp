@@ -765,17 +765,20 @@ void LogChecker::FindContest(const LogFile& log, const std::string& options) {
 bool LogChecker::RecordOfTheContest(const QsoRecord& q) {
   if (optionContest_ != kNoContest) return true;
   const std::string_view id = TrimBlanks(q.fields.Value("CONTEST_ID"));
-  if (id.empty()) return false;
   if (!adifContestSet_) {
+    // The first record says what the log is: a contest's (a contest
+    // logger's export names it in every record) or a logbook.
     adifContestSet_ = true;
     adifContest_.assign(id);
-    const NamedRules found = ref_->contests.FindByAdif(id);
-    rules_ = found.contest;
-    name_ = found.name;
-    known_ = rules_ != nullptr ? Known::kRules : Known::kUnknown;
-    if (rules_ != nullptr) MakePatterns();
+    if (!id.empty()) {
+      const NamedRules found = ref_->contests.FindByAdif(id);
+      rules_ = found.contest;
+      name_ = found.name;
+      known_ = rules_ != nullptr ? Known::kRules : Known::kUnknown;
+      if (rules_ != nullptr) MakePatterns();
+    }
   }
-  return EqualsNoCase(id, adifContest_);
+  return known_ != Known::kGeneral && EqualsNoCase(id, adifContest_);
 }
 
 void LogChecker::FindPeriod(const LogFile& log, uint32_t firstTime) {
@@ -1011,12 +1014,12 @@ void LogChecker::CheckHalf(bool sentSide, const std::string_view* words, std::si
   for (std::size_t j = 0; j < count; ++j)
     if (n >= patterns[order[j]].least && n <= patterns[order[j]].slots.size()) fitting[fit++] = order[j];
   if (fit == 0) {
-    std::string what = "the " + std::string(side) + " exchange " + Quoted(exchange) + " has " + Plural(n, "word", "words") + ", ";
+    std::string what = "the " + std::string(side) + " exchange " + Quoted(exchange) + " has " + Plural(n, "word", "words") + " where ";
     const Pattern& p = patterns[count != 0 ? order[0] : 0];
     what += std::string(ContestShown()) + "'s has " + std::to_string(p.least);
     if (p.slots.size() != p.least) what += " to " + std::to_string(p.slots.size());
     what += " (" + fieldsText(p) + ")";
-    Problem(Severity::kError, "qso-line", where, what);
+    Problem(Severity::kError, "exchange", where, what);
     return;
   }
   const uint64_t errorsBefore = counts_.errors;
@@ -1053,9 +1056,18 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
   std::size_t received = 0;  // the received half's, without a transmitter column
   if (n != 0 && !ruled) {
     // Without the contest's rules: two halves of as many words, and a
-    // transmitter column when one is left over.
+    // transmitter column when one is left over; where the word there is
+    // no call, the first after the sent call shaped as one begins the
+    // received half (a line that lacks a word of an exchange).
+    auto isCall = [](std::string_view word) { return ReadCall(word).Valid() && HasCallShape(word); };
     sent = n / 2;
-    received = sent;
+    if (!isCall(w[4 + sent]))
+      for (std::size_t k = 1; k < n; ++k)
+        if (isCall(w[4 + k])) {
+          sent = k;
+          break;
+        }
+    received = n - sent;
   } else if (n != 0) {
     if (!sentKnown_) {
       // The log's own station, by its CALLSIGN (else its first line's call).

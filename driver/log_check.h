@@ -175,8 +175,9 @@ class LogChecker {
   // taken by RecordOfTheContest.
   void FindContest(const LogFile& log, const std::string& options);
   // Whether an ADIF record is one of the log's contest: every record with
-  // a -c code, else those whose CONTEST_ID names the contest of the first
-  // that names one (the others are checked as a logbook's records).
+  // a -c code, else those whose CONTEST_ID is that of the log's first
+  // record; a log whose first record names none is a logbook (the records
+  // of another contest in a log are checked as a logbook's).
   bool RecordOfTheContest(const QsoRecord& q);
   // The contest's name of the log (for its period) once its first QSO's
   // time is known, and that period.
