@@ -864,7 +864,7 @@ void LogChecker::MakePatterns() {
           case ColumnField::kExchangeField:
             if (taken[c] >= 0) add(block.fields[static_cast<std::size_t>(taken[c])], false,
                                    block.fields[static_cast<std::size_t>(taken[c])].optional);
-            else add(ExchangeField{columns[c].field, {}, {}, false}, true, false);
+            else add(ExchangeField{columns[c].field, {}, {}, false}, true, true);
             break;
           case ColumnField::kExchange: {
             bool any = false;
@@ -1053,7 +1053,8 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
   const std::size_t n = w.count >= 6 && !w.tooMany ? w.count - 4 : 0;
   const bool ruled = known_ == Known::kRules;
   std::size_t sent = 0;      // the sent half's words, its call with them; 0: the halves are not known
-  std::size_t received = 0;  // the received half's, without a transmitter column
+  std::size_t received = 0;  // the received half's (without a transmitter column where the shape is fixed)
+  bool fixedShape = false;
   if (n != 0 && !ruled) {
     // Without the contest's rules: two halves of as many words, and a
     // transmitter column when one is left over; where the word there is
@@ -1088,27 +1089,29 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
         (n == sentFixed_ + receivedFixed_ || (n == sentFixed_ + receivedFixed_ + 1 && IsTransmitter(w[3 + n])))) {
       sent = sentFixed_;
       received = receivedFixed_;
+      fixedShape = true;
     } else {
       // The first number of sent words (the expected block's first, all of
-      // its slots, then fewer) after which the rest is a received half.
-      std::size_t first = 0;
+      // its slots, then fewer) after which a word shaped as a call begins
+      // a received half of a number of words some block sends; else the
+      // first after which the rest has such a number.
+      std::size_t first = 0, counted = 0;
       auto tryBlock = [&](std::size_t b) {
         const Pattern& p = sentPatterns_[b];
         for (std::size_t s = p.slots.size() + 1; s >= p.least + 1 && sent == 0; --s) {
           if (first == 0) first = s;
           if (n <= s) continue;
           const std::size_t rest = n - s;
-          if (receivedFits(rest - 1)) received = rest, sent = s;
-          else if (rest >= 2 && IsTransmitter(w[3 + n]) && receivedFits(rest - 2)) received = rest - 1, sent = s;
+          const bool fits = receivedFits(rest - 1) || (rest >= 2 && IsTransmitter(w[3 + n]) && receivedFits(rest - 2));
+          if (fits && counted == 0) counted = s;
+          if (fits && ReadCall(w[4 + s]).Valid() && HasCallShape(w[4 + s])) sent = s;
         }
       };
       if (sentSenders_.expected >= 0) tryBlock(static_cast<std::size_t>(sentSenders_.expected));
       for (std::size_t b = 0; b < sentPatterns_.size() && b < 32 && sent == 0; ++b)
         if (sentSenders_.possible >> b & 1) tryBlock(b);
-      if (sent == 0 && first != 0 && n > first) {
-        sent = first;
-        received = n - first;
-      }
+      if (sent == 0) sent = counted != 0 ? counted : n > first ? first : 0;
+      if (sent != 0) received = n - sent;
       if (sent == 0)
         Problem(Severity::kError, "qso-line", where,
                 "the QSO line has " + Plural(n, "word", "words") + " after its time, too few for " +
@@ -1139,10 +1142,19 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
   if (!ruled || w.question) return;
   // The received half: each word as the block the worked station sends
   // puts it, the words of the line before taken as they were where the
-  // block is the same.
+  // block is the same. A last word of one digit is a transmitter's where
+  // the half fits without it and not with it.
   const std::string_view* words = w.From(5 + sent);
-  const std::size_t m = received - 1;
+  std::size_t m = received - 1;
   const Senders senders = !sendersVary_ ? constSenders_ : SendersOf(facts.call, CountryOf(facts.call, facts));
+  if (!fixedShape && m >= 1 && IsTransmitter(words[m - 1])) {
+    bool with = false, without = false;
+    for (std::size_t b = 0; b < receivedPatterns_.size() && b < 32; ++b) {
+      with = with || Fits(receivedPatterns_[b], words, m);
+      without = without || Fits(receivedPatterns_[b], words, m - 1);
+    }
+    if (without && !with) --m;
+  }
   std::string_view* place = rules_->dupe.again != DupeAgain::kNever ? &facts.place : nullptr;
   const bool single = (senders.possible & (senders.possible - 1)) == 0;
   if (single && place == nullptr && m <= receivedMemo_.size()) {

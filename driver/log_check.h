@@ -142,7 +142,7 @@ class LogChecker {
     ExchangeField field;
     bool optional = false;
     // A column of a field this sender does not send (a DX station's state
-    // column): "DX" there, or a value of the column's field.
+    // column): "DX" there, a value of the column's field, or nothing.
     bool notSent = false;
   };
   // What one exchange block of the rules makes of a half.
