@@ -76,11 +76,19 @@ std::string_view Text(const char* field, std::size_t width) { return std::string
 
 // The mode class of the dupe rules: 1 CW, 2 phone, 3 digital, 0 unknown.
 uint8_t ModeClass(const QsoRecord& q) {
+  // By the code's two letters: a comparison of texts for every QSO costs
+  // more than the rest of its dupe check.
   const std::string_view code = CabModeCode(q);
-  if (code == "CW") return 1;
-  if (code == "PH" || code == "FM") return 2;
-  if (code == "RY" || code == "DG") return 3;
-  return 0;
+  if (code.size() != 2) return 0;
+  const unsigned pair = static_cast<unsigned char>(code[0]) << 8 | static_cast<unsigned char>(code[1]);
+  switch (pair) {
+    case 'C' << 8 | 'W': return 1;
+    case 'P' << 8 | 'H':
+    case 'F' << 8 | 'M': return 2;
+    case 'R' << 8 | 'Y':
+    case 'D' << 8 | 'G': return 3;
+    default: return 0;
+  }
 }
 
 std::string_view ModeClassName(uint8_t c) {
@@ -215,6 +223,20 @@ std::optional<ContestMode> ContestModeOf(ModeNumber mode) {
   }
 }
 
+// The fields the received half's fast path reads itself: a report, a
+// serial, a zone.
+bool IsPlainField(FieldType type) {
+  return type == FieldType::kRst || type == FieldType::kSerial || type == FieldType::kCqZone || type == FieldType::kItuZone;
+}
+bool PlainValid(FieldType type, std::string_view word) {
+  switch (type) {
+    case FieldType::kRst: return ReadReport(word).Valid();
+    case FieldType::kSerial: return ReadSerial(word).Valid();
+    case FieldType::kCqZone: return ReadCqZone(word).Valid();
+    default: return ReadItuZone(word).Valid();
+  }
+}
+
 // A transmitter column closing a QSO line: one digit (0 or 1 in the
 // Cabrillo layout; a logger's own numbers too).
 bool IsTransmitter(std::string_view word) { return word.size() == 1 && IsDigit(word[0]); }
@@ -310,15 +332,17 @@ struct LogChecker::LineWords {
       p = q;
     }
   }
-  std::string_view operator[](std::size_t i) const { return word_[i]; }
-  // The words from the i-th on.
-  const std::string_view* From(std::size_t i) const { return word_ + i; }
+  std::string_view operator[](std::size_t i) const { return std::string_view(start_[i], size_[i]); }
+  // n words from the i-th on, into out (for the checks that take them as
+  // an array: made only where a line is looked at word by word).
+  void Copy(std::size_t i, std::size_t n, std::string_view* out) const {
+    for (std::size_t k = 0; k < n; ++k) out[k] = (*this)[i + k];
+  }
   bool Placeholder(std::string_view word) const { return question && IsCabPlaceholder(word); }
   // The text from the first of n words after the i-th to the end of the last.
   std::string_view Span(std::size_t i, std::size_t n) const {
     if (n == 0) return {};
-    const std::string_view last = word_[i + n - 1];
-    return std::string_view(word_[i].data(), static_cast<std::size_t>(last.data() + last.size() - word_[i].data()));
+    return std::string_view(start_[i], static_cast<std::size_t>(start_[i + n - 1] + size_[i + n - 1] - start_[i]));
   }
 
  private:
@@ -327,10 +351,13 @@ struct LogChecker::LineWords {
       tooMany = true;
       return false;
     }
-    word_[count++] = std::string_view(from, static_cast<std::size_t>(to - from));
+    start_[count] = from;
+    size_[count++] = static_cast<uint32_t>(to - from);
     return true;
   }
-  std::string_view word_[kMax];
+  // Left unset beyond count: no line pays for the words it does not have.
+  const char* start_[kMax];
+  uint32_t size_[kMax];
 };
 
 bool HasCallShape(std::string_view call) { return !LongestCallPart(call).empty(); }
@@ -486,9 +513,9 @@ const CountryEntry* LogChecker::CountryOf(std::string_view call, QsoFacts& facts
   char upper[32];
   const std::size_t n = call.size() < sizeof upper ? call.size() : sizeof upper - 1;
   for (std::size_t i = 0; i < n; ++i) upper[i] = UpperAscii(call[i]);
-  const std::string_view u(upper, n);
-  facts.country = ref_->countries->Find(u);
-  if (facts.country == nullptr) facts.country = ref_->countries->Find(BaseCall(u));
+  call = std::string_view(upper, n);
+  facts.country = ref_->countries->Find(call);
+  if (facts.country == nullptr) facts.country = ref_->countries->Find(BaseCall(call));
   return facts.country;
 }
 
@@ -619,7 +646,7 @@ void LogChecker::CheckHeader(const LogFile& log) {
     } else if (EqualsNoCase(f.name, "CALLSIGN")) {
       CheckCall("tag-value", "CALLSIGN: ", v, where, false);
     } else if (EqualsNoCase(f.name, "CONTEST")) {
-      if (FindCabrilloContest(ref_->contests, v).contest != nullptr) continue;
+      if (ContestNamed(v).contest != nullptr) continue;
       bool wellFormed = v.size() <= 32;
       for (char c : v) wellFormed = wellFormed && (IsDigit(c) || IsLetter(c) || c == '-');
       std::string what = "CONTEST: " + Quoted(v);
@@ -726,6 +753,15 @@ std::string_view LogChecker::ContestShown() const {
   return "the contest";
 }
 
+NamedRules LogChecker::ContestNamed(std::string_view name) {
+  if (!namedKnown_ || name != namedText_) {
+    namedText_.assign(name);
+    named_ = FindCabrilloContest(ref_->contests, name);
+    namedKnown_ = true;
+  }
+  return named_;
+}
+
 void LogChecker::FindContest(const LogFile& log, const std::string& options) {
   known_ = Known::kGeneral;
   rules_ = nullptr;
@@ -742,7 +778,7 @@ void LogChecker::FindContest(const LogFile& log, const std::string& options) {
     // -c code's.
     known_ = Known::kUnknown;
     const FieldList& tags = lines_.Tags().Empty() ? log.header.cabrilloTags : lines_.Tags();
-    const NamedRules found = FindCabrilloContest(set, TrimBlanks(tags.Value("CONTEST")));
+    const NamedRules found = ContestNamed(TrimBlanks(tags.Value("CONTEST")));
     rules_ = found.contest;
     name_ = found.name;
     if (rules_ == nullptr) rules_ = RulesOfContest(set, optionContest_);
@@ -783,7 +819,7 @@ bool LogChecker::RecordOfTheContest(const QsoRecord& q) {
 
 void LogChecker::FindPeriod(const LogFile& log, uint32_t firstTime) {
   periodFound_ = true;
-  periods_.clear();
+  periodCount_ = 0;
   if (rules_ == nullptr || rules_->names.empty()) return;
   if (name_ == nullptr) {
     // Found by its code: the name of the log's mode, else the one whose
@@ -818,7 +854,7 @@ void LogChecker::FindPeriod(const LogFile& log, uint32_t firstTime) {
       const int64_t from = int64_t{firstTime} - *start + kWeek / 2;
       *start += (from >= 0 ? from / kWeek : -((-from + kWeek - 1) / kWeek)) * kWeek;
     }
-    periods_.emplace_back(*start, *start + int64_t{rule.minutes} * 60);
+    if (periodCount_ < periods_.size()) periods_[periodCount_++] = {*start, *start + int64_t{rule.minutes} * 60};
   }
   periodName_.assign(ContestShown());
 }
@@ -905,6 +941,23 @@ void LogChecker::MakePatterns() {
   sentFixed_ = fixed(sentPatterns_);
   receivedFixed_ = fixed(receivedPatterns_);
   constSenders_ = SendersOf({}, nullptr);
+  // The fast path of the received half: one block for every station, of
+  // plain fields only, and no place for the dupe rule to keep.
+  fastReceived_ = SIZE_MAX;
+  const bool single = (constSenders_.possible & (constSenders_.possible - 1)) == 0;
+  if (!sendersVary_ && single && receivedFixed_ != 0 && receivedFixed_ - 1 <= fastTypes_.size() &&
+      rules_->dupe.again == DupeAgain::kNever) {
+    std::size_t b = 0;
+    while (!(constSenders_.possible >> b & 1)) ++b;
+    const Pattern& p = receivedPatterns_[b];
+    bool plain = true;
+    for (std::size_t k = 0; k < p.slots.size(); ++k) {
+      const Slot& slot = p.slots[k];
+      plain = plain && !slot.notSent && slot.field.list.empty() && IsPlainField(slot.field.type);
+      if (plain) fastTypes_[k] = slot.field.type;
+    }
+    if (plain) fastReceived_ = p.slots.size();
+  }
 }
 
 LogChecker::Senders LogChecker::SendersOf(std::string_view call, const CountryEntry* country) const {
@@ -1135,7 +1188,11 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
   if (!sentMemo_.Same(sentSide)) {
     const uint64_t before = counts_.errors + counts_.warnings;
     if (!w.Placeholder(w[4])) CheckCall("call", "the sent call ", w[4], where, false);
-    if (ruled && !w.question) CheckHalf(true, w.From(5), sent - 1, sentSenders_, ownCall_, where, nullptr);
+    if (ruled && !w.question) {
+      std::string_view words[LineWords::kMax];
+      w.Copy(5, sent - 1, words);
+      CheckHalf(true, words, sent - 1, sentSenders_, ownCall_, where, nullptr);
+    }
     // A side with a placeholder or a problem is looked at again each time.
     if (counts_.errors + counts_.warnings == before && !w.question) sentMemo_.Keep(sentSide);
   }
@@ -1144,9 +1201,26 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
   // puts it, the words of the line before taken as they were where the
   // block is the same. A last word of one digit is a transmitter's where
   // the half fits without it and not with it.
-  const std::string_view* words = w.From(5 + sent);
+  const std::size_t first = 5 + sent;
   std::size_t m = received - 1;
+  if (fixedShape && m == fastReceived_) {
+    // The plain exchange every station sends (a report and a zone or a
+    // serial): each word by its reading, from what the checker keeps at
+    // hand; the rules' tables, which fall out of the caches between two
+    // lines, are left alone.
+    std::size_t k = 0;
+    for (; k < m; ++k) {
+      const std::string_view word = w[first + k];
+      if (receivedMemo_[k].Same(word)) continue;
+      if (!PlainValid(fastTypes_[k], word)) break;
+      receivedMemo_[k].Keep(word);
+    }
+    if (k == m) return;
+  }
   const Senders senders = !sendersVary_ ? constSenders_ : SendersOf(facts.call, CountryOf(facts.call, facts));
+  std::string_view* place = rules_->dupe.again != DupeAgain::kNever ? &facts.place : nullptr;
+  std::string_view words[LineWords::kMax];
+  w.Copy(first, m, words);
   if (!fixedShape && m >= 1 && IsTransmitter(words[m - 1])) {
     bool with = false, without = false;
     for (std::size_t b = 0; b < receivedPatterns_.size() && b < 32; ++b) {
@@ -1154,26 +1228,6 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
       without = without || Fits(receivedPatterns_[b], words, m - 1);
     }
     if (without && !with) --m;
-  }
-  std::string_view* place = rules_->dupe.again != DupeAgain::kNever ? &facts.place : nullptr;
-  const bool single = (senders.possible & (senders.possible - 1)) == 0;
-  if (single && place == nullptr && m <= receivedMemo_.size()) {
-    std::size_t b = 0;
-    while (!(senders.possible >> b & 1)) ++b;
-    const Pattern& p = receivedPatterns_[b];
-    if (p.least == p.slots.size() && m == p.slots.size()) {
-      if (receivedMemoBlock_ != b) {
-        for (ColumnMemo& memo : receivedMemo_) memo.size = 0;
-        receivedMemoBlock_ = b;
-      }
-      std::size_t k = 0;
-      for (; k < m; ++k) {
-        if (receivedMemo_[k].Same(words[k])) continue;
-        if (!SlotValid(p.slots[k], words[k])) break;
-        receivedMemo_[k].Keep(words[k]);
-      }
-      if (k == m) return;
-    }
   }
   CheckHalf(false, words, m, senders, facts.call.empty() ? call : facts.call, where, place);
 }
@@ -1619,22 +1673,32 @@ void LogChecker::CheckFacts(const QsoRecord& q, Where where, QsoFacts& facts, bo
   const std::string_view call(upperCall_, n);
   if (!call.empty()) {
     ref_->masterScp.Prefetch(call);  // looked up last
-    if (ref_->countries && !ref_->countries->prefixes.empty() && CountryOf(facts.call, facts) == nullptr)
-      Problem(Severity::kWarning, "country", where, Quoted(facts.call) + ": the country file has no country for it");
+    if (ref_->countries && !ref_->countries->prefixes.empty()) {
+      // Looked up here for most QSOs (a rule of who sends what looks it up
+      // before): in line, as it is one of the costs of every QSO.
+      if (!facts.countryLooked) {
+        facts.countryLooked = true;
+        facts.country = ref_->countries->Find(call);
+        if (facts.country == nullptr) facts.country = ref_->countries->Find(BaseCall(call));
+      }
+      if (facts.country == nullptr)
+        Problem(Severity::kWarning, "country", where, Quoted(facts.call) + ": the country file has no country for it");
+    }
   }
   if (q.unscored != 0) return;  // an X-QSO: kept, not scored
   // The contest's period.
-  if (!periods_.empty() && facts.time != 0) {
+  if (periodCount_ != 0 && facts.time != 0) {
     bool inside = false;
-    for (const auto& [start, end] : periods_) inside = inside || (int64_t{facts.time} >= start && int64_t{facts.time} < end);
+    for (std::size_t i = 0; i < periodCount_; ++i)
+      inside = inside || (int64_t{facts.time} >= periods_[i].first && int64_t{facts.time} < periods_[i].second);
     if (!inside) {
       what_.clear();
       if (WillShow(Severity::kWarning, "period")) {
         AppendUtc(what_, facts.time, "%Y-%m-%d %H%M");
         what_ += " is outside the ";
         what_ += periodName_;
-        what_ += periods_.size() == 1 ? " period (" : " periods (";
-        for (std::size_t i = 0; i < periods_.size(); ++i) {
+        what_ += periodCount_ == 1 ? " period (" : " periods (";
+        for (std::size_t i = 0; i < periodCount_; ++i) {
           if (i != 0) what_ += ", ";
           AppendUtc(what_, periods_[i].first, "%Y-%m-%d %H%M");
           what_ += " to ";
@@ -1687,10 +1751,9 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
   kinds_.clear();
   previousTime_ = 0;
   periodFound_ = false;
-  periods_.clear();
+  periodCount_ = 0;
   modeMemo_.size = dateMemo_.size = sentMemo_.size = 0;
   for (ColumnMemo& memo : receivedMemo_) memo.size = 0;
-  receivedMemoBlock_ = SIZE_MAX;
   frequencyKeys_.fill(0);
   dupes_.Clear();
   // A log from standard input is read from the copy the run keeps of it,

@@ -204,6 +204,9 @@ class LogChecker {
   void CheckRecordByRules(const QsoRecord& q, Where where, uint32_t given, uint32_t invalid, QsoFacts& facts);
   // The contest's name as the problems give it.
   std::string_view ContestShown() const;
+  // The rules of a CONTEST name (FindCabrilloContest), the last one's kept:
+  // the logs of a folder are mostly of one contest.
+  NamedRules ContestNamed(std::string_view name);
   // A record's values from the text of its fields (ADIF): the kinds of
   // value (ValueKind bits) the fields give, and those of them invalid.
   void CheckFields(const QsoRecord& q, Where where, QsoFacts& facts, uint32_t& given, uint32_t& invalid);
@@ -255,10 +258,15 @@ class LogChecker {
   std::string adifContest_;               // the CONTEST_ID of the log's contest (ADIF)
   bool adifContestSet_ = false;
   bool periodFound_ = false;
-  // The sessions of the contest's period, first second and the first after.
-  std::vector<std::pair<int64_t, int64_t>> periods_;
+  // The sessions of the contest's period, first second and the first after
+  // (the first four: no contest has more).
+  std::array<std::pair<int64_t, int64_t>, 4> periods_{};
+  std::size_t periodCount_ = 0;
   std::string periodName_;
   DupeRule dupeRule_ = DupeRule::kBandAndMode;
+  std::string namedText_;  // ContestNamed's last name and what it found
+  NamedRules named_;
+  bool namedKnown_ = false;
   // The patterns of the blocks of patternsOf_ (kept for the next log of it).
   const ContestRules* patternsOf_ = nullptr;
   std::vector<Pattern> sentPatterns_, receivedPatterns_;
@@ -297,8 +305,13 @@ class LogChecker {
     }
   };
   ColumnMemo modeMemo_, dateMemo_, sentMemo_;
-  std::array<ColumnMemo, 8> receivedMemo_;  // by word of the received exchange
-  std::size_t receivedMemoBlock_ = SIZE_MAX;  // the block whose words they are
+  // The received half's fast path: its words' fields, where every station
+  // sends one block of plain fields (a report, a zone, a serial);
+  // fastReceived_ is their number, SIZE_MAX where there is no such path.
+  // The words of the line before that had no problem, by their place.
+  std::size_t fastReceived_ = SIZE_MAX;
+  std::array<FieldType, 8> fastTypes_{};
+  std::array<ColumnMemo, 8> receivedMemo_;
   int64_t memoDayStart_ = 0;  // the date's first second
   // The bands of the last frequency columns of up to 7 characters (a
   // log's runs come back to a few frequencies), each by its text packed
