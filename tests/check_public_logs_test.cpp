@@ -1,4 +1,6 @@
-// dtarvune --check of real logs (tests/data/public-logs, README.md there):
+// dtarvune --check of real logs (tests/data/public-logs: 24 logs their
+// sponsors scored at its top, one round of a small contest in
+// ok1wc-2020-01-13/, README.md there):
 // the logs the sponsors' robots took and scored get no error, and the
 // warnings they do get are these, each for a reason the log shows; a whole
 // round of a small contest, whose name no rules file knows, gets notes
@@ -24,11 +26,12 @@ using testutil::TempDir;
 
 const fs::path kPublicLogs = fs::path(TEST_DATA_DIR) / "public-logs";
 
-// The .log files of a folder of the public logs, by name.
+// The .log files of a folder of the public logs ("" for the scored logs
+// at its top), by name.
 std::vector<std::string> LogsOf(const std::string& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(kPublicLogs / folder))
-    if (e.path().extension() == ".log") names.push_back(e.path().filename().string());
+    if (e.is_regular_file() && e.path().extension() == ".log") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -57,8 +60,8 @@ std::vector<std::string> WithSeverity(const std::vector<std::string>& lines, con
 
 TEST(CheckPublicLogs, TwentyFourScoredLogs) {
   TempDir dir;
-  ASSERT_EQ(LogsOf("scored").size(), 24u);
-  const auto r = CheckFolder(dir, "scored");
+  ASSERT_EQ(LogsOf("").size(), 24u);
+  const auto r = CheckFolder(dir, "");
   EXPECT_EQ(r.status, 0) << r.output;
   const std::vector<std::string> problems = ProblemLines(r.output);
   EXPECT_EQ(WithSeverity(problems, "error"), std::vector<std::string>{}) << r.output;
@@ -165,7 +168,7 @@ TEST(CheckPublicLogs, TheRoundByARulesFileOfTheUsers) {
 enum class Edit { kReplace, kRemove, kTwice };
 struct Mutation {
   const char* what;
-  const char* log;  // of scored/
+  const char* log;  // one of the scored logs
   Edit edit;
   int line;
   const char* from;
@@ -234,7 +237,7 @@ TEST(CheckPublicLogs, EachFaultPutIntoARealLogIsFoundAtItsLine) {
   checkfixture::WriteReference(dir, {});
   for (const Mutation& m : Mutations()) {
     SCOPED_TRACE(m.what);
-    const std::string original = testutil::ReadFile((kPublicLogs / "scored" / m.log).string());
+    const std::string original = testutil::ReadFile((kPublicLogs / m.log).string());
     std::vector<std::string> lines;
     std::istringstream in(original);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
