@@ -1018,6 +1018,14 @@ std::optional<ContestRules> RulesReader::Read(std::string_view text) {
 
 }  // namespace
 
+std::span<const std::string_view> BuiltInListValues(std::string_view name) {
+  if (name == "us-states") return kUsStates;
+  if (name == "us-states-48") return std::span<const std::string_view>(kUsStates, kContiguousStates);
+  if (name == "ve-provinces") return kVeProvinces;
+  if (name == "arrl-sections") return kArrlSections;
+  return {};
+}
+
 std::string RulesProblem::Text() const {
   std::string text = file;
   text.append(":").append(std::to_string(line)).append(": ").append(what);
@@ -1045,16 +1053,6 @@ std::string_view ContestModeWord(ContestMode mode) {
     if (w.value == mode) return w.word;
   return "";
 }
-
-std::span<const std::string_view> BuiltInListValues(std::string_view name) {
-  if (name == "us-states") return kUsStates;
-  if (name == "us-states-48") return std::span<const std::string_view>(kUsStates, kContiguousStates);
-  if (name == "ve-provinces") return kVeProvinces;
-  if (name == "arrl-sections") return kArrlSections;
-  return {};
-}
-
-bool IsBuiltInList(std::string_view name) { return Contains(kBuiltInLists, name); }
 
 std::string_view FieldTypeWord(FieldType type) {
   for (const Word<FieldType>& w : kFieldTypes)

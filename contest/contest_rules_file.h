@@ -34,8 +34,6 @@ std::optional<ContestRules> LoadContestRulesFile(const std::string& path, std::v
 // ve-provinces, arrl-sections), upper case; none for a list whose values
 // the program does not have (xe-states) or a name that is none of them.
 std::span<const std::string_view> BuiltInListValues(std::string_view name);
-// Whether name is one of the program's own lists.
-bool IsBuiltInList(std::string_view name);
 
 // The words of the file's vocabulary, as the files write them.
 std::string_view ContestModeWord(ContestMode mode);
