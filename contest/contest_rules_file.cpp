@@ -113,25 +113,6 @@ constexpr std::array<std::string_view, 7> kOverlays{"CLASSIC", "ROOKIE", "TB-WIR
 constexpr std::array<std::string_view, 5> kBuiltInLists{"us-states", "us-states-48", "ve-provinces", "arrl-sections",
                                                          "xe-states"};
 
-// Their values, where the program has them: the 48 contiguous states and DC,
-// then Alaska and Hawaii; the provinces and territories of Canada; the ARRL
-// and RAC sections of ADIF's ARRL_Section enumeration, those of earlier
-// years too (GTA, MAR, NT and TER, NWT, ON), which logs of those years hold.
-// The Mexican states' abbreviations are in none of our sources.
-constexpr std::string_view kUsStates[] = {
-    "AL", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "ID", "IL", "IN", "IA", "KS", "KY", "LA",
-    "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH",
-    "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "AK", "HI"};
-constexpr std::size_t kContiguousStates = std::size(kUsStates) - 2;
-constexpr std::string_view kVeProvinces[] = {"AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
-constexpr std::string_view kArrlSections[] = {
-    "AL", "AK", "AB", "AR", "AZ", "BC", "CO", "CT", "DE", "EB", "EMA", "ENY", "EPA", "EWA", "GA", "GH", "GTA", "ID",
-    "IL", "IN", "IA", "KS", "KY", "LAX", "LA", "ME", "MB", "MAR", "MDC", "MI", "MN", "MS", "MO", "MT", "NE", "NV",
-    "NB", "NH", "NM", "NLI", "NL", "NC", "ND", "NTX", "NFL", "NNJ", "NNY", "NT", "NWT", "NS", "OH", "OK", "ON", "ONE",
-    "ONN", "ONS", "ORG", "OR", "PAC", "PE", "PR", "QC", "RI", "SV", "SDG", "SF", "SJV", "SB", "SCV", "SK", "SC", "SD",
-    "STX", "SFL", "SNJ", "TN", "TER", "VI", "UT", "VT", "VA", "WCF", "WTX", "WV", "WMA", "WNY", "WPA", "WWA", "WI",
-    "WY"};
-
 template <typename T, std::size_t N>
 const T* Find(const std::array<Word<T>, N>& words, std::string_view word) {
   for (const Word<T>& w : words)
@@ -1025,14 +1006,6 @@ std::optional<ContestRules> RulesReader::Read(std::string_view text) {
 }
 
 }  // namespace
-
-std::span<const std::string_view> BuiltInListValues(std::string_view name) {
-  if (name == "us-states") return kUsStates;
-  if (name == "us-states-48") return std::span<const std::string_view>(kUsStates, kContiguousStates);
-  if (name == "ve-provinces") return kVeProvinces;
-  if (name == "arrl-sections") return kArrlSections;
-  return {};
-}
 
 std::string RulesProblem::Text() const {
   std::string text = file;

@@ -3,6 +3,8 @@
 // line. Nothing is thrown: the TOML reader runs without exceptions.
 #pragma once
 
+#include "contest/value_lists.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -30,10 +32,6 @@ std::optional<ContestRules> ReadContestRules(std::string_view text, const std::s
 // Reads the file at path (its problems name the path).
 std::optional<ContestRules> LoadContestRulesFile(const std::string& path, std::vector<RulesProblem>& problems);
 
-// The values of one of the program's own lists (us-states, us-states-48,
-// ve-provinces, arrl-sections), upper case; none for a list whose values
-// the program does not have (xe-states) or a name that is none of them.
-std::span<const std::string_view> BuiltInListValues(std::string_view name);
 
 // The words of the file's vocabulary, as the files write them.
 std::string_view ContestModeWord(ContestMode mode);
