@@ -232,10 +232,10 @@ Reading<int32_t> ReadWholeNumber(std::string_view text, int32_t lowest, int32_t 
   if (!AllDigits(text)) return R::Bad(NotDigitsWhy(text));
   std::size_t first = 0;
   while (first + 1 < text.size() && text[first] == '0') ++first;
-  const std::string range = "not " + std::to_string(lowest) + " to " + std::to_string(highest);
-  if (text.size() - first > 10) return R::Bad(range);
+  auto range = [&] { return R::Bad("not " + std::to_string(lowest) + " to " + std::to_string(highest)); };
+  if (text.size() - first > 10) return range();
   const int64_t v = DigitsValue(text.substr(first));
-  if (v < lowest || v > highest) return R::Bad(range);
+  if (v < lowest || v > highest) return range();
   return R::Of(static_cast<int32_t>(v));
 }
 
