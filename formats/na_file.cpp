@@ -40,7 +40,14 @@ bool IsPlainRst(std::string_view rst) {
 // The band of a record's frequency (units of 100 Hz, signed as stored):
 // the band whose limits hold it. No frequency gives no band; a frequency
 // between bands, or below 0, leaves the band invalid, never the nearest.
-void SetBandOfFrequency(int32_t frequency, QsoRecord& q) {
+// lastBand is the reader's: the band of the record before, tried first (a
+// log's QSOs come in runs on one band, and no two bands' limits overlap).
+void SetBandOfFrequency(int32_t frequency, QsoRecord& q, BandNumber& lastBand) {
+  if (const BandInfo& last = kBandInfo[lastBand];
+      frequency > 0 && static_cast<uint32_t>(frequency) >= last.lowest && static_cast<uint32_t>(frequency) <= last.highest) {
+    q.band = lastBand;
+    return;
+  }
   if (frequency == 0) return;
   if (frequency < 0) {
     q.MarkInvalid(kValueFrequency | kValueBand,
@@ -48,7 +55,7 @@ void SetBandOfFrequency(int32_t frequency, QsoRecord& q) {
     return;
   }
   if (const BandNumber band = BandForFrequency(static_cast<uint32_t>(frequency)); band != 0) {
-    q.band = band;
+    q.band = lastBand = band;
     return;
   }
   q.MarkInvalid(kValueBand, "frequency " + BandOfFrequency(static_cast<uint32_t>(frequency)).why);
@@ -149,6 +156,7 @@ int NaFile::Open(const char* name, unsigned mode) {
     ReadOwnExchange(b);
   }
   qsoCount = 0;
+  lastBand_ = 0;
   return 1;
 }
 
@@ -180,6 +188,7 @@ int Na9File::Open(const char* name, unsigned mode) {
     ReadOwnExchange(b);
   }
   qsoCount = 0;
+  lastBand_ = 0;
   return 1;
 }
 
@@ -216,7 +225,7 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
   if (call.find(' ') != std::string_view::npos)
     q.MarkInvalid(kValueCall, InvalidValueText("call", call, "call", "a blank in it"));
   else q.SetCall(call.data(), static_cast<int>(call.size()));
-  SetBandOfFrequency(frequency, q);
+  SetBandOfFrequency(frequency, q, lastBand_);
   switch (word & 0x03) {
     case 0: q.mode = kCW; break;
     case 1: q.mode = kSSB; break;
@@ -242,13 +251,17 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
     else q.serialRcvd = ValueOrNone(ReadSerial(digits), kValueSerial, q);
   };
   switch (header.contest) {
-    case kSS:
+    case kSS: {
       serial(21, 4);
       q.precedence = rec[25];
-      q.check = static_cast<uint8_t>(ValueOrNone(ReadWholeNumber(field(30, 2), 0, 99), kValueCheck, q));
+      // One or two digits of a check read straight; anything else by the reading.
+      const std::string_view check = field(30, 2);
+      if (const uint32_t value = DigitsValueOf(check, 2); value != kNotDigits) q.check = static_cast<uint8_t>(value);
+      else q.check = static_cast<uint8_t>(ValueOrNone(ReadWholeNumber(check, 0, 99), kValueCheck, q));
       CopyTrimmed(rec + 32, 4, text);
       q.SetSection(text);
       break;
+    }
     case kCQWW: {
       report(21);
       // One or two digits of a zone read straight; anything else by the reading.

@@ -51,6 +51,8 @@ class NaFile : public LogFile {
   int ReadRecord(QsoRecord& q, bool keepFrequency);
 
   std::array<uint8_t, kHeaderSize> headerBlock{};
+  // The band of the record before, tried first for the next one.
+  BandNumber lastBand_ = 0;
 };
 
 class Na9File : public NaFile {

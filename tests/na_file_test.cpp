@@ -37,6 +37,18 @@ void OpenFixture(Log& f, const TempDir& dir, const std::vector<uint8_t>& log) {
   ASSERT_EQ(f.Open((dir / "fixture.qdf").c_str(), kInputMode), 1);
 }
 
+// Reads one record of the open log for each case, in order, and checks it
+// against the case.
+template <class Case, std::size_t N, class Check>
+void ReadOnePerCase(NaFile& na, const Case (&cases)[N], Check check) {
+  for (std::size_t i = 0; i < N; ++i) {
+    SCOPED_TRACE(i);
+    QsoRecord q;
+    ASSERT_EQ(na.ReadQso(q), 1);
+    check(q, cases[i]);
+  }
+}
+
 }  // namespace
 
 TEST(NaFile, HeaderReachesCt8) {
@@ -206,6 +218,30 @@ TEST(NaFile, RecordsFollowTheirContestRules) {
   }
 }
 
+TEST(NaFile, SweepstakesChecks) {
+  // The check's one or two digits, blanks about them; blanks alone are no
+  // check; any other text is an invalid check, read as none.
+  struct Case {
+    const char* field;
+    uint8_t check;
+    uint32_t invalid;
+  };
+  const Case cases[] = {{"85", 85, 0}, {"00", 0, 0}, {"7 ", 7, 0}, {" 7", 7, 0}, {"  ", 0, 0},
+                        {"8A", 0, tarvune::kValueCheck}, {"-5", 0, tarvune::kValueCheck}, {"85", 85, 0}};
+  std::vector<NaRecord> records;
+  for (const Case& c : cases) records.push_back({.exchange = {{21, 4, "12"}, {25, 1, "A"}, {30, 2, c.field}}});
+  TempDir dir;
+  NaHeader ss;
+  ss.contestCode = 3;
+  NaFile na;
+  OpenFixture(na, dir, BuildNaLog(ss, records));
+  ReadOnePerCase(na, cases, [](const QsoRecord& q, const Case& c) {
+    EXPECT_EQ(q.check, c.check) << c.field;
+    EXPECT_EQ(q.invalid, c.invalid) << c.field;
+    EXPECT_EQ(q.serialRcvd, 12);
+  });
+}
+
 TEST(NaFile, TimesStartIn1980) {
   TempDir dir;
   auto c = Convert(dir, "in.qdf", BuildNaLog(NaHeader{}, {{.time = 0}, {.time = 86400 + 3600}}));
@@ -256,13 +292,17 @@ TEST(NaFile, BandAndFrequencyFromTheRecord) {
   TempDir dir;
   // The band whose limits hold the frequency; a frequency between bands
   // (14.4 MHz, 48 GHz) or below 0 leaves the band invalid, never the
-  // nearest band; no frequency gives no band.
+  // nearest band; no frequency gives no band. The first records stay by
+  // 20 m: its edges, and just past them, after a record in the band.
   struct Case {
     int32_t frequency;  // units of 100 Hz
     uint8_t band;
     uint32_t invalid;
   };
-  const Case cases[] = {{140250, 5, 0},    {70000, 3, 0},    {18300, 1, 0},        {101000, 4, 0},
+  const Case cases[] = {{140250, 5, 0},    {143500, 5, 0},   {143501, 0, tarvune::kValueBand},
+                        {140000, 5, 0},    {139999, 0, tarvune::kValueBand},      {140100, 5, 0},
+                        {0, 0, 0},         {140200, 5, 0},   {-140200, 0, tarvune::kValueBand | tarvune::kValueFrequency},
+                        {140250, 5, 0},    {70000, 3, 0},    {18300, 1, 0},        {101000, 4, 0},
                         {20000, 1, 0},     {35000, 2, 0},    {500000, 10, 0},      {700000, 11, 0},
                         {1442000, 12, 0},  {4320000, 14, 0}, {12960000, 16, 0},    {53570, 34, 0},
                         {144000, 0, tarvune::kValueBand},    {480000000, 0, tarvune::kValueBand},
@@ -271,14 +311,11 @@ TEST(NaFile, BandAndFrequencyFromTheRecord) {
   for (const Case& c : cases) records.push_back({.frequency = c.frequency});
   NaFile na;
   OpenFixture(na, dir, BuildNaLog(NaHeader{}, records));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.frequency);
-    QsoRecord q;
-    ASSERT_EQ(na.ReadQso(q), 1);
-    EXPECT_EQ(q.band, c.band);
-    EXPECT_EQ(q.invalid, c.invalid);
+  ReadOnePerCase(na, cases, [](const QsoRecord& q, const Case& c) {
+    EXPECT_EQ(q.band, c.band) << c.frequency;
+    EXPECT_EQ(q.invalid, c.invalid) << c.frequency;
     EXPECT_EQ(q.frequency, static_cast<uint32_t>(c.frequency > 0 ? c.frequency : 0));
-  }
+  });
   QsoRecord between;
   OpenFixture(na, dir, BuildNaLog(NaHeader{}, {{.frequency = 144000}}));
   ASSERT_EQ(na.ReadQso(between), 1);
