@@ -278,8 +278,10 @@ int ArrlFile::ReadQso(QsoRecord& q) {
     // some files) is no contact.
     if (std::strspn(line, " \t") < length) break;
   }
-  for (std::size_t i = 0; i < length; ++i)
-    if (line[i] == '\t') line[i] = ' ';
+  // Tabs separate words like blanks; most lines have none.
+  for (char* tab = static_cast<char*>(std::memchr(line, '\t', length)); tab != nullptr;
+       tab = static_cast<char*>(std::memchr(tab + 1, '\t', length - static_cast<std::size_t>(tab + 1 - line))))
+    *tab = ' ';
 
   Words words(line);
 

@@ -183,6 +183,10 @@ TEST(ArrlFile, ReadsEachLayout) {
       {"-cARRLDX", "20  CW  02/12/100 2201 1     DL1XYZ         599       579 100     12  0\r",
        {.band = 5, .mode = 1, .timeOn = t, .call = "DL1XYZ", .rstSent = 599, .rstRcvd = 579, .exchange = "100",
         .points = 12}},
+      // Tabs separate words as blanks do: alone, in runs, among blanks, first and last.
+      {"-cARRLDX", "\t20\tCW\t02/12/100\t2201 1\t\tDL1XYZ \t599\t579\t100\t*\t12\t0\t\r",
+       {.band = 5, .mode = 1, .timeOn = t, .call = "DL1XYZ", .rstSent = 599, .rstRcvd = 579, .exchange = "100",
+        .multCount = 1, .points = 12}},
       {"-cIARU", "15  PH  02/12/100 2201 2     W1AW          59      8 59  ARRL    1  0\r",
        {.band = 7, .mode = 2, .timeOn = t, .call = "W1AW", .rstSent = 59, .rstRcvd = 59, .exchange = "ARRL",
         .points = 1}},
@@ -260,13 +264,13 @@ TEST(ArrlFile, ReadsEachLayout) {
 }
 
 TEST(ArrlFile, LinesThatAreNoContacts) {
-  // Blank lines are passed over, an over-long line is one contact, and a last
-  // line without CR or line feed still counts.
+  // Blank lines (of blanks or tabs) are passed over, an over-long line is
+  // one contact, and a last line without CR or line feed still counts.
   const std::string good = "20  CW  02/12/100 2201 1     DL1XYZ         599       579 100   * 2  0";
   const std::string longLine = "20  CW  02/12/100 2202 2     OK1ABC         599       589 KW      3  0" +
                                std::string(600, ' ') + "JUNK * 9";
   TempDir dir;
-  WriteFile(dir / "in.log", good + "\r\n\r\n   \r\n" + longLine + "\r\n\n" + "40  CW  02/12/100 2203 3     S50A           599       599 KW    * 2  0");
+  WriteFile(dir / "in.log", good + "\r\n\r\n   \r\n\t \t\r\n" + longLine + "\r\n\n" + "40  CW  02/12/100 2203 3     S50A           599       599 KW    * 2  0");
   tarvune::ArrlFile f;
   ASSERT_EQ(f.Open((dir / "in.log").c_str(), tarvune::kInputMode), 1);
   ASSERT_EQ(f.ParseOptions("-cARRLDX "), 1);
