@@ -17,33 +17,35 @@ constexpr std::array<std::string_view, 10> kBandWords{"", "160", "80", "40", "30
 
 constexpr int kWordCount = 9;
 
-
-// The words of a line: runs of spaces separate them, a CR ends the line.
-// Returns how many were found (at most max).
-int SplitWords(std::string_view line, std::string_view* words, int max) {
-  std::size_t cr = line.find('\r');
-  if (cr != std::string_view::npos) line = line.substr(0, cr);
+// The words of a NUL-terminated line: runs of spaces separate them, a CR
+// ends the line. Returns how many were found (at most max). One pass, the
+// line's end found on the way.
+int SplitWords(const char* p, std::string_view* words, int max) {
   int n = 0;
-  std::size_t i = 0;
   while (n < max) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    std::size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    words[n++] = line.substr(start, i - start);
+    while (*p == ' ') ++p;
+    if (*p == '\0' || *p == '\r') break;
+    const char* start = p;
+    while (*p != ' ' && *p != '\0' && *p != '\r') ++p;
+    words[n++] = std::string_view(start, static_cast<std::size_t>(p - start));
   }
   return n;
 }
 
 // Splits a word such as 2000/07/08 or 12:34:56 into its three parts;
-// false unless it has exactly three.
+// false unless it has exactly three. One pass over the word's few bytes.
 bool ThreeParts(std::string_view word, char separator, std::string_view (&parts)[3]) {
-  for (int k = 0; k < 3; ++k) {
-    std::size_t end = word.find(separator);
-    if ((k < 2) != (end != std::string_view::npos)) return false;
-    parts[k] = word.substr(0, end);
-    if (k < 2) word.remove_prefix(end + 1);
-  }
+  std::size_t at[2] = {};
+  int found = 0;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (word[i] == separator) {
+      if (found == 2) return false;
+      at[found++] = i;
+    }
+  if (found != 2) return false;
+  parts[0] = word.substr(0, at[0]);
+  parts[1] = word.substr(at[0] + 1, at[1] - at[0] - 1);
+  parts[2] = word.substr(at[1] + 1);
   return true;
 }
 
@@ -61,9 +63,9 @@ bool PlainReport(std::string_view rst, int16_t& value) {
   return true;
 }
 
-bool IsBlank(std::string_view line) {
-  for (char c : line)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
+bool IsBlank(const char* line) {
+  for (; *line != '\0'; ++line)
+    if (*line != ' ' && *line != '\t' && *line != '\r') return false;
   return true;
 }
 
@@ -82,7 +84,7 @@ int WrtcFile::Open(const char* name, unsigned mode) {
     // The station's call: the first word at or after column 5.
     if (text.size() > 5) {
       std::string_view word;
-      if (SplitWords(text.substr(5), &word, 1) == 1) CopyText(header.call, word.data(), word.size());
+      if (SplitWords(firstLine_ + 5, &word, 1) == 1) CopyText(header.call, word.data(), word.size());
     }
     // The year: the text from column 18 up to the next '/', its first four characters.
     if (text.size() > 18) {

@@ -131,6 +131,12 @@ TEST(WrtcFileRun, RefusedLinesStopTheConversionAndBlankLinesAreNoQsos) {
        "wrtc.log:2: \"2000/07/08 12:35\"" " is no date and time (yyyy/mm/dd hh:mm:ss) from 1970 to 2106"},
       {"blank lines between and after the QSOs", first + "\r\n   \r\n" + noLineEnd + "\r\n\r\n", 2, false},
       {"a last line without a line end", first + noLineEnd.substr(0, noLineEnd.size() - 2), 2, false},
+      // A CR ends a line's words wherever it stands; a line of blanks and tabs is blank.
+      {"words after a CR", first + noLineEnd.substr(0, noLineEnd.size() - 2) + "\r JUNK 7\r\n", 2, false},
+      {"a CR before the exchange", first + "   2 N5TJ  20  CW  2000/07/08 12:35:00 K1ABC 599\r 08\r\n", 1, true,
+       "wrtc.log:2: a QSO line has nine words (number, call, band, mode, date, time, call worked, report, exchange); "
+       "this one has 8"},
+      {"a blank line of tabs", first + " \t \t\r\n" + noLineEnd, 2, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
