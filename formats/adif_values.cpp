@@ -1,0 +1,119 @@
+#include "formats/adif_values.h"
+
+#include "logfile/bands.h"
+#include "logfile/read_problem.h"
+#include "logfile/text.h"
+
+namespace tarvune {
+
+namespace {
+
+// The contests whose exchange is the power the other station sent.
+constexpr bool ExchangeIsPower(ContestId contest) { return contest == kARRLDX; }
+
+bool LetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+Reading<std::string_view> ReadReceivedPower(std::string_view text, ContestId contest) {
+  using R = Reading<std::string_view>;
+  const Reading<int32_t> number = ReadAdifPower(text);
+  if (!number.Invalid()) return number.Valid() ? R::Of(text) : R::None();
+  if (!ExchangeIsPower(contest)) return R::Bad(number.why);
+  if (text.size() > 6) return R::Bad("not a number of watts, nor a power's word of 1 to 6 letters and digits");
+  for (const char c : text)
+    if (!LetterOrDigit(c)) return R::Bad("not a number of watts, nor a power's word of letters and digits");
+  return R::Of(text);
+}
+
+bool MayBeAdifExchange(AdifField field, std::string_view value, ContestId contest) {
+  switch (field) {
+    case kState:
+    case kVeProv:
+    case kArrlSect: return ReadAreaWord(value).Valid();
+    case kSrx: return ReadSerial(value).Valid();
+    case kRxPwr: return ReadReceivedPower(value, contest).Valid();
+    case kGridsquare: return ReadGrid(value).Valid();
+    default: return true;
+  }
+}
+
+void TakeTxPower(QsoRecord& q, std::string_view text) {
+  const Reading<int32_t> power = ReadAdifPower(text);
+  if (power.Invalid()) q.MarkInvalid(kValuePower);
+  else if (power.Valid() && power.value >= 0 && power.value <= INT16_MAX) q.txPower = static_cast<int16_t>(power.value);
+}
+
+Reading<BandNumber> ReadAdifBandName(std::string_view text) {
+  if (text.empty()) return Reading<BandNumber>::None();
+  if (const BandNumber band = AdifBandOf(text)) return Reading<BandNumber>::Of(band);
+  return Reading<BandNumber>::Bad({});
+}
+
+void TakeFieldDayClass(QsoRecord& q, std::string_view value, bool lastIsClass) {
+  if (value.empty()) return;
+  const char last = value.back();
+  const bool letter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
+  if (letter) q.check = static_cast<uint8_t>(last);
+  if (letter || lastIsClass) value.remove_suffix(1);
+  if (value.empty()) {
+    q.precedence = 0;  // a class without its transmitters
+    return;
+  }
+  const Reading<int32_t> count = ReadWholeNumber(value, 0, 255);
+  if (count.Invalid()) q.MarkInvalid(kValuePrecedence);
+  else if (count.Valid()) q.precedence = static_cast<uint8_t>(count.value);
+}
+
+void SettleAdifBand(QsoRecord& q, bool bandGiven) {
+  // The frequency in the band's limits, or a band without limits (SAT):
+  // nearly every record.
+  const BandInfo& info = kBandInfo[q.band <= kBandCountAll ? q.band : 0];
+  if (q.band != 0 && (info.highest == 0 || (q.frequency >= info.lowest && q.frequency <= info.highest))) return;
+  const Reading<BandNumber> band = q.band != 0 ? Reading<BandNumber>::Of(q.band) : Reading<BandNumber>::None();
+  const Reading<BandNumber> settled = BandOfRecord(band, Reading<Frequency>::Of(Frequency{q.frequency, false}));
+  if (settled.Valid()) {
+    q.band = settled.value;
+    return;
+  }
+  q.band = 0;
+  const std::string freq = Quoted(q.fields.Value("FREQ"));
+  if (bandGiven)
+    q.MarkInvalid(kValueBand, "BAND " + Quoted(q.fields.Value("BAND")) + " and FREQ " + freq + " disagree (" +
+                                  settled.why + ")");
+  else
+    q.MarkInvalid(kValueBand, "FREQ " + freq + " and no BAND: " + settled.why);
+}
+
+bool SameAdifValue(int field, std::string_view first, std::string_view second) {
+  if (first == second) return true;
+  switch (field) {
+    case kQsoDate: {
+      const Reading<CivilDate> a = ReadAdifDate(first), b = ReadAdifDate(second);
+      return a.Valid() && b.Valid() && a.value.year == b.value.year && a.value.month == b.value.month &&
+             a.value.day == b.value.day;
+    }
+    case kTimeOn: {
+      const Reading<DayTime> a = ReadAdifTime(first), b = ReadAdifTime(second);
+      return a.Valid() && b.Valid() && a.value.hour == b.value.hour && a.value.minute == b.value.minute &&
+             a.value.second == b.value.second;
+    }
+    case kBand: {
+      const Reading<BandNumber> a = ReadAdifBandName(first), b = ReadAdifBandName(second);
+      return a.Valid() && b.Valid() && a.value == b.value;
+    }
+    case kFreq: {
+      const Reading<Frequency> a = ReadFrequencyMhz(first), b = ReadFrequencyMhz(second);
+      return a.Valid() && b.Valid() && a.value.units == b.value.units;
+    }
+    default: return EqualsNoCase(first, second);  // the calls
+  }
+}
+
+std::string GivenTwiceText(int field, std::string_view first, std::string_view second) {
+  std::string name(kAdifFieldNames[static_cast<std::size_t>(field)]);
+  for (char& c : name) c = UpperAscii(c);
+  return name + " given twice (" + Quoted(first) + ", " + Quoted(second) + ")";
+}
+
+}  // namespace tarvune
