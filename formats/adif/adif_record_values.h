@@ -3,7 +3,10 @@
 // record's fields as they stand, then take the typed values from them here,
 // every value through its strict reading (logfile/value_reading.h), so
 // that a field's text is never rewritten and an invalid value is marked,
-// never rolled over or guessed.
+// never rolled over or guessed; what the fields give together (the
+// contest's exchange, a power, a field given twice) by the rules the ADIF
+// reader follows too (formats/adif_values.h): a record gives the same
+// values in every one of these formats and in ADIF.
 #pragma once
 
 #include <string_view>
@@ -22,6 +25,11 @@ namespace tarvune {
 // (QsoRecord::MarkInvalid); a record without CALL, QSO_DATE or TIME_ON is
 // marked so too, with the reason the run prints.
 void SetRecordValues(QsoRecord& q, ContestId logContest);
+// As SetRecordValues for a record whose typed values were taken before:
+// they are cleared first, the fields kept. For a record read ahead, before
+// the log's contest was known (the -c option is given after the file is
+// opened; the first record may name the contest of the records after it).
+void RetakeRecordValues(QsoRecord& q, ContestId logContest);
 
 // Keeps a header field as read: an APP_TARVUNE_CAB_<TAG> field (a Cabrillo
 // header tag carried in ADIF) as the tag in h.cabrilloTags, any other in

@@ -202,6 +202,7 @@ int JsonFile::Open(const char* name, unsigned mode) {
   while (p.tail == 0 && ParseMore()) {
   }
   if (p.tail != 0) TakeHeaderFromFirstRecord(header, *p.queue[0]);
+  readAhead_ = p.tail;
   return 1;
 }
 
@@ -249,6 +250,12 @@ int JsonFile::ReadQso(QsoRecord& q) {
     if (p.head < p.tail) {
       std::swap(q, *p.queue[p.head]);
       lastRecordOffset_ = p.offsets[p.head];
+      if (readAhead_ != 0) {
+        // Read with the header, before the log's contest was known (the
+        // first record's, -c): their values again.
+        --readAhead_;
+        RetakeRecordValues(q, header.contest);
+      }
       ++p.head;
       if (p.head == p.tail) {
         // The queue is empty: the record being filled (if any: the queue
