@@ -825,6 +825,21 @@ struct PairResult {
   int compared = 0, refused = 0;
 };
 
+// Whether the line refusing a record gives its place in the log ("record
+// N at byte M") and names one of its values that is invalid: a call,
+// date, time or band, a frequency that leaves the band invalid, or one of
+// them missing ("a record with no TIME_ON").
+bool NamesInvalidValue(const std::string& line, const SourceRecord& s) {
+  if (line.find(" at byte ") == std::string::npos) return false;
+  const bool bandInvalid = s.AnyInvalid({"BAND"});
+  for (const char* item : {"CALL", "QSO_DATE", "TIME_ON", "BAND", "FREQ"}) {
+    const std::string name = item;
+    if (line.find(": " + name + " ") == std::string::npos && line.find(" no " + name) == std::string::npos) continue;
+    if (s.AnyInvalid({item}) || ((name == "BAND" || name == "FREQ") && bandInvalid)) return true;
+  }
+  return false;
+}
+
 // What the run did with the records as a whole: the ones it named with
 // their place (a valid one among them is a fault), a stop, its counts and
 // exit status. Gives the records it handed to the output, in order.
@@ -848,10 +863,14 @@ std::vector<int> JudgeRun(const SourceLog& log, const RunSays& run, const Output
       continue;
     }
     ++result.refused;
-    if (s.RecordValueInvalid() && !out.keepsFieldText) continue;
+    const std::string& line = run.placed.at(i);
+    if (s.RecordValueInvalid() && !out.keepsFieldText) {
+      if (!NamesInvalidValue(line, s))
+        result.faults.push_back({"(record)", "refused without its place and an invalid value", i, "", "", line});
+      continue;
+    }
     // A valid record refused (or one the output could write as its text):
     // by the value its line names.
-    const std::string& line = run.placed.at(i);
     std::string item = "(record)";
     for (const auto& [name, value] : s.values)
       if (line.find(": " + name + " ") != std::string::npos) item = name;
