@@ -5,10 +5,13 @@
 
 #include "driver/conversion_run.h"
 #include "driver/log_commands.h"
+#include "driver/log_merge.h"
 #include "driver/long_options.h"
+#include "driver/run_steps.h"
 #include "driver/version_text.h"
 #include "logfile/contests.h"
 #include "logfile/option_words.h"
+#include "logfile/record_filter.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -23,6 +26,60 @@ void PrintHelp() {
     std::putchar(c);
     if (c == '\n') std::putchar('\r');
   }
+}
+
+void PrintBanner() {
+  std::fputs("Tarvune v1.63\n\r", stdout);
+  std::fputs("Contest log converter\n\r", stdout);
+  std::fputs("\n\r", stdout);
+}
+
+// A command line the run cannot take: the message, and where the options
+// are listed.
+int RefuseCommandLine(const std::string& message) {
+  std::printf("%s\n\r", message.c_str());
+  std::printf("For a complete list of options type in '%s -h'\n\r", kProgramName);
+  return kExitUsage;
+}
+
+// What the words say wrong, before any file is opened: an unknown word,
+// a long option's missing argument, a bad --where, --fields or --sort
+// (read into choices); "" when nothing.
+std::string CommandLineProblem(const CommandOptions& options, RecordChoices& choices) {
+  if (!options.unknown.empty()) return "Unknown option \"" + options.unknown + "\"";
+  if (!options.problem.empty()) return options.problem;
+  for (const std::string& expression : options.where)
+    if (std::string why = choices.where.Parse(expression); !why.empty()) return why;
+  if (!options.fields.empty())
+    if (std::string why = choices.fields.Parse(options.fields); !why.empty()) return why;
+  if (!options.sort.empty())
+    if (std::string why = choices.sort.Parse(options.sort); !why.empty()) return why;
+  return {};
+}
+
+int RunMergeCommand(int argc, const char* const* argv) {
+  const CommandOptions options = ReadCommandOptions(argc, argv, 1, true);
+  // With "-" as the output the merged log goes to standard output, and
+  // every message to standard error.
+  if (options.files.size() >= 2 && options.files.back() == "-") SendConsoleToStandardError();
+  PrintBanner();
+  RecordChoices choices;
+  if (const std::string problem = CommandLineProblem(options, choices); !problem.empty())
+    return RefuseCommandLine(problem);
+  if (options.files.size() < 2)
+    return RefuseCommandLine("--merge: give the logs and then the output: " + std::string(kProgramName) +
+                             " --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE]");
+  MergeRequest request;
+  request.inputs.assign(options.files.begin(), options.files.end() - 1);
+  request.output = options.files.back();
+  request.outputFormat = options.outputFormat;
+  request.options = options.text;
+  request.dedupe = options.dedupe;
+  request.newSince = options.newSince;
+  if (!options.dedupeWindow.empty() && !ReadDedupeWindow(options.dedupeWindow, request.window))
+    return RefuseCommandLine("--dedupe=" + options.dedupeWindow +
+                             ": the window is a number and its unit: 90s, 2m, 1h");
+  return RunMerge(request, choices);
 }
 
 }  // namespace
@@ -51,6 +108,18 @@ std::string HelpText() {
       "               (Command Line only).\n"
       "  --to=EXT     The output's format by its extension (e.g. --to=adi): needed\n"
       "               for outfile \"-\"; decides over outfile's extension.\n"
+      "  --where EXPR Only the QSOs whose fields meet EXPR: comparisons joined with\n"
+      "               \"and\", e.g. \"band=20m and mode=CW,SSB and qso_date>=20240101\"\n"
+      "               (= != < <= > >=, and ~ for a regular expression: call~^DL).\n"
+      "  --fields=LIST  Only these fields in each QSO (ADIF output): CALL,QSO_DATE,...\n"
+      "  --sort=LIST  The QSOs in the order of these fields' values: QSO_DATE,TIME_ON.\n"
+      "\n"
+      "dtarvune --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE] [options]\n"
+      "  --merge      The logs IN..., of any formats, into one, in time order.\n"
+      "  --dedupe     The records of one QSO (one call, band and mode group, times\n"
+      "               within 30 minutes, or WINDOW: 90s, 2m, 1h) become one record\n"
+      "               with the fields of all; the first log's value wins a conflict.\n"
+      "  --new-since=FILE  Only the QSOs that FILE (a log uploaded before) lacks.\n"
       "\n"
       "dtarvune --check|--summary|--report=FILE.html [-j N] [-c<contest>] LOG...\n"
       "  --check      Check each log as a sponsor's robot would: a line a problem\n"
@@ -104,10 +173,9 @@ int RunCommandLine(int argc, const char* const* argv) {
   // tools do, so that a sponsor's scripts can read them.
   if (IsLogCommand(argc, argv)) return RunLogCommand(argc, argv);
   if (IsContestsCommand(argc, argv)) return RunContestsCommand(argc, argv);
+  if (IsMergeCommand(argc, argv)) return RunMergeCommand(argc, argv);
 
-  std::fputs("Tarvune v1.63\n\r", stdout);
-  std::fputs("Contest log converter\n\r", stdout);
-  std::fputs("\n\r", stdout);
+  PrintBanner();
 
   if (argc < 3) {
     if (argc == 2 && EqualsNoCase(argv[1], "-h")) {
@@ -122,14 +190,12 @@ int RunCommandLine(int argc, const char* const* argv) {
   // Names and options are kept whole, whatever their length: nothing is cut
   // to a fixed buffer, so a long path still names the file it was given.
   const CommandOptions options = ReadCommandOptions(argc, argv, 3);
-  // A word the program does not know is refused before any file is opened,
-  // so that a mistyped option never goes unnoticed.
-  if (!options.unknown.empty()) {
-    std::printf("Unknown option \"%s\"\n\r", options.unknown.c_str());
-    std::printf("For a complete list of options type in '%s -h'\n\r", kProgramName);
-    return kExitUsage;
-  }
-  return RunConversion(argv[1], argv[2], options.text, options.outputFormat);
+  // A word the program does not know, or a bad --where, is refused before
+  // any file is opened, so that a mistyped option never goes unnoticed.
+  RecordChoices choices;
+  if (const std::string problem = CommandLineProblem(options, choices); !problem.empty())
+    return RefuseCommandLine(problem);
+  return RunConversion(argv[1], argv[2], options.text, options.outputFormat, choices.Empty() ? nullptr : &choices);
 }
 
 }  // namespace tarvune

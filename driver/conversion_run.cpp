@@ -6,8 +6,10 @@
 #include <string>
 
 #include "driver/contest_option.h"
+#include "driver/derived_fields.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "driver/log_merge.h"
 #include "driver/run_steps.h"
 #include "driver/zone_fill.h"
 #include "logfile/log_file.h"
@@ -29,7 +31,8 @@ struct RunEnd {
   bool writeFailed = false;
 };
 std::optional<int> Convert(const std::string& inputName, const std::string& outputName, const std::string& options,
-                           const std::string& outputFormat, bool onePass, std::string& said, RunEnd& end) {
+                           const std::string& outputFormat, RecordChoices* choices, bool onePass, std::string& said,
+                           RunEnd& end) {
   // Opening the input fails or not, and says so, the same either way.
   std::unique_ptr<LogFile> input = OpenInputLog(inputName, onePass);
   if (!input) return kExitFailure;
@@ -79,6 +82,11 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   unsigned long invalid = 0;
   ReadProblem invalidPlace;
   ZoneFill zones(input->header.contest);
+  // --where and --fields read the records of the older formats by the
+  // fields their values give; a run without them makes nothing of it.
+  std::optional<DerivedFields> derive;
+  if (choices != nullptr) derive.emplace(input->header);
+  unsigned long leftOut = 0;
   auto record = std::make_unique<QsoRecord>();
   record->Clear();
   auto readFailed = [&] {
@@ -93,7 +101,9 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
     zones.Apply(*record);
-    if (record->RecordValueInvalid() && !(output->KeepsFieldText() && !record->fields.Empty())) {
+    if (choices != nullptr && !choices->Keep(*record, &*derive)) {
+      ++leftOut;
+    } else if (record->RecordValueInvalid() && !(output->KeepsFieldText() && !record->fields.Empty())) {
       ++invalid;
       input->PlaceLastRecord(invalidPlace, record->invalidWhy);
       say(invalidPlace.Line(inputName) + "\n\r");
@@ -109,18 +119,11 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
     return std::nullopt;
   }
   // A run stopped before it wrote any QSO leaves no output behind.
-  if (readError && input->qsoCount <= skipped + invalid) RemoveOutput(outputName);
+  if (readError && input->qsoCount <= skipped + invalid + leftOut) RemoveOutput(outputName);
 
   say("Conversion Complete!\n\rProcessed " + std::to_string(static_cast<unsigned>(input->qsoCount)) + " QSO's\n\r");
-  int status = readError ? kExitFailure : kExitSuccess;
-  if (skipped != 0) {
-    say("Skipped " + std::to_string(skipped) + " QSO's not supported by output file\n\r");
-    status = kExitFailure;
-  }
-  if (invalid != 0) {
-    say("Not written: " + std::to_string(invalid) + " QSO's whose date, time, call or band is invalid\n\r");
-    status = kExitFailure;
-  }
+  say(RecordCountLines(leftOut, skipped, invalid));
+  const int status = readError || skipped != 0 || invalid != 0 ? kExitFailure : kExitSuccess;
   // What the output had no place for, or changed to fit (records read from
   // ADIF or Cabrillo): one line, which alone does not fail the run.
   if (const std::string lost = output->fieldReport.Line(OutputFormatName(OutputTypeFor(outputName.c_str(), outputFormat))); !lost.empty())
@@ -132,8 +135,28 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
 
 }  // namespace
 
+std::string RecordCountLines(uint64_t leftOut, uint64_t skipped, uint64_t invalid) {
+  std::string lines;
+  if (leftOut != 0) lines += "Left out by --where: " + std::to_string(leftOut) + " QSO's\n\r";
+  if (skipped != 0) lines += "Skipped " + std::to_string(skipped) + " QSO's not supported by output file\n\r";
+  if (invalid != 0)
+    lines += "Not written: " + std::to_string(invalid) + " QSO's whose date, time, call or band is invalid\n\r";
+  return lines;
+}
+
 int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options,
-                  const std::string& outputFormat) {
+                  const std::string& outputFormat, RecordChoices* choices) {
+  // A --sort needs every record before the first is written: the run of a
+  // merge of the one log does that.
+  if (choices != nullptr && !choices->sort.Empty()) {
+    MergeRequest request;
+    request.inputs = {inputName};
+    request.output = outputName;
+    request.outputFormat = outputFormat;
+    request.options = options;
+    request.conversion = true;
+    return RunMerge(request, *choices);
+  }
   // A log is converted reading it once where that can be: a trial that
   // holds its messages, kept unless it could differ from the run that reads
   // the header whole first (a Cabrillo tag after the QSO lines), which is
@@ -145,11 +168,11 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   std::optional<int> status;
   if (!IsStandardStream(inputName.c_str()) && !IsStandardStream(outputName.c_str()) &&
       options.find("-v") == std::string::npos)
-    status = Convert(inputName, outputName, options, outputFormat, true, said, end);
+    status = Convert(inputName, outputName, options, outputFormat, choices, true, said, end);
   if (!status) {
     said.clear();
     end = RunEnd{};
-    status = Convert(inputName, outputName, options, outputFormat, false, said, end);
+    status = Convert(inputName, outputName, options, outputFormat, choices, false, said, end);
   }
   std::fputs(said.c_str(), stdout);
   if (!end.finished) return *status;

@@ -1,6 +1,7 @@
 #include "driver/long_options.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "logfile/option_words.h"
@@ -27,7 +28,26 @@ bool KnownLongOption(std::string_view word, std::string& outputFormat) {
   return word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=';
 }
 
+// The text after "NAME=" of a word "NAME=TEXT", or nullopt when the word
+// is not of that name (text may be empty).
+std::optional<std::string_view> ValueOf(std::string_view word, std::string_view name) {
+  if (!word.starts_with(name) || word.size() <= name.size() || word[name.size()] != '=') return std::nullopt;
+  return word.substr(name.size() + 1);
+}
+
+// "LIST" added to a comma-separated list.
+void AddToList(std::string& list, std::string_view more) {
+  if (!list.empty()) list += ',';
+  list += more;
+}
+
 }  // namespace
+
+bool IsMergeCommand(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && argv[i] == kOptionMerge) return true;
+  return false;
+}
 
 std::string_view RulesFolderOf(std::string_view word) {
   if (!word.starts_with(kOptionRules) || word.size() <= kOptionRules.size() + 1 || word[kOptionRules.size()] != '=') return {};
@@ -91,20 +111,56 @@ std::string_view OptionWords::TakeArgument(std::string_view argument) {
   return unknown;
 }
 
-CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first) {
+CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first, bool merge) {
   CommandOptions options;
   OptionWords words;
   auto refuse = [&](std::string_view word) {
     if (options.unknown.empty()) options.unknown = word;
   };
+  auto problem = [&](std::string text) {
+    if (options.problem.empty()) options.problem = std::move(text);
+  };
   for (int i = first; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
     const std::string_view word = argv[i];
     if (word.starts_with(kLongOptionStart)) {
-      if (!KnownLongOption(word, options.outputFormat)) refuse(word);
+      if (word == kOptionWhere) {
+        if (i + 1 < argc && argv[i + 1] != nullptr) options.where.emplace_back(argv[++i]);
+        else problem("--where: give the expression after it: --where \"band=20m and mode=CW\"");
+      } else if (const auto where = ValueOf(word, kOptionWhere)) {
+        options.where.emplace_back(*where);
+      } else if (const auto fields = ValueOf(word, kOptionFields)) {
+        if (fields->empty()) problem("--fields=: give the fields' names, e.g. --fields=CALL,QSO_DATE,BAND");
+        AddToList(options.fields, *fields);
+      } else if (const auto sort = ValueOf(word, kOptionSort)) {
+        if (sort->empty()) problem("--sort=: give the fields' names, e.g. --sort=QSO_DATE,TIME_ON");
+        AddToList(options.sort, *sort);
+      } else if (word == kOptionMerge || word == kOptionDedupe || ValueOf(word, kOptionDedupe) ||
+                 ValueOf(word, kOptionNewSince)) {
+        if (!merge) {
+          problem(std::string(word) + ": only with --merge (dtarvune --merge IN... OUT)");
+        } else if (word == kOptionDedupe) {
+          options.dedupe = true;
+        } else if (const auto window = ValueOf(word, kOptionDedupe)) {
+          options.dedupe = true;
+          options.dedupeWindow = *window;
+          if (window->empty()) problem("--dedupe=: give the window, e.g. --dedupe=2m (90s, 2m, 1h)");
+        } else if (const auto since = ValueOf(word, kOptionNewSince)) {
+          options.newSince = *since;
+          if (since->empty()) problem("--new-since=: give the log uploaded before: --new-since=FILE");
+        }
+      } else if (!KnownLongOption(word, options.outputFormat)) {
+        refuse(word);
+      }
       continue;
     }
-    if (const std::string_view unknown = words.TakeArgument(word); !unknown.empty()) refuse(unknown);
+    if (const std::string_view unknown = words.TakeArgument(word); !unknown.empty()) {
+      if (merge && (word == "-" || word[0] != '-')) {
+        options.files.emplace_back(word);
+        continue;
+      }
+      refuse(unknown);
+    }
     options.text += word;
     options.text += ' ';
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logfile/option_words.h"
 
@@ -21,15 +22,35 @@ struct CommandOptions {
   // The first word that is no option the program knows, nor the argument
   // of one (see OptionWords); empty when every word is known.
   std::string unknown;
+  // The expression of each --where EXPR (or --where=EXPR), and the lists
+  // of --fields=LIST and --sort=LIST (each given again adds to the list).
+  std::vector<std::string> where;
+  std::string fields, sort;
+  // A merge's words (ReadCommandOptions with merge set): the files named,
+  // the inputs and last the output; --dedupe and its window's text ("" for
+  // the default); the FILE of --new-since=FILE.
+  std::vector<std::string> files;
+  bool dedupe = false;
+  std::string dedupeWindow;
+  std::string newSince;
+  // What is wrong with a long option's argument (--where without its
+  // expression, --new-since without its file...), as one message; empty
+  // when nothing is.
+  std::string problem;
 };
 
 // Reads argv[first] to argv[argc - 1]. A word beginning with "--" is a long
-// option: "--to=EXT" names the output format; --help and --version (which
-// answer only as the sole argument) and the words of the log commands
-// (--check, --summary, --score, --report=FILE.html) are passed over; any other is
-// unknown. No long option reaches the text, so that no short option is ever
-// found inside one. The other words are judged by OptionWords.
-CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first);
+// option: "--to=EXT" names the output format; --where takes the next word
+// (or its text after '=') as its expression; --fields=LIST and --sort=LIST
+// their lists; --help and --version (which answer only as the sole
+// argument) and the words of the log commands (--check, --summary,
+// --score, --report=FILE.html) are passed over; with merge set, --merge, --dedupe,
+// --dedupe=WINDOW and --new-since=FILE too (without it they are a
+// problem: they go with --merge); any other is unknown. No long option
+// reaches the text, so that no short option is ever found inside one. The
+// other words are judged by OptionWords; with merge set, a word that is no
+// option (and does not begin with '-', or is "-") names a file.
+CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first, bool merge = false);
 
 // Judges the short option words one after the other, as the option text
 // holds them (argv words parted at their blanks; an empty word is none).
@@ -71,6 +92,19 @@ inline constexpr std::string_view kOptionScore = "--score";
 // the Cabrillo names they know; "--rules=DIR" adds a user's folder of them.
 inline constexpr std::string_view kOptionContests = "--contests";
 inline constexpr std::string_view kOptionRules = "--rules";  // "--rules=DIR"
+// Choosing and ordering records (logfile/record_filter.h), for conversions
+// and merges: "--where EXPR", "--fields=LIST", "--sort=LIST".
+inline constexpr std::string_view kOptionWhere = "--where";
+inline constexpr std::string_view kOptionFields = "--fields";
+inline constexpr std::string_view kOptionSort = "--sort";
+// Logbooks into one (driver/log_merge.h): "--merge IN... OUT", "--dedupe"
+// or "--dedupe=WINDOW", "--new-since=FILE".
+inline constexpr std::string_view kOptionMerge = "--merge";
+inline constexpr std::string_view kOptionDedupe = "--dedupe";
+inline constexpr std::string_view kOptionNewSince = "--new-since";
+
+// Whether the words ask for a merge (--merge).
+bool IsMergeCommand(int argc, const char* const* argv);
 
 // The DIR of a "--rules=DIR" word; empty when word is none (or gives no DIR).
 std::string_view RulesFolderOf(std::string_view word);

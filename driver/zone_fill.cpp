@@ -12,8 +12,10 @@ ZoneFill::ZoneFill(ContestId contest) : contest_(contest) {}
 ZoneFill::~ZoneFill() = default;
 
 void ZoneFill::Apply(QsoRecord& q) {
-  const bool cq = contest_ == kCQWW && q.cqZone == 0;
-  const bool itu = contest_ == kIARU && q.ituZone == 0 && q.exchange[0] == '\0';
+  // A zone the log gave but that is invalid is none, not missing: the
+  // country's would be a guess in its place.
+  const bool cq = contest_ == kCQWW && q.cqZone == 0 && (q.invalid & kValueCqZone) == 0;
+  const bool itu = contest_ == kIARU && q.ituZone == 0 && q.exchange[0] == '\0' && (q.invalid & kValueItuZone) == 0;
   if (!cq && !itu) return;
   if (!countries_) countries_ = LoadCountryTable();
   // The list is in capitals; a log may write a call in small letters.

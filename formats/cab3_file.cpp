@@ -57,8 +57,9 @@ std::string_view FdClass(char (&buffer)[24], uint8_t count, uint8_t letter) {
   return std::string_view(buffer, static_cast<std::size_t>(n) + 1);
 }
 
-std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& q, unsigned serial,
-                           std::string_view modeCode, char (&buffer)[24]) {
+// grid: the station's (the header's holds seven characters of it).
+std::string_view SentValue(CabSent source, const LogHeader& h, std::string_view grid, const QsoRecord& q,
+                           unsigned serial, std::string_view modeCode, char (&buffer)[24]) {
   auto state = [&h] { return Text(h.state); };
   auto section = [&h] { return Text(h.ownSection); };
   switch (source) {
@@ -81,7 +82,7 @@ std::string_view SentValue(CabSent source, const LogHeader& h, const QsoRecord& 
       const std::string_view name = Text(h.name);
       return name.substr(0, name.find(' '));
     }
-    case CabSent::kGrid: return Text(h.grid);
+    case CabSent::kGrid: return grid;
     case CabSent::kFdClass: return FdClass(buffer, h.ownPrecedence, h.ownCheck);
     case CabSent::kPower: return q.txPower > 0 ? Number(buffer, q.txPower) : std::string_view();
     case CabSent::kSerialOrText:
@@ -116,11 +117,21 @@ bool SentFromHeader(CabSent source, const LogHeader& h) {
   return false;
 }
 
-std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24]) {
+// fields: the record has fields, and this column none of them.
+std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24],
+                               bool fields = false) {
   switch (target) {
     case CabRcvd::kReport: return Number(buffer, q.rstRcvd != 0 ? q.rstRcvd : CabDefaultReport(modeCode));
-    case CabRcvd::kCqZone: return q.cqZone != 0 ? Number(buffer, q.cqZone, 2) : std::string_view();
-    case CabRcvd::kItuZone: return q.ituZone != 0 ? Number(buffer, q.ituZone, 2) : Text(q.exchange);
+    // A zone found invalid is none, whatever zone the record was given
+    // since (the country's, where the log had none).
+    case CabRcvd::kCqZone:
+      return q.cqZone != 0 && (q.invalid & kValueCqZone) == 0 ? Number(buffer, q.cqZone, 2) : std::string_view();
+    case CabRcvd::kItuZone:
+      // A society's name is a record's exchange in the older logs; one with
+      // fields has it in its own (SRX_STRING), and its exchange may hold
+      // another field's text (an ADIF COMMENT).
+      if (q.ituZone != 0 && (q.invalid & kValueItuZone) == 0) return Number(buffer, q.ituZone, 2);
+      return fields || (q.invalid & kValueItuZone) != 0 ? std::string_view() : Text(q.exchange);
     case CabRcvd::kSerial: return q.serialRcvd > 0 ? Number(buffer, q.serialRcvd) : std::string_view();
     case CabRcvd::kSection: return Text(q.section);
     case CabRcvd::kState: return Text(q.state);
@@ -136,25 +147,7 @@ std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_v
   return {};
 }
 
-// A value fit for one column: no blank or control character inside (it
-// would split the column in two for every reader).
-bool FitsColumn(std::string_view value) {
-  // Eight bytes at a time: a byte below 0x21 sets its top bit in
-  // (x - 0x21...) & ~x (bytes from 0x80 up never do).
-  const char* p = value.data();
-  std::size_t n = value.size();
-  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t x;
-    std::memcpy(&x, p, 8);
-    if (((x - kLow) & ~x & kHigh) != 0) return false;
-  }
-  for (; n > 0; ++p, --n)
-    if (static_cast<unsigned char>(*p) <= ' ') return false;
-  return true;
-}
-
-// Nonzero when the value holds a byte at or below a blank (what FitsColumn
+// Nonzero when the value holds a byte at or below a blank (what CabFitsColumn
 // refuses): a value of up to 16 bytes in two loads that may overlap, so
 // that a line's values are checked without a loop each.
 uint64_t LowBytes(std::string_view value) {
@@ -162,7 +155,7 @@ uint64_t LowBytes(std::string_view value) {
   const char* p = value.data();
   const std::size_t n = value.size();
   if (n >= 8) {
-    if (n > 16) return FitsColumn(value) ? 0 : 1;
+    if (n > 16) return CabFitsColumn(value) ? 0 : 1;
     uint64_t a, b;
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + n - 8, 8);
@@ -184,43 +177,7 @@ uint64_t LowBytes(std::string_view value) {
 // Copies n bytes as CopyShort does (memcpy beyond 16) and says, as
 // LowBytes does, whether they hold a byte at or below a blank, from the
 // same loads.
-inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) {
-  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
-  if (n >= 8) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-      return FitsColumn(std::string_view(from, n)) ? 0 : 1;
-    }
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
-  }
-  if (n >= 4) {
-    uint32_t a32, b32;
-    std::memcpy(&a32, from, 4);
-    std::memcpy(&b32, from + n - 4, 4);
-    std::memcpy(to, &a32, 4);
-    std::memcpy(to + n - 4, &b32, 4);
-    const uint64_t a = a32 | (uint64_t{b32} << 32);
-    return ((a - kLow) & ~a) & kHigh;
-  }
-  if (n >= 2) {
-    uint16_t a16, b16;
-    std::memcpy(&a16, from, 2);
-    std::memcpy(&b16, from + n - 2, 2);
-    std::memcpy(to, &a16, 2);
-    std::memcpy(to + n - 2, &b16, 2);
-    // One word of the first two bytes and the last two, over letters ('@').
-    const uint64_t a = a16 | uint64_t{b16} << 16 | 0x4040404000000000ull;
-    return ((a - kLow) & ~a) & kHigh;
-  }
-  if (n == 0) return 0;
-  to[0] = from[0];
-  return static_cast<unsigned char>(from[0]) <= ' ';
-}
+inline uint64_t CopyChecked(char* to, const char* from, std::size_t n) { return CabCopyBelow<0x21>(to, from, n); }
 
 // Whether n bytes, at most 16, are the same in a and b.
 bool SameShortBytes(const char* a, const char* b, std::size_t n) {
@@ -338,9 +295,30 @@ std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
   return std::string_view(buffer, n);
 }
 
+// The frequency column of the record's typed values: the kHz below 30 MHz,
+// else the band's code (its edge, which reads as "no frequency"), also for
+// a frequency its reader found invalid (no number to write: a record with
+// fields names FREQ changed).
+std::string_view RecordFrequencyText(const QsoRecord& q, BandNumber band, bool shortWave, char (&buffer)[24]) {
+  const bool known = q.frequency != 0 && (q.invalid & kValueFrequency) == 0;
+  if (shortWave && known && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
+    return Number(buffer, static_cast<long>(q.frequency / 10));
+  return kBandInfo[band].cabrilloCode;
+}
+
+// The mode column of a MODE that is none of the words most logs write: the
+// code of the mode ADIF names, changed set (FT8 as DG); "" for a word that
+// is no mode ADIF names.
+[[gnu::noinline]] std::string_view OtherModeCode(std::string_view mode, bool& changed) {
+  const std::string_view code = CabModeForWord(mode).code;
+  changed = !code.empty();
+  return code;
+}
+
 // The mode column of an ADIF MODE; changed is set for a mode Cabrillo
-// writes as one of its five codes only by naming less (FT8 as DG).
-std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
+// writes as one of its five codes only by naming less (FT8 as DG); "" for a
+// word that is no mode ADIF names.
+[[gnu::always_inline]] inline std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   changed = false;
   // The codes as most logs write them, before letter case is looked at.
   if (mode.size() == 2 && mode[0] == 'C' && mode[1] == 'W') return "CW";
@@ -350,18 +328,7 @@ std::string_view ModeCodeFor(std::string_view mode, bool& changed) {
   if (EqualsNoCase(mode, "FM")) return "FM";
   if (EqualsNoCase(mode, "RTTY")) return "RY";
   if (EqualsNoCase(mode, "DATA")) return "DG";
-  changed = true;
-  if (EqualsNoCase(mode, "AM") || EqualsNoCase(mode, "DIGITALVOICE")) return "PH";
-  return "DG";
-}
-
-// The first word of a value, for a column that holds one.
-std::string_view FirstWord(std::string_view v) {
-  std::size_t i = 0;
-  while (i < v.size() && static_cast<unsigned char>(v[i]) <= ' ') ++i;
-  std::size_t j = i;
-  while (j < v.size() && static_cast<unsigned char>(v[j]) > ' ') ++j;
-  return v.substr(i, j - i);
+  return OtherModeCode(mode, changed);
 }
 
 }  // namespace
@@ -488,7 +455,14 @@ int Cab3File::WriteHeader(LogHeader h) {
   if (!named) return 0;
   // A header the contacts cannot change is written now, and the contacts
   // after it; otherwise they wait in a temporary file.
-  direct_ = h.mode != kNoMode && h.category != kSingleBand && h.contest != kVHFQSO && !Text(h.call).empty();
+  // The header's grid holds seven characters: one that fills it may be
+  // the start of an eight-character locator, which the log's own field
+  // has whole (the ADIF header's, else the first record's).
+  ownGrid_.assign(Text(h.grid));
+  gridPending_ = ownGrid_.size() == sizeof h.grid - 1;
+  if (gridPending_) TakeGrid(h.adifFields.Value("MY_GRIDSQUARE"));
+  direct_ = h.mode != kNoMode && h.category != kSingleBand && h.contest != kVHFQSO && !Text(h.call).empty() &&
+            !gridPending_;
   if (direct_) {
     WriteHeaderLines();
     headerWritten_ = true;
@@ -611,7 +585,7 @@ void Cab3File::MakePlan(const CabTemplate& layout, const QsoRecord& q) {
     p.sent[i] = fromField(c.sentField, true);
     p.rcvd[i] = fromField(c.rcvdField, false);
     p.sentFixed[i] = p.sent[i] < 0 && !fromTags_ && SentFromHeader(c.sent, header);
-    if (p.sentFixed[i]) p.sentFixedValue[i] = SentValue(c.sent, header, q, 0, {}, p.sentFixedText[i]);
+    if (p.sentFixed[i]) p.sentFixedValue[i] = SentValue(c.sent, header, ownGrid_, q, 0, {}, p.sentFixedText[i]);
     fixed += 2 * (1 + std::size_t{c.width});
   }
   p.unscored = take(CabField::kUnscored);
@@ -654,7 +628,8 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   }
 
   bool modeChanged = false;
-  const std::string_view modeCode = p.mode >= 0 ? ModeCodeFor(value(p.mode), modeChanged) : CabModeCode(q);
+  const std::string_view modeText = value(p.mode);
+  const std::string_view modeCode = !modeText.empty() ? ModeCodeFor(modeText, modeChanged) : CabModeCode(q);
   if (modeCode.size() != 2) return -1;  // no mode (the codes are two letters)
 
   BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
@@ -675,12 +650,7 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     if ((shortWave || fromTags_) && lastKhzSize_ != 0) frequencyText = std::string_view(lastKhz_, lastKhzSize_);
     else frequencyChanged = true;
   }
-  if (frequencyText.empty()) {
-    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
-      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
-    else
-      frequencyText = info.cabrilloCode;
-  }
+  if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return -1;
 
   std::string_view ownCall = value(p.stationCall);
@@ -708,10 +678,10 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     std::string_view sent = p.sent[i] >= 0    ? value(p.sent[i])
                             : fromTags_        ? std::string_view()
                             : p.sentFixed[i]   ? p.sentFixedValue[i]
-                                               : SentValue(c.sent, header, q, serial, modeCode, sentText[i]);
+                                               : SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sentText[i]);
     std::string_view rcvd = p.rcvd[i] >= 0 ? value(p.rcvd[i])
                             : fromTags_     ? std::string_view()
-                                            : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i]);
+                                            : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i], true);
     if (!keepEmpty) {
       if (sent.empty()) sent = kCabNoValue;
       if (rcvd.empty()) rcvd = kCabNoValue;
@@ -854,8 +824,8 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
     fieldReport.Changed("TIME_ON");  // the line holds minutes
 
   bool modeChanged = false;
-  const std::string_view modeCode = slots.Has(CabField::kMode) ? ModeCodeFor(slots.Take(CabField::kMode), modeChanged)
-                                                               : CabModeCode(q);
+  const std::string_view modeText = slots.Take(CabField::kMode);
+  const std::string_view modeCode = !modeText.empty() ? ModeCodeFor(modeText, modeChanged) : CabModeCode(q);
   if (modeCode.empty()) return 0;
 
   BandNumber band = q.band != 0 ? q.band : BandForFrequency(q.frequency);
@@ -872,12 +842,7 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
     if ((shortWave || fromTags_) && !khz.empty()) frequencyText = khz;
     else frequencyChanged = true;  // the band's code, or the typed frequency
   }
-  if (frequencyText.empty()) {
-    if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band))
-      frequencyText = Number(number, static_cast<long>(q.frequency / 10));
-    else
-      frequencyText = info.cabrilloCode;
-  }
+  if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return 0;
 
   std::string_view ownCall = slots.Take(CabField::kStationCall);
@@ -886,7 +851,7 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   if (ownCall.empty()) ownCall = stationCall;
   std::string_view call = slots.Take(CabField::kCall);
   if (call.empty()) call = Text(q.call);
-  if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
+  if (call.empty() || !CabFitsColumn(call) || !CabFitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
   date_.Set(q.timeOn);
@@ -920,8 +885,21 @@ void Cab3File::CountWritten(std::string_view modeCode, BandNumber band, std::str
   ++bandCounts_[band];
 }
 
+void Cab3File::TakeGrid(std::string_view grid) {
+  if (grid.size() <= ownGrid_.size() || grid.substr(0, ownGrid_.size()) != ownGrid_ || !CabFitsColumn(grid)) return;
+  ownGrid_.assign(grid);
+  gridPending_ = false;
+}
+
 int Cab3File::WriteQso(const QsoRecord& q) {
-  if (!headerWritten_) return 0;
+  // A QSO line needs its date, time, call and band: a record whose own are
+  // invalid has none to write (the run names it instead); nor has one
+  // whose mode is none, to give its column a code.
+  if (!headerWritten_ || q.RecordValueInvalid() || (q.invalid & kValueMode) != 0) return 0;
+  if (gridPending_) [[unlikely]] {
+    TakeGrid(q.fields.Value("MY_GRIDSQUARE"));
+    gridPending_ = false;  // the first record's or none
+  }
   if (!q.fields.Empty()) return WriteFromFields(q);
   const std::string_view modeCode = CabModeCode(q);
   if (modeCode.empty()) return 0;
@@ -933,18 +911,14 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   char frequency[24];
   std::string_view frequencyText;
   const bool shortWave = band == 0 || (info.highest != 0 && info.highest <= 300000);
-  if (shortWave && q.frequency != 0 && q.frequency <= 300000 && (band == 0 || BandForFrequency(q.frequency) == band)) {
-    frequencyText = Number(frequency, static_cast<long>(q.frequency / 10));
-  } else {
-    frequencyText = info.cabrilloCode;
-  }
+  frequencyText = RecordFrequencyText(q, band, shortWave, frequency);
   if (frequencyText.empty()) return 0;
 
   const std::string_view stationCall = Text(q.stationCall);
   std::string_view ownCall = Text(header.call);
   if (ownCall.empty()) ownCall = stationCall;
   const std::string_view call = Text(q.call);
-  if (call.empty() || !FitsColumn(call) || !FitsColumn(ownCall)) return 0;
+  if (call.empty() || !CabFitsColumn(call) || !CabFitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
   date_.Set(q.timeOn);
@@ -957,19 +931,7 @@ int Cab3File::WriteQso(const QsoRecord& q) {
       }))
     return 0;
 
-  ++qsoCount;
-  if (qsoCount == 1) {
-    firstMonth_ = date_.month;
-    CopyText(firstStationCall_, stationCall.data(), stationCall.size());
-  }
-  const std::string_view code = modeCode;
-  const int modeClass = code == "CW"   ? kClassCw
-                        : code == "PH" ? kClassPhone
-                        : code == "FM" ? kClassFm
-                        : code == "RY" ? kClassRtty
-                                       : kClassDigital;
-  ++modeCounts_[modeClass];
-  ++bandCounts_[band];
+  CountWritten(modeCode, band, stationCall);
   return 1;
 }
 
@@ -1005,9 +967,9 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     return {};
   };
   auto fitted = [&](std::string_view v, CabField f) {
-    if (FitsColumn(v) || (layout.generic && SingleBlankWords(v) > 0)) return v;
+    if (CabFitsColumn(v) || (layout.generic && SingleBlankWords(v) > 0)) return v;
     if (report) fieldReport.Changed(CabFieldName(f));
-    return FirstWord(v);
+    return CabFirstWord(v);
   };
   for (int i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
@@ -1016,9 +978,9 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
       // the placeholder there (or, in the generic layout, nothing).
       bool sentFound = false, rcvdFound = false;
       sentValues[i] = fitted(fromField(c.sentField, true, sentFound), c.sentField);
-      if (!sentFound && !fromTags_) sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+      if (!sentFound && !fromTags_) sentValues[i] = SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sent[i]);
       rcvdValues[i] = fitted(fromField(c.rcvdField, false, rcvdFound), c.rcvdField);
-      if (!rcvdFound && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
+      if (!rcvdFound && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i], true);
       if (layout.generic && fromTags_) continue;
       // Fields are fitted to their column already.
       const bool checked = (sentFound || fromTags_) && (rcvdFound || fromTags_) && !layout.generic;
@@ -1028,10 +990,10 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
         continue;
       }
     } else {
-      sentValues[i] = SentValue(c.sent, header, q, serial, modeCode, sent[i]);
+      sentValues[i] = SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sent[i]);
       rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
     }
-    const bool fit = FitsColumn(sentValues[i]) && FitsColumn(rcvdValues[i]);
+    const bool fit = CabFitsColumn(sentValues[i]) && CabFitsColumn(rcvdValues[i]);
     // The generic layout's exchange words, as many on each side, are read
     // back as two halves of the line.
     const bool halves = layout.generic && i + 1 == layout.columnCount && SingleBlankWords(sentValues[i]) > 1 &&
@@ -1093,7 +1055,7 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   // The transmitter column: as the record's field gives it; a log not read
   // from Cabrillo has it where its category has more than one transmitter.
   const std::string_view transmitter = slots != nullptr ? slots->Take(CabField::kTransmitter) : std::string_view();
-  if (!transmitter.empty() && FitsColumn(transmitter)) {
+  if (!transmitter.empty() && CabFitsColumn(transmitter)) {
     pad(1);
     put(transmitter);
   } else if (HasTransmitterColumn(header.category) && !fromTags_) {
@@ -1192,7 +1154,7 @@ ModeNumber Cab3File::WriteHeaderLines() {
   auto optional = [&](std::string_view tag, std::string_view value) {
     if (!value.empty()) HeaderLine(tag, value);
   };
-  optional("GRID-LOCATOR", Text(header.grid));
+  optional("GRID-LOCATOR", ownGrid_);
   optional("CLUB", Text(header.club));
   optional("OPERATORS", Text(header.operators));
   optional("NAME", Text(header.name));

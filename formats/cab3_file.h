@@ -87,7 +87,9 @@ class Cab3File : public LogFile {
   // WriteHeader was given.
   bool TakesContest(ContestId contest) const override;
   // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
-  // column, no mode, or a value with a blank inside.
+  // column, no mode (or one its reader found invalid), a value with a blank
+  // inside (of a record without fields), or its date, time, call or band
+  // invalid.
   int WriteQso(const QsoRecord& q) override;
 
  private:
@@ -205,6 +207,12 @@ class Cab3File : public LogFile {
   unsigned long modeCounts_[kClassCount] = {};
   unsigned long bandCounts_[64] = {};
   int firstMonth_ = 0;
+  // The station's grid as the header line and the sent column write it;
+  // pending while a record may still give it whole (TakeGrid).
+  std::string ownGrid_;
+  bool gridPending_ = false;
+  // The grid, when it is the header's seven characters and more.
+  void TakeGrid(std::string_view grid);
   char firstStationCall_[14] = {};
 };
 

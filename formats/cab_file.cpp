@@ -51,16 +51,114 @@ int Len(const char (&field)[N]) {
 }
 int Len(std::string_view s) { return static_cast<int>(s.size()); }
 
-// "%-13.*s %-3d %-6s %-13.*s %-3d %-6s  ": the QSO columns of the contests
-// that exchange a report and one word, appended without a format.
-void AppendReportColumns(TextLine& line, std::string_view ownCall, int rstSent, std::string_view sent,
-                         std::string_view call, int rstRcvd, std::string_view rcvd) {
-  line.AppendAtLeast(ownCall, 13).Append(' ');
-  line.AppendNumberPadded(rstSent, 3, true).Append(' ');
-  line.AppendAtLeast(sent, 6).Append(' ');
-  line.AppendAtLeast(call, 13).Append(' ');
-  line.AppendNumberPadded(rstRcvd, 3, true).Append(' ');
-  line.AppendAtLeast(rcvd, 6).Append("  ");
+template <std::size_t N>
+std::string_view Text(const char (&field)[N]) {
+  return std::string_view(field, FieldLength(field, N));
+}
+
+// A QSO line, made in one piece in the writer's buffer: each value padded
+// with blanks to its column's width, then the blanks that part it from the
+// next. The buffer is blank beyond what the line before reached (reach),
+// and blanked up to there first, so that padding is a step of the
+// position. The values are bounded by the record's fields; the line is cut
+// at the buffer's end all the same.
+class Columns {
+ public:
+  static constexpr std::size_t kSize = CabFile::kColumnsSize;
+  Columns(char* text, std::size_t& reach) : text_(text), reach_(reach) {
+    std::memset(text_, ' ', reach_);
+    reach_ = 0;
+  }
+  Columns& Put(std::string_view v, std::size_t width, bool right = false, std::size_t gap = 1) {
+    const std::size_t pad = v.size() < width ? width - v.size() : 0;
+    if (right) Step(pad);
+    const std::size_t k = v.size() < kSize - n_ ? v.size() : kSize - n_;
+    control_ |= CabCopyBelow<' '>(text_ + n_, v.data(), k);
+    n_ += k;
+    if (n_ > reach_) reach_ = n_;
+    if (!right) Step(pad);
+    Step(gap);
+    return *this;
+  }
+  Columns& Right(std::string_view v, std::size_t width) { return Put(v, width, true); }
+  // The line with its end. A control character taken from a field (a line
+  // break inside a comment, a NUL character code) would split or corrupt
+  // it: it goes out as a blank.
+  std::string_view Line() {
+    if (control_ != 0)
+      for (std::size_t i = 0; i < n_; ++i)
+        if (static_cast<unsigned char>(text_[i]) < ' ') text_[i] = ' ';
+    if (n_ > kSize - 2) n_ = kSize - 2;
+    text_[n_++] = '\r';
+    text_[n_++] = '\n';
+    if (n_ > reach_) reach_ = n_;
+    return std::string_view(text_, n_);
+  }
+
+ private:
+  void Step(std::size_t k) { n_ += k < kSize - n_ ? k : kSize - n_; }
+  char* text_;
+  std::size_t& reach_;
+  std::size_t n_ = 0;
+  uint64_t control_ = 0;
+};
+
+// "%-13.*s %-3s %-6s %-13.*s %-3s %-6s  ": the QSO columns of the contests
+// that exchange a report and one word.
+void ReportColumns(Columns& line, std::string_view ownCall, std::string_view rstSent, std::string_view sent,
+                   std::string_view call, std::string_view rstRcvd, std::string_view rcvd) {
+  line.Put(ownCall, 13).Put(rstSent, 3).Put(sent, 6).Put(call, 13).Put(rstRcvd, 3).Put(rcvd, 6, false, 2);
+}
+
+// A column's text: the value, or the mark a Cabrillo reader takes for none.
+std::string_view OrNone(std::string_view v, std::string_view none = kCabNoValue) { return v.empty() ? none : v; }
+
+// The text of the record's field for a value its reader found invalid (the
+// kind's bit set), where it is one word: the column holds it as read. ""
+// otherwise (the column then has the mark for none, and the loss line names
+// the field by its check).
+std::string_view InvalidText(const QsoRecord& q, uint32_t kind, std::string_view field) {
+  if ((q.invalid & kind) == 0) return {};
+  const std::string_view v = q.fields.Value(field);
+  return !v.empty() && CabFitsColumn(v) ? v : std::string_view();
+}
+
+// A number's digits ("%ld", or "%02ld" with a zeroPadWidth of 2): those of
+// a report, a zone, most serials, made from the table of two digits.
+std::string_view Digits(char (&buffer)[24], long value, int zeroPadWidth = 0) {
+  if (value >= 0 && value < 1000 && zeroPadWidth <= 2) {
+    const auto v = static_cast<std::size_t>(value);
+    if (v >= 100) {
+      buffer[0] = static_cast<char>('0' + v / 100);
+      std::memcpy(buffer + 1, &kTwoDigits[2 * (v % 100)], 2);
+      return std::string_view(buffer, 3);
+    }
+    if (v >= 10 || zeroPadWidth == 2) {
+      std::memcpy(buffer, &kTwoDigits[2 * v], 2);
+      return std::string_view(buffer, 2);
+    }
+    buffer[0] = static_cast<char>('0' + v);
+    return std::string_view(buffer, 1);
+  }
+  return std::string_view(buffer, static_cast<std::size_t>(FormatNumber(buffer, sizeof buffer, value, zeroPadWidth)));
+}
+
+// A number column: the digits of a value above 0; else the text of an
+// invalid one, else the mark for none.
+std::string_view NumberText(char (&buffer)[24], long value, const QsoRecord& q, uint32_t kind, std::string_view field,
+                            std::string_view none = kCabNoValue) {
+  if (value > 0) return Digits(buffer, value);
+  return OrNone(InvalidText(q, kind, field), none);
+}
+
+// A report column: the record's text where the number cannot say it (a dB
+// report "+05"), else the number (an RST, a dB report "-11"); else the text
+// of an invalid one, else the mark for none.
+std::string_view ReportText(char (&buffer)[24], int16_t value, std::string_view text, const QsoRecord& q,
+                            std::string_view field) {
+  if (!text.empty() && text[0] == '+' && CabFitsColumn(text)) return text;
+  if (value != 0) return Digits(buffer, value);
+  return OrNone(InvalidText(q, kValueReport, field));
 }
 
 }  // namespace
@@ -81,14 +179,33 @@ void CabFile::WriteLine() {
 
 bool CabFile::TakesContest(ContestId id) const { return !ContestName(id).empty(); }
 
+bool CabFile::WriteTagLines(std::string_view tag) {
+  bool any = false;
+  for (const FieldList::Field t : header.cabrilloTags) {
+    if (!FieldList::SameName(t.name, tag)) continue;
+    any = true;
+    line_.Clear();
+    line_.Append(tag).Append(':');
+    if (!t.value.empty()) line_.Append(' ').Append(t.value);
+    WriteLine();
+  }
+  return any;
+}
+
+
 int CabFile::WriteHeader(LogHeader h) {
   const std::string_view contestName = ContestName(h.contest);
   if (contestName.empty()) return 0;
   header = h;
+  spots_.order.Forget();
+  // The station's grid: the log's GRID-LOCATOR as given (the header's own
+  // holds seven characters), else the header's.
+  ownGrid_ = header.cabrilloTags.Value("GRID-LOCATOR");
+  if (ownGrid_.empty() || !CabFitsColumn(ownGrid_)) ownGrid_ = Text(header.grid);
   // A QSO line keeps the frequency in kHz, the mode's code, the date and the
   // time to the minute, the call, the sent report where the contest has one
   // and the received exchange; the header the station's call and the
-  // contest. The sent serial is the line's number.
+  // contest. The sent serial is the record's, else the line's number.
   fieldPlaces.Clear();
   fieldPlaces.Add({"CALL", "QSO_DATE", "BAND", "FREQ", "MODE", "STATION_CALLSIGN", "CONTEST_ID"});
   fieldPlaces.Add("TIME_ON", FieldCheck::kMinutes);
@@ -97,8 +214,19 @@ int CabFile::WriteHeader(LogHeader h) {
     default: fieldPlaces.Add("RST_SENT"); break;
   }
   fieldPlaces.Add(ExchangeFieldNames(header.contest));
-  // The sent exchange's own zone, section and grid come from the header.
+  // The sent exchange's own zone, section and grid come from the header;
+  // the sent serial, and the zone and grid where the line has them, from
+  // each record.
   fieldPlaces.AddOwnExchange(true, header.contest == kSS);
+  switch (header.contest) {
+    case kSS: case kWPX: case kCQP: case kSPRINT: case kARRL10: fieldPlaces.Add("STX"); break;
+    case kCQWW: fieldPlaces.Add("MY_CQ_ZONE", FieldCheck::kAsIs); break;
+    case kIARU: fieldPlaces.Add("MY_ITU_ZONE", FieldCheck::kAsIs); break;
+    case kVHFQSO: fieldPlaces.Add("RST_RCVD"); [[fallthrough]];
+    case kSTEWP: fieldPlaces.Add("MY_GRIDSQUARE", FieldCheck::kAsIs); break;
+    case kARDXDX: fieldPlaces.Add("TX_PWR"); break;
+    default: break;
+  }
   writtenModes = kKeptModes;
   frequencyDecimals = 3;
 
@@ -107,11 +235,10 @@ int CabFile::WriteHeader(LogHeader h) {
     line_.Appendf("%s %.*s", word, Len(value), value.data());
     WriteLine();
   };
-  auto text = [](const auto& field) { return std::string_view(field, FieldLength(field, sizeof field)); };
 
   keyword("START-OF-LOG:", "2.0");
   if (header.contest == kARDXDX) keyword("ARRL-SECTION:", "DX");
-  else keyword("ARRL-SECTION:", text(header.ownSection));
+  else keyword("ARRL-SECTION:", Text(header.ownSection));
 
   line_.Clear();
   line_.Appendf("CONTEST: %.*s", Len(contestName), contestName.data());
@@ -121,7 +248,7 @@ int CabFile::WriteHeader(LogHeader h) {
   }
   WriteLine();
 
-  keyword("CALLSIGN:", text(header.call));
+  keyword("CALLSIGN:", Text(header.call));
 
   const std::string_view category = CategoryWord(header.category);
   const std::string_view band = header.contest == kARRL10 ? "10M" : header.contest == kARRL160 ? "160M" : "ALL";
@@ -131,31 +258,64 @@ int CabFile::WriteHeader(LogHeader h) {
                 power.data());
   WriteLine();
 
-  keyword("CLAIMED-SCORE:", "");
-  keyword("OPERATORS:", "");
-  keyword("CLUB:", text(header.club));
-  keyword("NAME:", text(header.name));
-  keyword("ADDRESS:", text(header.address));
-  line_.Clear();
-  line_.Appendf("ADDRESS: %.*s, %.*s %.*s", Len(header.city), header.city, Len(header.state), header.state,
-                Len(header.zip), header.zip);
-  WriteLine();
-  line_.Clear();
-  line_.Append("SOAPBOX:");
-  WriteLine();
+  // The log's own lines of each tag where it gave them, whole; else what
+  // the header holds.
+  if (!WriteTagLines("CLAIMED-SCORE")) keyword("CLAIMED-SCORE:", "");
+  if (!WriteTagLines("OPERATORS")) keyword("OPERATORS:", Text(header.operators));
+  if (!WriteTagLines("CLUB")) keyword("CLUB:", Text(header.club));
+  if (!WriteTagLines("NAME")) keyword("NAME:", Text(header.name));
+  // The street, then "City, ST 12345": a 2.0 log's own ADDRESS lines, or
+  // the street and the city, state and postal code a 3.0 log gives apart.
+  std::size_t streets = 0;
+  for (const FieldList::Field t : header.cabrilloTags) streets += FieldList::SameName(t.name, "ADDRESS") ? 1 : 0;
+  if (streets == 0) keyword("ADDRESS:", Text(header.address));
+  else WriteTagLines("ADDRESS");
+  if (streets < 2) {
+    line_.Clear();
+    line_.Appendf("ADDRESS: %.*s, %.*s %.*s", Len(header.city), header.city, Len(header.state), header.state,
+                  Len(header.zip), header.zip);
+    WriteLine();
+  }
+  if (!WriteTagLines("SOAPBOX")) {
+    line_.Clear();
+    line_.Append("SOAPBOX:");
+    WriteLine();
+  }
   return 1;
 }
 
-int CabFile::WriteQso(const QsoRecord& q) {
-  // The bands beyond the classic numbering and the modes without a code
-  // here (the classic ones past FM, and any mode only named, as FT8) are
-  // refused: writing another band or mode in their place would change the
-  // contact.
-  if (q.band > kBandCount || q.mode >= kModeCodes.size()) return 0;
-  if (q.mode == kNoMode && FieldLength(q.modeName, sizeof q.modeName) != 0) return 0;
+std::string_view CabFile::SpotValue(const QsoRecord& q, Spot s) {
+  if (q.fields.Empty()) return {};
+  if (!spots_.order.Same(q.fields)) {
+    static constexpr std::string_view kNames[kSpotCount] = {"RST_SENT", "RST_RCVD", "MY_CQ_ZONE", "MY_ITU_ZONE",
+                                                            "MY_GRIDSQUARE"};
+    for (std::size_t i = 0; i < kSpotCount; ++i) {
+      const std::size_t at = q.fields.Find(kNames[i]);
+      spots_.at[i] = at == FieldList::npos ? -1 : static_cast<int32_t>(at);
+    }
+    spots_.order.Remember(q.fields);
+  }
+  const int32_t at = spots_.at[s];
+  return at >= 0 ? q.fields.ValueAt(static_cast<std::size_t>(at)) : std::string_view();
+}
 
+int CabFile::WriteQso(const QsoRecord& q) {
+  // A QSO line needs its date, time, call and band: a record whose own are
+  // invalid has none to write (the run names it instead).
+  if (q.RecordValueInvalid()) return 0;
+  // The bands beyond the classic numbering and the modes without a code
+  // here (the classic ones past FM, any mode only named, as FT8, and one
+  // the log gave but is none) are refused: writing another band or mode in
+  // their place would change the contact.
+  if (q.band > kBandCount || q.mode >= kModeCodes.size()) return 0;
+  if (q.mode == kNoMode && (FieldLength(q.modeName, sizeof q.modeName) != 0 || (q.invalid & kValueMode) != 0)) return 0;
+
+  // The kHz of the frequency on the bands below 50 MHz; the band's column
+  // where the record has no frequency, or one its reader found invalid
+  // (whose text is no number to write: the loss line names it).
+  const bool frequencyInvalid = (q.invalid & kValueFrequency) != 0;
   char frequency[16];
-  if (q.band < 10 && q.frequency != 0) {
+  if (q.band < 10 && q.frequency != 0 && !frequencyInvalid) {
     FormatNumber(frequency, sizeof frequency, static_cast<long>(q.frequency / 10));  // "%u"
   } else {
     const std::string_view b = Cab2BandText(q.band);
@@ -165,8 +325,6 @@ int CabFile::WriteQso(const QsoRecord& q) {
   // and novice, which 2.0 has no code for): a blank column would shift the
   // line's words.
   if (frequency[0] == '\0') return 0;
-  ++qsoCount;
-  const unsigned serialSent = qsoCount;
   const std::string_view mode = ModeCode(q.mode);
   if (q.timeOn / 86400 != dateDay_) {
     const UtcTime t = BreakUtc(q.timeOn);
@@ -184,108 +342,161 @@ int CabFile::WriteQso(const QsoRecord& q) {
   }
   const uint32_t secondOfDay = q.timeOn % 86400;
 
-  line_.Clear();
-  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", built directly in one piece:
-  // every QSO line starts with it.
-  {
-    char text[128];
-    std::size_t n = 0;
-    auto right = [&](std::string_view s, std::size_t width) {
-      for (std::size_t k = s.size(); k < width; ++k) text[n++] = ' ';
-      std::memcpy(text + n, s.data(), s.size());
-      n += s.size();
-    };
-    std::memcpy(text, "QSO: ", 5);
-    n = 5;
-    right(frequency, 5);
-    text[n++] = ' ';
-    right(mode, 2);
-    text[n++] = ' ';
-    std::memcpy(text + n, dateText_, sizeof dateText_);
-    n += sizeof dateText_;
-    std::memcpy(text + n, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 3600)], 2);
-    std::memcpy(text + n + 2, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 60 % 60)], 2);
-    n += 4;
-    text[n++] = ' ';
-    line_.Append(std::string_view(text, n));
-  }
+  // "QSO: %5s %2.*s %4d-%02d-%02d %02d%02d ", then the contest's columns.
+  Columns columns(columns_, columnsReach_);
+  char time[4];
+  std::memcpy(time, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 3600)], 2);
+  std::memcpy(time + 2, &kTwoDigits[2 * static_cast<std::size_t>(secondOfDay / 60 % 60)], 2);
+  columns.Put("QSO:", 4).Right(frequency, 5).Right(mode, 2).Put(std::string_view(dateText_, sizeof dateText_), 0, false, 0);
+  columns.Put(std::string_view(time, sizeof time), 4);
 
-  const int callLen = Len(header.call);
-  const std::string_view ownCall(header.call, static_cast<std::size_t>(callLen));
-  const std::string_view call(q.call, static_cast<std::size_t>(Len(q.call)));
-  const std::string_view exchange(q.exchange, static_cast<std::size_t>(Len(q.exchange)));
-  char number[16];
+  const std::string_view ownCall = OrNone(Text(header.call));
+  const std::string_view call = Text(q.call);
+  if (call.empty()) return 0;  // a line without the worked station's call is none
+  // A name or an exchange of more words than the column's one: its first
+  // word, the change named (as a Cabrillo 3.0 line of the record's fields).
+  auto oneWord = [&](std::string_view v, std::string_view field) -> std::string_view {
+    if (CabFitsColumn(v)) return OrNone(v);
+    if (!field.empty()) fieldReport.Changed(field);
+    return OrNone(CabFirstWord(v));
+  };
+  auto exchange = [&]() {
+    const std::string_view e = Text(q.exchange);
+    if (CabFitsColumn(e)) return OrNone(e);
+    // Named by the field that gave it: changed where the line has its
+    // place (a field without one the loss line names as not written); an
+    // older log's exchange, which no field gave, as the received word.
+    std::string_view field = "SRX_STRING";
+    for (const FieldList::Field f : q.fields)
+      if (f.value == e) field = fieldPlaces.Has(f.name) ? f.name : std::string_view();
+    return oneWord(e, field);
+  };
+  char sentNumber[24], rcvdNumber[24], sentReport[24], rcvdReport[24];
+  const std::string_view rstSent = ReportText(sentReport, q.rstSent, SpotValue(q, kSpotRstSent), q, "RST_SENT");
+  const std::string_view rstRcvd = ReportText(rcvdReport, q.rstRcvd, SpotValue(q, kSpotRstRcvd), q, "RST_RCVD");
+  // The sent serial: the record's, else (Sweepstakes and the sprints) the
+  // line's number.
+  const unsigned lineNumber = qsoCount + 1;
+  auto sentSerial = [&](bool orLineNumber) {
+    if (q.serialSent <= 0 && orLineNumber && (q.invalid & kValueSerial) == 0) return Digits(sentNumber, lineNumber);
+    return NumberText(sentNumber, q.serialSent, q, kValueSerial, "STX");
+  };
+  // The sent zone: the record's (its text as given, where it is one word),
+  // else the header's, else the mark for none.
+  auto sentZone = [&](Spot spot, std::string_view none) {
+    const std::string_view own = SpotValue(q, spot);
+    if (!own.empty() && CabFitsColumn(own)) return own;
+    if (!own.empty()) fieldReport.NotWritten(spot == kSpotMyCqZone ? "MY_CQ_ZONE" : "MY_ITU_ZONE");
+    return header.zone != 0 ? Digits(sentNumber, header.zone, 2) : none;
+  };
+  auto sentGrid = [&]() {
+    const std::string_view own = SpotValue(q, kSpotMyGrid);
+    if (!own.empty() && CabFitsColumn(own)) return own;
+    if (!own.empty()) fieldReport.NotWritten("MY_GRIDSQUARE");
+    return OrNone(ownGrid_);
+  };
   switch (header.contest) {
     case kSS: {
       char ownCheck[8];
       if (header.ownCheck != 0) FormatTo(ownCheck, sizeof ownCheck, "%02d", header.ownCheck);
       else FormatTo(ownCheck, sizeof ownCheck, "??");
       const int ownPrecedence = header.ownPrecedence != 0 ? header.ownPrecedence : '?';
-      const bool noSection = Len(header.ownSection) == 0;
-      line_.Appendf("%-10.*s %4u %c %2s %3.*s %-10.*s %4d %c %2d %-3.*s", callLen, header.call, serialSent,
-                    ownPrecedence, ownCheck, noSection ? 3 : Len(header.ownSection),
-                    noSection ? "???" : header.ownSection, Len(q.call), q.call, q.serialRcvd,
-                    q.precedence, q.check, Len(q.section), q.section);
+      const std::string_view section = Text(header.ownSection);
+      // The check: two digits; none where the record has no CHECK (a
+      // record's check is a blank till its reader sets one).
+      std::string_view check = "??";
+      if ((q.invalid & kValueCheck) != 0) check = OrNone(InvalidText(q, kValueCheck, "CHECK"), "??");
+      else if (q.check != ' ' || q.fields.Empty() || q.fields.Has("CHECK")) check = Digits(rcvdNumber, q.check);
+      std::string_view precedence = "?";
+      char letter = static_cast<char>(q.precedence);
+      if (q.precedence > ' ' && q.precedence < 0x7F) precedence = std::string_view(&letter, 1);
+      else precedence = OrNone(InvalidText(q, kValuePrecedence, "PRECEDENCE"), "?");
+      std::string_view rcvdSection = Text(q.section);
+      if (rcvdSection.empty()) rcvdSection = InvalidText(q, kValueSection, "ARRL_SECT");
+      char serial[24];
+      const char own = static_cast<char>(ownPrecedence);
+      columns.Put(ownCall, 10).Right(sentSerial(true), 4).Put(std::string_view(&own, 1), 1).Right(ownCheck, 2);
+      columns.Right(OrNone(section), 3).Put(call, 10).Right(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4);
+      columns.Put(precedence, 1).Right(check, 2).Put(OrNone(rcvdSection), 3, false, 0);
       break;
     }
     case kARRLDX:
-    case kARRL10:
     case kARRL160:
     case kCQ160:
+      ReportColumns(columns, ownCall, rstSent, "???", call, rstRcvd, exchange());
+      break;
+    case kARRL10:
+      ReportColumns(columns, ownCall, rstSent, q.serialSent > 0 ? sentSerial(false) : "???", call, rstRcvd,
+                          exchange());
+      break;
     case kSTEWP:
-      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, exchange);
+      ReportColumns(columns, ownCall, rstSent, sentGrid(), call, rstRcvd, exchange());
       break;
-    case kCQWW:
-      if (q.cqZone < 100) {
-        std::memcpy(number, &kTwoDigits[2 * static_cast<std::size_t>(q.cqZone)], 2);  // "%02d"
-        number[2] = '\0';
-      } else {
-        FormatNumber(number, sizeof number, q.cqZone, 2);
-      }
-      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, number);
+    case kCQWW: {
+      // A zone its reader found invalid is its text, whatever zone the
+      // record was given since (the country's, where the log had none).
+      std::string_view zone = InvalidText(q, kValueCqZone, "CQZ");
+      if (q.cqZone != 0 && (q.invalid & kValueCqZone) == 0) zone = Digits(rcvdNumber, q.cqZone, 2);  // "%02d"
+      ReportColumns(columns, ownCall, rstSent, sentZone(kSpotMyCqZone, "???"), call, rstRcvd, OrNone(zone));
       break;
-    case kWPX:
-      FormatTo(number, sizeof number, "%5d", q.serialRcvd);
-      AppendReportColumns(line_, ownCall, q.rstSent, "???", call, q.rstRcvd, number);
+    }
+    case kWPX: {
+      std::string_view serial = NumberText(rcvdNumber, q.serialRcvd, q, kValueSerial, "SRX");
+      char padded[24];
+      if (q.serialRcvd > 0) serial = std::string_view(padded, static_cast<std::size_t>(FormatTo(padded, sizeof padded, "%5d", q.serialRcvd)));
+      ReportColumns(columns, ownCall, rstSent, sentSerial(false), call, rstRcvd, serial);
       break;
+    }
     case kIARU: {
-      char ownZone[8];
-      if (header.zone != 0) FormatTo(ownZone, sizeof ownZone, "%02d", header.zone);
-      else FormatTo(ownZone, sizeof ownZone, "??");
-      if (q.ituZone != 0) {
-        FormatNumber(number, sizeof number, q.ituZone, 2);  // "%02d"
-        AppendReportColumns(line_, ownCall, q.rstSent, ownZone, call, q.rstRcvd, number);
+      // The zone, else a society's name: from its own field where the
+      // record has fields (SRX_STRING, or an ITUZ that is no zone), never
+      // from a field of another meaning; a record of the older logs keeps
+      // the society in its exchange.
+      std::string_view rcvd;
+      if (q.ituZone != 0 && (q.invalid & kValueItuZone) == 0) {
+        rcvd = Digits(rcvdNumber, q.ituZone, 2);  // "%02d"
+      } else if (!q.fields.Empty()) {
+        std::string_view field = "ITUZ";
+        rcvd = q.fields.Value(field);
+        if (rcvd.empty()) rcvd = q.fields.Value(field = "SRX_STRING");
+        rcvd = oneWord(rcvd, field);
       } else {
-        AppendReportColumns(line_, ownCall, q.rstSent, ownZone, call, q.rstRcvd, exchange);
+        rcvd = exchange();
       }
+      ReportColumns(columns, ownCall, rstSent, sentZone(kSpotMyItuZone, "??"), call, rstRcvd, OrNone(rcvd));
       break;
     }
     case kCQP:
-    case kSPRINT:
-      line_.Appendf("%-10.*s %-4u %-10s %-3s %-10.*s %-4d %-10.*s %-3.*s  ", callLen, header.call, serialSent,
-                    "????", "????", Len(q.call), q.call, q.serialRcvd, Len(q.name), q.name, Len(q.exchange),
-                    q.exchange);
-      break;
-    case kARDXDX:
-      AppendReportColumns(line_, ownCall, q.rstSent, "????", call, q.rstRcvd, exchange);
-      break;
-    case kVHFQSO: {
-      char sent[8] = "   ";
-      char rcvd[8] = "   ";
-      if (q.rstSent != 0) FormatTo(sent, sizeof sent, "%-3d", q.rstSent);
-      if (q.rstRcvd != 0) FormatTo(rcvd, sizeof rcvd, "%-3d", q.rstRcvd);
-      line_.Appendf("%-13.*s %-3s %-6.*s %-13.*s %-3s %-6.*s  ", callLen, header.call, sent, Len(header.grid),
-                    header.grid, Len(q.call), q.call, rcvd, Len(q.exchange), q.exchange);
+    case kSPRINT: {
+      char serial[24];
+      columns.Put(ownCall, 10).Put(sentSerial(true), 4).Put("????", 10).Put("????", 3).Put(call, 10);
+      columns.Put(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4).Put(oneWord(Text(q.name), "NAME"), 10);
+      columns.Put(exchange(), 3, false, 2);
       break;
     }
+    case kARDXDX: {
+      char power[24];
+      ReportColumns(columns, ownCall, rstSent, q.txPower > 0 ? Digits(power, q.txPower) : "????", call, rstRcvd,
+                          exchange());
+      break;
+    }
+    case kVHFQSO:
+      // The reports stand where the log has them (the line is read as its
+      // two halves then).
+      columns.Put(ownCall, 13).Put(rstSent != kCabNoValue ? rstSent : "", 3).Put(sentGrid(), 6).Put(call, 13);
+      columns.Put(rstRcvd != kCabNoValue ? rstRcvd : "", 3).Put(exchange(), 6, false, 2);
+      break;
     case kNAQP:
-      line_.Appendf("%-10.*s %-4s %-10s %-3s %-10.*s %-4s %-10.*s %-3.*s  ", callLen, header.call, "", "????",
-                    "????", Len(q.call), q.call, "", Len(q.name), q.name, Len(q.exchange), q.exchange);
+      columns.Put(ownCall, 10).Put("", 4).Put("????", 10).Put("????", 3).Put(call, 10).Put("", 4);
+      columns.Put(oneWord(Text(q.name), "NAME"), 10).Put(exchange(), 3, false, 2);
       break;
     default:
       return 0;
   }
-  WriteLine();
+  const std::string_view text = columns.Line();
+  Write(text.data(), static_cast<int>(text.size()));
+  ++qsoCount;
+  if (frequencyInvalid) fieldReport.Changed("FREQ");
   ReportFields(q);
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "logfile/contest_names.h"
 #include "logfile/standard_input.h"
 #include "logfile/text.h"
+#include "logfile/value_reading.h"
 
 namespace tarvune {
 
@@ -33,7 +34,7 @@ bool AllDigits(std::string_view s) {
 
 // Whether n bytes at a and b are the same: a few loads of eight or four
 // bytes (overlapping) rather than a call.
-inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   auto eight = [](const char* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
@@ -312,7 +313,7 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
 // A word of one to four digits, as a number (what LeadingNumber gives it):
 // the time, a report, a zone, most serials, read inline (number: anything
 // for a word that is not one).
-inline bool SmallDigits(std::string_view v, uint32_t& number) {
+[[gnu::always_inline]] inline bool SmallDigits(std::string_view v, uint32_t& number) {
   const auto* p = reinterpret_cast<const unsigned char*>(v.data());
   // A digit's value; any other byte gives more than 9.
   auto d = [p](std::size_t i) { return static_cast<uint32_t>(p[i]) - '0'; };
@@ -341,34 +342,47 @@ inline bool SmallDigits(std::string_view v, uint32_t& number) {
   }
 }
 
-// cache: the date of the last line, and its first second (the QSO lines of
-// a log come in time order, most on the day of the line before).
-bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
-  if (date.size() != 10) return false;
-  int hour = 0, minute = 0;
-  if (time.size() == 4) {
-    // HHMM, as most lines write it: the hour and the minute from their
-    // digits.
-    const auto* t = reinterpret_cast<const unsigned char*>(time.data());
-    const uint32_t a = t[0] - '0', b = t[1] - '0', c = t[2] - '0', d = t[3] - '0';
-    if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return false;
-    hour = static_cast<int>(a * 10 + b);
-    minute = static_cast<int>(c * 10 + d);
-  } else {
-    uint32_t digits = 0;
-    if (!SmallDigits(time, digits)) return false;
-    hour = static_cast<int>(digits / 100);
-    minute = static_cast<int>(digits % 100);
+// The reason a QSO line's date and time give no time of the record, as the
+// strict readings say it: the date first, then the time; "" when they are
+// a valid time after all (the checks below are only the quick ones).
+std::string DateTimeReason(std::string_view date, std::string_view time, uint32_t& timeOn, uint32_t& kinds) {
+  const Reading<CivilDate> d = ReadIsoDate(date);
+  const Reading<DayTime> t = ReadHhmm(time);
+  kinds = (d.Valid() ? 0u : kValueDate) | (t.Valid() ? 0u : kValueTime);
+  if (!d.Valid()) return Quoted(date) + " is no date (" + (d.Absent() ? std::string("none") : d.why) + ")";
+  if (!t.Valid()) return Quoted(time) + " is no time (" + (t.Absent() ? std::string("none") : t.why) + ")";
+  const Reading<uint32_t> at = RecordTimeOf(d.value, t.value);
+  if (at.Valid()) {
+    timeOn = at.value;
+    return {};
   }
+  kinds = kValueDate;
+  return Quoted(date) + " is no date (" + at.why + ")";
+}
+
+// The record's time from a QSO line's date and time (YYYY-MM-DD, HHMM: a
+// time is exactly four digits, "123" could be 01:23 or 12:3x). cache: the
+// date of the last line, and its first second (the QSO lines of a log come
+// in time order, most on the day of the line before). False for a date or
+// time that is none: DateTimeReason says why.
+inline bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, CabReader::DateCache& cache) {
+  if (date.size() != 10 || time.size() != 4) return false;
+  // HHMM: the hour and the minute from their digits.
+  const auto* t = reinterpret_cast<const unsigned char*>(time.data());
+  const uint32_t a = t[0] - '0', b = t[1] - '0', c = t[2] - '0', d = t[3] - '0';
+  if ((a > 9) | (b > 9) | (c > 9) | (d > 9)) return false;
+  const int hour = static_cast<int>(a * 10 + b);
+  const int minute = static_cast<int>(c * 10 + d);
   if (hour > 23 || minute > 59) return false;
   if (cache.dayStart < 0 || !SameBytes(cache.date, date.data(), 10)) {
     if (date[4] != '-' || date[7] != '-') return false;
-    const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), d = date.substr(8, 2);
-    if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return false;
+    const std::string_view y = date.substr(0, 4), m = date.substr(5, 2), dd = date.substr(8, 2);
+    if (!AllDigits(y) || !AllDigits(m) || !AllDigits(dd)) return false;
     const int year = static_cast<int>(LeadingNumber(y));
     const int month = static_cast<int>(LeadingNumber(m));
-    const int day = static_cast<int>(LeadingNumber(d));
-    // What the record's time holds: 1970 up to early 2106.
+    const int day = static_cast<int>(LeadingNumber(dd));
+    // Whole days the record's time holds: 1970 to 2105 (the days of 2106
+    // it holds are left to the strict reading).
     if (year < 1970 || year > 2105 || month < 1 || month > 12 || day < 1) return false;
     static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -380,20 +394,22 @@ bool ReadDateTime(std::string_view date, std::string_view time, QsoRecord& q, Ca
   return true;
 }
 
-// The leading number of a column into a field that holds up to max; false
-// when it does not fit (the line is then no QSO line this program can keep).
-template <class T>
-bool Number(std::string_view v, long max, T& field) {
-  const long n = LeadingNumber(v);
-  if (n < 0 || n > max) return false;
-  field = static_cast<T>(n);
-  return true;
+// A signal report: two or three digits, the readability 1 to 5 ("045" is
+// a serial), or a dB report with its sign ("-11", "+05").
+bool IsReport(std::string_view v) {
+  if (v.size() >= 2 && v.size() <= 3 && AllDigits(v) && v[0] >= '1' && v[0] <= '5') return true;
+  return !v.empty() && (v[0] == '-' || v[0] == '+') && ReadReport(v).Valid();
 }
 
-// A signal report: two or three digits, the readability 1 to 5 ("045" is
-// a serial).
-bool IsReport(std::string_view v) {
-  return v.size() >= 2 && v.size() <= 3 && AllDigits(v) && v[0] >= '1' && v[0] <= '5';
+// An RST of two or three digits as most lines give it (readability 1 to 5,
+// strength and tone 1 to 9), checked inline: what ReadReport reads as the
+// same number. Others (a dB report, a letter after the RST) go to it.
+inline bool PlainRst(std::string_view v) {
+  const std::size_t n = v.size();
+  if (n != 2 && n != 3) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+  const bool tone = n == 2 || (p[2] >= '1' && p[2] <= '9');
+  return p[0] >= '1' && p[0] <= '5' && p[1] >= '1' && p[1] <= '9' && tone;
 }
 
 // The field of a column's value: a numeric field takes only a number, any
@@ -403,33 +419,95 @@ CabField FieldOf(CabField f, std::string_view v, bool sent) {
   return f;
 }
 
+// Each value by the strict reading of its kind: the typed member takes a
+// valid value; an invalid one leaves it "none" and marks its kind, the text
+// staying in the record's fields as the line gives it.
+void TakeReport(std::string_view v, int16_t& report, QsoRecord& q) {
+  const Reading<Report> r = ReadReport(v);
+  if (r.Valid()) report = r.value.value;
+  else q.MarkInvalid(kValueReport);
+}
+void TakeSerial(std::string_view v, int32_t& serial, QsoRecord& q) {
+  // Digits without a leading zero, as most serials are, inline.
+  if (v.size() <= 9 && !v.empty() && v[0] != '0') {
+    uint32_t value = 0;
+    bool digits = true;
+    for (char c : v) {
+      const uint32_t d = static_cast<uint32_t>(static_cast<unsigned char>(c)) - '0';
+      digits &= d <= 9;
+      value = value * 10 + d;
+    }
+    if (digits) {
+      serial = static_cast<int32_t>(value);
+      return;
+    }
+  }
+  const Reading<int32_t> r = ReadSerial(v);
+  if (r.Valid()) serial = r.value;
+  else q.MarkInvalid(kValueSerial);
+}
 
-bool ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
+// A section or state in capitals and digits, one to four of them, as most
+// lines give it: what ReadAreaWord takes, checked inline.
+[[gnu::always_inline]] inline bool PlainAreaWord(std::string_view v) {
+  if (v.empty() || v.size() > 4) return false;
+  for (char c : v)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+void ReadReceived(CabRcvd target, std::string_view v, QsoRecord& q, Scratch& z) {
   const int n = static_cast<int>(v.size());
   switch (target) {
-    case CabRcvd::kReport: return Number(v, 32767, q.rstRcvd);
-    case CabRcvd::kCqZone: return Number(v, 255, q.cqZone);
+    case CabRcvd::kReport: TakeReport(v, q.rstRcvd, q); return;
+    case CabRcvd::kCqZone:
+      if (const Reading<uint8_t> zone = ReadCqZone(v); zone.Valid()) q.cqZone = zone.value;
+      else q.MarkInvalid(kValueCqZone);
+      return;
     case CabRcvd::kItuZone:
-      // A zone is a number up to 90; anything else is a society's name.
-      if (AllDigits(v) && LeadingNumber(v) <= 90) return Number(v, 90, q.ituZone);
-      q.SetExchange(z(v), n);
-      return true;
-    case CabRcvd::kSerial: return Number(v, 32767, q.serialRcvd);
-    case CabRcvd::kSection: q.SetSection(z(v), n); return true;
-    case CabRcvd::kState: q.SetState(z(v), n); return true;
-    case CabRcvd::kPrecedence: q.precedence = static_cast<uint8_t>(v[0]); return true;
-    case CabRcvd::kCheck: return Number(v, 255, q.check);
-    case CabRcvd::kName: q.SetName(z(v)); return true;
+      // Digits are a zone (1 to 90); anything else is a society's name.
+      if (!AllDigits(v)) {
+        q.SetExchange(z(v), n);
+      } else if (const Reading<uint8_t> zone = ReadItuZone(v); zone.Valid()) {
+        q.ituZone = zone.value;
+      } else {
+        q.MarkInvalid(kValueItuZone);
+      }
+      return;
+    case CabRcvd::kSerial: TakeSerial(v, q.serialRcvd, q); return;
+    case CabRcvd::kSection:
+      if (PlainAreaWord(v) || ReadAreaWord(v).Valid()) q.SetSection(z(v), n);
+      else q.MarkInvalid(kValueSection);
+      return;
+    case CabRcvd::kState:
+      // The record's state holds three characters.
+      if (v.size() <= sizeof q.state && ReadAreaWord(v).Valid()) q.SetState(z(v), n);
+      else q.MarkInvalid(kValueState);
+      return;
+    case CabRcvd::kPrecedence:
+      if (v.size() == 1 && (v[0] == 'Q' || v[0] == 'A' || v[0] == 'B' || v[0] == 'U' || v[0] == 'M' || v[0] == 'S'))
+        q.precedence = static_cast<uint8_t>(v[0]);  // as most lines give it
+      else if (const Reading<char> p = ReadPrecedence(v); p.Valid())
+        q.precedence = static_cast<uint8_t>(p.value);
+      else q.MarkInvalid(kValuePrecedence);
+      return;
+    case CabRcvd::kCheck:
+      if (const Reading<int32_t> check = ReadWholeNumber(v, 0, 99); check.Valid()) q.check = static_cast<uint8_t>(check.value);
+      else q.MarkInvalid(kValueCheck);
+      return;
+    case CabRcvd::kName: q.SetName(z(v)); return;
     case CabRcvd::kFdClass: {
+      // The transmitters' count and the class letter ("2A").
       std::size_t digits = 0;
       while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-      if (!Number(v.substr(0, digits), 255, q.precedence)) return false;
+      const Reading<int32_t> count = ReadWholeNumber(v.substr(0, digits), 0, 255);
+      if (count.Valid()) q.precedence = static_cast<uint8_t>(count.value);
+      else q.MarkInvalid(kValuePrecedence);
       q.check = digits < v.size() ? static_cast<uint8_t>(v[digits]) : ' ';
-      return true;
+      return;
     }
-    case CabRcvd::kExchange: q.SetExchange(z(v), n); return true;
+    case CabRcvd::kExchange: q.SetExchange(z(v), n); return;
   }
-  return true;
 }
 
 }  // namespace
@@ -653,9 +731,6 @@ std::string CabReader::RefusalReason(std::size_t words) const {
     case Refusal::kTooManyWords: return "a QSO line of more than 32 words";
     case Refusal::kFrequency: return Quoted(refused_) + " is no frequency (kHz, or a band code from 50 MHz up)";
     case Refusal::kMode: return Quoted(refused_) + " is no Cabrillo mode (CW, PH, FM, RY, DG)";
-    case Refusal::kDate: return Quoted(refused_) + " is no date (YYYY-MM-DD, 1970 to 2105)";
-    case Refusal::kTime: return Quoted(refused_) + " is no time (HHMM)";
-    case Refusal::kNumber: return Quoted(refused_) + " is a number too big for this program's record";
     case Refusal::kNoCall: return "no call sign in the worked station's column";
     case Refusal::kNone: break;
   }
@@ -781,22 +856,22 @@ void CabReader::AddCategoryTags(std::string_view value) {
 void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mode, std::string_view date,
                               std::string_view time, QsoRecord& q) {
   char* const text = text_.get();
-  // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes.
-  if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
-    std::memcpy(text + dateAt_, date.data(), 4);
-    std::memcpy(text + dateAt_ + 4, date.data() + 5, 2);
-    std::memcpy(text + dateAt_ + 6, date.data() + 8, 2);
-    std::memcpy(dateHeld_, date.data(), 10);
-  }
-  if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, dateAt_, 8);
-  // HHMM as four digits.
-  if (time.size() == 4) {
-    PendWord(CabField::kTimeOn, time);
+  // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes; a
+  // date of another shape as the line gives it.
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
+    Pend(CabField::kQsoDate, date);
   } else {
-    std::memset(timeText_, '0', 4);
-    std::memcpy(timeText_ + 4 - time.size(), time.data(), time.size());
-    Pend(CabField::kTimeOn, std::string_view(timeText_, 4));
+    if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
+      std::memcpy(text + dateAt_, date.data(), 4);
+      std::memcpy(text + dateAt_ + 4, date.data() + 5, 2);
+      std::memcpy(text + dateAt_ + 6, date.data() + 8, 2);
+      std::memcpy(dateHeld_, date.data(), 10);
+    }
+    if (entryCount_ != kMaxFields) AddEntry(CabField::kQsoDate, dateAt_, 8);
   }
+  // The time as written: HHMM (a time of another length is invalid, and
+  // kept as it is).
+  PendWord(CabField::kTimeOn, time);
   if (headValid_) {
     // All four rooms' entries copied whole (entries_ has room beyond them),
     // headCount_ of them counted.
@@ -970,9 +1045,11 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     }
   }
   if (!ReadDateTime(w[2], w[3], q, dateCache_)) {
-    const std::string_view t = w[3];
-    const bool timeOk = AllDigits(t) && t.size() <= 4 && LeadingNumber(t) / 100 <= 23 && LeadingNumber(t) % 100 <= 59;
-    return timeOk ? Refuse(Refusal::kDate, w[2]) : Refuse(Refusal::kTime, t);
+    // A date or time that is none: the record is delivered without a time,
+    // marked with the reason, and its columns kept as the line gives them.
+    uint32_t kinds = 0;
+    std::string why = DateTimeReason(w[2], w[3], q.timeOn, kinds);
+    if (!why.empty()) q.MarkInvalid(kinds, std::move(why));
   }
   q.unscored = unscored ? 1 : 0;
 
@@ -1027,7 +1104,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
                    SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
   }
   StartFields(line, w);
-  if (headValid_ && w[3].size() == 4 && dateHeld_[0] != '\0' && SameBytes(dateHeld_, w[2].data(), 10)) {
+  if (headValid_ && w[3].size() == 4 && w[2].size() == 10 && dateHeld_[0] != '\0' &&
+      SameBytes(dateHeld_, w[2].data(), 10)) {
     // Most lines: the date, frequency and mode of the line before, and a
     // time of four digits (AddLineFields' work without the call).
     AddEntry(CabField::kQsoDate, dateAt_, 8);
@@ -1041,6 +1119,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (fits(layout) && !layout.generic) {
     call = value(rest(side));
     putCall(q.call, call);
+    if (call.size() > 31) [[unlikely]]
+      q.MarkInvalid(kValueCall, Quoted(call) + " is no call (longer than 31 characters)");
     SentSide& last = sentSide_;
     if (sentAsBefore) {
       last.layout = &layout;  // and for this line
@@ -1050,6 +1130,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       q.rstSent = last.rstSent;
       q.serialSent = last.serialSent;
       q.txPower = last.txPower;
+      q.invalid |= last.invalid;
       if (entryCount_ + std::size(last.entries) <= kMaxFields) {
         // Copied whole, last.count of them counted.
         std::memcpy(entries_ + entryCount_, last.entries, sizeof last.entries);
@@ -1063,16 +1144,18 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       }
     } else {
       const std::size_t first = entryCount_;
+      const uint32_t invalidBefore = q.invalid;
       const std::string_view stationCall = value(rest(0));
       putCall(q.stationCall, stationCall);
       PendWord(CabField::kStationCall, stationCall);
       for (std::size_t i = 0; i < layout.columnCount; ++i) {
         const CabColumn& c = layout.columns[i];
         const std::string_view s = value(rest(1 + i));
-        if (!s.empty() && !ReadSent(c.sent, s, q, fillHeader)) return Refuse(Refusal::kNumber, s);
+        if (!s.empty()) ReadSent(c.sent, s, q, fillHeader);
         PendWord(FieldOf(c.sentField, s, true), s);
       }
       if (!fillHeader) {
+        last.invalid = q.invalid & ~invalidBefore;
         std::memcpy(last.stationCall, q.stationCall, sizeof q.stationCall);
         std::memcpy(last.sentExchange, q.sentExchange, sizeof q.sentExchange);
         last.rstSent = q.rstSent;
@@ -1091,26 +1174,31 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       // A report, zone, serial or check of a few digits, inline: what
       // ReadReceived makes of it, in the column's own field.
       uint32_t digits = 0;
-      const bool plainNumber = (c.rcvd == CabRcvd::kReport || c.rcvd == CabRcvd::kCqZone ||
-                                c.rcvd == CabRcvd::kSerial || c.rcvd == CabRcvd::kCheck) &&
-                               SmallDigits(r, digits);
-      if (plainNumber) {
-        switch (c.rcvd) {
-          case CabRcvd::kReport: q.rstRcvd = static_cast<int16_t>(digits); break;
-          case CabRcvd::kSerial: q.serialRcvd = static_cast<int16_t>(digits); break;
-          case CabRcvd::kCqZone:
-            if (digits > 255) return Refuse(Refusal::kNumber, r);
-            q.cqZone = static_cast<uint8_t>(digits);
-            break;
-          default:
-            if (digits > 255) return Refuse(Refusal::kNumber, r);
-            q.check = static_cast<uint8_t>(digits);
-            break;
-        }
+      bool plain = false;
+      switch (c.rcvd) {
+        case CabRcvd::kReport:
+          plain = PlainRst(r) && SmallDigits(r, digits);
+          if (plain) q.rstRcvd = static_cast<int16_t>(digits);
+          break;
+        case CabRcvd::kSerial:
+          plain = SmallDigits(r, digits);
+          if (plain) q.serialRcvd = static_cast<int32_t>(digits);
+          break;
+        case CabRcvd::kCqZone:
+          plain = SmallDigits(r, digits) && digits >= 1 && digits <= 40;
+          if (plain) q.cqZone = static_cast<uint8_t>(digits);
+          break;
+        case CabRcvd::kCheck:
+          plain = SmallDigits(r, digits) && digits <= 99;
+          if (plain) q.check = static_cast<uint8_t>(digits);
+          break;
+        default: break;
+      }
+      if (plain) {
         PendWord(c.rcvdField, r);
         continue;
       }
-      if (!r.empty() && !ReadReceived(c.rcvd, r, q, z)) return Refuse(Refusal::kNumber, r);
+      if (!r.empty()) ReadReceived(c.rcvd, r, q, z);
       PendWord(FieldOf(c.rcvdField, r, false), r);
     }
     if (n == 2 * side + 1) {
@@ -1135,7 +1223,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     // in the field.
     auto half = [&](std::size_t i, std::size_t end, bool sent) {
       if (i < end && IsReport(rest(i))) {
-        Number(rest(i), 999, sent ? q.rstSent : q.rstRcvd);
+        TakeReport(rest(i), sent ? q.rstSent : q.rstRcvd, q);
         PendWord(sent ? CabField::kRstSent : CabField::kRstRcvd, rest(i++));
       }
       if (i >= end) return;
@@ -1242,54 +1330,64 @@ uint64_t CabReader::OrderOfPending() {
   return k.order;
 }
 
-bool CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
+void CabReader::ReadSent(CabSent source, std::string_view v, QsoRecord& q, bool fillHeader) {
   auto fill = [&](auto& field) {
     if (fillHeader && Empty(field)) Store(field, v);
   };
   auto fillNumber = [&](uint8_t& field) {
-    if (fillHeader && field == 0 && AllDigits(v) && LeadingNumber(v) <= 255) Number(v, 255, field);
+    if (fillHeader && field == 0 && AllDigits(v) && LeadingNumber(v) <= 255) field = static_cast<uint8_t>(LeadingNumber(v));
   };
   switch (source) {
-    case CabSent::kReport: return Number(v, 32767, q.rstSent);
-    case CabSent::kSerial: return Number(v, 32767, q.serialSent);
-    case CabSent::kPower: return Number(v, 32767, q.txPower);
-    case CabSent::kSerialOrText:
-      if (AllDigits(v) && v.size() < 5) Number(v, 32767, q.serialSent);
-      if (!AllDigits(v) || v.front() == '0') Store(q.sentExchange, v);  // kept as written
-      return true;
-    case CabSent::kZone: fillNumber(header.zone); return true;
+    case CabSent::kReport: TakeReport(v, q.rstSent, q); return;
+    case CabSent::kSerial: TakeSerial(v, q.serialSent, q); return;
+    case CabSent::kPower:
+      // Digits are the watts; a word ("KW") is the column's text alone.
+      if (!AllDigits(v)) return;
+      if (const Reading<int32_t> watts = ReadWholeNumber(v, 0, 32767); watts.Valid()) q.txPower = static_cast<int16_t>(watts.value);
+      else q.MarkInvalid(kValuePower);
+      return;
+    case CabSent::kSerialOrText: {
+      // A serial, or a word, kept as written where the serial would not
+      // say it the same ("045").
+      const Reading<int32_t> serial = AllDigits(v) ? ReadSerial(v) : Reading<int32_t>::None();
+      if (serial.Valid()) q.serialSent = serial.value;
+      if (!serial.Valid() || v.front() == '0') Store(q.sentExchange, v);
+      return;
+    }
+    case CabSent::kZone: fillNumber(header.zone); return;
     case CabSent::kSection:
     case CabSent::kSectionOrState:
       if (fillHeader && Empty(header.state)) fill(header.ownSection);
-      return true;
+      return;
     case CabSent::kState:
       if (fillHeader && Empty(header.ownSection)) fill(header.state);
-      return true;
+      return;
     case CabSent::kStateOrSerial:
-      if (AllDigits(v)) return Number(v, 32767, q.serialSent);
-      fill(header.state);
-      return true;
+      if (AllDigits(v)) TakeSerial(v, q.serialSent, q);
+      else fill(header.state);
+      return;
     case CabSent::kStateOrZone:
       if (AllDigits(v)) fillNumber(header.zone);
       else fill(header.state);
-      return true;
+      return;
     case CabSent::kPrecedence:
-      if (fillHeader && header.ownPrecedence == 0) header.ownPrecedence = static_cast<uint8_t>(v[0]);
-      return true;
-    case CabSent::kCheck: fillNumber(header.ownCheck); return true;
-    case CabSent::kName: fill(header.name); return true;
-    case CabSent::kGrid: fill(header.grid); return true;
+      if (!fillHeader || header.ownPrecedence != 0) return;
+      if (const Reading<char> p = ReadPrecedence(v); p.Valid()) header.ownPrecedence = static_cast<uint8_t>(p.value);
+      return;
+    case CabSent::kCheck: fillNumber(header.ownCheck); return;
+    case CabSent::kName: fill(header.name); return;
+    case CabSent::kGrid: fill(header.grid); return;
     case CabSent::kFdClass: {
-      if (!fillHeader || header.ownPrecedence != 0) return true;
+      if (!fillHeader || header.ownPrecedence != 0) return;
       std::size_t digits = 0;
       while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
-      Number(v.substr(0, digits), 255, header.ownPrecedence);
+      if (const Reading<int32_t> count = ReadWholeNumber(v.substr(0, digits), 0, 255); count.Valid())
+        header.ownPrecedence = static_cast<uint8_t>(count.value);
       if (digits < v.size()) header.ownCheck = static_cast<uint8_t>(v[digits]);
-      return true;
+      return;
     }
-    case CabSent::kNone: return true;
+    case CabSent::kNone: return;
   }
-  return true;
 }
 
 int CabReader::ReadQso(QsoRecord& q) {

@@ -59,8 +59,13 @@ class CabReader : public LogFile {
   int Open(const char* name, unsigned mode) override;
   int WriteHeader(LogHeader h) override;
   // 0 at the end of the log, and 0 without the end for a QSO line that is
-  // not one (too few columns, a date, time, band or mode it cannot be).
+  // not one (too few columns, a frequency or mode it cannot be). A line
+  // whose values are invalid (a date or time that is none, a zone of 256)
+  // is delivered with their kinds marked (QsoValues::invalid) and its
+  // columns as written; the date's or time's reason is the record's.
   int ReadQso(QsoRecord& q) override;
+  // The line of the QSO line read last.
+  uint64_t LineOfLastRecord() const override { return lineNumber_; }
   int WriteQso(const QsoRecord& q) override;
   // Read in one pass (a file, onePass asked): no tag after the first QSO
   // line was read at Open, and ReadQso notes every tag line it meets.
@@ -109,7 +114,7 @@ class CabReader : public LogFile {
   // line and the lines held are read) and leaves the rest to this.
   bool NextQsoLineSlow(std::string_view& text, bool& overlong);
   // Why ParseQso refused its line, for the problem ReadQso sets.
-  enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kFrequency, kMode, kDate, kTime, kNumber, kNoCall };
+  enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kFrequency, kMode, kNoCall };
   bool Refuse(Refusal why, std::string_view word = {}) {
     refusal_ = why;
     refused_ = word;
@@ -117,9 +122,9 @@ class CabReader : public LogFile {
   }
   std::string RefusalReason(std::size_t words) const;
   // A sent column: into the record, or (from the first line) into the
-  // header where the tags left that empty. False for a number too big for
-  // the record.
-  bool ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
+  // header where the tags left that empty; a value its strict reading
+  // finds invalid marks its kind in the record.
+  void ReadSent(CabSent source, std::string_view value, QsoRecord& q, bool fillHeader);
 
   DateCache dateCache_;
   // The frequency column of the last line and what it gave (most lines
@@ -173,9 +178,11 @@ class CabReader : public LogFile {
   // what it gave the record, and its entries.
   struct SentSide {
     const CabTemplate* layout = nullptr;
-    char stationCall[14];
+    char stationCall[32];
     char sentExchange[64];
-    int16_t rstSent, serialSent, txPower;
+    int16_t rstSent, txPower;
+    int32_t serialSent;
+    uint32_t invalid;  // the kinds its values found invalid
     std::size_t count = 0;
     FieldList::TextEntry entries[8];
     CabField fields[8];
@@ -183,7 +190,7 @@ class CabReader : public LogFile {
   // The line copied to lineAt_, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
-  void AddEntry(CabField f, std::size_t at, std::size_t size) {
+  [[gnu::always_inline]] void AddEntry(CabField f, std::size_t at, std::size_t size) {
     FieldList::TextEntry e = kCabNameEntries.e[static_cast<std::size_t>(f)];
     e.valueAt = static_cast<uint32_t>(at);
     e.valueSize = static_cast<uint32_t>(size);
@@ -200,7 +207,7 @@ class CabReader : public LogFile {
     textSize_ += value.size();
   }
   // A value that is a word of the line, as it lies there.
-  void PendWord(CabField f, std::string_view value) {
+  [[gnu::always_inline]] void PendWord(CabField f, std::string_view value) {
     if (!value.empty() && entryCount_ != kMaxFields)
       AddEntry(f, lineAt_ + static_cast<std::size_t>(value.data() - lineStart_), value.size());
   }
@@ -236,7 +243,6 @@ class CabReader : public LogFile {
   std::size_t headCount_ = 0;
   FieldList::TextEntry headEntries_[4];
   CabField headFields_[4];
-  char timeText_[4];
   std::string sentWords_, rcvdWords_;  // exchange words joined for a field
   // The layouts of the contest, found once.
   ContestId layoutContest_ = kNoContest;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "logfile/contests.h"
@@ -166,6 +167,79 @@ int16_t CabDefaultReport(std::string_view modeCode);
 // written ("" where 2.0 has none), and the band of such a column.
 std::string_view Cab2BandText(BandNumber band);
 BandNumber BandForCab2Text(std::string_view text);
+
+// A value fit for one column: no blank or control character inside (it
+// would split the column in two for every reader).
+inline bool CabFitsColumn(std::string_view value) {
+  // Eight bytes at a time: a byte below 0x21 sets its top bit in
+  // (x - 0x21...) & ~x (bytes from 0x80 up never do).
+  const char* p = value.data();
+  std::size_t n = value.size();
+  constexpr uint64_t kLow = 0x2121212121212121ull, kHigh = 0x8080808080808080ull;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x - kLow) & ~x & kHigh) != 0) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) <= ' ') return false;
+  return true;
+}
+// Copies n bytes as CopyShort does (memcpy beyond 16) and says, from the
+// same loads, whether they hold a byte below kBelow (nonzero then): a
+// blank or control character for a column (0x21), a control character for
+// a line (0x20).
+template <unsigned kBelow>
+inline uint64_t CabCopyBelow(char* to, const char* from, std::size_t n) {
+  static_assert(kBelow <= 0x40);
+  constexpr uint64_t kLow = 0x0101010101010101ull * kBelow, kHigh = 0x8080808080808080ull;
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+      uint64_t low = 0;
+      for (std::size_t i = 0; i < n; ++i) low |= static_cast<unsigned char>(from[i]) < kBelow;
+      return low;
+    }
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+    return (((a - kLow) & ~a) | ((b - kLow) & ~b)) & kHigh;
+  }
+  if (n >= 4) {
+    uint32_t a32, b32;
+    std::memcpy(&a32, from, 4);
+    std::memcpy(&b32, from + n - 4, 4);
+    std::memcpy(to, &a32, 4);
+    std::memcpy(to + n - 4, &b32, 4);
+    // One word of the first four bytes and the last four.
+    const uint64_t a = a32 | (uint64_t{b32} << 32);
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n >= 2) {
+    uint16_t a16, b16;
+    std::memcpy(&a16, from, 2);
+    std::memcpy(&b16, from + n - 2, 2);
+    std::memcpy(to, &a16, 2);
+    std::memcpy(to + n - 2, &b16, 2);
+    // One word of the first two bytes and the last two, over letters ('@').
+    const uint64_t a = a16 | uint64_t{b16} << 16 | 0x4040404000000000ull;
+    return ((a - kLow) & ~a) & kHigh;
+  }
+  if (n == 0) return 0;
+  to[0] = from[0];
+  return static_cast<unsigned char>(from[0]) < kBelow;
+}
+
+// The first word of a value, for a column that holds one.
+inline std::string_view CabFirstWord(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && static_cast<unsigned char>(v[i]) <= ' ') ++i;
+  std::size_t j = i;
+  while (j < v.size() && static_cast<unsigned char>(v[j]) > ' ') ++j;
+  return v.substr(i, j - i);
+}
 
 // "Tarvune" and its version, for CREATED-BY.
 inline constexpr std::string_view kCabCreatedBy = kProgramNameAndVersion;

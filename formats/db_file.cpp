@@ -381,7 +381,7 @@ int DbFile::WriteHeader(LogHeader h) {
 bool DbFile::WriteField(std::string_view text, int width) {
   const std::size_t w = static_cast<std::size_t>(width);
   const bool fits = text.size() <= w;
-  if (fits) std::memcpy(record_.data() + at_, text.data(), text.size());
+  if (fits && !text.empty()) std::memcpy(record_.data() + at_, text.data(), text.size());
   at_ += w;
   return fits;
 }

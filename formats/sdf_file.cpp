@@ -112,7 +112,7 @@ class ExchangeWords {
                 ContestId contest)
       : report_(report), places_(places), q_(q), contest_(contest) {
     size_ = comment.size() < sizeof text_ ? comment.size() : sizeof text_;
-    std::memcpy(text_, comment.data(), size_);
+    if (size_ != 0) std::memcpy(text_, comment.data(), size_);
   }
   // field names the word where it is left out; "" for a word that is none
   // (a blank for a missing precedence).
@@ -120,7 +120,7 @@ class ExchangeWords {
     const std::size_t need = word.size() + (glued ? 0 : 1);
     if (!full_ && need <= sizeof text_ - size_) {
       if (!glued) text_[size_++] = ' ';
-      std::memcpy(text_ + size_, word.data(), word.size());
+      if (!word.empty()) std::memcpy(text_ + size_, word.data(), word.size());
       size_ += word.size();
       return;
     }

@@ -341,7 +341,8 @@ TEST(CabFields, ReaderFieldsAndTags) {
       "QSO_DATE=20240330 TIME_ON=0002 FREQ=14.000 BAND=20m MODE=DATA STATION_CALLSIGN=K1ABC RST_SENT=599 "
       "STX_STRING=046 HART CALL=DL1AAA RST_RCVD=599 SRX_STRING=7 ESSX APP_TARVUNE_XQSO=Y ",
       "QSO_DATE=20240330 TIME_ON=0003 BAND=6m MODE=FM STATION_CALLSIGN=K1ABC STX_STRING=CT CALL=W1AW SRX_STRING=MA ",
-      "QSO_DATE=20240330 TIME_ON=0959 FREQ=0.136 BAND=2190m MODE=CW STATION_CALLSIGN=K1ABC RST_SENT=599 STX=01 "
+      // A time of three digits is none (01:23 or 12:3x?): kept as written.
+      "QSO_DATE=20240330 TIME_ON=959 FREQ=0.136 BAND=2190m MODE=CW STATION_CALLSIGN=K1ABC RST_SENT=599 STX=01 "
       "CALL=W1AW RST_RCVD=599 SRX=02 ",
   };
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Show(log.records[i]), expected[i]) << i;
@@ -357,7 +358,8 @@ TEST(CabFields, ReaderFieldsAndTags) {
     CabReader reader;
     ASSERT_TRUE(reader.Open((dir / "in.cbr").c_str(), kInputMode));
     auto q = std::make_unique<QsoRecord>();
-    while (reader.ReadQso(*q)) EXPECT_TRUE(out.WriteQso(*q));
+    // The QSO without a time is not written: the line would need one.
+    while (reader.ReadQso(*q)) EXPECT_EQ(out.WriteQso(*q), q->RecordValueInvalid() ? 0 : 1) << q->call;
   }
   out.Close();
   EXPECT_TRUE(out.fieldReport.Empty());
@@ -367,12 +369,11 @@ TEST(CabFields, ReaderFieldsAndTags) {
                    "SOAPBOX:", "SOAPBOX: three",
                    "QSO: 14025.50 PH 2024-03-30 0001 K1ABC         59  045    W1AW          57  0123   1",
                    "X-QSO: 14000 DG 2024-03-30 0002 K1ABC         599 046 HART DL1AAA        599 7 ESSX",
-                   "QSO:    50 FM 2024-03-30 0003 K1ABC             CT     W1AW              MA",
-                   "QSO:   136 CW 2024-03-30 0959 K1ABC         599 01     W1AW          599 02", "END-OF-LOG:"}));
+                   "QSO:    50 FM 2024-03-30 0003 K1ABC             CT     W1AW              MA", "END-OF-LOG:"}));
   const ReadLog back = ReadCabrillo(dir / "out.cbr");
   ASSERT_TRUE(back.ok);
-  ASSERT_EQ(back.records.size(), log.records.size());
-  for (std::size_t i = 0; i < log.records.size(); ++i) EXPECT_EQ(Show(back.records[i]), Show(log.records[i])) << i;
+  ASSERT_EQ(back.records.size(), 3u);
+  for (std::size_t i = 0; i < back.records.size(); ++i) EXPECT_EQ(Show(back.records[i]), Show(log.records[i])) << i;
 }
 
 // Lines read one after another, where the reader takes what it can from

@@ -161,8 +161,9 @@ TEST(CabFile, EachExchangeLayout) {
        {Ct8Qso("DL1XYZ", "14", 4, 2, 59, t1), Ct8Qso("JA1ABC", "25", 6, 2, 579, t2)},
        "",
        Header("", "CQ-WW-PH", "MULTI-LIMITED ALL ?PWR?") +
-           "QSO: 14000 PH 2000-12-02 2201 K1ABC         59  ???    DL1XYZ        59  14      \r\n"
-           "QSO: 28000 PH 2000-12-03 0059 K1ABC         59  ???    JA1ABC        57  25      \r\n"},
+           // The sent zone is the header's.
+           "QSO: 14000 PH 2000-12-02 2201 K1ABC         59  05     DL1XYZ        59  14      \r\n"
+           "QSO: 28000 PH 2000-12-03 0059 K1ABC         59  05     JA1ABC        57  25      \r\n"},
       {"WpxSerials",
        wpx,
        {Ct8Qso("OH2XX", "123", 3, 3, 599, t1), Ct8Qso("S50A", "4567", 5, 1, 59, t2)},
@@ -182,8 +183,9 @@ TEST(CabFile, EachExchangeLayout) {
        {cqp1, cqp2},
        "",
        Header("", "CA-QSO-PARTY", "SINGLE-OP-QRP-PORTABLE ALL ?PWR?") +
-           "QSO: 21000 CW 2000-12-02 2201 K1ABC      1    ????       ???? W6XYZ      45              SCLA  \r\n"
-           "QSO: 28000 CW 2000-12-03 0059 K1ABC      2    ????       ???? N6ABC      7               ORAN  \r\n"},
+           // No name: the mark for none, or the county would be read as the name.
+           "QSO: 21000 CW 2000-12-02 2201 K1ABC      1    ????       ???? W6XYZ      45   ???        SCLA  \r\n"
+           "QSO: 28000 CW 2000-12-03 0059 K1ABC      2    ????       ???? N6ABC      7    ???        ORAN  \r\n"},
       {"ArrlDxFromOutsideIsSectionDx",
        ssWithSection,
        {Ct8Qso("W1AW", "100", 4, 1, 59, t1)},
@@ -202,7 +204,7 @@ TEST(CabFile, EachExchangeLayout) {
        {Ct8Qso("W1AW", "CT", 2, 1, 0, t1)},
        "-cNAQP",
        Header("", "NAQP-CW", "MULTI-ONE ALL ?PWR?") +
-           "QSO:  3500 CW 2000-12-02 2201 K1ABC           ????       ???? W1AW                       CT   \r\n"},
+           "QSO:  3500 CW 2000-12-02 2201 K1ABC           ????       ???? W1AW            ???        CT   \r\n"},
   };
   for (const CabCase& c : cases) {
     RunResult r;
@@ -529,33 +531,57 @@ TEST(CabConvert, ColumnsAnywhereInALongLine) {
 }
 
 // A QSO line that cannot be one stops the run: the message, exit status 2,
-// and the contacts before it in the output.
+// and the contacts before it in the output. A line whose date or time is
+// none is named with its line and reason and not written, and the run goes
+// on; a value the record cannot hold as a number (a zone of 1400) stays the
+// line's text, written back as it was.
 TEST(CabConvert, MalformedQsoLineStopsTheRun) {
   const std::string head = Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC",
                                   "QSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14",
                                   "QSO: 14000 CW 2024-11-23 0002 K1ABC 599 05 DL2XYZ 599 14"});
   const std::string after = Lines({"QSO: 14000 CW 2024-11-23 0004 K1ABC 599 05 DL4XYZ 599 14", "END-OF-LOG:"});
-  const std::string bad[] = {
-      "QSO: 14000 CW 2024-11-23 0003 K1ABC",                           // too few columns
-      "QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such day
-      "QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14",      // no such time
-      "QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14",      // before the record's times
-      "QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",        // not a date
-      "QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such mode
-      "QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14",      // no such band
-      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400",    // a zone the record cannot hold
-      "QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'),  // cut by the reader
+  enum Outcome { kStops, kNamed, kWritten };
+  struct Case {
+    std::string line;
+    Outcome outcome;
+    std::string said;  // the line of the console that names it
+  } const cases[] = {
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC", kStops, "in.cab:6: a QSO line of 5 words"},  // too few columns
+      {"QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kStops, "in.cab:6: \"XX\" is no Cabrillo mode"},
+      {"QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kStops, "in.cab:6: \"14MHZ\" is no frequency"},
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'), kStops,
+       "in.cab:6: a QSO line longer than 511 characters"},  // cut by the reader
+      {"QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14", kNamed,
+       "in.cab:6: \"2024-02-30\" is no date (day 30 of February 2024)\n\r"},
+      {"QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14", kNamed, "in.cab:6: \"2460\" is no time (hour 24)\n\r"},
+      {"QSO: 14000 CW 2024-11-23 123 K1ABC 599 05 DL3XYZ 599 14", kNamed,
+       "in.cab:6: \"123\" is no time (3 digits, not 4)\n\r"},
+      {"QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14", kNamed,
+       "in.cab:6: \"1969-12-31\" is no date (before 1970)\n\r"},  // before the record's times
+      {"QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kNamed,
+       "in.cab:6: \"24-11-23\" is no date (not YYYY-MM-DD)\n\r"},
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400", kWritten, ""},  // a zone that is none
   };
-  for (const std::string& line : bad) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     TempDir dir;
-    WriteFile(dir / "in.cab", head + line + "\r\n" + after);
+    WriteFile(dir / "in.cab", head + c.line + "\r\n" + after);
     const RunResult r = RunTarvune(dir, {"in.cab", "out.cbr"});
-    EXPECT_EQ(r.status, 2) << line << "\n" << r.output;
-    EXPECT_NE(r.output.find("Error reading input file"), std::string::npos) << line;
+    EXPECT_EQ(r.status, c.outcome == kWritten ? 0 : 2) << r.output;
+    EXPECT_EQ(r.output.find("Error reading input file") != std::string::npos, c.outcome == kStops) << r.output;
+    if (!c.said.empty()) {
+      EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(r.output.find("Not written: 1 QSO's whose date, time, call or band is invalid") != std::string::npos,
+              c.outcome == kNamed)
+        << r.output;
     const std::string out = ReadFile(dir / "out.cbr");
-    EXPECT_NE(out.find("DL2XYZ"), std::string::npos) << line << "\n" << out;
-    EXPECT_EQ(out.find("DL3XYZ"), std::string::npos) << line;
-    EXPECT_EQ(out.find("DL4XYZ"), std::string::npos) << line;
+    EXPECT_NE(out.find("DL2XYZ"), std::string::npos) << out;
+    EXPECT_EQ(out.find("DL3XYZ") != std::string::npos, c.outcome == kWritten) << out;
+    EXPECT_EQ(out.find("DL4XYZ") != std::string::npos, c.outcome != kStops) << out;
+    if (c.outcome == kWritten) {
+      EXPECT_NE(out.find(" DL3XYZ        599 1400\r\n"), std::string::npos) << out;
+    }
   }
 }
 

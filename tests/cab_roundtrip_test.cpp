@@ -68,8 +68,10 @@ std::vector<QsoRecord> Generate(ContestId contest, int version, unsigned seed, i
       q.mode = modes2[pick(0, version >= 3 ? 4 : 4)];
     }
     const bool phone = q.mode == kSSB || q.mode == kAM || q.mode == kFM;
-    q.rstSent = static_cast<int16_t>(phone ? pick(31, 59) : pick(311, 599));
-    q.rstRcvd = static_cast<int16_t>(phone ? pick(31, 59) : pick(311, 599));
+    // Readability 1 to 5, strength and tone 1 to 9: a digit 0 makes no RST.
+    auto rst = [&] { return static_cast<int16_t>(phone ? pick(1, 5) * 10 + pick(1, 9) : pick(1, 5) * 100 + pick(1, 9) * 10 + pick(1, 9)); };
+    q.rstSent = rst();
+    q.rstRcvd = rst();
     q.serialSent = static_cast<int16_t>(i + 1);
     q.serialRcvd = static_cast<int16_t>(pick(1, 9999));
     q.cqZone = static_cast<uint8_t>(pick(1, 40));

@@ -157,13 +157,14 @@ TEST(CabrilloUsersFiles, EachRefusalSaysTheLineAndWhy) {
        "Error reading input file\n\rk1abc.log:4: \"XX\" is no Cabrillo mode (CW, PH, FM, RY, DG)\n\r"
        "Conversion Complete!\n\rProcessed 0 QSO's\n\r",
        false},
+      // A date or time that is none: the line is named and the run goes on.
       {"a date", kHead + "QSO: 14025 CW 2024-02-30 1234 K1ABC 599 05 DL1AA 599 14\n",
-       "Error reading input file\n\rk1abc.log:4: \"2024-02-30\" is no date (YYYY-MM-DD, 1970 to 2105)\n\r"
-       "Conversion Complete!\n\rProcessed 0 QSO's\n\r",
-       false},
+       "k1abc.log:4: \"2024-02-30\" is no date (day 30 of February 2024)\n\r"
+       "Conversion Complete!\n\rProcessed 1 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r",
+       true},
       {"a time", kHead + good + "QSO: 14025 CW 2024-03-15 1275 K1ABC 599 05 DL1AA 599 14\n",
-       "Error reading input file\n\rk1abc.log:5: \"1275\" is no time (HHMM)\n\rConversion Complete!\n\r"
-       "Processed 1 QSO's\n\r",
+       "k1abc.log:5: \"1275\" is no time (minute 75)\n\rConversion Complete!\n\r"
+       "Processed 2 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r",
        true},
       {"a frequency", kHead + "\n" + good + Qso("14O25", "CW", "G3BB"),
        "Error reading input file\n\rk1abc.log:6: \"14O25\" is no frequency (kHz, or a band code from 50 MHz up)\n\r"

@@ -31,6 +31,7 @@ struct FillCase {
   int cqZone, ituZone;
   const char* exchange;
   int expectedCq, expectedItu;
+  uint32_t invalid = 0;  // the kinds of value its reader found invalid
 };
 
 const FillCase kFillCases[] = {
@@ -47,6 +48,9 @@ const FillCase kFillCases[] = {
     {"cqww.cty", tarvune::kCQWW, "DL1ABC", 0, 0, "", 14, 0},
     {"cqww.cty", tarvune::kIARU, "DL1ABC", 0, 0, "", 0, 0},   // a prefix file has no ITU zones
     {"", tarvune::kCQWW, "OL5AB", 0, 0, "", 0, 0},            // no list
+    // A zone the log gave that is none (a zone 256) is not filled in.
+    {"cty.dat", tarvune::kCQWW, "OL5AB", 0, 0, "", 0, 0, tarvune::kValueCqZone},
+    {"cty.dat", tarvune::kIARU, "FI1A", 0, 0, "", 0, 0, tarvune::kValueItuZone},
 };
 
 // An ADIF log of four contacts, the last with a call the list does not
@@ -80,6 +84,7 @@ TEST(ZoneFill, FillsOnlyMissingZonesOfTheCallsTheListKnows) {
     q.cqZone = static_cast<uint8_t>(c.cqZone);
     q.ituZone = static_cast<uint8_t>(c.ituZone);
     q.SetExchange(c.exchange);
+    q.invalid = c.invalid;
     fill.Apply(q);
     EXPECT_EQ(q.cqZone, c.expectedCq);
     EXPECT_EQ(q.ituZone, c.expectedItu);

@@ -258,8 +258,7 @@ int JsonFile::ReadQso(QsoRecord& q) {
       }
       ++p.head;
       if (p.head == p.tail) {
-        // The queue is empty: the record being filled (if any: the queue
-        // may end with the one delivered) moves to its front.
+        // The queue is empty: the record being filled (if any) moves to its front.
         if (p.tail < p.queue.size()) {
           std::swap(p.queue[0], p.queue[p.tail]);
           p.offsets[0] = p.offsets[p.tail];
