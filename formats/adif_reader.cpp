@@ -388,6 +388,9 @@ int AdifFile::Open(const char* name, unsigned mode) {
     if (header.contest == kNoContest && pending_->contest != kNoContest) {
       header.contest = pending_->contest;
       if (header.mode == kNoMode) header.mode = rec_.contestMode;
+      // The own zone of IARU, which the record gave before its contest
+      // was known.
+      TakeOwnStationField(header, kMyItuZone, pending_->fields.Value("MY_ITU_ZONE"));
     }
     if (header.call[0] == '\0') {
       if (pending_->stationCall[0] != '\0') CopyText(header.call, FieldText(pending_->stationCall));
@@ -1331,19 +1334,10 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
     case kClass: TakeFieldDayClass(q, value, false); break;
     // The own station, as the header gives it when the log has no header.
     case kMyGridsquare:
-      if (header.grid[0] == '\0') CopyText(header.grid, value);
-      break;
     case kMyState:
     case kMyArrlSect:
-      if (header.ownSection[0] == '\0') CopyText(header.ownSection, value);
-      break;
     case kMyCqZone:
-      if (const Reading<uint8_t> zone = ReadCqZone(value); header.zone == 0 && zone.Valid()) header.zone = zone.value;
-      break;
-    case kMyItuZone:
-      if (const Reading<uint8_t> zone = ReadItuZone(value); header.zone == 0 && header.contest == kIARU && zone.Valid())
-        header.zone = zone.value;
-      break;
+    case kMyItuZone: TakeOwnStationField(header, index, value); break;
     default: break;  // address, club, power_cat and header fields
   }
 }

@@ -65,6 +65,26 @@ void TakeFieldDayClass(QsoRecord& q, std::string_view value, bool lastIsClass) {
   else if (count.Valid()) q.precedence = static_cast<uint8_t>(count.value);
 }
 
+void TakeOwnStationField(LogHeader& h, int field, std::string_view value) {
+  switch (field) {
+    case kMyGridsquare:
+      if (h.grid[0] == '\0') CopyText(h.grid, value.data(), value.size());
+      break;
+    case kMyState:
+    case kMyArrlSect:
+      if (h.ownSection[0] == '\0') CopyText(h.ownSection, value.data(), value.size());
+      break;
+    case kMyCqZone:
+      if (const Reading<uint8_t> zone = ReadCqZone(value); h.zone == 0 && zone.Valid()) h.zone = zone.value;
+      break;
+    case kMyItuZone:
+      if (const Reading<uint8_t> zone = ReadItuZone(value); h.zone == 0 && h.contest == kIARU && zone.Valid())
+        h.zone = zone.value;
+      break;
+    default: break;
+  }
+}
+
 void SettleAdifBand(QsoRecord& q, bool bandGiven) {
   // The frequency in the band's limits, or a band without limits (SAT):
   // nearly every record.

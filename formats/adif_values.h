@@ -14,6 +14,7 @@
 
 #include "formats/adif_fields.h"
 #include "logfile/contests.h"
+#include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 #include "logfile/value_reading.h"
 
@@ -118,6 +119,12 @@ void TakeFieldDayClass(QsoRecord& q, std::string_view value, bool lastIsClass);
 // settles the band of a record without BAND, and makes the band invalid
 // (with the reason the run prints) where BAND names another.
 void SettleAdifBand(QsoRecord& q, bool bandGiven);
+
+// A field of the own station in a record (MY_GRIDSQUARE, MY_STATE,
+// MY_ARRL_SECT, MY_CQ_ZONE; MY_ITU_ZONE in IARU) into the header where it
+// lacks that value: how a log without a header names its own station. Any
+// other field leaves the header as it is.
+void TakeOwnStationField(LogHeader& h, int field, std::string_view value);
 
 // The fields a record gives once (call, date, time, band, frequency,
 // station call), a bit each; 0 for any other field.

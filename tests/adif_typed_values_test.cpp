@@ -48,6 +48,15 @@ std::string TypedValues(const QsoRecord& q) {
          "\n" + numbers + "why=" + q.invalidWhy + "\n";
 }
 
+// The header's values a log of records alone gives (the contest, the
+// station's call, the own station's grid, section and zone).
+std::string HeaderValues(const LogHeader& h) {
+  char numbers[96];
+  std::snprintf(numbers, sizeof numbers, "contest=%u mode=%u zone=%u\n", h.contest, h.mode, h.zone);
+  return "header: call=" + Text(h.call) + "\ngrid=" + Text(h.grid) + "\nownSection=" + Text(h.ownSection) + "\n" +
+         numbers;
+}
+
 std::vector<std::string> ReadAll(LogFile& in, const std::string& path, const std::string& option,
                                  std::string& problem) {
   std::vector<std::string> records;
@@ -59,6 +68,7 @@ std::vector<std::string> ReadAll(LogFile& in, const std::string& path, const std
   QsoRecord q;
   while (in.ReadQso(q) == 1) records.push_back(TypedValues(q));
   if (!in.AtEnd()) problem = "reading stopped: " + in.problem.Line(path);
+  records.push_back(HeaderValues(in.header));
   in.Close();
   return records;
 }
@@ -129,6 +139,16 @@ const std::vector<LogCase>& Cases() {
        {Qso({{"STATE", "CT"}}), Qso({{"SRX", "12"}}), Qso({{"SRX", "12A"}, {"SRX_STRING", "12A"}}),
         Qso({{"ARRL_SECT", "ZZZZZZ"}, {"STATE", "ZZZZZZ"}})}},
       {"IARU", "-cIARU", {Qso({{"SRX_STRING", "R1"}}), Qso({{"COMMENT", "DARC"}}), Qso({{"ITUZ", "8"}})}},
+      // The own station in the records of a log without a header: the
+      // first record's, its station named by the operator.
+      {"own station",
+       "",
+       {Qso({{"OPERATOR", "W1XYZ"}, {"MY_GRIDSQUARE", "FN31"}, {"MY_STATE", "CT"}, {"MY_CQ_ZONE", "5"},
+             {"CONTEST_ID", "CQ-WW-CW"}})}},
+      {"station call none",
+       "",
+       {Qso({{"STATION_CALLSIGN", "W1 XYZ"}, {"OPERATOR", "W1XYZ"}, {"MY_ARRL_SECT", "CT"}, {"MY_CQ_ZONE", "50"}})}},
+      {"IARU own zone", "", {Qso({{"CONTEST_ID", "IARU-HF"}, {"MY_ITU_ZONE", "8"}, {"ITUZ", "28"}})}},
       {"Field Day",
        "-cFD",
        {Qso({{"CLASS", "3A"}, {"ARRL_SECT", "CT"}}), Qso({{"CLASS", "3"}}), Qso({{"CLASS", "A"}}),
@@ -157,7 +177,7 @@ TEST(AdifTypedValues, EveryFormatOfAdifFieldsGivesTheAdifReadersValues) {
     AdifFile adifIn;
     const std::vector<std::string> expected = ReadAll(adifIn, dir / "in.adi", c.option, problem);
     ASSERT_EQ(problem, "") << c.name;
-    ASSERT_EQ(expected.size(), c.records.size()) << c.name;
+    ASSERT_EQ(expected.size(), c.records.size() + 1) << c.name;
     for (const Format& f : formats) {
       const std::string out = std::string("out.") + f.extension;
       const testutil::RunResult run = testutil::RunTarvune(dir, {"in.adi", out});
@@ -167,8 +187,10 @@ TEST(AdifTypedValues, EveryFormatOfAdifFieldsGivesTheAdifReadersValues) {
       EXPECT_EQ(problem, "") << c.name << " " << f.extension;
       ASSERT_EQ(got.size(), expected.size()) << c.name << " " << f.extension;
       for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i], expected[i]) << c.name << ", " << f.extension << ", record " << i + 1 << ": "
-                                       << Record(c.records[i]);
+        EXPECT_EQ(got[i], expected[i]) << c.name << ", " << f.extension << ", "
+                                       << (i < c.records.size() ? "record " + std::to_string(i + 1) + ": " +
+                                                                      Record(c.records[i])
+                                                                : std::string("the header"));
     }
   }
 }

@@ -424,10 +424,13 @@ void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first) {
     if (h.mode == kNoMode) h.mode = ContestOf(first.fields.Value("CONTEST_ID")).mode;
     RetakeRecordValues(first, h.contest);
   }
-  if (h.call[0] == '\0') {
-    if (first.stationCall[0] != '\0') Copy(h.call, TextOf(first.stationCall));
-    else if (const std::string_view op = first.fields.Value("OPERATOR"); ReadCall(op).Valid()) Copy(h.call, op);
-  }
+  // (The operator stands in for a station call the record does not give.)
+  if (h.call[0] == '\0' && first.stationCall[0] != '\0') Copy(h.call, TextOf(first.stationCall));
+  // The own station's values as the header lacks them, as ADIF's reader
+  // takes them from the records of a log without a header.
+  for (std::size_t i = 0; i < first.fields.Size(); ++i)
+    if (const int index = FieldIndex(first.fields.Name(i)); index > 0)
+      TakeOwnStationField(h, index, first.fields.ValueAt(i));
 }
 
 }  // namespace tarvune

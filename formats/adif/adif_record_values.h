@@ -39,9 +39,11 @@ void RetakeRecordValues(QsoRecord& q, ContestId logContest);
 void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value);
 
 // What the log's first record gives a header without it: the contest its
-// CONTEST_ID names (and the mode that name says) and the station's call.
-// The first record's values are taken again when the log's contest so
-// found says where its exchange stands.
+// CONTEST_ID names (and the mode that name says), the station's call, and
+// the own station's grid, state or section and zone (MY_GRIDSQUARE,
+// MY_STATE, MY_ARRL_SECT, MY_CQ_ZONE; MY_ITU_ZONE in IARU). The first
+// record's values are taken again when the log's contest so found says
+// where its exchange stands.
 void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first);
 
 }  // namespace tarvune
