@@ -89,7 +89,6 @@ class AdifFile : public LogFile {
   std::size_t Utf8Extension(std::size_t at, std::string_view value, long length) const;
   void ApplyField(QsoRecord& q, int index);
   void FieldSwitch(QsoRecord& q, int index, const char* v, std::string_view value);
-  void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
   // Reads the header's fields up to <eoh>; false when a record's end or the
   // input's end comes first.
@@ -108,8 +107,8 @@ class AdifFile : public LogFile {
   void SettleBand(QsoRecord& q);
   // The header field just read: into header.adifFields as it stands (an
   // APP_TARVUNE_CAB_ field into header.cabrilloTags), and the header's
-  // values it gives.
-  void KeepHeaderField(int index);
+  // values it gives (KeepAdifHeaderField).
+  void KeepHeaderField();
 
   void WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(AdifRecordText& out, const QsoRecord& q);

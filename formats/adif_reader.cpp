@@ -209,21 +209,14 @@ bool PlainAreaWord(const char* text, std::size_t n) {
 }
 
 // A CONTEST_ID: the contest and the mode its name says, packed as
-// contest | mode << 8; the old short names read too.
+// contest | mode << 8.
 uint16_t ContestCodeOf(std::string_view value) {
-  const NamedContest named = ContestForName(value);
-  if (named.contest != kNoContest) return static_cast<uint16_t>(named.contest | named.mode << 8);
-  return OldAdifContestOf(value);
+  const NamedContest named = AdifContestOf(value);
+  return static_cast<uint16_t>(named.contest | named.mode << 8);
 }
 
 uint16_t BandCodeOf(std::string_view value) { return AdifBandOf(value); }
 uint16_t ModeCodeOf(std::string_view value) { return AdifModeOf(value).Packed(); }
-
-// LogHeader.category -> entry category name ("" where ADIF has none).
-constexpr std::array<std::string_view, 11> kCategoryNames{
-    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
-    "Limited Multi", "Single Op Single Band"};
-constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
 
 template <std::size_t N>
 std::string_view FieldText(const char (&field)[N]) {
@@ -409,7 +402,7 @@ bool AdifFile::ReadHeaderFields() {
       case FieldResult::kField:
         if (keepSeen_ && fieldIsReal_)
           seenFields_.push_back({index, fieldName_, fieldType_, std::string(value_.data(), valueLength_)});
-        KeepHeaderField(index);
+        KeepHeaderField();
         break;
       case FieldResult::kEndOfHeader: return true;
       case FieldResult::kEndOfRecord:
@@ -443,78 +436,8 @@ AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
   return headerEnd_;
 }
 
-void AdifFile::KeepHeaderField(int index) {
-  if (!fieldIsReal_) return;
-  const std::string_view name(fieldName_), value(value_.data(), valueLength_);
-  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
-  if (name.size() > kCabPrefix.size() && FieldList::SameName(name.substr(0, kCabPrefix.size()), kCabPrefix)) {
-    // A Cabrillo header tag this program carried in ADIF: the tag again.
-    const std::string_view tag = name.substr(kCabPrefix.size());
-    header.cabrilloTags.Add(tag, value);
-    if (header.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) CopyText(header.call, value);
-    return;
-  }
-  header.adifFields.Add(name, value, fieldType_);
-  // The header's values this program wrote as APP_TARVUNE_<NAME> (and
-  // before that under the names themselves).
-  if (index < 0 && name.size() > kOwnPrefix.size() && FieldList::SameName(name.substr(0, kOwnPrefix.size()), kOwnPrefix)) {
-    const std::string_view own = name.substr(kOwnPrefix.size());
-    if (own.size() <= 19) index = FieldIndex(own);
-  }
-  ApplyHeaderField(index);
-}
-
-// The header fields the converter writes, and those of the own station.
-void AdifFile::ApplyHeaderField(int index) {
-  const std::string_view value(value_.data(), valueLength_);
-  switch (index) {
-    case kCall: CopyText(header.call, value); break;
-    case kContestIdField: {
-      const uint16_t code = ContestCodeOf(value);
-      header.contest = static_cast<ContestId>(code & 0xff);
-      if (header.mode == kNoMode) header.mode = static_cast<ModeNumber>(code >> 8);
-      break;
-    }
-    case kMode: {
-      const AdifModeCode code = AdifModeOf(value);
-      header.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
-      break;
-    }
-    case kYearField: CopyText(header.year, value); break;
-    case kName: CopyText(header.name, value); break;
-    case kClub: CopyText(header.club, value); break;
-    case kZoneField:
-      // A CQ or an ITU zone; another number is none.
-      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) header.zone = zone.value;
-      break;
-    case kGridsquare:
-    case kMyGridsquare: CopyText(header.grid, value); break;
-    case kArrlSect:
-    case kMyArrlSect: CopyText(header.ownSection, value); break;
-    case kPrec:
-    case kPrecedence: header.ownPrecedence = static_cast<uint8_t>(value.empty() ? 0 : value[0]); break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
-        header.ownCheck = static_cast<uint8_t>(check.value);
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
-        header.ownPrecedence = static_cast<uint8_t>(count.value);
-      break;
-    case kPowerCat:
-      for (std::size_t i = 1; i < kPowerNames.size(); ++i)
-        if (EqualsNoCase(value, kPowerNames[i])) header.power = static_cast<uint8_t>(i);
-      break;
-    case kCategoryField:
-      if (value.size() == 1) {
-        header.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
-        break;
-      }
-      for (std::size_t i = 0; i < kCategoryNames.size(); ++i)
-        if (!kCategoryNames[i].empty() && EqualsNoCase(value, kCategoryNames[i])) header.category = static_cast<uint8_t>(i);
-      break;
-    default: break;
-  }
+void AdifFile::KeepHeaderField() {
+  if (fieldIsReal_) KeepAdifHeaderField(header, fieldName_, fieldType_, std::string_view(value_.data(), valueLength_));
 }
 
 // ---------------------------------------------------------------- reading

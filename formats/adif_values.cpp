@@ -1,6 +1,7 @@
 #include "formats/adif_values.h"
 
 #include "logfile/bands.h"
+#include "logfile/contest_names.h"
 #include "logfile/read_problem.h"
 #include "logfile/text.h"
 
@@ -13,7 +14,45 @@ constexpr bool ExchangeIsPower(ContestId contest) { return contest == kARRLDX; }
 
 bool LetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+template <std::size_t N>
+void CopyInto(char (&to)[N], std::string_view from) {
+  CopyText(to, from.data(), from.size());
+}
+
+// The names of the ADIF field table (kAdifFieldNames) in a small open hash
+// by length and first, middle and last letters (case ignored): every field
+// of every record is looked up.
+constexpr unsigned Fold(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+constexpr std::size_t kSlots = 128;
+constexpr std::size_t Hash(std::string_view name) {
+  if (name.empty()) return 0;
+  return (name.size() * 31 + Fold(name.front()) * 7 + Fold(name.back()) * 3 + Fold(name[name.size() / 2])) % kSlots;
+}
+constexpr std::array<int8_t, kSlots> kNameSlots = [] {
+  std::array<int8_t, kSlots> slots{};
+  for (int8_t& s : slots) s = -1;
+  for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i) {
+    std::size_t h = Hash(kAdifFieldNames[i]);
+    while (slots[h] != -1) h = (h + 1) % kSlots;
+    slots[h] = static_cast<int8_t>(i);
+  }
+  return slots;
+}();
 }  // namespace
+
+NamedContest AdifContestOf(std::string_view value) {
+  NamedContest named = ContestForName(value);
+  if (named.contest == kNoContest) named.contest = OldAdifContestOf(value);
+  return named;
+}
+
+int AdifFieldIndex(std::string_view name) {
+  if (name.size() > kLongestAdifFieldName) return -1;
+  for (std::size_t h = Hash(name); kNameSlots[h] != -1; h = (h + 1) % kSlots)
+    if (FieldList::SameName(name, kAdifFieldNames[static_cast<std::size_t>(kNameSlots[h])])) return kNameSlots[h];
+  return -1;
+}
+
 
 Reading<std::string_view> ReadReceivedPower(std::string_view text, ContestId contest) {
   using R = Reading<std::string_view>;
@@ -134,6 +173,77 @@ std::string GivenTwiceText(int field, std::string_view first, std::string_view s
   std::string name(kAdifFieldNames[static_cast<std::size_t>(field)]);
   for (char& c : name) c = UpperAscii(c);
   return name + " given twice (" + Quoted(first) + ", " + Quoted(second) + ")";
+}
+
+void KeepAdifHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value) {
+  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
+  if (name.size() > kCabPrefix.size() && StartsWithNoCase(name, kCabPrefix)) {
+    // A Cabrillo header tag this program carried in ADIF: the tag again.
+    const std::string_view tag = name.substr(kCabPrefix.size());
+    h.cabrilloTags.Add(tag, value);
+    if (h.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) CopyInto(h.call, value);
+    return;
+  }
+  h.adifFields.Add(name, value, type);
+  int index = AdifFieldIndex(name);
+  if (index < 0 && name.size() > kOwnPrefix.size() && StartsWithNoCase(name, kOwnPrefix))
+    index = AdifFieldIndex(name.substr(kOwnPrefix.size()));
+  switch (index) {
+    case kCall: CopyInto(h.call, value); break;
+    case kContestIdField: {
+      const NamedContest named = AdifContestOf(value);
+      h.contest = named.contest;
+      if (h.mode == kNoMode) h.mode = named.mode;
+      break;
+    }
+    case kMode: {
+      const AdifModeCode code = AdifModeOf(value);
+      h.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
+      break;
+    }
+    case kYearField: CopyInto(h.year, value); break;
+    case kName: CopyInto(h.name, value); break;
+    case kClub: CopyInto(h.club, value); break;
+    case kZoneField:
+      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) h.zone = zone.value;
+      break;
+    case kGridsquare:
+    case kMyGridsquare: CopyInto(h.grid, value); break;
+    case kArrlSect:
+    case kMyArrlSect: CopyInto(h.ownSection, value); break;
+    case kPrec:
+    case kPrecedence:
+      if (const Reading<char> precedence = ReadPrecedence(value); precedence.Valid())
+        h.ownPrecedence = static_cast<uint8_t>(precedence.value);
+      break;
+    case kCheck:
+      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
+        h.ownCheck = static_cast<uint8_t>(check.value);
+      break;
+    case kTxCount:
+      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
+        h.ownPrecedence = static_cast<uint8_t>(count.value);
+      break;
+    case kPowerCat: {
+      constexpr std::string_view kPowers[] = {"", "QRP", "Low", "High"};
+      for (uint8_t i = 1; i < 4; ++i)
+        if (EqualsNoCase(value, kPowers[i])) h.power = i;
+      break;
+    }
+    case kCategoryField: {
+      if (value.size() == 1) {
+        h.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
+        break;
+      }
+      constexpr std::string_view kCategories[] = {"Single Op",   "Single Op Unlimited", "Multi Single", "Multi Two",
+                                                  "Multi Multi", "",                    "",             "",
+                                                  "Rover",       "Limited Multi",       "Single Op Single Band"};
+      for (uint8_t i = 0; i < std::size(kCategories); ++i)
+        if (!kCategories[i].empty() && EqualsNoCase(value, kCategories[i])) h.category = i;
+      break;
+    }
+    default: break;
+  }
 }
 
 }  // namespace tarvune

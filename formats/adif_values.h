@@ -13,12 +13,28 @@
 #include <string_view>
 
 #include "formats/adif_fields.h"
+#include "logfile/contest_names.h"
 #include "logfile/contests.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 #include "logfile/value_reading.h"
 
 namespace tarvune {
+
+// The field of the table (kAdifFieldNames) a name is, letter case
+// ignored; -1 for a name the table lacks.
+int AdifFieldIndex(std::string_view name);
+
+// A CONTEST_ID: the contest and the mode its name says; the old short
+// names read too.
+NamedContest AdifContestOf(std::string_view value);
+
+// Keeps a header field as read: an APP_TARVUNE_CAB_<TAG> field (a Cabrillo
+// header tag carried in ADIF) as the tag in h.cabrilloTags, any other in
+// h.adifFields; and the header values it gives (the log's call, contest,
+// mode and own exchange; the names this program writes as APP_TARVUNE_<NAME>
+// too). A value that is invalid (a precedence, a check, a zone) gives none.
+void KeepAdifHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value);
 
 // For each contest, the fields that give its exchange, the standard ones
 // first: the first of them that the record holds and whose value may be an

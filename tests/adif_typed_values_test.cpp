@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/adif/adx_file.h"
@@ -51,10 +52,12 @@ std::string TypedValues(const QsoRecord& q) {
 // The header's values a log of records alone gives (the contest, the
 // station's call, the own station's grid, section and zone).
 std::string HeaderValues(const LogHeader& h) {
-  char numbers[96];
-  std::snprintf(numbers, sizeof numbers, "contest=%u mode=%u zone=%u\n", h.contest, h.mode, h.zone);
-  return "header: call=" + Text(h.call) + "\ngrid=" + Text(h.grid) + "\nownSection=" + Text(h.ownSection) + "\n" +
-         numbers;
+  char numbers[160];
+  std::snprintf(numbers, sizeof numbers,
+                "contest=%u mode=%u zone=%u category=%u power=%u ownPrecedence=%u ownCheck=%u\n", h.contest, h.mode,
+                h.zone, h.category, h.power, h.ownPrecedence, h.ownCheck);
+  return "header: call=" + Text(h.call) + "\ngrid=" + Text(h.grid) + "\nownSection=" + Text(h.ownSection) +
+         "\nname=" + Text(h.name) + "\nclub=" + Text(h.club) + "\nyear=" + Text(h.year) + "\n" + numbers;
 }
 
 std::vector<std::string> ReadAll(LogFile& in, const std::string& path, const std::string& option,
@@ -83,6 +86,9 @@ struct LogCase {
   const char* name;
   std::string option;  // the contest, as the readers are told it
   std::vector<std::vector<std::pair<std::string, std::string>>> records;
+  // Fields of the log's header (beside ADIF_VER), which ADX and JSON carry
+  // and a table has no place for.
+  std::vector<std::pair<std::string, std::string>> header = {};
 };
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -149,6 +155,24 @@ const std::vector<LogCase>& Cases() {
        "",
        {Qso({{"STATION_CALLSIGN", "W1 XYZ"}, {"OPERATOR", "W1XYZ"}, {"MY_ARRL_SECT", "CT"}, {"MY_CQ_ZONE", "50"}})}},
       {"IARU own zone", "", {Qso({{"CONTEST_ID", "IARU-HF"}, {"MY_ITU_ZONE", "8"}, {"ITUZ", "28"}})}},
+      {"header",
+       "",
+       {Qso({{"STX", "1"}, {"SRX", "5"}, {"PRECEDENCE", "A"}, {"CHECK", "71"}, {"ARRL_SECT", "CT"}})},
+       {{"CONTEST_ID", "ARRL-SS-CW"},
+        {"APP_TARVUNE_NAME", "JOHN"},
+        {"APP_TARVUNE_CLUB", "YCCC"},
+        {"APP_TARVUNE_YEAR", "2024"},
+        {"APP_TARVUNE_PRECEDENCE", "QRP"},
+        {"APP_TARVUNE_CHECK", "71"},
+        {"APP_TARVUNE_ARRL_SECT", "CT"},
+        {"APP_TARVUNE_POWER_CAT", "Low"},
+        {"APP_TARVUNE_CATEGORY", "Single Op"},
+        {"MY_GRIDSQUARE", "FN31"},
+        {"APP_TARVUNE_CAB_CALLSIGN", "W1XYZ"}}},
+      {"header of Field Day",
+       "",
+       {Qso({{"CLASS", "2A"}})},
+       {{"CONTEST_ID", "ARRL-FD"}, {"APP_TARVUNE_TX_COUNT", "2"}, {"APP_TARVUNE_CATEGORY", "A"}, {"APP_TARVUNE_ZONE", "91"}}},
       {"Field Day",
        "-cFD",
        {Qso({{"CLASS", "3A"}, {"ARRL_SECT", "CT"}}), Qso({{"CLASS", "3"}}), Qso({{"CLASS", "A"}}),
@@ -170,7 +194,9 @@ TEST(AdifTypedValues, EveryFormatOfAdifFieldsGivesTheAdifReadersValues) {
   };
   for (const LogCase& c : Cases()) {
     testutil::TempDir dir;
-    std::string adif = "Typed values\r\n<ADIF_VER:5>3.1.4 <EOH>\r\n";
+    std::string adif = "Typed values\r\n<ADIF_VER:5>3.1.4 ";
+    for (const auto& [name, value] : c.header) adif += "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+    adif += "<EOH>\r\n";
     for (const auto& r : c.records) adif += Record(r);
     testutil::WriteFile(dir / "in.adi", adif);
     std::string problem;
@@ -186,7 +212,10 @@ TEST(AdifTypedValues, EveryFormatOfAdifFieldsGivesTheAdifReadersValues) {
       const std::vector<std::string> got = ReadAll(*in, dir / out, c.option, problem);
       EXPECT_EQ(problem, "") << c.name << " " << f.extension;
       ASSERT_EQ(got.size(), expected.size()) << c.name << " " << f.extension;
-      for (std::size_t i = 0; i < got.size(); ++i)
+      // A table has no header: the header's values it gives come from the
+      // first record alone.
+      const bool table = std::string_view(f.extension) == "csv" || std::string_view(f.extension) == "tsv";
+      for (std::size_t i = 0; i < got.size() - (table && !c.header.empty() ? 1 : 0); ++i)
         EXPECT_EQ(got[i], expected[i]) << c.name << ", " << f.extension << ", "
                                        << (i < c.records.size() ? "record " + std::to_string(i + 1) + ": " +
                                                                       Record(c.records[i])

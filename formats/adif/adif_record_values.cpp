@@ -17,32 +17,6 @@ namespace tarvune {
 
 namespace {
 
-// The names of the ADIF field table (kAdifFieldNames) in a small open hash
-// by length and first, middle and last letters (case ignored): every field
-// of every record is looked up.
-constexpr unsigned Fold(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
-constexpr std::size_t kSlots = 128;
-constexpr std::size_t Hash(std::string_view name) {
-  if (name.empty()) return 0;
-  return (name.size() * 31 + Fold(name.front()) * 7 + Fold(name.back()) * 3 + Fold(name[name.size() / 2])) % kSlots;
-}
-constexpr std::array<int8_t, kSlots> kNameSlots = [] {
-  std::array<int8_t, kSlots> slots{};
-  for (int8_t& s : slots) s = -1;
-  for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i) {
-    std::size_t h = Hash(kAdifFieldNames[i]);
-    while (slots[h] != -1) h = (h + 1) % kSlots;
-    slots[h] = static_cast<int8_t>(i);
-  }
-  return slots;
-}();
-int FieldIndex(std::string_view name) {
-  if (name.size() > kLongestAdifFieldName) return -1;
-  for (std::size_t h = Hash(name); kNameSlots[h] != -1; h = (h + 1) % kSlots)
-    if (FieldList::SameName(name, kAdifFieldNames[static_cast<std::size_t>(kNameSlots[h])])) return kNameSlots[h];
-  return -1;
-}
-
 template <std::size_t N>
 void Copy(char (&to)[N], std::string_view from) {
   CopyText(to, from.data(), from.size());
@@ -57,14 +31,6 @@ template <class T>
 bool Took(QsoRecord& q, const Reading<T>& r, uint32_t kind) {
   if (r.Invalid()) q.MarkInvalid(kind);
   return r.Valid();
-}
-
-// A CONTEST_ID: the contest and the mode its name says; the old short
-// names read too.
-NamedContest ContestOf(std::string_view value) {
-  NamedContest named = ContestForName(value);
-  if (named.contest == kNoContest) named.contest = OldAdifContestOf(value);
-  return named;
 }
 
 // What a record's fields gave, before its time, band and mode are settled.
@@ -170,7 +136,7 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kPrefecture:
       Copy(q.exchange, v);
       break;
-    case kContestIdField: q.contest = ContestOf(v).contest; break;
+    case kContestIdField: q.contest = AdifContestOf(v).contest; break;
     case kStx:
     case kSrx:
       if (const Reading<int32_t> serial = ReadSerial(v); Took(q, serial, kValueSerial))
@@ -307,7 +273,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest) {
   Gathered g;
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const int index = FieldIndex(q.fields.Name(i));
+    const int index = AdifFieldIndex(q.fields.Name(i));
     if (index <= 0) continue;
     const std::string_view value = q.fields.ValueAt(i);
     if (const uint8_t once = AdifOnceBit(index); once != 0) {
@@ -347,81 +313,10 @@ void RetakeRecordValues(QsoRecord& q, ContestId logContest) {
   SetRecordValues(q, logContest);
 }
 
-void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value) {
-  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
-  if (name.size() > kCabPrefix.size() && StartsWithNoCase(name, kCabPrefix)) {
-    // A Cabrillo header tag this program carried in ADIF: the tag again.
-    const std::string_view tag = name.substr(kCabPrefix.size());
-    h.cabrilloTags.Add(tag, value);
-    if (h.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) Copy(h.call, value);
-    return;
-  }
-  h.adifFields.Add(name, value, type);
-  int index = FieldIndex(name);
-  if (index < 0 && name.size() > kOwnPrefix.size() && StartsWithNoCase(name, kOwnPrefix))
-    index = FieldIndex(name.substr(kOwnPrefix.size()));
-  switch (index) {
-    case kCall: Copy(h.call, value); break;
-    case kContestIdField: {
-      const NamedContest named = ContestOf(value);
-      h.contest = named.contest;
-      if (h.mode == kNoMode) h.mode = named.mode;
-      break;
-    }
-    case kMode: {
-      const AdifModeCode code = AdifModeOf(value);
-      h.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
-      break;
-    }
-    case kYearField: Copy(h.year, value); break;
-    case kName: Copy(h.name, value); break;
-    case kClub: Copy(h.club, value); break;
-    case kZoneField:
-      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) h.zone = zone.value;
-      break;
-    case kGridsquare:
-    case kMyGridsquare: Copy(h.grid, value); break;
-    case kArrlSect:
-    case kMyArrlSect: Copy(h.ownSection, value); break;
-    case kPrec:
-    case kPrecedence:
-      if (const Reading<char> precedence = ReadPrecedence(value); precedence.Valid())
-        h.ownPrecedence = static_cast<uint8_t>(precedence.value);
-      break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
-        h.ownCheck = static_cast<uint8_t>(check.value);
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
-        h.ownPrecedence = static_cast<uint8_t>(count.value);
-      break;
-    case kPowerCat: {
-      constexpr std::string_view kPowers[] = {"", "QRP", "Low", "High"};
-      for (uint8_t i = 1; i < 4; ++i)
-        if (EqualsNoCase(value, kPowers[i])) h.power = i;
-      break;
-    }
-    case kCategoryField: {
-      if (value.size() == 1) {
-        h.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
-        break;
-      }
-      constexpr std::string_view kCategories[] = {"Single Op",   "Single Op Unlimited", "Multi Single", "Multi Two",
-                                                  "Multi Multi", "",                    "",             "",
-                                                  "Rover",       "Limited Multi",       "Single Op Single Band"};
-      for (uint8_t i = 0; i < std::size(kCategories); ++i)
-        if (!kCategories[i].empty() && EqualsNoCase(value, kCategories[i])) h.category = i;
-      break;
-    }
-    default: break;
-  }
-}
-
 void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first) {
   if (h.contest == kNoContest && first.contest != kNoContest) {
     h.contest = first.contest;
-    if (h.mode == kNoMode) h.mode = ContestOf(first.fields.Value("CONTEST_ID")).mode;
+    if (h.mode == kNoMode) h.mode = AdifContestOf(first.fields.Value("CONTEST_ID")).mode;
     RetakeRecordValues(first, h.contest);
   }
   // (The operator stands in for a station call the record does not give.)
@@ -429,7 +324,7 @@ void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first) {
   // The own station's values as the header lacks them, as ADIF's reader
   // takes them from the records of a log without a header.
   for (std::size_t i = 0; i < first.fields.Size(); ++i)
-    if (const int index = FieldIndex(first.fields.Name(i)); index > 0)
+    if (const int index = AdifFieldIndex(first.fields.Name(i)); index > 0)
       TakeOwnStationField(h, index, first.fields.ValueAt(i));
 }
 

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "formats/adif_values.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 
@@ -30,13 +31,6 @@ void SetRecordValues(QsoRecord& q, ContestId logContest);
 // the log's contest was known (the -c option is given after the file is
 // opened; the first record may name the contest of the records after it).
 void RetakeRecordValues(QsoRecord& q, ContestId logContest);
-
-// Keeps a header field as read: an APP_TARVUNE_CAB_<TAG> field (a Cabrillo
-// header tag carried in ADIF) as the tag in h.cabrilloTags, any other in
-// h.adifFields; and the header values it gives (the log's call, contest,
-// mode and own exchange; the names this program writes as APP_TARVUNE_<NAME>
-// too).
-void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value);
 
 // What the log's first record gives a header without it: the contest its
 // CONTEST_ID names (and the mode that name says), the station's call, and

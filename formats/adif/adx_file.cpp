@@ -91,7 +91,7 @@ struct AdxFile::Parse {
     inField = false;
     if (inHeader) {
       value.append(userdefValues);
-      KeepHeaderField(file->header, name, type, value);
+      KeepAdifHeaderField(file->header, name, type, value);
     } else {
       record->fields.Add(name, value, type);
     }

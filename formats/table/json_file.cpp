@@ -56,7 +56,7 @@ struct JsonFile::Parse {
       // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
       const std::string_view field(key);
       const std::size_t colon = field.find(':');
-      KeepHeaderField(file->header, field.substr(0, colon),
+      KeepAdifHeaderField(file->header, field.substr(0, colon),
                       colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
     }
     return 1;
