@@ -1,10 +1,12 @@
 // What the fields of an ADIF record give beyond the reading of each one
 // alone: which of them is the contest's exchange, what a received and a
-// sent power are, and what a field given twice means. The ADIF reader and
-// the readers of the logs whose records are ADIF fields by name (ADX, CSV,
-// TSV, JSON: formats/adif/adif_record_values.h) both take the record's
-// typed values by these rules, so that one record gives the same values in
-// every one of those formats.
+// sent power are, what a field given twice means, the band of BAND and
+// FREQ together, the own station's values in a record, and what the
+// header's fields give. The ADIF reader and the readers of the logs whose
+// records are ADIF fields by name (ADX, CSV, TSV, JSON:
+// formats/adif/adif_record_values.h) both take the typed values by these
+// rules, so that one log gives the same values in every one of those
+// formats.
 #pragma once
 
 #include <array>
