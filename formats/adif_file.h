@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/adif_fields.h"
 #include "logfile/log_file.h"
 #include "logfile/text.h"
 #include "refdata/reference_tables.h"
@@ -88,7 +89,6 @@ class AdifFile : public LogFile {
   std::size_t Utf8Extension(std::size_t at, std::string_view value, long length) const;
   void ApplyField(QsoRecord& q, int index);
   void FieldSwitch(QsoRecord& q, int index, const char* v, std::string_view value);
-  void ApplyHeaderField(int index);
   FieldResult ReadPlainFields(QsoRecord& q);
   // Reads the header's fields up to <eoh>; false when a record's end or the
   // input's end comes first.
@@ -107,8 +107,8 @@ class AdifFile : public LogFile {
   void SettleBand(QsoRecord& q);
   // The header field just read: into header.adifFields as it stands (an
   // APP_TARVUNE_CAB_ field into header.cabrilloTags), and the header's
-  // values it gives.
-  void KeepHeaderField(int index);
+  // values it gives (KeepAdifHeaderField).
+  void KeepHeaderField();
 
   void WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country);
   void WriteGeneralFields(AdifRecordText& out, const QsoRecord& q);
@@ -177,6 +177,24 @@ class AdifFile : public LogFile {
     kSlotState, kSlotVeProv, kSlotArrlSect, kSlotQth, kSlotSrxString, kSlotGrid, kSlotIota, kSlotPrefecture,
     kSlotRxPwr, kSlotComment, kSlotSrx, kSlotRcv, kSlotCount
   };
+  // The slot of each field that may give a contest's exchange
+  // (kAdifExchangeSources); -1 for any other field.
+  static constexpr int SlotOfSource(AdifField field) {
+    switch (field) {
+      case kState: return kSlotState;
+      case kVeProv: return kSlotVeProv;
+      case kArrlSect: return kSlotArrlSect;
+      case kQth: return kSlotQth;
+      case kSrxString: return kSlotSrxString;
+      case kGridsquare: return kSlotGrid;
+      case kIota: return kSlotIota;
+      case kPrefecture: return kSlotPrefecture;
+      case kRxPwr: return kSlotRxPwr;
+      case kComment: return kSlotComment;
+      case kSrx: return kSlotSrx;
+      default: return -1;
+    }
+  }
   struct RecordParse {
     WorkTime start{}, end{};
     // A valid QSO_DATE, TIME_ON and TIME_OFF were read (an invalid one
@@ -184,6 +202,8 @@ class AdifFile : public LogFile {
     bool haveDate = false, haveTimeOn = false, haveTimeOff = false, haveMode = false;
     // A BAND, a FREQ or a STATION_CALLSIGN was given, valid or not.
     bool bandGiven = false, freqGiven = false, stationGiven = false;
+    // An RX_PWR that is no ADIF Number was given.
+    bool rxPwrNoNumber = false;
     uint16_t modeCode = 0;
     ModeNumber contestMode = kNoMode;
     // The fields that a record gives once (kOnce... bits) that were met.
@@ -200,7 +220,7 @@ class AdifFile : public LogFile {
       start = {};
       end = {};
       haveDate = haveTimeOn = haveTimeOff = haveMode = false;
-      bandGiven = freqGiven = stationGiven = false;
+      bandGiven = freqGiven = stationGiven = rxPwrNoNumber = false;
       modeCode = 0;
       contestMode = kNoMode;
       seen = 0;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "formats/adif_fields.h"
+#include "formats/adif_values.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
@@ -176,24 +177,6 @@ bool EightDigits(const char* text) {
 
 int TwoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
-// The fields a record gives once (QSO_DATE, TIME_ON, BAND, FREQ, CALL,
-// STATION_CALLSIGN), as bits of RecordParse::seen: a second one with
-// another value makes the value invalid.
-enum OnceBit : uint8_t {
-  kOnceDate = 1, kOnceTime = 2, kOnceBand = 4, kOnceFreq = 8, kOnceCall = 16, kOnceStation = 32
-};
-uint8_t OnceBitOf(int index) {
-  switch (index) {
-    case kQsoDate: return kOnceDate;
-    case kTimeOn: return kOnceTime;
-    case kBand: return kOnceBand;
-    case kFreq: return kOnceFreq;
-    case kCall: return kOnceCall;
-    case kStationCallsign: return kOnceStation;
-    default: return 0;
-  }
-}
-
 // The characters of a call sign: letters 1, digits 2, '/' 4, others 0.
 constexpr std::array<uint8_t, 256> kCallClass = [] {
   std::array<uint8_t, 256> t{};
@@ -225,37 +208,15 @@ bool PlainAreaWord(const char* text, std::size_t n) {
   return true;
 }
 
-// The band a BAND value names: ADIF's enumeration and the names this
-// program wrote before (35cm, SAT...).
-Reading<BandNumber> ReadBandName(std::string_view text) {
-  if (text.empty()) return Reading<BandNumber>::None();
-  if (const BandNumber band = AdifBandOf(text)) return Reading<BandNumber>::Of(band);
-  return Reading<BandNumber>::Bad({});
-}
-
-// The name of a field of the table in capitals, as messages give it.
-std::string UpperName(int index) {
-  std::string name(kFieldNames[static_cast<std::size_t>(index)]);
-  for (char& c : name) c = UpperAscii(c);
-  return name;
-}
-
 // A CONTEST_ID: the contest and the mode its name says, packed as
-// contest | mode << 8; the old short names read too.
+// contest | mode << 8.
 uint16_t ContestCodeOf(std::string_view value) {
-  const NamedContest named = ContestForName(value);
-  if (named.contest != kNoContest) return static_cast<uint16_t>(named.contest | named.mode << 8);
-  return OldAdifContestOf(value);
+  const NamedContest named = AdifContestOf(value);
+  return static_cast<uint16_t>(named.contest | named.mode << 8);
 }
 
 uint16_t BandCodeOf(std::string_view value) { return AdifBandOf(value); }
 uint16_t ModeCodeOf(std::string_view value) { return AdifModeOf(value).Packed(); }
-
-// LogHeader.category -> entry category name ("" where ADIF has none).
-constexpr std::array<std::string_view, 11> kCategoryNames{
-    "Single Op", "Single Op Unlimited", "Multi Single", "Multi Two", "Multi Multi", "", "", "", "Rover",
-    "Limited Multi", "Single Op Single Band"};
-constexpr std::array<std::string_view, 4> kPowerNames{"", "QRP", "Low", "High"};
 
 template <std::size_t N>
 std::string_view FieldText(const char (&field)[N]) {
@@ -275,24 +236,6 @@ template <class T>
 bool Took(QsoRecord& q, const Reading<T>& reading, uint32_t kind) {
   if (reading.Invalid()) q.MarkInvalid(kind);
   return reading.Valid();
-}
-
-// Field Day: transmitters and class, as "3A". In CLASS a last character
-// that is no letter is a digit of the transmitters ("3": no class given);
-// the old RCV field always ends in the class's place.
-enum class ClassField { kClass, kRcv };
-void SetFieldDayClass(QsoRecord& q, std::string_view value, ClassField field) {
-  if (value.empty()) return;
-  const char last = value.back();
-  const bool letter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
-  if (letter) q.check = static_cast<uint8_t>(last);
-  if (letter || field == ClassField::kRcv) value.remove_suffix(1);
-  if (value.empty()) {
-    q.precedence = 0;  // a class without its transmitters
-    return;
-  }
-  if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
-    q.precedence = static_cast<uint8_t>(count.value);
 }
 
 // UTF-8: a length may count bytes (as ADIF says) or characters (as some
@@ -438,6 +381,9 @@ int AdifFile::Open(const char* name, unsigned mode) {
     if (header.contest == kNoContest && pending_->contest != kNoContest) {
       header.contest = pending_->contest;
       if (header.mode == kNoMode) header.mode = rec_.contestMode;
+      // The own zone of IARU, which the record gave before its contest
+      // was known.
+      TakeOwnStationField(header, kMyItuZone, pending_->fields.Value("MY_ITU_ZONE"));
     }
     if (header.call[0] == '\0') {
       if (pending_->stationCall[0] != '\0') CopyText(header.call, FieldText(pending_->stationCall));
@@ -456,7 +402,7 @@ bool AdifFile::ReadHeaderFields() {
       case FieldResult::kField:
         if (keepSeen_ && fieldIsReal_)
           seenFields_.push_back({index, fieldName_, fieldType_, std::string(value_.data(), valueLength_)});
-        KeepHeaderField(index);
+        KeepHeaderField();
         break;
       case FieldResult::kEndOfHeader: return true;
       case FieldResult::kEndOfRecord:
@@ -490,78 +436,8 @@ AdifFile::FieldResult AdifFile::RecordFromSeenFields(QsoRecord& q) {
   return headerEnd_;
 }
 
-void AdifFile::KeepHeaderField(int index) {
-  if (!fieldIsReal_) return;
-  const std::string_view name(fieldName_), value(value_.data(), valueLength_);
-  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
-  if (name.size() > kCabPrefix.size() && FieldList::SameName(name.substr(0, kCabPrefix.size()), kCabPrefix)) {
-    // A Cabrillo header tag this program carried in ADIF: the tag again.
-    const std::string_view tag = name.substr(kCabPrefix.size());
-    header.cabrilloTags.Add(tag, value);
-    if (header.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) CopyText(header.call, value);
-    return;
-  }
-  header.adifFields.Add(name, value, fieldType_);
-  // The header's values this program wrote as APP_TARVUNE_<NAME> (and
-  // before that under the names themselves).
-  if (index < 0 && name.size() > kOwnPrefix.size() && FieldList::SameName(name.substr(0, kOwnPrefix.size()), kOwnPrefix)) {
-    const std::string_view own = name.substr(kOwnPrefix.size());
-    if (own.size() <= 19) index = FieldIndex(own);
-  }
-  ApplyHeaderField(index);
-}
-
-// The header fields the converter writes, and those of the own station.
-void AdifFile::ApplyHeaderField(int index) {
-  const std::string_view value(value_.data(), valueLength_);
-  switch (index) {
-    case kCall: CopyText(header.call, value); break;
-    case kContestIdField: {
-      const uint16_t code = ContestCodeOf(value);
-      header.contest = static_cast<ContestId>(code & 0xff);
-      if (header.mode == kNoMode) header.mode = static_cast<ModeNumber>(code >> 8);
-      break;
-    }
-    case kMode: {
-      const AdifModeCode code = AdifModeOf(value);
-      header.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
-      break;
-    }
-    case kYearField: CopyText(header.year, value); break;
-    case kName: CopyText(header.name, value); break;
-    case kClub: CopyText(header.club, value); break;
-    case kZoneField:
-      // A CQ or an ITU zone; another number is none.
-      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) header.zone = zone.value;
-      break;
-    case kGridsquare:
-    case kMyGridsquare: CopyText(header.grid, value); break;
-    case kArrlSect:
-    case kMyArrlSect: CopyText(header.ownSection, value); break;
-    case kPrec:
-    case kPrecedence: header.ownPrecedence = static_cast<uint8_t>(value.empty() ? 0 : value[0]); break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
-        header.ownCheck = static_cast<uint8_t>(check.value);
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
-        header.ownPrecedence = static_cast<uint8_t>(count.value);
-      break;
-    case kPowerCat:
-      for (std::size_t i = 1; i < kPowerNames.size(); ++i)
-        if (EqualsNoCase(value, kPowerNames[i])) header.power = static_cast<uint8_t>(i);
-      break;
-    case kCategoryField:
-      if (value.size() == 1) {
-        header.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
-        break;
-      }
-      for (std::size_t i = 0; i < kCategoryNames.size(); ++i)
-        if (!kCategoryNames[i].empty() && EqualsNoCase(value, kCategoryNames[i])) header.category = static_cast<uint8_t>(i);
-      break;
-    default: break;
-  }
+void AdifFile::KeepHeaderField() {
+  if (fieldIsReal_) KeepAdifHeaderField(header, fieldName_, fieldType_, std::string_view(value_.data(), valueLength_));
 }
 
 // ---------------------------------------------------------------- reading
@@ -1200,7 +1076,7 @@ void AdifFile::ApplyField(QsoRecord& q, int index) {
 // (a writer compares the member with the field and names the change). The
 // field itself is in the record's fields as read.
 void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_view value) {
-  if (const uint8_t once = OnceBitOf(index); once != 0) {
+  if (const uint8_t once = AdifOnceBit(index); once != 0) {
     if (rec_.seen & once) {
       RepeatedField(q, index, value);
       return;
@@ -1247,7 +1123,7 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
       }
       break;
     case kBand:
-      if (const Reading<BandNumber> band = ReadBandName(value); !band.Absent()) {
+      if (const Reading<BandNumber> band = ReadAdifBandName(value); !band.Absent()) {
         rec_.bandGiven = true;
         if (band.Valid()) q.band = band.value;
         else q.MarkInvalid(kValueBand, InvalidValueText("BAND", value, "ADIF band", {}));
@@ -1279,11 +1155,7 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
     case kOperator:
       if (ReadCall(value).Valid()) CopyText(rec_.operatorCall, value);
       break;
-    case kTxPwr:
-      if (const Reading<int32_t> power = ReadAdifPower(value); Took(q, power, kValuePower) && power.value >= 0 &&
-                                                            power.value <= INT16_MAX)
-        q.txPower = static_cast<int16_t>(power.value);
-      break;
+    case kTxPwr: TakeTxPower(q, value); break;
     case kRstSent:
     case kRstRcvd:
       if (const Reading<Report> report = ReadReport(value); Took(q, report, kValueReport))
@@ -1306,19 +1178,30 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
       }
       break;
     case kRxPwr:
-    case kGridsquare:
-      // A power or a grid that is none is no exchange either.
-      if (index == kRxPwr ? ReadAdifPower(value).Invalid() : ReadGrid(value).Invalid()) {
-        q.MarkInvalid(index == kRxPwr ? kValuePower : kValueGrid);
+      // A power that is no ADIF Number may be the exchange of a contest
+      // whose exchange is the power ("KW"): the record's end, which knows
+      // the contest, says whether it is no power at all.
+      rec_.Keep(kSlotRxPwr, value);
+      if (!ReadAdifPower(value).Valid()) {
+        rec_.rxPwrNoNumber = !value.empty();
         break;
       }
-      [[fallthrough]];
+      q.SetExchange(v);
+      break;
+    case kGridsquare:
+      // A grid that is none is no exchange either.
+      rec_.Keep(kSlotGrid, value);
+      if (ReadGrid(value).Invalid()) {
+        q.MarkInvalid(kValueGrid);
+        break;
+      }
+      q.SetExchange(v);
+      break;
     case kComment:
     case kIota:
     case kPrefecture:
       q.SetExchange(v);
-      rec_.Keep(index == kComment ? kSlotComment : index == kRxPwr ? kSlotRxPwr : index == kGridsquare ? kSlotGrid
-                : index == kIota ? kSlotIota : kSlotPrefecture, value);
+      rec_.Keep(index == kComment ? kSlotComment : index == kIota ? kSlotIota : kSlotPrefecture, value);
       break;
     case kSrxString: rec_.Keep(kSlotSrxString, value); break;
     case kStxString: break;  // what was sent is the log's own
@@ -1371,22 +1254,13 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
         (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
       break;
     case kRcv: rec_.Keep(kSlotRcv, value); break;  // Field Day's exchange in an old log
-    case kClass: SetFieldDayClass(q, value, ClassField::kClass); break;
+    case kClass: TakeFieldDayClass(q, value, false); break;
     // The own station, as the header gives it when the log has no header.
     case kMyGridsquare:
-      if (header.grid[0] == '\0') CopyText(header.grid, value);
-      break;
     case kMyState:
     case kMyArrlSect:
-      if (header.ownSection[0] == '\0') CopyText(header.ownSection, value);
-      break;
     case kMyCqZone:
-      if (const Reading<uint8_t> zone = ReadCqZone(value); header.zone == 0 && zone.Valid()) header.zone = zone.value;
-      break;
-    case kMyItuZone:
-      if (const Reading<uint8_t> zone = ReadItuZone(value); header.zone == 0 && header.contest == kIARU && zone.Valid())
-        header.zone = zone.value;
-      break;
+    case kMyItuZone: TakeOwnStationField(header, index, value); break;
     default: break;  // address, club, power_cat and header fields
   }
 }
@@ -1394,37 +1268,8 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
 void AdifFile::RepeatedField(QsoRecord& q, int index, std::string_view value) {
   // The first of the fields (this one is in the record's fields already).
   const std::string_view first = q.fields.Value(kFieldNames[static_cast<std::size_t>(index)]);
-  bool same = first == value;
-  if (!same) {
-    // The same value written otherwise ("1200" and "120000", "20m" and "20M").
-    switch (index) {
-      case kQsoDate: {
-        const Reading<CivilDate> a = ReadAdifDate(first), b = ReadAdifDate(value);
-        same = a.Valid() && b.Valid() && a.value.year == b.value.year && a.value.month == b.value.month &&
-               a.value.day == b.value.day;
-        break;
-      }
-      case kTimeOn: {
-        const Reading<DayTime> a = ReadAdifTime(first), b = ReadAdifTime(value);
-        same = a.Valid() && b.Valid() && a.value.hour == b.value.hour && a.value.minute == b.value.minute &&
-               a.value.second == b.value.second;
-        break;
-      }
-      case kBand: {
-        const Reading<BandNumber> a = ReadBandName(first), b = ReadBandName(value);
-        same = a.Valid() && b.Valid() && a.value == b.value;
-        break;
-      }
-      case kFreq: {
-        const Reading<Frequency> a = ReadFrequencyMhz(first), b = ReadFrequencyMhz(value);
-        same = a.Valid() && b.Valid() && a.value.units == b.value.units;
-        break;
-      }
-      default: same = EqualsNoCase(first, value); break;  // the calls
-    }
-  }
-  if (same) return;
-  const std::string why = UpperName(index) + " given twice (" + Quoted(first) + ", " + Quoted(value) + ")";
+  if (SameAdifValue(index, first, value)) return;
+  const std::string why = GivenTwiceText(index, first, value);
   switch (index) {
     case kQsoDate:
       rec_.haveDate = false;
@@ -1456,18 +1301,6 @@ void AdifFile::RepeatedField(QsoRecord& q, int index, std::string_view value) {
     default: break;
   }
 }
-
-namespace {
-
-// For each contest, the fields that give its exchange, the standard ones
-// first; the first one the record holds is the exchange.
-struct ExchangeSources {
-  ContestId contest;
-  std::array<uint8_t, 5> slots;
-  uint8_t count;
-};
-
-}  // namespace
 
 AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
   q.Clear();
@@ -1648,50 +1481,26 @@ void AdifFile::FinishRecord(QsoRecord& q) {
   // The operator where the record names no station (a valid call alone).
   if (!r.stationGiven && r.operatorCall[0] != '\0') CopyText(q.stationCall, FieldText(r.operatorCall));
 
-  // The contest's exchange from the standard fields where the record has them.
-  static constexpr ExchangeSources kSources[] = {
-      {kARRLDX, {kSlotRxPwr, kSlotSrxString}, 2},
-      {kWAE, {kSlotRxPwr, kSlotSrxString}, 2},
-      {kSAC, {kSlotRxPwr, kSlotSrxString}, 2},
-      {kARDXDX, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
-      {kIARU, {kSlotSrxString, kSlotComment}, 2},
-      {kARRL10, {kSlotState, kSlotVeProv, kSlotSrxString, kSlotSrx}, 4},
-      {kARRL160, {kSlotArrlSect, kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 5},
-      {kCQ160, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
-      {kCQP, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
-      {kNAQP, {kSlotState, kSlotVeProv, kSlotQth, kSlotSrxString}, 4},
-      {kSPRINT, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
-      {kINTSPR, {kSlotQth, kSlotState, kSlotVeProv, kSlotSrxString}, 4},
-      {kVHFQSO, {kSlotGrid, kSlotSrxString}, 2},
-      {kTOEC, {kSlotGrid, kSlotSrxString}, 2},
-      {kSTEWP, {kSlotGrid, kSlotSrxString}, 2},
-      {kGRIDLOC, {kSlotGrid, kSlotSrxString}, 2},
-      {kDXPED, {kSlotQth, kSlotSrxString}, 2},
-      {kYODX, {kSlotQth, kSlotSrxString}, 2},
-      {kKCJ, {kSlotQth, kSlotSrxString}, 2},
-      {kARCI, {kSlotQth, kSlotSrxString}, 2},
-      {kJADX, {kSlotPrefecture, kSlotSrxString}, 2},
-      {kIOTA, {kSlotIota, kSlotSrxString}, 2},
-  };
+  // RX_PWR that is no ADIF Number: a power's word where the contest's
+  // exchange is the power, else no power.
+  if (r.rxPwrNoNumber && ReadReceivedPower(std::string_view(r.slot[kSlotRxPwr], r.slotSize[kSlotRxPwr]),
+                                           header.contest).Invalid())
+    q.MarkInvalid(kValuePower);
   if (header.contest == kFD && r.slotSize[kSlotRcv] != 0)
-    SetFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]), ClassField::kRcv);
-  static constexpr uint64_t kContestsWithSources = [] {
-    uint64_t bits = 0;
-    for (const ExchangeSources& s : kSources) bits |= uint64_t{1} << s.contest;
-    return bits;
-  }();
-  if (header.contest > kContestCount || !(kContestsWithSources & (uint64_t{1} << header.contest))) return;
-  for (const ExchangeSources& s : kSources) {
-    if (s.contest != header.contest) continue;
-    for (uint8_t i = 0; i < s.count; ++i) {
-      const uint8_t slot = s.slots[i];
-      if (r.slotSize[slot] != 0) {
-        q.SetExchange(r.slot[slot], r.slotSize[slot]);
-        break;
-      }
-    }
-    break;
-  }
+    TakeFieldDayClass(q, std::string_view(r.slot[kSlotRcv], r.slotSize[kSlotRcv]), true);
+  // The contest's exchange from the standard fields where the record has them.
+  static_assert([] {
+    for (const AdifExchangeSources& s : kAdifExchangeSources)
+      for (uint8_t i = 0; i < s.count; ++i)
+        if (SlotOfSource(s.fields[i]) < 0) return false;
+    return true;
+  }(), "a field of the exchange's sources without a slot");
+  if (!HasAdifExchangeSources(header.contest)) return;
+  const std::string_view exchange = AdifExchangeOf(header.contest, [&r](AdifField field) {
+    const int slot = SlotOfSource(field);
+    return slot < 0 ? std::string_view() : std::string_view(r.slot[slot], r.slotSize[slot]);
+  });
+  if (!exchange.empty()) q.SetExchange(exchange.data(), static_cast<int>(exchange.size()));
 }
 
 void AdifFile::SettleBand(QsoRecord& q) {
@@ -1702,23 +1511,7 @@ void AdifFile::SettleBand(QsoRecord& q) {
     if (!r.bandGiven && q.band == 0 && (q.invalid & kValueFrequency)) q.MarkInvalid(kValueBand, r.freqWhy);
     return;
   }
-  // The frequency in the band's limits, or a band without limits (SAT):
-  // nearly every record.
-  const BandInfo& info = kBandInfo[q.band <= kBandCountAll ? q.band : 0];
-  if (q.band != 0 && (info.highest == 0 || (q.frequency >= info.lowest && q.frequency <= info.highest))) return;
-  const Reading<BandNumber> band = q.band != 0 ? Reading<BandNumber>::Of(q.band) : Reading<BandNumber>::None();
-  const Reading<BandNumber> settled = BandOfRecord(band, Reading<Frequency>::Of(Frequency{q.frequency, false}));
-  if (settled.Valid()) {
-    q.band = settled.value;
-    return;
-  }
-  q.band = 0;
-  const std::string freq = Quoted(q.fields.Value("FREQ"));
-  if (r.bandGiven)
-    q.MarkInvalid(kValueBand, "BAND " + Quoted(q.fields.Value("BAND")) + " and FREQ " + freq + " disagree (" +
-                                  settled.why + ")");
-  else
-    q.MarkInvalid(kValueBand, "FREQ " + freq + " and no BAND: " + settled.why);
+  SettleAdifBand(q, r.bandGiven);
 }
 
 namespace {

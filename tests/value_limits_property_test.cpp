@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,10 +33,13 @@
 
 #include "dbf_check.h"
 #include "formats/adif_fields.h"
+#include "formats/adif/adx_file.h"
 #include "formats/adif_file.h"
 #include "formats/arrl_file.h"
 #include "formats/cab_reader.h"
 #include "formats/ct8_file.h"
+#include "formats/table/csv_file.h"
+#include "formats/table/json_file.h"
 #include "formats/tr_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
@@ -68,6 +72,11 @@ unsigned SeedCount() {
 // "23:59:00", "20m", "140250" (units of 100 Hz), "579A", "dB-11", "14", a
 // text; kInvalid for a text that names no value of its kind; "" for none.
 const std::string kInvalid = "!";
+// What a record read back shows for a valid date, time or end time when
+// it has no time because its date or time is invalid (the reader derives
+// nothing from an invalid value, so the other of the two gives no time
+// alone either).
+const std::string kNoRecordTime = "(no time: the record's date or time is invalid)";
 
 // A value of a source log: the text of its field (none when omitted) and
 // what it means.
@@ -214,7 +223,9 @@ const std::vector<Edge> kChecks{{"71", "71"}, {"00", "0"},       {"99", "99"},  
 const std::vector<Edge> kGrids{{"FN31", "FN31"},         {"FN31PR", "FN31PR"}, {"EN34QU65", "EN34QU65"},
                                {"fn31pr", "FN31PR"},     {"JJ00", "JJ00"},     {"ZZ99", kInvalid},
                                {"FN3", kInvalid},        {"FN31P", kInvalid}};
-const std::vector<Edge> kPowers{{"100", "100"}, {"KW", "KW"}, {"5", "5"}, {"1500", "1500"}, {"99999", "99999"}};
+// An ARRL DX power: a number, or the word the DX sent.
+const std::vector<Edge> kPowers{{"100", "100"},   {"KW", "KW"},       {"1K", "1K"},      {"5", "5"},
+                                {"1500", "1500"}, {"99999", "99999"}, {"K W", kInvalid}, {"-5", kInvalid}};
 const std::vector<Edge> kSocieties{{"R1", "R1"}, {"ARRL", "ARRL"}, {"DARC", "DARC"}, {"RSGB", "RSGB"}};
 
 // A source record ------------------------------------------------------------
@@ -227,13 +238,15 @@ struct SourceValue {
 struct SourceRecord {
   std::vector<std::pair<std::string, std::string>> fields;  // as the log holds them, in order
   std::map<std::string, SourceValue> values;                 // by field name
-  bool RecordValueInvalid() const {
-    for (const char* item : {"CALL", "QSO_DATE", "TIME_ON", "BAND"}) {
+  bool AnyInvalid(std::initializer_list<const char*> items) const {
+    for (const char* item : items) {
       auto v = values.find(item);
       if (v != values.end() && v->second.meaning == kInvalid) return true;
     }
     return false;
   }
+  bool RecordValueInvalid() const { return AnyInvalid({"CALL", "QSO_DATE", "TIME_ON", "BAND"}); }
+  bool TimeInvalid() const { return AnyInvalid({"QSO_DATE", "TIME_ON"}); }
   void Put(const std::string& name, const Edge& e) {
     values[name] = {e.omitted ? "" : e.text, e.meaning, !e.omitted};
     if (!e.omitted) fields.emplace_back(name, e.text);
@@ -502,8 +515,9 @@ BackRecord BackOfRecord(const QsoRecord& q, const ContestCase& c, const std::str
     }
   };
   show("CALL", Upper(Text(q.call)), kValueCall);
-  b.shows["QSO_DATE"] = (q.invalid & kValueDate) != 0 ? kInvalid : DateOf(q.timeOn);
-  b.shows["TIME_ON"] = (q.invalid & kValueTime) != 0 ? kInvalid : TimeOf(q.timeOn);
+  const bool noTime = (q.invalid & (kValueDate | kValueTime)) != 0;
+  b.shows["QSO_DATE"] = (q.invalid & kValueDate) != 0 ? kInvalid : noTime ? kNoRecordTime : DateOf(q.timeOn);
+  b.shows["TIME_ON"] = (q.invalid & kValueTime) != 0 ? kInvalid : noTime ? kNoRecordTime : TimeOf(q.timeOn);
   show("BAND", BandName(q.band), kValueBand);
   show("FREQ", q.frequency != 0 ? std::to_string(q.frequency) : "", kValueFrequency);
   const AdifModePair classic = AdifModeForClassic(q.mode);
@@ -523,7 +537,8 @@ BackRecord BackOfRecord(const QsoRecord& q, const ContestCase& c, const std::str
   // Formats that keep the station's call once, in their header, give it
   // for every record.
   show("STATION_CALLSIGN", Upper(q.stationCall[0] != '\0' ? Text(q.stationCall) : logCall), 0);
-  show("TIME_OFF", q.timeOff != 0 ? TimeOf(q.timeOff) : "", kValueTimeOff);
+  show("TIME_OFF", q.timeOff != 0 ? TimeOf(q.timeOff) : noTime && !(q.invalid & kValueTimeOff) ? kNoRecordTime : "",
+       kValueTimeOff);
   text("NAME", Text(q.name), kValueName, false);
   text("QTH", Text(q.qth), 0, false);
   text("STATE", Text(q.state), kValueState, true);
@@ -679,7 +694,10 @@ struct Output {
   const char* name;
   const char* extension;
   std::function<ReadBack(const std::string& path, const ContestCase&)> read;
-  bool keepsFieldText;  // ADIF: a record whose own values are invalid is written as read
+  bool keepsFieldText;  // ADIF and the logs of ADIF fields: a record whose own values are invalid is written as read
+  // ADIF into ADIF: every field written as read, an invalid value's text
+  // above all, with no word that would excuse another text.
+  bool textExact = false;
 };
 
 template <class Reader>
@@ -692,7 +710,11 @@ std::function<ReadBack(const std::string&, const ContestCase&)> WithReader(bool 
 
 const std::vector<Output>& Outputs() {
   static const std::vector<Output> outputs{
-      {"ADIF", "adi", WithReader<AdifFile>(true), true},
+      {"ADIF", "adi", WithReader<AdifFile>(true), true, true},
+      {"ADX", "adx", WithReader<AdxFile>(true), true},
+      {"CSV", "csv", WithReader<CsvFile>(true), true},
+      {"TSV", "tsv", WithReader<TsvFile>(true), true},
+      {"JSON", "json", WithReader<JsonFile>(true), true},
       {"Cabrillo 2.0", "cab", WithReader<CabReader>(), false},
       {"Cabrillo 3.0", "cbr", WithReader<CabReader>(), false},
       {"CT 8", "bin", WithReader<Ct8File>(), false},
@@ -727,18 +749,31 @@ bool IsRecordValue(const std::string& item) {
   return item == "CALL" || item == "QSO_DATE" || item == "TIME_ON" || item == "BAND";
 }
 
-std::string Compare(const std::string& item, const SourceValue* source, const std::string& back, bool keepsFieldText) {
+// Kinds of fault that no word in the loss line excuses: a value made up, a
+// record written into an output that cannot carry its invalid call, date,
+// time or band, a value derived from an invalid one, and an invalid
+// value's text that ADIF does not give back as read.
+const char* const kWrittenThoughInvalid = "record written though this value is invalid";
+const char* const kWrittenAsAnother = "invalid value written as another";
+const char* const kTextChanged = "field text changed";
+
+std::string Compare(const std::string& item, const SourceValue* source, const std::string& shown, bool keepsFieldText) {
+  // A record without a time has none of its date, time or end time; where
+  // that is accepted is decided with the fields' text (CompareRecord).
+  const std::string back = shown == kNoRecordTime ? "" : shown;
   const std::string none = back == kInvalid ? "" : back;
   if (source == nullptr) return none.empty() ? "" : kMadeUp;
   if (back == source->meaning) return "";
   if (source->meaning == kInvalid) {
+    // A record whose call, date, time or band is invalid goes only to an
+    // output that keeps its fields' text.
+    if (IsRecordValue(item) && !keepsFieldText) return kWrittenThoughInvalid;
     // An invalid value may come back as the text it was (an output that
     // keeps text), or known invalid. (A band is invalid with its
     // frequency: neither alone may win.)
     const std::string face = AllDigits(source->text) ? Number(source->text) : Upper(source->text);
     if (item != "BAND" && (back == face || back == Upper(source->text))) return "";
-    if (IsRecordValue(item) && !keepsFieldText) return "record written though this value is invalid";
-    return back.empty() ? "invalid value dropped without a word" : "invalid value written as another";
+    return back.empty() ? "invalid value dropped without a word" : kWrittenAsAnother;
   }
   if (source->meaning.empty()) return none.empty() ? "" : kMadeUp;
   return back.empty() || back == kInvalid ? "dropped without a word" : "changed without a word";
@@ -763,13 +798,23 @@ std::vector<Mismatch> CompareRecord(const SourceRecord& s, int number, const Bac
     if (!cls.empty() && item == "QSO_DATE" && s.values.at("TIME_ON").meaning == kInvalid &&
         !Compare("TIME_ON", &s.values.at("TIME_ON"), b.shows.contains("TIME_ON") ? b.shows.at("TIME_ON") : "", out.keepsFieldText).empty())
       cls.clear();
+    // A valid date, time or end time of a record whose date or time is
+    // invalid gives the record no time: an output that keeps field text
+    // gives the field back byte for byte. (Any other output refuses the
+    // record, which is judged with the run.)
+    if (!cls.empty() && back == kNoRecordTime && out.keepsFieldText && source != nullptr && source->inFile &&
+        source->meaning != kInvalid && s.TimeInvalid() && b.texts.contains(item) && b.texts.at(item) == source->text)
+      cls.clear();
     if (!cls.empty()) found.push_back({item, cls, number, source ? source->text : "", source ? source->meaning : "", back});
   }
   if (out.keepsFieldText) {
     for (const auto& [name, text] : s.fields) {
       auto t = b.texts.find(name);
       const std::string back = t != b.texts.end() ? t->second : "(no field)";
-      if (back != text) found.push_back({name, "field text changed", number, text, text, back});
+      if (back != text) {
+        const auto v = s.values.find(name);
+        found.push_back({name, kTextChanged, number, text, v != s.values.end() ? v->second.meaning : text, back});
+      }
     }
   }
   return found;
@@ -779,6 +824,21 @@ struct PairResult {
   std::vector<Mismatch> faults;
   int compared = 0, refused = 0;
 };
+
+// Whether the line refusing a record gives its place in the log ("record
+// N at byte M") and names one of its values that is invalid: a call,
+// date, time or band, a frequency that leaves the band invalid, or one of
+// them missing ("a record with no TIME_ON").
+bool NamesInvalidValue(const std::string& line, const SourceRecord& s) {
+  if (line.find(" at byte ") == std::string::npos) return false;
+  const bool bandInvalid = s.AnyInvalid({"BAND"});
+  for (const char* item : {"CALL", "QSO_DATE", "TIME_ON", "BAND", "FREQ"}) {
+    const std::string name = item;
+    if (line.find(": " + name + " ") == std::string::npos && line.find(" no " + name) == std::string::npos) continue;
+    if (s.AnyInvalid({item}) || ((name == "BAND" || name == "FREQ") && bandInvalid)) return true;
+  }
+  return false;
+}
 
 // What the run did with the records as a whole: the ones it named with
 // their place (a valid one among them is a fault), a stop, its counts and
@@ -803,10 +863,14 @@ std::vector<int> JudgeRun(const SourceLog& log, const RunSays& run, const Output
       continue;
     }
     ++result.refused;
-    if (s.RecordValueInvalid() && !out.keepsFieldText) continue;
+    const std::string& line = run.placed.at(i);
+    if (s.RecordValueInvalid() && !out.keepsFieldText) {
+      if (!NamesInvalidValue(line, s))
+        result.faults.push_back({"(record)", "refused without its place and an invalid value", i, "", "", line});
+      continue;
+    }
     // A valid record refused (or one the output could write as its text):
     // by the value its line names.
-    const std::string& line = run.placed.at(i);
     std::string item = "(record)";
     for (const auto& [name, value] : s.values)
       if (line.find(": " + name + " ") != std::string::npos) item = name;
@@ -905,7 +969,9 @@ PairResult Judge(const SourceLog& log, const RunSays& run, const ReadBack& back,
   for (const Mismatch& f : found) {
     const auto named = run.named.find(f.item);
     const uint64_t count = named != run.named.end() ? named->second : 0;
-    if (f.cls != kMadeUp && count >= (f.meaning != kInvalid ? changedValid[f.item] : changedAll[f.item])) continue;
+    const bool excusable = f.cls != kMadeUp && f.cls != kWrittenThoughInvalid && f.cls != kWrittenAsAnother &&
+                           !(f.cls == kTextChanged && f.meaning == kInvalid && out.textExact);
+    if (excusable && count >= (f.meaning != kInvalid ? changedValid[f.item] : changedAll[f.item])) continue;
     result.faults.push_back(f);
   }
   return result;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/adif_fields.h"
+#include "formats/adif_values.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
@@ -15,32 +16,6 @@
 namespace tarvune {
 
 namespace {
-
-// The names of the ADIF field table (kAdifFieldNames) in a small open hash
-// by length and first, middle and last letters (case ignored): every field
-// of every record is looked up.
-constexpr unsigned Fold(char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
-constexpr std::size_t kSlots = 128;
-constexpr std::size_t Hash(std::string_view name) {
-  if (name.empty()) return 0;
-  return (name.size() * 31 + Fold(name.front()) * 7 + Fold(name.back()) * 3 + Fold(name[name.size() / 2])) % kSlots;
-}
-constexpr std::array<int8_t, kSlots> kNameSlots = [] {
-  std::array<int8_t, kSlots> slots{};
-  for (int8_t& s : slots) s = -1;
-  for (std::size_t i = 0; i < kAdifFieldNames.size(); ++i) {
-    std::size_t h = Hash(kAdifFieldNames[i]);
-    while (slots[h] != -1) h = (h + 1) % kSlots;
-    slots[h] = static_cast<int8_t>(i);
-  }
-  return slots;
-}();
-int FieldIndex(std::string_view name) {
-  if (name.size() > kLongestAdifFieldName) return -1;
-  for (std::size_t h = Hash(name); kNameSlots[h] != -1; h = (h + 1) % kSlots)
-    if (FieldList::SameName(name, kAdifFieldNames[static_cast<std::size_t>(kNameSlots[h])])) return kNameSlots[h];
-  return -1;
-}
 
 template <std::size_t N>
 void Copy(char (&to)[N], std::string_view from) {
@@ -58,59 +33,6 @@ bool Took(QsoRecord& q, const Reading<T>& r, uint32_t kind) {
   return r.Valid();
 }
 
-// A CONTEST_ID: the contest and the mode its name says; the old short
-// names read too.
-NamedContest ContestOf(std::string_view value) {
-  NamedContest named = ContestForName(value);
-  if (named.contest == kNoContest) named.contest = OldAdifContestOf(value);
-  return named;
-}
-
-// Field Day's transmitters and class, "3A": the count as the precedence,
-// the class letter as the check. A CLASS without a last letter ("3") gives
-// the count alone; the old RCV field always ends in the class's place.
-void SetFieldDayClass(QsoRecord& q, std::string_view value, bool lastIsClass) {
-  if (value.empty()) return;
-  const char last = value.back();
-  const bool letter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
-  if (letter) q.check = static_cast<uint8_t>(last);
-  if (letter || lastIsClass) value.remove_suffix(1);
-  if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
-    q.precedence = static_cast<uint8_t>(count.value);
-}
-
-// For each contest, the fields that give its exchange, the standard ones
-// first: the first one the record holds is the exchange.
-struct ExchangeSources {
-  ContestId contest;
-  std::array<AdifField, 5> fields;
-  uint8_t count;
-};
-constexpr ExchangeSources kExchangeSources[] = {
-    {kARRLDX, {kRxPwr, kSrxString}, 2},
-    {kWAE, {kRxPwr, kSrxString}, 2},
-    {kSAC, {kRxPwr, kSrxString}, 2},
-    {kARDXDX, {kState, kVeProv, kQth, kSrxString}, 4},
-    {kIARU, {kSrxString, kComment}, 2},
-    {kARRL10, {kState, kVeProv, kSrxString, kSrx}, 4},
-    {kARRL160, {kArrlSect, kState, kVeProv, kQth, kSrxString}, 5},
-    {kCQ160, {kState, kVeProv, kQth, kSrxString}, 4},
-    {kCQP, {kQth, kState, kVeProv, kSrxString}, 4},
-    {kNAQP, {kState, kVeProv, kQth, kSrxString}, 4},
-    {kSPRINT, {kQth, kState, kVeProv, kSrxString}, 4},
-    {kINTSPR, {kQth, kState, kVeProv, kSrxString}, 4},
-    {kVHFQSO, {kGridsquare, kSrxString}, 2},
-    {kTOEC, {kGridsquare, kSrxString}, 2},
-    {kSTEWP, {kGridsquare, kSrxString}, 2},
-    {kGRIDLOC, {kGridsquare, kSrxString}, 2},
-    {kDXPED, {kQth, kSrxString}, 2},
-    {kYODX, {kQth, kSrxString}, 2},
-    {kKCJ, {kQth, kSrxString}, 2},
-    {kARCI, {kQth, kSrxString}, 2},
-    {kJADX, {kPrefecture, kSrxString}, 2},
-    {kIOTA, {kIota, kSrxString}, 2},
-};
-
 // What a record's fields gave, before its time, band and mode are settled.
 struct Gathered {
   Reading<CivilDate> date;
@@ -118,7 +40,16 @@ struct Gathered {
   Reading<BandNumber> band;
   Reading<Frequency> frequency;
   std::string_view modeText, operatorCall;
-  bool dateGiven = false, timeGiven = false, bandGiven = false;
+  // A BAND or a STATION_CALLSIGN was given, valid or not.
+  bool bandGiven = false, stationGiven = false;
+  // An RX_PWR that is no ADIF Number was given.
+  bool rxPwrNoNumber = false;
+  // Why the FREQ is invalid, for the band it leaves unknown.
+  std::string freqWhy;
+  // The fields a record gives once that were met (AdifOnce bits).
+  uint8_t seen = 0;
+  // The last value of each field of the table.
+  std::array<std::string_view, kAdifFieldNames.size()> values{};
 };
 
 void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
@@ -129,12 +60,10 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
       break;
     case kQsoDate:
       g.date = ReadAdifDate(v);
-      g.dateGiven = true;
       if (g.date.Invalid()) q.MarkInvalid(kValueDate, InvalidValueText("QSO_DATE", v, "date", g.date.why));
       break;
     case kTimeOn:
       g.timeOn = ReadAdifTime(v);
-      g.timeGiven = true;
       if (g.timeOn.Invalid()) q.MarkInvalid(kValueTime, InvalidValueText("TIME_ON", v, "time", g.timeOn.why));
       break;
     case kTimeOff:
@@ -144,9 +73,10 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kFreq:
       g.frequency = ReadFrequencyMhz(v);
       if (Took(q, g.frequency, kValueFrequency)) q.frequency = g.frequency.value.units;
+      else if (g.frequency.Invalid()) g.freqWhy = InvalidValueText("FREQ", v, "frequency", g.frequency.why);
       break;
     case kBand:
-      g.band = ReadAdifBand(v);
+      g.band = ReadAdifBandName(v);
       g.bandGiven = !g.band.Absent();
       break;
     case kAppBand:
@@ -157,16 +87,17 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kMode: g.modeText = v; break;
     case kSubmode: q.SetSubmode(v.data(), static_cast<int>(v.size())); break;
     case kStationCallsign:
-      if (const Reading<std::string_view> call = ReadCall(v); Took(q, call, kValueCall))
-        q.SetStationCall(call.value.data(), static_cast<int>(call.value.size()));
+      // A station call that is none leaves the record without one (the
+      // field keeps its text), and the operator does not stand in for it.
+      if (const Reading<std::string_view> call = ReadCall(v); !call.Absent()) {
+        g.stationGiven = true;
+        if (call.Valid()) q.SetStationCall(call.value.data(), static_cast<int>(call.value.size()));
+      }
       break;
     case kOperator:
       if (ReadCall(v).Valid()) g.operatorCall = v;
       break;
-    case kTxPwr:
-      if (const Reading<int32_t> power = ReadWholeNumber(v, 0, INT16_MAX); Took(q, power, kValuePower))
-        q.txPower = static_cast<int16_t>(power.value);
-      break;
+    case kTxPwr: TakeTxPower(q, v); break;
     case kRstSent:
     case kRstRcvd:
       if (const Reading<Report> report = ReadReport(v); Took(q, report, kValueReport))
@@ -177,28 +108,35 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kName:
       if (const Reading<std::string_view> name = ReadName(v); Took(q, name, kValueName)) Copy(q.name, name.value);
       break;
-    case kQth: CopyText(q.qth, sizeof q.qth, v.data(), v.size()); break;
+    case kQth: q.SetQth(v.data(), static_cast<int>(v.size() < sizeof q.qth ? v.size() : sizeof q.qth)); break;
     case kState:
     case kVeProv:
-      if (index == kVeProv && q.state[0] != '\0') break;
-      if (const Reading<std::string_view> state = ReadAreaWord(v); Took(q, state, kValueState))
-        CopyText(q.state, sizeof q.state, state.value.data(), state.value.size());
+      // VE_PROV where the record has no STATE.
+      if (const Reading<std::string_view> state = ReadAreaWord(v); Took(q, state, kValueState) || state.Absent())
+        if (index == kState || q.state[0] == '\0')
+          q.SetState(v.data(), static_cast<int>(v.size() < sizeof q.state ? v.size() : sizeof q.state));
       break;
     case kArrlSect:
       if (const Reading<std::string_view> section = ReadAreaWord(v); Took(q, section, kValueSection))
         Copy(q.section, section.value);
       break;
-    case kComment:
     case kRxPwr:
+      // A power that is no ADIF Number may be the exchange of a contest
+      // whose exchange is the power ("KW"), which the record's end tells.
+      if (!ReadAdifPower(v).Valid()) g.rxPwrNoNumber = !v.empty();
+      else Copy(q.exchange, v);
+      break;
+    case kGridsquare:
+      // A grid that is none is no exchange either.
+      if (ReadGrid(v).Invalid()) q.MarkInvalid(kValueGrid);
+      else Copy(q.exchange, v);
+      break;
+    case kComment:
     case kIota:
     case kPrefecture:
       Copy(q.exchange, v);
       break;
-    case kGridsquare:
-      if (ReadGrid(v).Invalid()) q.MarkInvalid(kValueGrid);
-      Copy(q.exchange, v);
-      break;
-    case kContestIdField: q.contest = ContestOf(v).contest; break;
+    case kContestIdField: q.contest = AdifContestOf(v).contest; break;
     case kStx:
     case kSrx:
       if (const Reading<int32_t> serial = ReadSerial(v); Took(q, serial, kValueSerial))
@@ -224,7 +162,7 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
         q.precedence = static_cast<uint8_t>(count.value);
       break;
     case kCategoryField:
-      if (!v.empty()) q.check = static_cast<uint8_t>(v[0]);  // Field Day's class letter in an old log
+      q.check = static_cast<uint8_t>(v.empty() ? '\0' : v[0]);  // Field Day's class letter in an old log
       break;
     case kAge:
       if (const Reading<int32_t> age = ReadWholeNumber(v, 0, 120); Took(q, age, kValueAge))
@@ -235,7 +173,45 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
       if (const Reading<int32_t> number = ReadSerial(v); Took(q, number, kValueNumber))
         (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
       break;
-    case kClass: SetFieldDayClass(q, v, false); break;
+    case kClass: TakeFieldDayClass(q, v, false); break;
+    default: break;
+  }
+}
+
+// A field that a record gives once, met again: the same value written
+// otherwise is the one value; another makes the record's value none.
+void GivenTwice(QsoRecord& q, Gathered& g, int index, std::string_view value) {
+  const std::string_view first = q.fields.Value(kAdifFieldNames[static_cast<std::size_t>(index)]);
+  if (SameAdifValue(index, first, value)) return;
+  std::string why = GivenTwiceText(index, first, value);
+  switch (index) {
+    case kQsoDate:
+      g.date = Reading<CivilDate>::Bad(why);
+      q.MarkInvalid(kValueDate, std::move(why));
+      break;
+    case kTimeOn:
+      g.timeOn = Reading<DayTime>::Bad(why);
+      q.MarkInvalid(kValueTime, std::move(why));
+      break;
+    case kBand:
+      g.band = Reading<BandNumber>::Bad(why);
+      g.bandGiven = true;
+      q.MarkInvalid(kValueBand, std::move(why));
+      break;
+    case kFreq:
+      g.frequency = Reading<Frequency>::Bad(why);
+      q.frequency = 0;
+      q.MarkInvalid(kValueFrequency);
+      if (g.freqWhy.empty()) g.freqWhy = std::move(why);
+      break;
+    case kCall:
+      std::memset(q.call, 0, sizeof q.call);
+      q.MarkInvalid(kValueCall, std::move(why));
+      break;
+    case kStationCallsign:
+      std::memset(q.stationCall, 0, sizeof q.stationCall);
+      g.stationGiven = true;
+      break;
     default: break;
   }
 }
@@ -263,7 +239,7 @@ void SettleTime(QsoRecord& q, const Gathered& g) {
   const Reading<uint32_t> on = RecordTimeOf(g.date.value, g.timeOn.value);
   if (!on.Valid()) {
     q.MarkInvalid(kValueDate, "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " with TIME_ON " +
-                                  Quoted(q.fields.Value("TIME_ON")) + " is no date from 1970 to 2106");
+                                  Quoted(q.fields.Value("TIME_ON")) + " is no date from 1970 to 2106 (" + on.why + ")");
     return;
   }
   q.timeOn = on.value;
@@ -271,24 +247,24 @@ void SettleTime(QsoRecord& q, const Gathered& g) {
     const DayTime& t = g.timeOff.value;
     int64_t off = int64_t{q.timeOn} - q.timeOn % 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     if (off < int64_t{q.timeOn}) off += 86400;  // the QSO ended the next day
-    q.timeOff = off > int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(off);
+    if (off <= int64_t{UINT32_MAX}) q.timeOff = static_cast<uint32_t>(off);
+    else q.MarkInvalid(kValueTimeOff);
   }
 }
 
+// The band of BAND and FREQ together.
 void SettleBand(QsoRecord& q, const Gathered& g) {
   if (g.band.Invalid()) {
     q.MarkInvalid(kValueBand, InvalidValueText("BAND", q.fields.Value("BAND"), "ADIF band", {}));
     return;
   }
-  const Reading<BandNumber> band = BandOfRecord(g.band, g.frequency);
-  if (band.Valid()) {
-    q.band = band.value;
-  } else if (band.Invalid()) {
-    const std::string freq = Quoted(q.fields.Value("FREQ"));
-    q.MarkInvalid(kValueBand, g.bandGiven ? "BAND " + Quoted(q.fields.Value("BAND")) + " and FREQ " + freq +
-                                                " disagree (" + band.why + ")"
-                                          : "FREQ " + freq + " and no BAND: " + band.why);
+  if (g.band.Valid()) q.band = g.band.value;
+  if (q.frequency == 0) {
+    // An invalid FREQ leaves a record without BAND without a band.
+    if (!g.bandGiven && q.band == 0 && g.frequency.Invalid()) q.MarkInvalid(kValueBand, g.freqWhy);
+    return;
   }
+  SettleAdifBand(q, g.bandGiven);
 }
 
 }  // namespace
@@ -297,117 +273,59 @@ void SetRecordValues(QsoRecord& q, ContestId logContest) {
   Gathered g;
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const int index = FieldIndex(q.fields.Name(i));
-    if (index > 0) TakeField(q, g, index, q.fields.ValueAt(i));
+    const int index = AdifFieldIndex(q.fields.Name(i));
+    if (index <= 0) continue;
+    const std::string_view value = q.fields.ValueAt(i);
+    if (const uint8_t once = AdifOnceBit(index); once != 0) {
+      if (g.seen & once) {
+        GivenTwice(q, g, index, value);
+        continue;
+      }
+      g.seen |= once;
+    }
+    g.values[static_cast<std::size_t>(index)] = value;
+    TakeField(q, g, index, value);
   }
+  // What no QSO is without; a value that was given and is invalid has been
+  // named already.
   if (q.call[0] == '\0' && !(q.invalid & kValueCall)) q.MarkInvalid(kValueCall, "a record with no CALL");
-  if (!g.dateGiven) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
-  if (!g.timeGiven) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
+  if (!g.date.Valid() && !(q.invalid & kValueDate)) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
+  if (!g.timeOn.Valid() && !(q.invalid & kValueTime)) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
   SettleTime(q, g);
-  SettleBand(q, g);
   SettleMode(q, g.modeText);
-  if (q.stationCall[0] == '\0' && !g.operatorCall.empty())
+  SettleBand(q, g);
+  if (!g.stationGiven && !g.operatorCall.empty())
     q.SetStationCall(g.operatorCall.data(), static_cast<int>(g.operatorCall.size()));
 
-  if (logContest == kFD)
-    if (const std::string_view rcv = q.fields.Value("RCV"); !rcv.empty()) SetFieldDayClass(q, rcv, true);
-  for (const ExchangeSources& s : kExchangeSources) {
-    if (s.contest != logContest) continue;
-    for (uint8_t i = 0; i < s.count; ++i) {
-      const std::string_view v = q.fields.Value(kAdifFieldNames[s.fields[i]]);
-      if (!v.empty()) {
-        Copy(q.exchange, v);
-        break;
-      }
-    }
-    break;
-  }
+  // RX_PWR that is no ADIF Number: a power's word where the contest's
+  // exchange is the power, else no power.
+  if (g.rxPwrNoNumber && ReadReceivedPower(g.values[kRxPwr], logContest).Invalid()) q.MarkInvalid(kValuePower);
+  if (logContest == kFD && !g.values[kRcv].empty()) TakeFieldDayClass(q, g.values[kRcv], true);
+  const std::string_view exchange =
+      AdifExchangeOf(logContest, [&g](AdifField field) { return g.values[static_cast<std::size_t>(field)]; });
+  if (!exchange.empty()) Copy(q.exchange, exchange);
 }
 
-void KeepHeaderField(LogHeader& h, std::string_view name, std::string_view type, std::string_view value) {
-  constexpr std::string_view kCabPrefix = "APP_TARVUNE_CAB_", kOwnPrefix = "APP_TARVUNE_";
-  if (name.size() > kCabPrefix.size() && StartsWithNoCase(name, kCabPrefix)) {
-    // A Cabrillo header tag this program carried in ADIF: the tag again.
-    const std::string_view tag = name.substr(kCabPrefix.size());
-    h.cabrilloTags.Add(tag, value);
-    if (h.call[0] == '\0' && FieldList::SameName(tag, "CALLSIGN")) Copy(h.call, value);
-    return;
-  }
-  h.adifFields.Add(name, value, type);
-  int index = FieldIndex(name);
-  if (index < 0 && name.size() > kOwnPrefix.size() && StartsWithNoCase(name, kOwnPrefix))
-    index = FieldIndex(name.substr(kOwnPrefix.size()));
-  switch (index) {
-    case kCall: Copy(h.call, value); break;
-    case kContestIdField: {
-      const NamedContest named = ContestOf(value);
-      h.contest = named.contest;
-      if (h.mode == kNoMode) h.mode = named.mode;
-      break;
-    }
-    case kMode: {
-      const AdifModeCode code = AdifModeOf(value);
-      h.mode = ClassicModeOf(AdifModeName(code), AdifSubmodeName(code));
-      break;
-    }
-    case kYearField: Copy(h.year, value); break;
-    case kName: Copy(h.name, value); break;
-    case kClub: Copy(h.club, value); break;
-    case kZoneField:
-      if (const Reading<uint8_t> zone = ReadItuZone(value); zone.Valid()) h.zone = zone.value;
-      break;
-    case kGridsquare:
-    case kMyGridsquare: Copy(h.grid, value); break;
-    case kArrlSect:
-    case kMyArrlSect: Copy(h.ownSection, value); break;
-    case kPrec:
-    case kPrecedence:
-      if (const Reading<char> precedence = ReadPrecedence(value); precedence.Valid())
-        h.ownPrecedence = static_cast<uint8_t>(precedence.value);
-      break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); check.Valid())
-        h.ownCheck = static_cast<uint8_t>(check.value);
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); count.Valid())
-        h.ownPrecedence = static_cast<uint8_t>(count.value);
-      break;
-    case kPowerCat: {
-      constexpr std::string_view kPowers[] = {"", "QRP", "Low", "High"};
-      for (uint8_t i = 1; i < 4; ++i)
-        if (EqualsNoCase(value, kPowers[i])) h.power = i;
-      break;
-    }
-    case kCategoryField: {
-      if (value.size() == 1) {
-        h.ownCheck = static_cast<uint8_t>(value[0]);  // Field Day's class letter
-        break;
-      }
-      constexpr std::string_view kCategories[] = {"Single Op",   "Single Op Unlimited", "Multi Single", "Multi Two",
-                                                  "Multi Multi", "",                    "",             "",
-                                                  "Rover",       "Limited Multi",       "Single Op Single Band"};
-      for (uint8_t i = 0; i < std::size(kCategories); ++i)
-        if (!kCategories[i].empty() && EqualsNoCase(value, kCategories[i])) h.category = i;
-      break;
-    }
-    default: break;
-  }
+void RetakeRecordValues(QsoRecord& q, ContestId logContest) {
+  FieldList fields = std::move(q.fields);
+  q.Clear();
+  q.fields = std::move(fields);
+  SetRecordValues(q, logContest);
 }
 
 void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first) {
   if (h.contest == kNoContest && first.contest != kNoContest) {
     h.contest = first.contest;
-    if (h.mode == kNoMode) h.mode = ContestOf(first.fields.Value("CONTEST_ID")).mode;
-    FieldList fields = std::move(first.fields);
-    first.Clear();
-    first.fields = std::move(fields);
-    SetRecordValues(first, h.contest);
+    if (h.mode == kNoMode) h.mode = AdifContestOf(first.fields.Value("CONTEST_ID")).mode;
+    RetakeRecordValues(first, h.contest);
   }
-  if (h.call[0] == '\0') {
-    if (first.stationCall[0] != '\0') Copy(h.call, TextOf(first.stationCall));
-    else if (const std::string_view op = first.fields.Value("OPERATOR"); ReadCall(op).Valid()) Copy(h.call, op);
-  }
+  // (The operator stands in for a station call the record does not give.)
+  if (h.call[0] == '\0' && first.stationCall[0] != '\0') Copy(h.call, TextOf(first.stationCall));
+  // The own station's values as the header lacks them, as ADIF's reader
+  // takes them from the records of a log without a header.
+  for (std::size_t i = 0; i < first.fields.Size(); ++i)
+    if (const int index = AdifFieldIndex(first.fields.Name(i)); index > 0)
+      TakeOwnStationField(h, index, first.fields.ValueAt(i));
 }
 
 }  // namespace tarvune

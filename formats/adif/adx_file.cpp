@@ -91,7 +91,7 @@ struct AdxFile::Parse {
     inField = false;
     if (inHeader) {
       value.append(userdefValues);
-      KeepHeaderField(file->header, name, type, value);
+      KeepAdifHeaderField(file->header, name, type, value);
     } else {
       record->fields.Add(name, value, type);
     }
@@ -171,6 +171,7 @@ int AdxFile::Open(const char* name, unsigned mode) {
   pendingStep_ = ReadRecord(*pending_);
   pendingLine_ = p.recordLine;
   if (pendingStep_ == Step::kRecord) TakeHeaderFromFirstRecord(header, *pending_);
+  pendingContest_ = header.contest;
   return 1;
 }
 
@@ -226,6 +227,8 @@ int AdxFile::ReadQso(QsoRecord& q) {
     pending_.reset();
     step = pendingStep_;
     lastRecordLine_ = pendingLine_;
+    // Its values again where the log's contest came after it (-c).
+    if (step == Step::kRecord && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
   } else if (!parse_) {
     endOfInput = 1;
     return 0;

@@ -73,6 +73,7 @@ class AdxFile : public AdifFieldWriter {
   std::unique_ptr<Parse> parse_;
   std::unique_ptr<QsoRecord> pending_;
   Step pendingStep_ = Step::kEnd;
+  ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
   uint64_t pendingLine_ = 0, lastRecordLine_ = 0;
 
   // Writing.

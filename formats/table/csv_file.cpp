@@ -187,6 +187,7 @@ int CsvFile::Open(const char* name, unsigned mode) {
   pendingRead_ = ReadRecord(*pending_);
   pendingLine_ = rowLine_;
   if (pendingRead_) TakeHeaderFromFirstRecord(header, *pending_);
+  pendingContest_ = header.contest;
   return 1;
 }
 
@@ -197,6 +198,8 @@ int CsvFile::ReadQso(QsoRecord& q) {
     pending_.reset();
     read = pendingRead_;
     rowLine_ = pendingLine_;
+    // Its values again where the log's contest came after it (-c).
+    if (read && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
   } else {
     read = ReadRecord(q);
   }

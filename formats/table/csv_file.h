@@ -110,6 +110,7 @@ class CsvFile : public AdifFieldWriter {
   std::vector<Cell> columnNames_;  // each column's name in names_
   std::unique_ptr<QsoRecord> pending_;
   bool pendingRead_ = false;
+  ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
   uint64_t pendingLine_ = 0;
 
   // Writing.

@@ -56,7 +56,7 @@ struct JsonFile::Parse {
       // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
       const std::string_view field(key);
       const std::size_t colon = field.find(':');
-      KeepHeaderField(file->header, field.substr(0, colon),
+      KeepAdifHeaderField(file->header, field.substr(0, colon),
                       colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
     }
     return 1;
@@ -202,6 +202,7 @@ int JsonFile::Open(const char* name, unsigned mode) {
   while (p.tail == 0 && ParseMore()) {
   }
   if (p.tail != 0) TakeHeaderFromFirstRecord(header, *p.queue[0]);
+  readAhead_ = p.tail;
   return 1;
 }
 
@@ -249,6 +250,12 @@ int JsonFile::ReadQso(QsoRecord& q) {
     if (p.head < p.tail) {
       std::swap(q, *p.queue[p.head]);
       lastRecordOffset_ = p.offsets[p.head];
+      if (readAhead_ != 0) {
+        // Read with the header, before the log's contest was known (the
+        // first record's, -c): their values again.
+        --readAhead_;
+        RetakeRecordValues(q, header.contest);
+      }
       ++p.head;
       if (p.head == p.tail) {
         // The queue is empty: the record being filled (if any) moves to its front.

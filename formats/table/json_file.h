@@ -58,6 +58,7 @@ class JsonFile : public AdifFieldWriter {
 
   std::unique_ptr<Parse> parse_;
   uint64_t lastRecordOffset_ = 0;
+  std::size_t readAhead_ = 0;  // records read with the header, not yet delivered
 
   std::string out_;
   bool firstRecord_ = true;
