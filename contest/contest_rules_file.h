@@ -3,7 +3,10 @@
 // line. Nothing is thrown: the TOML reader runs without exceptions.
 #pragma once
 
+#include "contest/value_lists.h"
+
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,7 @@ std::optional<ContestRules> ReadContestRules(std::string_view text, const std::s
 
 // Reads the file at path (its problems name the path).
 std::optional<ContestRules> LoadContestRulesFile(const std::string& path, std::vector<RulesProblem>& problems);
+
 
 // The words of the file's vocabulary, as the files write them.
 std::string_view ContestModeWord(ContestMode mode);

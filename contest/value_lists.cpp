@@ -16,19 +16,15 @@ constexpr std::array<std::string_view, 51> kUsStates{
 constexpr std::array<std::string_view, 13> kProvinces{"NB", "NS", "QC", "ON", "MB", "SK", "AB",
                                                       "BC", "NL", "PE", "NT", "NU", "YT"};
 
-// 71 ARRL sections and 13 RAC sections (84, PE since 2020).
-constexpr std::array<std::string_view, 84> kSections{
-    "CT",  "EMA", "ME",  "NH",  "RI",  "VT",  "WMA",                                       // 1
-    "ENY", "NLI", "NNJ", "NNY", "SNJ", "WNY",                                              // 2
-    "DE",  "EPA", "MDC", "WPA",                                                            // 3
-    "AL",  "GA",  "KY",  "NC",  "NFL", "PR",  "SC",  "SFL", "TN",  "VA",  "VI",  "WCF",    // 4
-    "AR",  "LA",  "MS",  "NM",  "NTX", "OK",  "STX", "WTX",                                // 5
-    "EB",  "LAX", "ORG", "PAC", "SB",  "SCV", "SDG", "SF",  "SJV", "SV",                   // 6
-    "AK",  "AZ",  "EWA", "ID",  "MT",  "NV",  "OR",  "UT",  "WWA", "WY",                   // 7
-    "MI",  "OH",  "WV",                                                                    // 8
-    "IL",  "IN",  "WI",                                                                    // 9
-    "CO",  "IA",  "KS",  "MN",  "MO",  "NE",  "ND",  "SD",                                 // 0
-    "AB",  "BC",  "GTA", "MAR", "MB",  "NL",  "NT",  "ONE", "ONN", "ONS", "PE",  "QC",  "SK"};  // RAC
+// The ARRL and RAC sections as ADIF lists them, those of earlier years
+// (NWT, TER...) and of today (GH, PE) alike.
+constexpr std::string_view kSections[] = {
+    "AL", "AK", "AB", "AR", "AZ", "BC", "CO", "CT", "DE", "EB", "EMA", "ENY", "EPA", "EWA", "GA", "GH", "GTA", "ID",
+    "IL", "IN", "IA", "KS", "KY", "LAX", "LA", "ME", "MB", "MAR", "MDC", "MI", "MN", "MS", "MO", "MT", "NE", "NV",
+    "NB", "NH", "NM", "NLI", "NL", "NC", "ND", "NTX", "NFL", "NNJ", "NNY", "NT", "NWT", "NS", "OH", "OK", "ON", "ONE",
+    "ONN", "ONS", "ORG", "OR", "PAC", "PE", "PR", "QC", "RI", "SV", "SDG", "SF", "SJV", "SB", "SCV", "SK", "SC", "SD",
+    "STX", "SFL", "SNJ", "TN", "TER", "VI", "UT", "VT", "VA", "WCF", "WTX", "WV", "WMA", "WNY", "WPA", "WWA", "WI",
+    "WY"};
 
 constexpr std::array<std::string_view, 32> kMexicanStates{
     "AGS", "BAC", "BCS", "CAM", "CHI", "CHH", "COA", "COL", "DF",  "DGO", "GTO", "GRO", "HGO", "JAL", "MEX", "MIC",

@@ -1,7 +1,9 @@
 // What the check and the summary share: a log opened without a message on
 // the console (each worker prints nothing; the run prints what it gives
-// back, in the order of the logs), the reference tables every log of a run
-// reads, and the line numbers of a Cabrillo log's lines.
+// back, in the order of the logs), the reference tables and contest rules
+// every log of a run reads, the line numbers of a Cabrillo log's lines, and
+// the reading of an exchange word as the typed field a contest's rules file
+// puts there.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/contest_rules_set.h"
 #include "logfile/field_list.h"
 #include "logfile/log_file.h"
 #include "refdata/area_file.h"
@@ -48,11 +51,46 @@ struct LogReference {
   std::shared_ptr<const AreaFile> areas;     // stsec.dat, empty when missing
   MasterScp masterScp;                       // empty when there is no MASTER.SCP
   CtyCsv dxcc;                               // empty when there is no cty.csv
+  ContestRulesSet contests;                  // the contests' rules files (RulesFolders)
 
   // Reads them from where the program finds them (the working directory
-  // first), and keeps the readers' own tables loaded for the whole run.
-  static std::shared_ptr<const LogReference> Load();
+  // first; the rules from the installed folder, TARVUNE_RULES and
+  // rulesFolder, the --rules=DIR of the command line), and keeps the
+  // readers' own tables loaded for the whole run.
+  static std::shared_ptr<const LogReference> Load(std::string_view rulesFolder = {});
 };
+
+// The rules of a Cabrillo CONTEST name, as a file names it (an alias too,
+// letter case ignored), or as it is written with blanks for its '-' ("WAE
+// CW", the way one sponsor's upload rewrites the names of its contest).
+NamedRules FindCabrilloContest(const ContestRulesSet& set, std::string_view name);
+// The rules file of a contest of the classic numbering, by its -c code;
+// nullptr for none.
+const ContestRules* RulesOfContest(const ContestRulesSet& set, ContestId contest);
+
+// Whether a station is of the kind a rule names, from its call and its
+// country (nullptr when the country file has none): yes, no, or not to be
+// known from these (a club's member, an HQ station, a continent the
+// country file does not give).
+enum class Holds : uint8_t { kNo, kYes, kUnknown };
+// Whether the call and its country can tell a station of the kind (a
+// country, a continent, W/VE) or never (a member, an HQ station).
+bool KnownFromCall(StationKind kind);
+Holds StationHolds(const StationClass& kind, std::string_view call, const CountryEntry* country,
+                   const ContestRules& rules);
+
+// An exchange word read as the field a contest's rules put there: by the
+// one reading of its kind (logfile/value_reading.h), by the values of its
+// list where the rules or the program give them, else by the state and
+// section file (areas, when it is loaded) for states, provinces and
+// sections.
+bool ExchangeWordValid(const ExchangeField& field, std::string_view word, const ContestRules& rules,
+                       const AreaFile* areas);
+// What the field holds, as a problem says it after "is no": "CQ zone
+// (1-40)", "state of the list us-states-48", "section or state of stsec.dat".
+std::string ExchangeFieldWhat(const ExchangeField& field, const ContestRules& rules, const AreaFile* areas);
+// The field's kind in a word or two: "CQ zone", "serial number", "state".
+std::string_view FieldNoun(FieldType type);
 
 // A second, plain reading of a Cabrillo log beside its reader: the number
 // and text of each QSO line (the reader gives only the records), the header

@@ -134,7 +134,7 @@ const std::vector<StrictCase>& Cases() {
         CabLine("14025", "2024-11-23", "0003", "DL1ABE", "599", "0"),
         CabLine("14025", "2024-11-23", "0004", "DL1ABF", "5NN"), CabLine("14025", "2024-11-23", "0005", "DL1ABG", "69"),
         CabLine("14025", "2024-11-23", "0006", "DL1ABH", "599", "14", "X5"), Cab("0007", "JA1")},
-       {"@:12: error call: \"DLABC\" is no call sign (no digit in it)",
+       {"@:12: warning call: \"DLABC\" is no call sign (no digit in it)",
         "@:13: error exchange: received \"41\" is no CQ zone (1-40)",
         "@:14: error exchange: received \"0\" is no CQ zone (1-40)",
         "@:15: error exchange: received \"5NN\" is no report (an RST or a dB report)",
@@ -149,9 +149,9 @@ const std::vector<StrictCase>& Cases() {
       {"a Sweepstakes section of the wrong shape", Kind::kCabrillo, "ARRL-SS-CW",
        {"QSO: 14025 CW 2024-11-02 2100 K1ABC 1 A 72 CT W1AW 5 B 63 ZZZZZZ",
         "QSO: 14025 CW 2024-11-02 2101 K1ABC 2 A 72 CT W1AX 6 Z 63 EN-Y"},
-       {"@:11: error exchange: received \"ZZZZZZ\" is no section or state of stsec.dat",
+       {"@:11: error exchange: received \"ZZZZZZ\" is no section of the list arrl-sections",
         "@:12: error exchange: received \"Z\" is no precedence (Q, A, B, U, M, S)",
-        "@:12: error exchange: received \"EN-Y\" is no section or state of stsec.dat"}},
+        "@:12: error exchange: received \"EN-Y\" is no section of the list arrl-sections"}},
       // The valid values the check once called errors.
       {"Cabrillo values that are valid", Kind::kCabrillo, "",
        {Cab("0000", "AO100RADIO"), Cab("0001", "OE60RRDXA"), Cab("0002", "4V1SAVANNAH"), Cab("0003", "PI45IPARC"),
@@ -217,7 +217,7 @@ const std::vector<StrictCase>& Cases() {
         Adif("0012", "DL1ABM", {"GRIDSQUARE=ZZ99"}), Adif("0013", "DL1ABN", {"STATION_CALLSIGN=K1 ABC"}),
         Adif("0014", "DL1ABO", {"PRECEDENCE=X"}), Adif("0015", "DL1ABP", {"CHECK=7"})},
        {"@: record 1: error call: CALL \"DL1 AB\" is no call sign (a blank in it)",
-        "@: record 2: error call: CALL \"DLABC\" is no call sign (no digit in it)",
+        "@: record 2: warning call: CALL \"DLABC\" is no call sign (no digit in it)",
         "@: record 3: error exchange: CQZ \"300\" is no CQ zone (not 1 to 40)",
         "@: record 4: error exchange: CQZ \"0\" is no CQ zone (not 1 to 40)",
         "@: record 5: error exchange: ITUZ \"91\" is no ITU zone (not 1 to 90)",
@@ -303,7 +303,7 @@ TEST(CheckStrict, TimeOrderComparesEachQsoWithTheOneBefore) {
   const OrderCase kOrder[] = {
       {"a date a year early", CabLine("14025", "2023-11-23", "0002", "DL1ABE"),
        {"@:13: warning time-order: 2023-11-23 0002 is earlier than the QSO before (2024-11-23 0001)",
-        "@:13: warning period: 2023-11-23 0002 is outside the CQ WW CW period (2024-11-23 0000 to 2024-11-25 0000)"}},
+        "@:13: warning period: 2023-11-23 0002 is outside the CQ-WW-CW period (2024-11-23 0000 to 2024-11-25 0000)"}},
       {"a date a day late", CabLine("14025", "2024-11-24", "0002", "DL1ABE"),
        {"@:14: warning time-order: 2024-11-23 0003 is earlier than the QSO before (2024-11-24 0002)"}},
       {"an impossible date", CabLine("14025", "2024-11-31", "0002", "DL1ABE"),
@@ -338,12 +338,14 @@ TEST(CheckStrict, HeaderTagsAfterTheQsoLines) {
   ExpectBothWays(dir, "t.log",
                  {"@:13: error tag-value: CLAIMED-SCORE: \"12a\" is no whole number",
                   "@:14: error placeholder: SOAPBOX: \"?\" was left to be filled in",
-                  "@:11: error call: \"DLABC\" is no call sign (no digit in it)",
+                  "@:11: warning call: \"DLABC\" is no call sign (no digit in it)",
                   "@:15: error exchange: received \"55\" is no CQ zone (1-40)"});
 }
 
 // A record the ADIF reader refuses (a date before 1970, a record without a
 // call) is named by its values, and the records after it are checked too.
+// The record without a CONTEST_ID is no QSO of the log's contest: its
+// exchange is not asked for.
 TEST(CheckStrict, RecordsAfterOneTheReaderRefused) {
   TempDir dir;
   checkfixture::WriteReference(dir, {});
@@ -355,7 +357,6 @@ TEST(CheckStrict, RecordsAfterOneTheReaderRefused) {
                  {"@: record 2: error date: QSO_DATE \"19600101\" with TIME_ON \"0001\" is no time a record holds (before 1970)",
                   "@: record 3: error exchange: CQZ \"55\" is no CQ zone (not 1 to 40)",
                   "@: record 4: error call: the QSO has no call",
-                  "@: record 4: error exchange: no received CQ zone",
                   "@: record 5: error exchange: CQZ \"56\" is no CQ zone (not 1 to 40)"});
 }
 
