@@ -292,7 +292,7 @@ int RunLogCommand(int argc, const char* const* argv) {
   }
   const bool summarize = c.summary || report != nullptr;
   const unsigned jobs = c.jobs != 0 ? c.jobs : DefaultJobs();
-  const std::shared_ptr<const LogReference> reference = LogReference::Load();
+  const std::shared_ptr<const LogReference> reference = LogReference::Load(c.rules);
 
   // Each worker's own checker and summarizer, made when it first needs one.
   std::vector<std::unique_ptr<LogChecker>> checkers(jobs);
