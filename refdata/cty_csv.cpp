@@ -22,6 +22,8 @@ std::string Upper(std::string_view text) {
 bool CtyCsv::Load(const std::string& path) {
   byPrefix_.clear();
   byName_.clear();
+  names_.clear();
+  starredName_.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   std::string record;
@@ -39,7 +41,12 @@ bool CtyCsv::Load(const std::string& path) {
       if (number > 0 && number < 10000) {
         const std::string_view prefix = CtyDesignator(std::string_view(record).substr(0, a));
         byPrefix_.push_back(Entity{Upper(prefix), static_cast<int>(number)});
-        byName_.push_back(Entity{Upper(std::string_view(record).substr(a + 1, b - a - 1)), static_cast<int>(number)});
+        const std::string_view name = std::string_view(record).substr(a + 1, b - a - 1);
+        byName_.push_back(Entity{Upper(name), static_cast<int>(number)});
+        const auto n = static_cast<std::size_t>(number);
+        const bool starred = !record.empty() && record[0] == '*';
+        if (names_.size() <= n) names_.resize(n + 1), starredName_.resize(n + 1, false);
+        if (names_[n].empty() || (starredName_[n] && !starred)) names_[n] = name, starredName_[n] = starred;
       }
     }
     record.clear();
@@ -62,6 +69,11 @@ int CtyCsv::Find(const std::vector<Entity>& table, std::string_view key) {
 int CtyCsv::NumberOf(const CountryEntry& entity) const {
   if (const int number = entity.designator.empty() ? 0 : Find(byPrefix_, entity.designator); number != 0) return number;
   return Find(byName_, entity.name);
+}
+
+std::string_view CtyCsv::NameOf(int number) const {
+  return number > 0 && static_cast<std::size_t>(number) < names_.size() ? std::string_view(names_[static_cast<std::size_t>(number)])
+                                                                         : std::string_view();
 }
 
 std::string CtyCsvPath() {
