@@ -249,7 +249,7 @@ void Chart(std::string& out, const LogSummary& s) {
           .append(period).append(" (UTC)</text>\n");
       break;
     }
-    out.append("<rect x=\"").append(Number(x)).append("\" y=\"").append(Number(y - 9)).append("\" width=\"10\" height=\"10\" fill=\"")
+    out.append("<rect class=\"swatch\" x=\"").append(Number(x)).append("\" y=\"").append(Number(y - 9)).append("\" width=\"10\" height=\"10\" fill=\"")
         .append(HtmlBandColour(s.bands[b].band)).append("\"/><text class=\"legend\" x=\"").append(Number(x + 14)).append("\" y=\"").append(Number(y))
         .append("\" font-size=\"11\">").append(SummaryBandName(s.bands[b].band)).append("</text>\n");
   }

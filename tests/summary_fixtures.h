@@ -18,7 +18,8 @@ inline std::string AdifRecord(const std::string& call, const std::string& date, 
 }
 
 // CQ WW CW from 2024-11-23 0000 to 2024-11-24 2355: a QSO every five
-// minutes, on 160, 80, 40, 20, 15 and 10m in turn (96 QSOs on each).
+// minutes, on 160, 80, 40, 20, 15 and 10m in turn (96 QSOs on each); and an
+// X-QSO line of 2024-11-25 0300, which is no QSO (nor an hour of the log).
 inline std::string ContestWeekendLog() {
   static const char* const kFreqs[] = {"1825", "3525", "7025", "14025", "21025", "28025"};
   std::string log = checkfixture::CabrilloHeader();
@@ -30,6 +31,7 @@ inline std::string ContestWeekendLog() {
     const std::string call = checkfixture::GeneratedCall(i);
     log += checkfixture::CqwwLine(kFreqs[i % 6], date, time, call, checkfixture::ZoneOf(call)) + "\n";
   }
+  log += "X-" + checkfixture::CqwwLine("14025", "2024-11-25", "0300", "G4XYZ", "14") + "\n";
   return log + "END-OF-LOG:\n";
 }
 
