@@ -107,6 +107,7 @@ class TimeAxis {
       case SummaryPeriod::kDay: minorStep_ = LabelStep(std::array{1, 2, 7, 14, 31}, slot, kMinorGap); break;
       case SummaryPeriod::kMonth:
         minorStep_ = LabelStep(std::array{1, 2, 3, 6, 12}, slot, kMinorGap);
+        if (minorStep_ * slot < kMinorGap) minorStep_ = 0;  // decades: the years alone
         yearStep_ = LabelStep(std::array{1, 2, 5, 10, 25, 50, 100}, 12 * slot, kYearGap);
         break;
     }
@@ -118,7 +119,7 @@ class TimeAxis {
       case SummaryPeriod::kHour: return u.hour % minorStep_ == 0;
       case SummaryPeriod::kDay:  // the 1st and every few days, none just before the next 1st
         return (u.day - 1) % minorStep_ == 0 && DaysInMonth(u.year, u.month) - u.day + 1 >= minorStep_;
-      case SummaryPeriod::kMonth: return (u.month - 1) % minorStep_ == 0;
+      case SummaryPeriod::kMonth: return minorStep_ != 0 && (u.month - 1) % minorStep_ == 0;
     }
     return false;
   }
