@@ -34,14 +34,14 @@ class CtyCsv {
 
  private:
   struct Entity {
-    std::string key;  // upper case
+    std::string key;  // as written
     int number;
+    bool starred;  // a record whose prefix has a '*'
   };
   static int Find(const std::vector<Entity>& table, std::string_view key);
-  std::vector<Entity> byPrefix_;  // the designators, sorted
-  std::vector<Entity> byName_;    // the names, sorted
-  std::vector<std::string> names_;   // by number, as written
-  std::vector<bool> starredName_;    // by number: names_ is a '*' record's
+  std::vector<Entity> byPrefix_;  // the designators, sorted with letter case ignored
+  std::vector<Entity> byName_;    // the names, sorted so
+  std::vector<int> nameOf_;       // by number: the index in byName_ of its name, -1 for none
 };
 
 // The file to read: "cty.csv" in the working directory, else
