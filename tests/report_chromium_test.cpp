@@ -136,8 +136,6 @@ std::vector<ChartSeen> ChartsOf(const std::string& dom) {
   return charts;
 }
 
-std::vector<std::string> Split(const std::string& words) { return Words(words); }
-
 // The screenshot's count of pixels of each colour.
 std::vector<long> PixelCounts(const TempDir& dir, const std::string& png, const std::vector<std::string>& colours) {
   std::vector<std::string> argv{"/usr/bin/python3", std::string(TEST_DATA_DIR) + "/../report_png_pixels.py", png};
@@ -221,7 +219,10 @@ TEST(ReportInChromium, ChartsByHourDayAndMonthWithOneColourPerBand) {
   const auto dom = Chromium(dir, {"--dump-dom", "file://" + (dir / "all.html")});
   ASSERT_EQ(dom.status, 0) << dom.output;
   EXPECT_EQ(dom.output.find("CONSOLE"), std::string::npos) << dom.output;
-  for (const std::string& row : ExpectedRows(summary.output)) EXPECT_NE(dom.output.find(row), std::string::npos) << row;
+  const std::vector<std::string> rows = ExpectedRows(summary.output);
+  EXPECT_GT(rows.size(), 48u + 40u + 14u);  // the periods' rows among them
+  for (const std::string& row : rows) EXPECT_NE(dom.output.find(row), std::string::npos) << row;
+  EXPECT_NE(dom.output.find("<tr data-key=\"X-QSO\"><td colspan=\"2\">1 X-QSO line not counted</td></tr>"), std::string::npos);
   const std::vector<ChartSeen> charts = ChartsOf(dom.output);
   ASSERT_EQ(charts.size(), 3u) << dom.output;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -229,11 +230,11 @@ TEST(ReportInChromium, ChartsByHourDayAndMonthWithOneColourPerBand) {
     const ChartSeen& chart = charts[i];
     SCOPED_TRACE(c.log);
     EXPECT_EQ(chart.period, c.period);
-    EXPECT_EQ(chart.ticks, Split(c.ticks));
+    EXPECT_EQ(chart.ticks, Words(c.ticks));
     std::string dates;
     for (const std::string& d : chart.dates) dates += (dates.empty() ? "" : "|") + d;
     EXPECT_EQ(dates, c.dates);
-    EXPECT_EQ(chart.legend, Split(c.bands));
+    EXPECT_EQ(chart.legend, Words(c.bands));
     EXPECT_GT(chart.bars, 0u);
     std::set<std::string> seen;
     for (const auto& [band, fills] : chart.barFills) seen.insert(band);
@@ -256,7 +257,7 @@ TEST(ReportInChromium, ChartsByHourDayAndMonthWithOneColourPerBand) {
     const auto shot = Chromium(dir, {"--window-size=1000,520", "--screenshot=" + (dir / png), "file://" + (dir / page)});
     ASSERT_TRUE(testutil::Exists(dir / png)) << shot.output;
     const std::vector<long> n = PixelCounts(dir, png, colours);
-    const std::vector<std::string> bands = Split(c.bands);
+    const std::vector<std::string> bands = Words(c.bands);
     std::size_t i = 0;
     for (const auto& [band, colour] : kBandColours) {
       const bool charted = std::find(bands.begin(), bands.end(), band) != bands.end();
