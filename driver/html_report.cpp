@@ -10,8 +10,49 @@ namespace tarvune {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kColours{"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
-                                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
+// The colour of each band's bars (by BandNumber), the same in every chart
+// of a page: the classic contest bands and their neighbours far apart, the
+// other bands each a colour of their own, none the grid's, the axes' or the
+// page's.
+constexpr std::array<std::string_view, kBandCountAll + 1> kBandColours{
+    "#525252",  // no band
+    "#8c564b",  // 160m
+    "#9467bd",  // 80m
+    "#1f77b4",  // 40m
+    "#aec7e8",  // 30m
+    "#ff7f0e",  // 20m
+    "#ffbb78",  // 17m
+    "#2ca02c",  // 15m
+    "#98df8a",  // 12m
+    "#d62728",  // 10m
+    "#e377c2",  // 6m
+    "#f7b6d2",  // 4m
+    "#17becf",  // 2m
+    "#9edae5",  // 1.25m
+    "#bcbd22",  // 70cm
+    "#dbdb8d",  // 33cm
+    "#7f7f7f",  // 23cm
+    "#c7c7c7",  // 13cm
+    "#393b79",  // 9cm
+    "#5254a3",  // 6cm
+    "#6b6ecf",  // 3cm
+    "#9c9ede",  // 1.25cm
+    "#637939",  // 6mm
+    "#8ca252",  // 4mm
+    "#b5cf6b",  // 2.5mm
+    "#cedb9c",  // 2mm
+    "#8c6d31",  // 1mm
+    "#bd9e39",  // SAT
+    "#e7ba52",  // PACK
+    "#e7cb94",  // NOV
+    "#843c39",  // submm
+    "#ad494a",  // 2190m
+    "#d6616b",  // 630m
+    "#e7969c",  // 560m
+    "#c49c94",  // 60m
+    "#7b4173",  // 8m
+    "#a55194",  // 5m
+};
 
 std::string Escaped(std::string_view text) {
   std::string s;
@@ -40,12 +81,87 @@ void Fact(std::string& out, std::string_view key, const std::string& value) {
   out.append("<tr data-key=\"").append(key).append("\"><th>").append(key).append("</th><td>").append(Escaped(value)).append("</td></tr>\n");
 }
 
+// The step of the labels under the bars: the first of the steps whose
+// labels stand at least `gap` pixels apart (the last when none does).
+template <std::size_t N>
+int LabelStep(const std::array<int, N>& steps, double pixelsPerStep, double gap) {
+  for (int step : steps)
+    if (step * pixelsPerStep >= gap) return step;
+  return steps.back();
+}
+
+int DaysInMonth(int year, int month) {
+  return static_cast<int>(DaysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) - DaysFromCivil(year, month, 1));
+}
+
+// How the axis under the bars is labelled: a label of the period's own
+// unit every few periods (the hour, the day of the month, the month) and,
+// on a second line, the larger unit at its start (the date at each day's
+// start, the month at the first of each month, the year in January).
+class TimeAxis {
+ public:
+  TimeAxis(SummaryPeriod period, double slot) : period_(period) {
+    constexpr double kMinorGap = 36, kYearGap = 48;
+    switch (period) {
+      case SummaryPeriod::kHour: minorStep_ = LabelStep(std::array{1, 2, 3, 6, 12, 24}, slot, kMinorGap); break;
+      case SummaryPeriod::kDay: minorStep_ = LabelStep(std::array{1, 2, 7, 14, 31}, slot, kMinorGap); break;
+      case SummaryPeriod::kMonth:
+        minorStep_ = LabelStep(std::array{1, 2, 3, 6, 12}, slot, kMinorGap);
+        if (minorStep_ * slot < kMinorGap) minorStep_ = 0;  // decades: the years alone
+        yearStep_ = LabelStep(std::array{1, 2, 5, 10, 25, 50, 100}, 12 * slot, kYearGap);
+        break;
+    }
+  }
+
+  // Whether the period has a label of its own unit.
+  bool Minor(const UtcTime& u) const {
+    switch (period_) {
+      case SummaryPeriod::kHour: return u.hour % minorStep_ == 0;
+      case SummaryPeriod::kDay:  // the 1st and every few days, none just before the next 1st
+        return (u.day - 1) % minorStep_ == 0 && DaysInMonth(u.year, u.month) - u.day + 1 >= minorStep_;
+      case SummaryPeriod::kMonth: return minorStep_ != 0 && (u.month - 1) % minorStep_ == 0;
+    }
+    return false;
+  }
+  // "06" (hours), "6" (days), "Jun".
+  void AppendMinor(std::string& out, const UtcTime& u) const {
+    char text[8];
+    if (period_ == SummaryPeriod::kHour) FormatTo(text, sizeof text, "%02d", u.hour);
+    else if (period_ == SummaryPeriod::kDay) FormatTo(text, sizeof text, "%d", u.day);
+    else FormatTo(text, sizeof text, "%s", MonthAbbreviation(u.month));
+    out.append(text);
+  }
+  // Whether the period starts a larger unit (a day, a month, a year).
+  bool Major(const UtcTime& u) const {
+    switch (period_) {
+      case SummaryPeriod::kHour: return u.hour == 0;
+      case SummaryPeriod::kDay: return u.day == 1;
+      case SummaryPeriod::kMonth: return u.month == 1 && u.year % yearStep_ == 0;
+    }
+    return false;
+  }
+  const char* MajorFormat() const { return period_ == SummaryPeriod::kHour ? "%Y-%m-%d" : period_ == SummaryPeriod::kDay ? "%b %Y" : "%Y"; }
+
+ private:
+  SummaryPeriod period_;
+  int minorStep_ = 1;
+  int yearStep_ = 1;
+};
+
 void Chart(std::string& out, const LogSummary& s) {
-  constexpr double kWidth = 900, kHeight = 320, kLeft = 48, kRight = 12, kTop = 16, kBottom = 40;
-  const double plotWidth = kWidth - kLeft - kRight, plotHeight = kHeight - kTop - kBottom;
+  constexpr double kWidth = 900, kLeft = 48, kRight = 12, kTop = 16, kPlotHeight = 264;
+  constexpr double kPlotBottom = kTop + kPlotHeight, kLegendItem = 60, kLegendRow = 16;
+  constexpr double kMajorRoom = 72;  // pixels a date needs before the next one
+  const double plotWidth = kWidth - kLeft - kRight;
+  const std::string_view period = SummaryPeriodName(s.period);
+  // The legend: a swatch a band, then the rate line's words, in rows.
+  const std::size_t perRow = static_cast<std::size_t>(plotWidth / kLegendItem);
+  std::size_t lineItem = s.bands.size();  // where the line's words stand: four items' room
+  if (lineItem % perRow + 4 > perRow) lineItem += perRow - lineItem % perRow;
+  const std::size_t legendRows = lineItem / perRow + 1;
+  const double height = kPlotBottom + 44 + kLegendRow * static_cast<double>(legendRows);
   uint32_t highest = 1;
-  for (const LogSummary::Hour& h : s.hours) highest = h.total > highest ? h.total : highest;
-  // A round top for the axis.
+  for (const LogSummary::Period& p : s.periods) highest = p.total > highest ? p.total : highest;
   // A round top for the axis: four steps of 1, 2 or 5 times a power of ten.
   uint32_t step = 1;
   for (uint32_t scale = 1; 4 * step < highest; scale *= 10) {
@@ -55,72 +171,101 @@ void Chart(std::string& out, const LogSummary& s) {
     }
   }
   const uint32_t top = 4 * step;
-  const double slot = s.hours.empty() ? plotWidth : plotWidth / static_cast<double>(s.hours.size());
+  const double slot = s.periods.empty() ? plotWidth : plotWidth / static_cast<double>(s.periods.size());
   const double barWidth = slot > 3 ? slot * 0.8 : slot;
-  out.append("<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"320\" viewBox=\"0 0 900 320\" role=\"img\" aria-label=\"QSOs per hour by band\">\n");
-  out.append("<rect x=\"0\" y=\"0\" width=\"900\" height=\"320\" fill=\"#ffffff\"/>\n");
-  // The axes and the grid lines of the rate.
+  out.append("<svg class=\"chart\" data-period=\"").append(period).append("\" xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"")
+      .append(Number(height)).append("\" viewBox=\"0 0 900 ").append(Number(height)).append("\" role=\"img\" aria-label=\"QSOs per ")
+      .append(period).append(" by band\">\n");
+  out.append("<rect x=\"0\" y=\"0\" width=\"900\" height=\"").append(Number(height)).append("\" fill=\"#ffffff\"/>\n");
+  // The grid lines of the rate, and their numbers.
   for (int i = 0; i <= 4; ++i) {
-    const double y = kTop + plotHeight - plotHeight * i / 4.0;
+    const double y = kPlotBottom - kPlotHeight * i / 4.0;
     out.append("<line x1=\"").append(Number(kLeft)).append("\" y1=\"").append(Number(y)).append("\" x2=\"").append(Number(kWidth - kRight))
         .append("\" y2=\"").append(Number(y)).append("\" stroke=\"#dddddd\"/>\n");
     out.append("<text x=\"").append(Number(kLeft - 6)).append("\" y=\"").append(Number(y + 4)).append("\" font-size=\"11\" text-anchor=\"end\">")
         .append(std::to_string(top * static_cast<uint32_t>(i) / 4)).append("</text>\n");
   }
-  for (std::size_t i = 0; i < s.hours.size(); ++i) {
-    const LogSummary::Hour& h = s.hours[i];
-    const double x = kLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
-    double y = kTop + plotHeight;
-    for (std::size_t b = 0; b < h.byBand.size(); ++b) {
-      if (h.byBand[b] == 0) continue;
-      const double height = plotHeight * h.byBand[b] / top;
-      y -= height;
-      out.append("<rect class=\"bar\" x=\"").append(Number(x)).append("\" y=\"").append(Number(y)).append("\" width=\"").append(Number(barWidth))
-          .append("\" height=\"").append(Number(height)).append("\" fill=\"").append(HtmlBandColour(b)).append("\"><title>");
-      AppendUtc(out, h.start, "%Y-%m-%d %H");
-      out.append("00 ").append(SummaryBandName(s.bands[b].band)).append(": ").append(std::to_string(h.byBand[b]))
-          .append("</title></rect>\n");
-    }
-    // An hour label every six hours.
-    if (BreakUtc(h.start).hour % 6 == 0) {
-      out.append("<text x=\"").append(Number(kLeft + slot * (static_cast<double>(i) + 0.5))).append("\" y=\"").append(Number(kHeight - kBottom + 14))
+  // The labels under the bars, and a line at the start of each day (month,
+  // year) behind them.
+  const TimeAxis axis(s.period, slot);
+  for (std::size_t i = 0; i < s.periods.size(); ++i) {
+    const UtcTime u = BreakUtc(s.periods[i].start);
+    const double left = kLeft + slot * static_cast<double>(i);
+    if (axis.Minor(u)) {
+      out.append("<text class=\"tick\" x=\"").append(Number(left + slot / 2)).append("\" y=\"").append(Number(kPlotBottom + 14))
           .append("\" font-size=\"10\" text-anchor=\"middle\">");
-      AppendUtc(out, h.start, "%H");
+      axis.AppendMinor(out, u);
+      out.append("</text>\n");
+    }
+    bool major = axis.Major(u);
+    if (major) {
+      out.append("<line x1=\"").append(Number(left)).append("\" y1=\"").append(Number(kTop)).append("\" x2=\"").append(Number(left))
+          .append("\" y2=\"").append(Number(kPlotBottom + 30)).append("\" stroke=\"#aaaaaa\"/>\n");
+    } else if (i == 0) {
+      // The first period's date too, where the next one leaves it room.
+      std::size_t nextMajor = 1;
+      while (nextMajor < s.periods.size() && !axis.Major(BreakUtc(s.periods[nextMajor].start))) ++nextMajor;
+      major = nextMajor == s.periods.size() || slot * static_cast<double>(nextMajor) >= kMajorRoom;
+    }
+    if (major) {
+      out.append("<text class=\"date\" x=\"").append(Number(left + 3)).append("\" y=\"").append(Number(kPlotBottom + 28))
+          .append("\" font-size=\"10\">");
+      AppendUtc(out, s.periods[i].start, axis.MajorFormat());
       out.append("</text>\n");
     }
   }
-  if (!s.hours.empty()) {
+  for (std::size_t i = 0; i < s.periods.size(); ++i) {
+    const LogSummary::Period& p = s.periods[i];
+    const double x = kLeft + slot * static_cast<double>(i) + (slot - barWidth) / 2;
+    double y = kPlotBottom;
+    for (std::size_t b = 0; b < p.byBand.size(); ++b) {
+      if (p.byBand[b] == 0) continue;
+      const double barHeight = kPlotHeight * p.byBand[b] / top;
+      y -= barHeight;
+      out.append("<rect class=\"bar\" x=\"").append(Number(x)).append("\" y=\"").append(Number(y)).append("\" width=\"").append(Number(barWidth))
+          .append("\" height=\"").append(Number(barHeight)).append("\" fill=\"").append(HtmlBandColour(s.bands[b].band)).append("\"><title>");
+      AppendPeriodStart(out, s.period, p.start);
+      if (s.period == SummaryPeriod::kHour) out.append("00");
+      out.append(" ").append(SummaryBandName(s.bands[b].band)).append(": ").append(std::to_string(p.byBand[b])).append("</title></rect>\n");
+    }
+  }
+  if (!s.periods.empty()) {
     out.append("<polyline class=\"rate\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\" points=\"");
-    for (std::size_t i = 0; i < s.hours.size(); ++i) {
+    for (std::size_t i = 0; i < s.periods.size(); ++i) {
       const double x = kLeft + slot * (static_cast<double>(i) + 0.5);
-      const double y = kTop + plotHeight - plotHeight * s.hours[i].total / top;
+      const double y = kPlotBottom - kPlotHeight * s.periods[i].total / top;
       out.append(Number(x)).append(",").append(Number(y)).append(" ");
     }
     out.append("\"/>\n");
   }
-  out.append("<line x1=\"").append(Number(kLeft)).append("\" y1=\"").append(Number(kTop + plotHeight)).append("\" x2=\"").append(Number(kWidth - kRight))
-      .append("\" y2=\"").append(Number(kTop + plotHeight)).append("\" stroke=\"#000000\"/>\n");
+  out.append("<line x1=\"").append(Number(kLeft)).append("\" y1=\"").append(Number(kPlotBottom)).append("\" x2=\"").append(Number(kWidth - kRight))
+      .append("\" y2=\"").append(Number(kPlotBottom)).append("\" stroke=\"#000000\"/>\n");
   // The legend.
-  double x = kLeft;
-  for (std::size_t b = 0; b < s.bands.size(); ++b) {
-    out.append("<rect x=\"").append(Number(x)).append("\" y=\"").append(Number(kHeight - 14)).append("\" width=\"10\" height=\"10\" fill=\"")
-        .append(HtmlBandColour(b)).append("\"/><text x=\"").append(Number(x + 14)).append("\" y=\"").append(Number(kHeight - 5))
+  for (std::size_t b = 0; b <= s.bands.size(); ++b) {
+    const std::size_t item = b == s.bands.size() ? lineItem : b;
+    const double x = kLeft + kLegendItem * static_cast<double>(item % perRow);
+    const double y = kPlotBottom + 44 + kLegendRow * static_cast<double>(item / perRow);
+    if (b == s.bands.size()) {
+      out.append("<text x=\"").append(Number(x)).append("\" y=\"").append(Number(y)).append("\" font-size=\"11\">line: QSOs per ")
+          .append(period).append(" (UTC)</text>\n");
+      break;
+    }
+    out.append("<rect class=\"swatch\" x=\"").append(Number(x)).append("\" y=\"").append(Number(y - 9)).append("\" width=\"10\" height=\"10\" fill=\"")
+        .append(HtmlBandColour(s.bands[b].band)).append("\"/><text class=\"legend\" x=\"").append(Number(x + 14)).append("\" y=\"").append(Number(y))
         .append("\" font-size=\"11\">").append(SummaryBandName(s.bands[b].band)).append("</text>\n");
-    x += 64;
   }
-  out.append("<text x=\"").append(Number(x + 10)).append("\" y=\"").append(Number(kHeight - 5)).append("\" font-size=\"11\">line: QSOs per hour (UTC hours below)</text>\n");
   out.append("</svg>\n");
 }
 
 }  // namespace
 
-std::string_view HtmlBandColour(std::size_t index) { return kColours[index % kColours.size()]; }
+std::string_view HtmlBandColour(BandNumber band) { return kBandColours[band < kBandColours.size() ? band : 0]; }
 
 std::string HtmlReportStart() {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Log summary</title>\n"
          "<style>\nbody{font-family:sans-serif;margin:12px;color:#000;background:#fff}\n"
          "table{border-collapse:collapse;margin:8px 0}\nth,td{border:1px solid #999;padding:2px 8px;text-align:right}\n"
-         "th{background:#eee}\nsection{margin-bottom:32px}\nh2{font-size:18px}\n</style>\n</head>\n<body>\n"
+         "th{background:#eee}\ntable.facts{max-width:900px}\ntable.facts td{text-align:left}\nsection{margin-bottom:32px}\nh2{font-size:18px}\n</style>\n</head>\n<body>\n"
          "<h1>Log summary</h1>\n";
 }
 
@@ -155,13 +300,14 @@ std::string HtmlReportSection(const LogSummary& s) {
   row("total", s.totals);
   out.append("</table>\n<table class=\"facts\">\n");
   Fact(out, "QSOs", std::to_string(s.qsos));
+  if (s.xQsoLines != 0) out.append("<tr data-key=\"X-QSO\"><td colspan=\"2\">").append(XQsoText(s.xQsoLines)).append("</td></tr>\n");
   Fact(out, "dupes", std::to_string(s.dupes));
   Fact(out, "unique calls", std::to_string(s.uniqueCalls));
   Fact(out, s.dxccNumbers ? "DXCC entities" : "countries", std::to_string(s.totals.entities));
-  if (s.dxccNumbers && !s.entityNumbers.empty()) {
-    std::string numbers;
-    for (int n : s.entityNumbers) numbers.append(numbers.empty() ? "" : " ").append(std::to_string(n));
-    Fact(out, "DXCC numbers", numbers);
+  if (!s.entities.empty()) {
+    std::string names;
+    for (const LogSummary::Entity& e : s.entities) AppendEntity(names.append(names.empty() ? "" : ", "), e);
+    Fact(out, "entities", names);
   }
   Fact(out, "CQ zones", std::to_string(s.totals.zones));
   std::string continents;
@@ -173,21 +319,21 @@ std::string HtmlReportSection(const LogSummary& s) {
     Fact(out, "first QSO", SummaryTime(s.firstQso));
     Fact(out, "last QSO", SummaryTime(s.lastQso));
     Fact(out, "operating time", SummaryDuration(s.operatingSeconds));
-    Fact(out, "best 60 minutes", std::to_string(s.best60.count) + " QSOs from " + SummaryTime(s.best60.start));
-    Fact(out, "best 10 minutes", std::to_string(s.best10.count) + " QSOs from " + SummaryTime(s.best10.start));
+    Fact(out, "best 60 minutes", SummaryRateText(s.best60));
+    Fact(out, "best 10 minutes", SummaryRateText(s.best10));
   }
   if (s.scored) Fact(out, "score", ScoreFactText(s.score));
   out.append("</table>\n");
-  if (!s.hours.empty()) {
-    out.append("<table class=\"hours\">\n<tr><th>hour (UTC)</th>");
+  if (!s.periods.empty()) {
+    out.append("<table class=\"periods\">\n<tr><th>").append(SummaryPeriodName(s.period)).append(" (UTC)</th>");
     for (const LogSummary::BandRow& r : s.bands) out.append("<th>").append(SummaryBandName(r.band)).append("</th>");
     out.append("<th>total</th></tr>\n");
-    for (const LogSummary::Hour& h : s.hours) {
+    for (const LogSummary::Period& p : s.periods) {
       out.append("<tr><th>");
-      AppendUtc(out, h.start, "%Y-%m-%d %H");
+      AppendPeriodStart(out, s.period, p.start);
       out.append("</th>");
-      for (uint32_t n : h.byBand) out.append("<td>").append(std::to_string(n)).append("</td>");
-      out.append("<td>").append(std::to_string(h.total)).append("</td></tr>\n");
+      for (uint32_t n : p.byBand) out.append("<td>").append(std::to_string(n)).append("</td>");
+      out.append("<td>").append(std::to_string(p.total)).append("</td></tr>\n");
     }
     out.append("</table>\n");
   }

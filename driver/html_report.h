@@ -1,6 +1,7 @@
 // The summary as one HTML page that needs nothing from elsewhere: the
 // tables of the text summary and an SVG chart of the QSOs of each clock
-// hour, stacked by band, with the hourly rate as a line. No script.
+// hour (day, month: as the summary counts them), stacked by band, with the
+// rate as a line. No script.
 #pragma once
 
 #include <string>
@@ -16,8 +17,8 @@ std::string HtmlReportStart();
 std::string HtmlReportSection(const LogSummary& summary);
 std::string HtmlReportEnd(uint64_t logs, uint64_t qsos, uint64_t dupes);
 
-// The fill colour of a band's bars ("#1f77b4"...), by its place among the
-// log's bands.
-std::string_view HtmlBandColour(std::size_t index);
+// The fill colour of a band's bars and legend swatch ("#1f77b4" for 40m),
+// the same for the band in every chart.
+std::string_view HtmlBandColour(BandNumber band);
 
 }  // namespace tarvune

@@ -26,15 +26,22 @@ class CtyCsv {
   // would part the record), while the primary prefixes are the same in all.
   // Letter case is ignored in both.
   int NumberOf(const CountryEntry& entity) const;
+  // The entity's name as cty.csv writes it ("United States" for 291), ""
+  // for a number it lacks. A record whose prefix has a '*' (a WAE or CQ
+  // entity that shares its number, as Sicily shares Italy's 248) names the
+  // number only where no other record does.
+  std::string_view NameOf(int number) const;
 
  private:
   struct Entity {
-    std::string key;  // upper case
+    std::string key;  // as written
     int number;
+    bool starred;  // a record whose prefix has a '*'
   };
   static int Find(const std::vector<Entity>& table, std::string_view key);
-  std::vector<Entity> byPrefix_;  // the designators, sorted
-  std::vector<Entity> byName_;    // the names, sorted
+  std::vector<Entity> byPrefix_;  // the designators, sorted with letter case ignored
+  std::vector<Entity> byName_;    // the names, sorted so
+  std::vector<int> nameOf_;       // by number: the index in byName_ of its name, -1 for none
 };
 
 // The file to read: "cty.csv" in the working directory, else

@@ -30,6 +30,7 @@ TEST(CtyCsv, NumbersAnEntityByItsDesignatorElseByItsName) {
                       "K,United States,291,NA,5,8,37.60,91.87,5.0,AA K N W;\r\n"
                       "KL,Alaska,6,NA,1,1,61.40,148.87,8.0,AL KL NL WL;\r\n"
                       "*IT9,Sicily,248,EU,15,28,37.50,-14.00,-1.0,IT9 IW9;\r\n"
+                      "I,Italy,248,EU,15,28,42.82,-12.58,-1.0,I IK IZ;\r\n"
                       "FT/j,Juan de Nova & Europa,124,AF,39,53,-17.05,-42.72,-3.0,FT0E;\r\n"
                       "VE,Canada,1,NA,5,9,44.35,78.75,5.0,CF CG VE;\r\n"
                       "XX,No Number,,NA,5,9,0,0,0,XX;\r\n");
@@ -53,9 +54,18 @@ TEST(CtyCsv, NumbersAnEntityByItsDesignatorElseByItsName) {
       {"No Number", "XX", 0},  // a record without a number numbers nothing
   };
   for (const Case& c : cases) EXPECT_EQ(csv.NumberOf(Entity(c.name, c.designator)), c.number) << c.name;
+  // The names by number, as cty.csv writes them: Italy's 248 by its own
+  // record, not by Sicily's (a '*' record) read before it.
+  EXPECT_EQ(csv.NameOf(291), "United States");
+  EXPECT_EQ(csv.NameOf(124), "Juan de Nova & Europa");
+  EXPECT_EQ(csv.NameOf(248), "Italy");
+  EXPECT_EQ(csv.NameOf(0), "");
+  EXPECT_EQ(csv.NameOf(2), "");
+  EXPECT_EQ(csv.NameOf(9999), "");
   EXPECT_FALSE(csv.Load(dir / "none.csv"));
   EXPECT_TRUE(csv.Empty());
   EXPECT_EQ(csv.NumberOf(Entity("Canada", "VE")), 0);
+  EXPECT_EQ(csv.NameOf(1), "");
 }
 
 // Debian's cty.csv numbers every entity of the country lists the summary
