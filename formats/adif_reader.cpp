@@ -208,11 +208,14 @@ bool PlainAreaWord(const char* text, std::size_t n) {
   return true;
 }
 
-// A CONTEST_ID: the contest and the mode its name says, packed as
-// contest | mode << 8.
+// A CONTEST_ID as AdifContestOf reads it: the contest and the mode its
+// name says, packed as contest | mode << 8. (Spelt out here rather than
+// through AdifContestOf: the record's reading loop, which inlines it, is
+// laid out by the compiler several per cent faster so.)
 uint16_t ContestCodeOf(std::string_view value) {
-  const NamedContest named = AdifContestOf(value);
-  return static_cast<uint16_t>(named.contest | named.mode << 8);
+  const NamedContest named = ContestForName(value);
+  if (named.contest != kNoContest) return static_cast<uint16_t>(named.contest | named.mode << 8);
+  return OldAdifContestOf(value);
 }
 
 uint16_t BandCodeOf(std::string_view value) { return AdifBandOf(value); }

@@ -124,11 +124,7 @@ void TakeOwnStationField(LogHeader& h, int field, std::string_view value) {
   }
 }
 
-void SettleAdifBand(QsoRecord& q, bool bandGiven) {
-  // The frequency in the band's limits, or a band without limits (SAT):
-  // nearly every record.
-  const BandInfo& info = kBandInfo[q.band <= kBandCountAll ? q.band : 0];
-  if (q.band != 0 && (info.highest == 0 || (q.frequency >= info.lowest && q.frequency <= info.highest))) return;
+void SettleAdifBandOutside(QsoRecord& q, bool bandGiven) {
   const Reading<BandNumber> band = q.band != 0 ? Reading<BandNumber>::Of(q.band) : Reading<BandNumber>::None();
   const Reading<BandNumber> settled = BandOfRecord(band, Reading<Frequency>::Of(Frequency{q.frequency, false}));
   if (settled.Valid()) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "formats/adif_fields.h"
+#include "logfile/bands.h"
 #include "logfile/contest_names.h"
 #include "logfile/contests.h"
 #include "logfile/log_header.h"
@@ -136,7 +137,16 @@ void TakeFieldDayClass(QsoRecord& q, std::string_view value, bool lastIsClass);
 // none): the frequency in the band's limits keeps it; one outside them
 // settles the band of a record without BAND, and makes the band invalid
 // (with the reason the run prints) where BAND names another.
-void SettleAdifBand(QsoRecord& q, bool bandGiven);
+// SettleAdifBandOutside: the same for a frequency outside the band's
+// limits (or a record without a band).
+void SettleAdifBandOutside(QsoRecord& q, bool bandGiven);
+inline void SettleAdifBand(QsoRecord& q, bool bandGiven) {
+  // The frequency in the band's limits, or a band without limits (SAT):
+  // nearly every record.
+  const BandInfo& info = kBandInfo[q.band <= kBandCountAll ? q.band : 0];
+  if (q.band != 0 && (info.highest == 0 || (q.frequency >= info.lowest && q.frequency <= info.highest))) return;
+  SettleAdifBandOutside(q, bandGiven);
+}
 
 // A field of the own station in a record (MY_GRIDSQUARE, MY_STATE,
 // MY_ARRL_SECT, MY_CQ_ZONE; MY_ITU_ZONE in IARU) into the header where it
