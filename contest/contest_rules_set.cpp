@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "logfile/text.h"
+#include "refdata/cty_file.h"
 #include "refdata/reference_path.h"
 
 namespace tarvune {
@@ -112,6 +113,75 @@ const ContestRules* ContestRulesSet::FindByCode(std::string_view code) const {
   for (const ContestRules& contest : contests_)
     if (std::find(contest.codes.begin(), contest.codes.end(), code) != contest.codes.end()) return &contest;
   return nullptr;
+}
+
+bool DesignatorIsOf(StationKind kind, std::string_view d) {
+  const bool usa = d == "W" || d == "K";
+  switch (kind) {
+    case StationKind::kWve: return usa || d == "VE";
+    case StationKind::kUs: return usa || d == "KH6" || d == "KL7";
+    case StationKind::kCanada: return d == "VE";
+    case StationKind::kDx: return !(usa || d == "VE");
+    default: return false;
+  }
+}
+
+namespace {
+
+enum class Holds : uint8_t { kNo, kYes, kMaybe };
+
+// Whether a station class holds for the station whose call's country node
+// is given (its country by index, its entry's designator and continent).
+Holds StationHolds(const ContestRules& rules, const StationClass& c, std::string_view call, const CtyFile& cty,
+                   const PrefixNode& node) {
+  const CountryEntry& entry = cty.EntryOf(node);
+  const std::string_view d = entry.designator;
+  const auto inCountry = [&](std::string_view word) {
+    const PrefixNode* of = cty.FindNode(word);
+    return of != nullptr && of->country == node.country;
+  };
+  bool holds = false;
+  switch (c.kind) {
+    case StationKind::kAll: holds = true; break;
+    case StationKind::kWve:
+    case StationKind::kUs:
+    case StationKind::kCanada:
+    case StationKind::kDx: holds = DesignatorIsOf(c.kind, d); break;
+    case StationKind::kNorthAmerica: holds = std::string_view(entry.continent) == "NA"; break;
+    case StationKind::kMaritime: holds = call.ends_with("/MM"); break;
+    case StationKind::kContinent:
+      holds = std::any_of(c.words.begin(), c.words.end(), [&](const std::string& w) { return EqualsNoCase(w, entry.continent); });
+      break;
+    case StationKind::kCountry: holds = std::any_of(c.words.begin(), c.words.end(), inCountry); break;
+    case StationKind::kGroup:
+      for (const PrefixGroup& g : rules.groups)
+        if (!c.words.empty() && g.name == c.words[0])
+          for (const std::string& p : g.prefixes)
+            holds = holds || inCountry(p) || (p.size() >= 2 && p.back() >= '0' && p.back() <= '9' && call.size() >= p.size() &&
+                                              EqualsNoCase(call.substr(0, p.size()), p));
+      break;
+    default: return Holds::kMaybe;  // a kind the exchange shows
+  }
+  return holds != c.negated ? Holds::kYes : Holds::kNo;
+}
+
+}  // namespace
+
+std::vector<const ExchangeRule*> ExchangesOfStation(const ContestRules& rules, std::string_view call,
+                                                    const CtyFile* countries) {
+  std::vector<const ExchangeRule*> blocks;
+  std::string upper(call);
+  for (char& c : upper) c = UpperAscii(c);
+  const PrefixNode* node = countries != nullptr && !upper.empty() ? countries->FindNode(upper) : nullptr;
+  for (const ExchangeRule& rule : rules.exchange) {
+    const Holds holds = node != nullptr ? StationHolds(rules, rule.by, upper, *countries, *node) : Holds::kMaybe;
+    if (holds == Holds::kNo) continue;
+    blocks.push_back(&rule);
+    if (holds == Holds::kYes) break;
+  }
+  if (blocks.empty())
+    for (const ExchangeRule& rule : rules.exchange) blocks.push_back(&rule);
+  return blocks;
 }
 
 }  // namespace tarvune

@@ -58,4 +58,20 @@ class ContestRulesSet {
 // user's of TARVUNE_RULES, then userFolder (--rules=DIR) when given.
 std::vector<std::string> RulesFolders(std::string_view userFolder);
 
+// Whether a station of the country list's designator ("W", "VE", "KH6")
+// is of the kind: W/VE (the 48 states, DC and Canada), the USA (KH6 and KL7
+// too), Canada, DX (not W/VE). false for the other kinds.
+bool DesignatorIsOf(StationKind kind, std::string_view designator);
+
+class CtyFile;
+
+// The exchange blocks a station of the call may send, in the file's order:
+// each whose `by` may hold for it, up to the first that holds by what the
+// call's country tells (W/VE, the USA, Canada, DX, a continent, a country,
+// a group, /MM). A block whose `by` only the exchange shows (home, member,
+// island...) stays one that may hold. Every block when the call or its
+// country is not known (countries null or empty).
+std::vector<const ExchangeRule*> ExchangesOfStation(const ContestRules& rules, std::string_view call,
+                                                    const CtyFile* countries);
+
 }  // namespace tarvune

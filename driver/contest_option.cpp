@@ -82,4 +82,82 @@ std::string UnknownContestWarning(std::string_view options) {
   return Join({"Warning: the log's own contest is used; ", WhatIsWrong(options)});
 }
 
+std::string RulesContestWarning(std::string_view word, bool logNamesContest) {
+  return Join({logNamesContest ? "Warning: the log's own contest is used; \""
+                               : "Warning: the log names no contest and is converted as a general log; \"",
+               word, "\" is a contest of the rules files, which only a Cabrillo 3.0 output (.cbr) writes"});
+}
+
+std::string_view ContestWord(std::string_view options) {
+  const std::size_t c = options.find("-c");
+  if (c == std::string_view::npos) return {};
+  const std::string_view word = FirstWord(options.substr(c + 2));
+  if (!word.empty()) return word;
+  const std::size_t start = options.find_first_not_of(' ', c + 2);
+  return start == std::string_view::npos ? std::string_view() : FirstWord(options.substr(start));
+}
+
+bool ContestWordIsCode(std::string_view options) {
+  const std::size_t c = options.find("-c");
+  return c != std::string_view::npos && ContestForCode(options.substr(c + 2)) != kNoContest;
+}
+
+NamedRules RulesOfContestWord(const ContestRulesSet& rules, std::string_view word) {
+  if (word.empty()) return {};
+  // A name written with blanks ("RAC CANADA DAY") is one word of the
+  // options only with '-' for them; both spellings are looked for.
+  NamedRules found = rules.FindByCabrillo(word);
+  if (found.contest == nullptr) found = rules.FindByAdif(word);
+  if (found.contest != nullptr || word.find('-') == std::string_view::npos) return found;
+  std::string blanks(word);
+  for (char& c : blanks)
+    if (c == '-') c = ' ';
+  return rules.FindByCabrillo(blanks);
+}
+
+ContestId ContestOfRules(const ContestRules& rules) {
+  for (const std::string& code : rules.codes)
+    for (ContestId id = 1; id <= kContestCount; ++id)
+      if (kContests[id].code == code) return id;
+  return kNoContest;
+}
+
+ModeNumber ModeOfContestMode(ContestMode mode) {
+  switch (mode) {
+    case ContestMode::kCw: return kCW;
+    case ContestMode::kSsb: return kSSB;
+    case ContestMode::kAm: return kAM;
+    case ContestMode::kFm: return kFM;
+    case ContestMode::kRtty: return kRTTY;
+    default: return kNoMode;
+  }
+}
+
+const ContestRulesSet& ConversionRules::Get() {
+  if (!set_) {
+    set_.emplace();
+    set_->LoadFolders(RulesFolders({}));
+  }
+  return *set_;
+}
+
+std::string WithContestCode(std::string_view options, ModeNumber& mode, ConversionRules& rules) {
+  mode = kNoMode;
+  const std::string_view word = ContestWord(options);
+  if (word.empty() || ContestWordIsCode(options)) return std::string(options);
+  ContestId id = kNoContest;
+  if (const NamedContest named = ContestForName(word); named.contest != kNoContest) {
+    id = named.contest;
+    mode = named.mode;
+  } else if (const NamedRules found = RulesOfContestWord(rules.Get(), word); found.contest != nullptr) {
+    id = ContestOfRules(*found.contest);
+    if (found.name != nullptr && found.name->modes.size() == 1) mode = ModeOfContestMode(found.name->modes.front());
+  }
+  if (id == kNoContest) return std::string(options);
+  // The word, and the blanks between "-c" and it, make way for the code.
+  const std::size_t c = options.find("-c");
+  const std::size_t end = static_cast<std::size_t>(word.data() - options.data()) + word.size();
+  return Join({options.substr(0, c + 2), CodeOf(id), options.substr(end)});
+}
+
 }  // namespace tarvune

@@ -2,12 +2,56 @@
 // contest is missing or whose "-c" word names no contest.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "contest/contest_rules_set.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
+
+// The word of the options' "-c": the text right after it up to a blank, or
+// the next word when "-c" stands alone ("-c ARRL-RTTY"); "" when the
+// options have no "-c" (the first "-c" in them, as LogFile::ParseOptions
+// finds it).
+std::string_view ContestWord(std::string_view options);
+
+// Whether the options' "-c" is followed by one of the program's codes, as
+// LogFile::ParseOptions takes it (a code's letters at its start: "-cCQWW").
+bool ContestWordIsCode(std::string_view options);
+
+// The contest of the rules files a "-c" word that is no code names: one of
+// their Cabrillo names or spellings (case ignored, a blank as '-'), or an
+// ADIF CONTEST_ID; none found when it is neither.
+NamedRules RulesOfContestWord(const ContestRulesSet& rules, std::string_view word);
+
+// The classic mode number of a rules file's mode; kNoMode for FT8, FT4
+// and the other digital modes, which have none.
+ModeNumber ModeOfContestMode(ContestMode mode);
+
+// The program's own contest a file's name stands for (ContestForCode of
+// one of its -c codes), kNoContest for a contest known only from its file.
+ContestId ContestOfRules(const ContestRules& rules);
+
+// The contests' rules files a conversion reads (RulesFolders: the
+// installed folder's, then TARVUNE_RULES's), read at their first use: most
+// conversions need none.
+class ConversionRules {
+ public:
+  const ContestRulesSet& Get();
+
+ private:
+  std::optional<ContestRulesSet> set_;
+};
+
+// Options whose "-c" word names one of the program's own contests by its
+// Cabrillo or ADIF name ("-cCQ-WW-CW", "-c ARRL-SS-SSB"), or by a name of
+// its rules file ("-cNCCC-CQP"): the options with the contest's code in
+// place of the word ("-cCQWW"), so that every step takes it as the code,
+// and in mode the mode the name says (kNoMode for none). Other options come
+// back as they are.
+std::string WithContestCode(std::string_view options, ModeNumber& mode, ConversionRules& rules);
 
 // One line (without its line end) that says why a log that names no contest
 // could not be read with these options, and what to give instead.
@@ -28,5 +72,11 @@ std::string CodesTakenLine(const LogFile& output);
 // end) about a "-c" word that is no contest code; empty when the options
 // hold no "-c" or a code.
 std::string UnknownContestWarning(std::string_view options);
+
+// The warning line (without its line end) for a "-c" word that names a
+// contest of the rules files to an output that does not write by them (all
+// but Cabrillo 3.0): the log's own contest is used, or (logNamesContest
+// false) it is converted as a general log.
+std::string RulesContestWarning(std::string_view word, bool logNamesContest);
 
 }  // namespace tarvune

@@ -30,9 +30,12 @@ struct RunEnd {
   bool finished = false;
   bool writeFailed = false;
 };
+// nameMode: the mode a "-c" name of a contest says ("-cCQ-WW-SSB", given
+// to the run as "-cCQWW"), kNoMode for none; rules: the contests' rules
+// files, read when the run needs them.
 std::optional<int> Convert(const std::string& inputName, const std::string& outputName, const std::string& options,
                            const std::string& outputFormat, RecordChoices* choices, bool onePass, std::string& said,
-                           RunEnd& end) {
+                           RunEnd& end, ModeNumber nameMode, ConversionRules& rules) {
   // Opening the input fails or not, and says so, the same either way.
   std::unique_ptr<LogFile> input = OpenInputLog(inputName, onePass);
   if (!input) return kExitFailure;
@@ -50,9 +53,18 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
     std::printf("Error opening %s\n\r%s\n\r", inputName.c_str(), ContestNeededLine(options).c_str());
     return kExitFailure;
   }
-  if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
-      !warning.empty())
+  if (nameMode != kNoMode) input->header.mode = nameMode;
+  // A "-c" name of a contest the rules files know is what a Cabrillo 3.0
+  // output writes (of a log that is no Cabrillo log, whose CONTEST stays);
+  // other outputs convert the log as if it had none.
+  const bool toCabrillo3 = IsCabrillo3Output(outputName, outputFormat);
+  const std::string_view word = ContestWord(options);
+  if (!word.empty() && !ContestWordIsCode(options) && RulesOfContestWord(rules.Get(), word).contest != nullptr) {
+    if (!toCabrillo3 || !input->header.cabrilloTags.Empty()) say(RulesContestWarning(word, logNamesContest) + "\n\r");
+  } else if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
+             !warning.empty()) {
     say(warning + "\n\r");
+  }
 
   std::unique_ptr<LogFile> output = OpenOutputLog(outputName, outputFormat, trial);
   if (!output) {
@@ -63,6 +75,22 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   output->ParseOptions(options.c_str());
 
   LogHeader headerCopy = input->header;
+  ZoneFill zones(input->header.contest);
+  // --where and --fields read the records of the older formats by the
+  // fields their values give; a run without them makes nothing of it.
+  std::optional<DerivedFields> derive;
+  if (choices != nullptr) derive.emplace(input->header);
+  auto record = std::make_unique<QsoRecord>();
+  record->Clear();
+  // A Cabrillo 3.0 output may take its contest's rules from the first
+  // record (its CONTEST_ID, its station's call): that record is read before
+  // the header is written, and a read that fails is told after it, as for
+  // any other record.
+  bool firstFailed = false;
+  if (toCabrillo3) {
+    firstFailed = !input->ReadQso(*record) && !input->AtEnd();
+    GiveContestRules(*output, headerCopy, *record, options, rules);
+  }
   if (!output->WriteHeader(headerCopy)) {
     if (!trial) std::printf("Contest not supported by output file\n\r%s\n\r", CodesTakenLine(*output).c_str());
     // The output was created by this run (an existing file fails to open),
@@ -81,14 +109,7 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   // place, and the run goes on.
   unsigned long invalid = 0;
   ReadProblem invalidPlace;
-  ZoneFill zones(input->header.contest);
-  // --where and --fields read the records of the older formats by the
-  // fields their values give; a run without them makes nothing of it.
-  std::optional<DerivedFields> derive;
-  if (choices != nullptr) derive.emplace(input->header);
   unsigned long leftOut = 0;
-  auto record = std::make_unique<QsoRecord>();
-  record->Clear();
   auto readFailed = [&] {
     readError = true;
     if (trial) return;
@@ -97,7 +118,7 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   };
   // The first read is checked like every other: a first record the input
   // refuses must stop the run, not reach the output half filled.
-  if (!input->ReadQso(*record) && !input->AtEnd()) readFailed();
+  if (toCabrillo3 ? firstFailed : !input->ReadQso(*record) && !input->AtEnd()) readFailed();
   while (!readError && !input->AtEnd()) {
     if (verbose) std::printf("Converting QSO #%u\r\n", static_cast<unsigned>(input->qsoCount));
     zones.Apply(*record);
@@ -144,8 +165,12 @@ std::string RecordCountLines(uint64_t leftOut, uint64_t skipped, uint64_t invali
   return lines;
 }
 
-int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& options,
+int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& givenOptions,
                   const std::string& outputFormat, RecordChoices* choices) {
+  // A contest named by its Cabrillo or ADIF name is the run's as its code.
+  ConversionRules rules;
+  ModeNumber nameMode = kNoMode;
+  const std::string options = WithContestCode(givenOptions, nameMode, rules);
   // A --sort needs every record before the first is written: the run of a
   // merge of the one log does that.
   if (choices != nullptr && !choices->sort.Empty()) {
@@ -168,11 +193,11 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
   std::optional<int> status;
   if (!IsStandardStream(inputName.c_str()) && !IsStandardStream(outputName.c_str()) &&
       options.find("-v") == std::string::npos)
-    status = Convert(inputName, outputName, options, outputFormat, choices, true, said, end);
+    status = Convert(inputName, outputName, options, outputFormat, choices, true, said, end, nameMode, rules);
   if (!status) {
     said.clear();
     end = RunEnd{};
-    status = Convert(inputName, outputName, options, outputFormat, choices, false, said, end);
+    status = Convert(inputName, outputName, options, outputFormat, choices, false, said, end, nameMode, rules);
   }
   std::fputs(said.c_str(), stdout);
   if (!end.finished) return *status;

@@ -1,17 +1,24 @@
 #include "driver/run_steps.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include "contest/contest_rules_file.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
+#include "formats/cab3_file.h"
+#include "logfile/contest_names.h"
 #include "logfile/content_detect.h"
 #include "logfile/read_problem.h"
 #include "logfile/standard_input.h"
 #include "logfile/text.h"
+#include "refdata/reference_tables.h"
 
 namespace tarvune {
 
@@ -194,6 +201,272 @@ void SendConsoleToStandardError() {
   // and the output file opens the real standard output by its own name.
   stdout = stderr;
 #endif
+}
+
+bool IsCabrillo3Output(const std::string& outputName, std::string_view outputFormat) {
+  return OutputTypeFor(outputName.c_str(), outputFormat) == kTypeCabrillo3;
+}
+
+namespace {
+
+using Kind = CabRulesContest::Kind;
+// A name of a rules file (the function ContestName is the tables').
+using RulesName = struct ContestName;
+
+// The kind of mode of a rules file's mode.
+Kind KindOfMode(ContestMode mode) {
+  switch (mode) {
+    case ContestMode::kCw: return CabRulesContest::kCw;
+    case ContestMode::kSsb:
+    case ContestMode::kAm:
+    case ContestMode::kFm: return CabRulesContest::kPhone;
+    case ContestMode::kRtty: return CabRulesContest::kRtty;
+    default: return CabRulesContest::kDigital;
+  }
+}
+
+// The modes of a name: its own, else its file's.
+const std::vector<ContestMode>& ModesOf(const ContestRules& rules, const RulesName& name) {
+  return name.modes.empty() ? rules.modes : name.modes;
+}
+
+bool NameHasKind(const ContestRules& rules, const RulesName& name, Kind kind) {
+  const std::vector<ContestMode>& modes = ModesOf(rules, name);
+  return std::any_of(modes.begin(), modes.end(), [kind](ContestMode m) { return KindOfMode(m) == kind; });
+}
+
+// The kind a name's modes are all of; kKinds when they are of several.
+Kind KindOfName(const ContestRules& rules, const RulesName& name) {
+  Kind kind = CabRulesContest::kKinds;
+  for (ContestMode m : ModesOf(rules, name)) {
+    if (kind != CabRulesContest::kKinds && KindOfMode(m) != kind) return CabRulesContest::kKinds;
+    kind = KindOfMode(m);
+  }
+  return kind;
+}
+
+// The file's first name for the kind of mode, nullptr when it has none.
+const RulesName* NameOfKind(const ContestRules& rules, Kind kind) {
+  for (const RulesName& name : rules.names)
+    if (NameHasKind(rules, name, kind)) return &name;
+  return nullptr;
+}
+
+// The CONTEST of a name: its Cabrillo spelling, else ADIF's (a file that
+// knows no Cabrillo name for it).
+std::string NameText(const RulesName& name) { return !name.cabrillo.empty() ? name.cabrillo : name.adif; }
+
+// The types of one place of the exchange blocks, each once (the call, which
+// has its own column, left out); with exchange set, of every place after
+// the report ("the exchange": whichever a station sends). serialFirst puts
+// a serial first: of a worked station, a serial the record has is what it
+// sent (a state in the same place is often a logger's look-up).
+std::array<std::string_view, 4> TypesAt(const std::vector<const ExchangeRule*>& blocks, std::size_t at, bool serialFirst,
+                                        bool exchange = false) {
+  std::vector<FieldType> found;
+  for (const ExchangeRule* block : blocks) {
+    std::size_t place = 0;
+    for (const ExchangeField& field : block->fields) {
+      if (field.type == FieldType::kCall) continue;
+      const bool report = place == 0 && field.type == FieldType::kRst;
+      if (exchange ? !report : place == at) found.push_back(field.type);
+      ++place;
+    }
+  }
+  if (serialFirst && std::find(found.begin(), found.end(), FieldType::kSerial) != found.end())
+    found.insert(found.begin(), FieldType::kSerial);
+  std::array<std::string_view, 4> types{};
+  std::size_t n = 0;
+  for (FieldType type : found) {
+    const std::string_view word = FieldTypeWord(type);
+    if (n < types.size() && std::find(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(n), word) ==
+                                types.begin() + static_cast<std::ptrdiff_t>(n))
+      types[n++] = word;
+  }
+  return types;
+}
+
+// The most fields (without the call) a block of the file has.
+std::size_t MostFields(const ContestRules& rules) {
+  std::size_t most = 0;
+  for (const ExchangeRule& block : rules.exchange)
+    most = std::max<std::size_t>(most, static_cast<std::size_t>(std::count_if(
+                                           block.fields.begin(), block.fields.end(),
+                                           [](const ExchangeField& f) { return f.type != FieldType::kCall; })));
+  return most;
+}
+
+// The QSO line of a contest of the rules: the file's [cabrillo] columns,
+// else a column for each place of its exchange. A column of several types
+// (the state, province or serial of ARRL RTTY) sends what the log's own
+// station sends, by the block of its call's country where that tells it.
+CabTemplate RulesLayout(const ContestRules& rules, std::string_view ownCall) {
+  const std::shared_ptr<const CtyFile> countries = LoadCountryTable();
+  const std::vector<const ExchangeRule*> own = ExchangesOfStation(rules, ownCall, countries.get());
+  std::vector<const ExchangeRule*> all;
+  for (const ExchangeRule& block : rules.exchange) all.push_back(&block);
+  std::vector<CabRulesColumn> columns;
+  uint8_t callWidth = 13;
+  const CabrilloRules& cabrillo = rules.cabrillo;
+  if (!cabrillo.sent.empty()) {
+    const bool received = cabrillo.received.size() == cabrillo.sent.size();
+    bool call = false;
+    for (std::size_t i = 0; i < cabrillo.sent.size(); ++i) {
+      const CabrilloColumn& sent = cabrillo.sent[i];
+      if (sent.what == ColumnField::kCall && !call) callWidth = static_cast<uint8_t>(std::clamp(sent.width, 1, 40));
+      call = call || sent.what == ColumnField::kCall;
+      if (sent.what == ColumnField::kCall || sent.what == ColumnField::kBlank) continue;
+      CabRulesColumn c;
+      c.width = static_cast<uint8_t>(std::clamp(sent.width, 0, 40));
+      c.rightAlign = sent.rightAlign;
+      const auto typesOf = [&](const CabrilloColumn& column, const std::vector<const ExchangeRule*>& blocks, bool serialFirst) {
+        if (column.what == ColumnField::kExchange) return TypesAt(blocks, 0, serialFirst, true);
+        std::array<std::string_view, 4> one{};
+        one[0] = FieldTypeWord(column.field);
+        return one;
+      };
+      c.sent = typesOf(sent, own, false);
+      c.received = typesOf(received ? cabrillo.received[i] : sent, all, true);
+      columns.push_back(c);
+    }
+  } else {
+    for (std::size_t at = 0; at < MostFields(rules); ++at) {
+      CabRulesColumn c;
+      c.sent = TypesAt(own, at, false);
+      c.received = TypesAt(all, at, true);
+      columns.push_back(c);
+    }
+  }
+  return CabTemplateForRules(callWidth, columns.data(), columns.size());
+}
+
+// The station's own call: the header's, else the first record's.
+std::string_view OwnCallOf(const LogHeader& header, const QsoRecord& first) {
+  const std::string_view call(header.call, FieldLength(header.call, sizeof header.call));
+  if (!call.empty()) return call;
+  const std::string_view station = first.fields.Value("STATION_CALLSIGN");
+  return !station.empty() ? station : std::string_view(first.stationCall, FieldLength(first.stationCall, sizeof first.stationCall));
+}
+
+// A contest known only from its file, found by one of its names (nullptr
+// for none): each kind of mode named as the file names it, else by the
+// name found; one layout for all.
+CabRulesContest OwnContestOfRules(const ContestRules& rules, const RulesName* found, std::string_view ownCall) {
+  CabRulesContest out;
+  out.ownContest = true;
+  const CabTemplate layout = RulesLayout(rules, ownCall);
+  const RulesName* fallback = found != nullptr ? found : &rules.names.front();
+  for (int k = 0; k < CabRulesContest::kKinds; ++k) {
+    const Kind kind = static_cast<Kind>(k);
+    const RulesName* name = found != nullptr && NameHasKind(rules, *found, kind) ? found : NameOfKind(rules, kind);
+    out.names[k] = NameText(name != nullptr ? *name : *fallback);
+    out.layouts[k] = layout;
+  }
+  out.namedKind = found != nullptr ? KindOfName(rules, *found) : CabRulesContest::kKinds;
+  const std::vector<BandNumber>& bands = found != nullptr && !found->bands.empty() ? found->bands : rules.bands;
+  if (bands.size() == 1) out.onlyBand = bands.front();
+  return out;
+}
+
+// A contest no file knows, under the name its log gives it (letters,
+// digits and '-', as Cabrillo names are written): the generic layout. false
+// for a name of another shape.
+bool UnknownContest(std::string_view name, CabRulesContest& out) {
+  if (name.empty() || name.size() > 40) return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  out.ownContest = true;
+  for (int k = 0; k < CabRulesContest::kKinds; ++k) {
+    out.names[k] = name;
+    out.layouts[k] = CabGenericTemplate();
+  }
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+// For one of the program's contests, the modes its tables have no name
+// for (RTTY of CQ 160, the digital modes of CQ WW): the name its own file
+// gives the kind of mode, else the files' name made as the tables make the
+// others ("CQ-WW-" and "DIGI" or "RTTY"), and that contest's layout. false
+// when the files name none. A log whose mode is open is named for a kind
+// of mode most of its contacts have (digital: all of them), which is the
+// first one's too, but for a few: only the first contact's kind is looked
+// for, so that the logs of other modes read no rules.
+bool OtherModesOfRules(ContestId contest, ModeNumber mode, const QsoRecord& first, std::string_view ownCall,
+                       ConversionRules& rules, CabRulesContest& out) {
+  const std::string cw = ContestName(contest, kCW, 1, NameStyle::kCabrillo);
+  if (cw.empty()) return false;
+  static constexpr ModeNumber kModeOfKind[CabRulesContest::kKinds] = {kCW, kSSB, kRTTY, kPKT};
+  const std::string_view firstCode = CabModeCode(first);
+  const Kind firstKind = firstCode == "RY"   ? CabRulesContest::kRtty
+                         : firstCode == "DG" ? CabRulesContest::kDigital
+                                             : CabRulesContest::kKinds;
+  bool any = false;
+  for (const Kind kind : {CabRulesContest::kRtty, CabRulesContest::kDigital}) {
+    if ((mode != kNoMode ? CabRulesContest::KindOf(mode) : firstKind) != kind) continue;
+    if (!ContestName(contest, kModeOfKind[kind], 1, NameStyle::kCabrillo).empty()) continue;
+    const ContestRulesSet& set = rules.Get();
+    NamedRules found;
+    if (const ContestRules* own = set.FindByCode(kContests[contest].code))
+      if (const RulesName* name = NameOfKind(*own, kind)) found = {own, name};
+    if (found.contest == nullptr) {
+      const std::string made = cw.substr(0, cw.rfind('-') + 1) + (kind == CabRulesContest::kRtty ? "RTTY" : "DIGI");
+      found = RulesOfContestWord(set, made);
+    }
+    if (found.contest == nullptr || found.name == nullptr) continue;
+    out.names[kind] = NameText(*found.name);
+    // A name of another of the program's contests is written in its
+    // layout; one known only from its file in the file's.
+    const ContestId other = ContestOfRules(*found.contest);
+    out.layouts[kind] = other != kNoContest ? CabTemplateFor(other, kModeOfKind[kind]) : RulesLayout(*found.contest, ownCall);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+void GiveContestRules(LogFile& output, LogHeader& header, const QsoRecord& first, std::string_view options,
+                      ConversionRules& rules) {
+  auto* cabrillo = dynamic_cast<Cab3File*>(&output);
+  if (cabrillo == nullptr || !header.cabrilloTags.Empty()) return;
+  const std::string_view ownCall = OwnCallOf(header, first);
+  // A "-c" name of the files replaces the log's own contest.
+  if (const std::string_view word = ContestWord(options); !word.empty() && !ContestWordIsCode(options)) {
+    if (const NamedRules found = RulesOfContestWord(rules.Get(), word); found.contest != nullptr) {
+      header.contest = kNoContest;
+      header.mode = kNoMode;
+      cabrillo->SetRulesContest(OwnContestOfRules(*found.contest, found.name, ownCall));
+      return;
+    }
+  }
+  if (header.contest == kNoContest) {
+    std::string_view id = Trimmed(header.adifFields.Value("CONTEST_ID"));
+    if (id.empty()) id = Trimmed(first.fields.Value("CONTEST_ID"));
+    if (id.empty()) return;
+    NamedRules found = rules.Get().FindByAdif(id);
+    if (found.contest == nullptr) found = RulesOfContestWord(rules.Get(), id);
+    CabRulesContest out;
+    if (found.contest == nullptr) {
+      if (UnknownContest(id, out)) cabrillo->SetRulesContest(std::move(out));
+      return;
+    }
+    header.contest = ContestOfRules(*found.contest);
+    if (header.contest == kNoContest) {
+      cabrillo->SetRulesContest(OwnContestOfRules(*found.contest, found.name, ownCall));
+      return;
+    }
+    if (header.mode == kNoMode && found.name != nullptr && found.name->modes.size() == 1)
+      header.mode = ModeOfContestMode(found.name->modes.front());
+  }
+  if (header.contest > kContestCount) return;
+  CabRulesContest out;
+  if (OtherModesOfRules(header.contest, header.mode, first, ownCall, rules, out)) cabrillo->SetRulesContest(std::move(out));
 }
 
 }  // namespace tarvune

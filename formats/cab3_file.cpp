@@ -117,6 +117,50 @@ bool SentFromHeader(CabSent source, const LogHeader& h) {
   return false;
 }
 
+// A column's sent value where the record's fields give none: its source's,
+// else its second source's (a rules column of a state or a serial).
+[[gnu::always_inline]] inline std::string_view SentColumnValue(const CabColumn& c, const LogHeader& h, std::string_view grid, const QsoRecord& q,
+                                 unsigned serial, std::string_view modeCode, char (&buffer)[24]) {
+  const std::string_view value = SentValue(c.sent, h, grid, q, serial, modeCode, buffer);
+  if (!value.empty() || c.sentThen == CabSent::kNone) return value;
+  return SentValue(c.sentThen, h, grid, q, serial, modeCode, buffer);
+}
+
+// Whether SentColumnValue gives the header's value alone, the same for
+// every contact.
+bool SentColumnFromHeader(const CabColumn& c, const LogHeader& h, std::string_view grid, const QsoRecord& q) {
+  if (!SentFromHeader(c.sent, h)) return false;
+  if (c.sentThen == CabSent::kNone) return true;
+  char buffer[24];
+  return !SentValue(c.sent, h, grid, q, 0, {}, buffer).empty() || SentFromHeader(c.sentThen, h);
+}
+
+// The field of a column's side a record has, first to last: the column's
+// field and its others, each else its twin the reader puts such a value in
+// (a word where a number stands, a number where words do) while that is
+// not taken yet. take(f) gives the value, or position, of a field the
+// record has; none (false) when it has none of them. named is the
+// candidate that gave it (the twin's column field), for the report.
+template <class Has, class Used>
+CabField ColumnFieldOf(const CabColumn& c, bool sentSide, Has has, Used used, CabField& named) {
+  const auto twin = [sentSide](CabField f) {
+    if (CabNumericField(f)) return sentSide ? CabField::kStxString : CabField::kSrxString;
+    if (f == CabField::kStxString) return CabField::kStx;
+    if (f == CabField::kSrxString) return CabField::kSrx;
+    return CabField::kNone;
+  };
+  const std::array<CabField, 3>& also = sentSide ? c.sentAlso : c.rcvdAlso;
+  named = sentSide ? c.sentField : c.rcvdField;
+  for (std::size_t k = 0;; named = also[k++]) {
+    if (has(named)) return named;
+    const CabField other = twin(named);
+    if (other != CabField::kNone && has(other) && !used(other)) return other;
+    if (k == also.size() || also[k] == CabField::kNone) break;
+  }
+  named = sentSide ? c.sentField : c.rcvdField;
+  return CabField::kNone;
+}
+
 // fields: the record has fields, and this column none of them.
 std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_view modeCode, char (&buffer)[24],
                                bool fields = false) {
@@ -356,12 +400,24 @@ std::FILE* OpenSpool() {
 
 }  // namespace
 
-template <class BuildRtty>
-bool Cab3File::PutQsoLine(BuildRtty rtty) {
-  if (spoolingRtty_) {
+template <class Build>
+bool Cab3File::PutQsoLine(Build build) {
+  if (spoolingOther_) {
     const std::string plain(qsoLine_, qsoLineLength_);
-    if (!rtty()) return false;
-    rttySpool_.Append(qsoLine_, qsoLineLength_);
+    for (OtherKindLines& other : otherKinds_) {
+      if (other.layout == nullptr) continue;
+      if (build(other)) {
+        other.lines.Append(qsoLine_, qsoLineLength_);
+        continue;
+      }
+      if (RulesName(other.kind).empty()) return false;  // the tables' layout of the kind: the contact is none
+      // A layout of the rules that cannot hold a contact the first one
+      // holds is not the log's for its kind of mode: the tables' name and
+      // lines are, as for a mode the rules say nothing of.
+      other.layout = nullptr;
+      other.lines.Clear();
+      rules_->names[other.kind].clear();
+    }
     std::memcpy(qsoLine_, plain.data(), plain.size());
     qsoLineLength_ = plain.size();
     if (qsoLineLength_ > qsoLineReach_) qsoLineReach_ = qsoLineLength_;
@@ -434,13 +490,51 @@ int Cab3File::Open(const char* name, unsigned mode) {
   return 1;
 }
 
+CabRulesContest::Kind CabRulesContest::KindOf(ModeNumber mode) {
+  switch (mode) {
+    case kCW: return kCw;
+    case kSSB:
+    case kAM:
+    case kFM: return kPhone;
+    case kRTTY: return kRtty;
+    case kNoMode: return kKinds;
+    default: return kDigital;
+  }
+}
+
+std::string_view Cab3File::RulesName(CabRulesContest::Kind kind) const {
+  if (!rules_) return {};
+  if (rulesOnly_) {
+    if (kind == CabRulesContest::kKinds) kind = rules_->namedKind;
+    return rules_->names[kind == CabRulesContest::kKinds ? CabRulesContest::kCw : kind];
+  }
+  // A mode of the table's contest it has no name for.
+  static constexpr ModeNumber kModeOfKind[CabRulesContest::kKinds] = {kCW, kSSB, kRTTY, kPKT};
+  if (kind == CabRulesContest::kKinds || !ContestName(header.contest, kModeOfKind[kind], 1, NameStyle::kCabrillo).empty())
+    return {};
+  return rules_->names[kind];
+}
+
+const CabTemplate& Cab3File::LayoutOfKind(CabRulesContest::Kind kind) const {
+  if (rulesOnly_) {
+    if (kind == CabRulesContest::kKinds) kind = rules_->namedKind;
+    return rules_->layouts[kind == CabRulesContest::kKinds ? CabRulesContest::kCw : kind];
+  }
+  if (!RulesName(kind).empty()) return rules_->layouts[kind];
+  return CabTemplateFor(header.contest, kind == CabRulesContest::kRtty ? ModeNumber{kRTTY} : ModeNumber{kCW});
+}
+
 int Cab3File::WriteHeader(LogHeader h) {
   header = h;
   fromTags_ = !h.cabrilloTags.Empty();
   fieldLayout_ = nullptr;
   plan_.valid = false;
   layoutMode_ = h.mode == kNoMode ? ModeNumber{kCW} : h.mode;
+  layoutKind_ = CabRulesContest::KindOf(h.mode);
+  rulesOnly_ = false;
   if (fromTags_) {
+    rules_.reset();  // a Cabrillo log's columns are its own
+    typedLayout_ = &LayoutOfKind(layoutKind_);
     // The lines in the layout the reader took for the contest's name.
     if (const NamedContest named = ContestForName(h.cabrilloTags.Value("CONTEST")); named.mode != kNoMode)
       layoutMode_ = named.mode;
@@ -452,7 +546,11 @@ int Cab3File::WriteHeader(LogHeader h) {
   }
   const bool named = !ContestName(h.contest, kCW, 1, NameStyle::kCabrillo).empty() ||
                      !ContestName(h.contest, kSSB, 1, NameStyle::kCabrillo).empty() || !OwnContestName().empty();
-  if (!named) return 0;
+  // A contest the tables do not know is written by its rules.
+  rulesOnly_ = !named && rules_ && rules_->ownContest;
+  if (!named && !rulesOnly_) return 0;
+  if (rulesOnly_ && layoutKind_ == CabRulesContest::kKinds) layoutKind_ = rules_->namedKind;
+  typedLayout_ = &LayoutOfKind(layoutKind_);
   // A header the contacts cannot change is written now, and the contacts
   // after it; otherwise they wait in a temporary file.
   // The header's grid holds seven characters: one that fills it may be
@@ -461,6 +559,9 @@ int Cab3File::WriteHeader(LogHeader h) {
   ownGrid_.assign(Text(h.grid));
   gridPending_ = ownGrid_.size() == sizeof h.grid - 1;
   if (gridPending_) TakeGrid(h.adifFields.Value("MY_GRIDSQUARE"));
+  // The header says the mode (CATEGORY-MODE too); the lines' layout may be
+  // known without it (a contest of the rules named for one kind of mode).
+  const bool modeKnown = layoutKind_ != CabRulesContest::kKinds;
   direct_ = h.mode != kNoMode && h.category != kSingleBand && h.contest != kVHFQSO && !Text(h.call).empty() &&
             !gridPending_;
   if (direct_) {
@@ -469,8 +570,16 @@ int Cab3File::WriteHeader(LogHeader h) {
     return 1;
   }
   spool_.Clear();
-  rttySpool_.Clear();
-  spoolingRtty_ = &CabTemplateFor(h.contest, kRTTY) != &CabTemplateFor(h.contest, kCW) && h.mode == kNoMode;
+  // While the mode is open, the lines of each other layout its kinds of
+  // mode have are kept too.
+  spoolingOther_ = false;
+  for (OtherKindLines& other : otherKinds_) {
+    other.lines.Clear();
+    other.report = fieldReport;  // what was counted before the first record
+    const CabTemplate& layout = LayoutOfKind(other.kind);
+    other.layout = !modeKnown && !(layout == LayoutOfKind(CabRulesContest::kKinds)) ? &layout : nullptr;
+    spoolingOther_ = spoolingOther_ || other.layout != nullptr;
+  }
   headerWritten_ = true;
   return 1;
 }
@@ -569,23 +678,19 @@ void Cab3File::MakePlan(const CabTemplate& layout, const QsoRecord& q) {
   p.freq = take(CabField::kFreq);
   p.stationCall = take(CabField::kStationCall);
   p.call = take(CabField::kCall);
-  const auto fromField = [&](CabField f, bool sentSide) -> int32_t {
-    CabField other = CabField::kNone;
-    if (CabNumericField(f)) other = sentSide ? CabField::kStxString : CabField::kSrxString;
-    if (f == CabField::kStxString) other = CabField::kStx;
-    if (f == CabField::kSrxString) other = CabField::kSrx;
-    if (has(f)) return take(f);
-    if (other != CabField::kNone && has(other) && (used & bit(other)) == 0) return take(other);
-    return -1;
+  const auto fromField = [&](const CabColumn& c, bool sentSide) -> int32_t {
+    CabField named;
+    const CabField f = ColumnFieldOf(c, sentSide, has, [&](CabField g) { return (used & bit(g)) != 0; }, named);
+    return f != CabField::kNone ? take(f) : -1;
   };
   std::size_t fixed = 7 + 5 + 1 + 1 + 16 + 2 * std::size_t{layout.callWidth} + 1 + 1 + 2;
   for (int i = 0; i < 4; ++i) p.sent[i] = p.rcvd[i] = -1;
   for (int i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];
-    p.sent[i] = fromField(c.sentField, true);
-    p.rcvd[i] = fromField(c.rcvdField, false);
-    p.sentFixed[i] = p.sent[i] < 0 && !fromTags_ && SentFromHeader(c.sent, header);
-    if (p.sentFixed[i]) p.sentFixedValue[i] = SentValue(c.sent, header, ownGrid_, q, 0, {}, p.sentFixedText[i]);
+    p.sent[i] = fromField(c, true);
+    p.rcvd[i] = fromField(c, false);
+    p.sentFixed[i] = p.sent[i] < 0 && !fromTags_ && SentColumnFromHeader(c, header, ownGrid_, q);
+    if (p.sentFixed[i]) p.sentFixedValue[i] = SentColumnValue(c, header, ownGrid_, q, 0, {}, p.sentFixedText[i]);
     fixed += 2 * (1 + std::size_t{c.width});
   }
   p.unscored = take(CabField::kUnscored);
@@ -678,9 +783,10 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
     std::string_view sent = p.sent[i] >= 0    ? value(p.sent[i])
                             : fromTags_        ? std::string_view()
                             : p.sentFixed[i]   ? p.sentFixedValue[i]
-                                               : SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sentText[i]);
+                                               : SentColumnValue(c, header, ownGrid_, q, serial, modeCode, sentText[i]);
     std::string_view rcvd = p.rcvd[i] >= 0 ? value(p.rcvd[i])
                             : fromTags_     ? std::string_view()
+                            : c.rcvdFieldsOnly ? std::string_view()
                                             : ReceivedValue(c.rcvd, q, modeCode, rcvdText[i], true);
     if (!keepEmpty) {
       if (sent.empty()) sent = kCabNoValue;
@@ -795,12 +901,12 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
 int Cab3File::WriteFromFields(const QsoRecord& q) {
   if (!fieldOrder_.Same(q.fields)) MakeFills(q.fields);
   if (fieldLayout_ == nullptr) {
-    fieldLayout_ = &CabTemplateFor(header.contest, layoutMode_);
+    fieldLayout_ = fromTags_ ? &CabTemplateFor(header.contest, layoutMode_) : &LayoutOfKind(layoutKind_);
     plan_.valid = false;
   }
-  // The lines of the RTTY layout, kept beside while the mode is open, are
-  // made the slots' way.
-  if (!spoolingRtty_) {
+  // The lines of another kind's layout, kept beside while the mode is
+  // open, are made the slots' way.
+  if (!spoolingOther_) {
     if (!plan_.valid) MakePlan(*fieldLayout_, q);
     if (WriteByPlan(q) >= 0) return 1;
   }
@@ -820,8 +926,9 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   slots.Take(CabField::kSubmode);
   slots.Take(CabField::kContestId);
   slots.Take(CabField::kBand);
-  if (const std::string_view t = slots.Take(CabField::kTimeOn); report && t.size() >= 6 && t.substr(4, 2) != "00")
-    fieldReport.Changed("TIME_ON");  // the line holds minutes
+  const std::string_view time = slots.Take(CabField::kTimeOn);
+  const bool timeChanged = report && time.size() >= 6 && time.substr(4, 2) != "00";  // the line holds minutes
+  if (timeChanged) fieldReport.Changed("TIME_ON");
 
   bool modeChanged = false;
   const std::string_view modeText = slots.Take(CabField::kMode);
@@ -855,16 +962,29 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   if (ownCall.empty()) ownCall = "?CALL?";
 
   date_.Set(q.timeOn);
+  const uint64_t taken = slots.used;  // by every layout
   if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
-  if (!PutQsoLine([&] {
-        return BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call, &slots);
-      }))
-    return 0;
-  if (report) {
+  const uint64_t used = slots.used;
+  const auto reportRest = [&] {
     if (modeChanged) fieldReport.Changed("MODE");
     if (frequencyChanged) fieldReport.Changed("FREQ");
     ReportUnwritten(q, slots);
-  }
+  };
+  // The lines of another layout count what they write in a report of their
+  // own, which is the log's if its name takes that layout.
+  if (!PutQsoLine([&](OtherKindLines& other) {
+        slots.used = taken;
+        if (!report) return BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots);
+        std::swap(fieldReport, other.report);
+        if (timeChanged) fieldReport.Changed("TIME_ON");
+        const bool built = BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, true);
+        if (built) reportRest();
+        std::swap(fieldReport, other.report);
+        return built;
+      }))
+    return 0;
+  slots.used = used;
+  if (report) reportRest();
   CountWritten(modeCode, band, stationCall);
   return 1;
 }
@@ -924,10 +1044,9 @@ int Cab3File::WriteQso(const QsoRecord& q) {
   date_.Set(q.timeOn);
   // The QSO lines of the contest name's mode; while the QSOs are still to
   // decide it, the lines of each layout the contest has are kept.
-  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode == kNoMode ? ModeNumber{kCW} : header.mode);
-  if (!BuildLine(layout, q, date_, modeCode, frequencyText, ownCall, call)) return 0;
-  if (!PutQsoLine([&] {
-        return BuildLine(CabTemplateFor(header.contest, kRTTY), q, date_, modeCode, frequencyText, ownCall, call);
+  if (!BuildLine(*typedLayout_, q, date_, modeCode, frequencyText, ownCall, call)) return 0;
+  if (!PutQsoLine([&](const OtherKindLines& other) {
+        return BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call);
       }))
     return 0;
 
@@ -953,18 +1072,12 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   char rcvd[4][24];
   std::string_view sentValues[4];
   std::string_view rcvdValues[4];
-  // A column's field, else the other field of its side the reader puts such
-  // a column in (a word where a number stands, a number where words do).
-  auto fromField = [&](CabField f, bool sentSide, bool& found) -> std::string_view {
-    CabField other = CabField::kNone;
-    if (CabNumericField(f)) other = sentSide ? CabField::kStxString : CabField::kSrxString;
-    if (f == CabField::kStxString) other = CabField::kStx;
-    if (f == CabField::kSrxString) other = CabField::kSrx;
-    found = true;
-    if (slots->Has(f)) return slots->Take(f);
-    if (other != CabField::kNone && slots->Has(other) && !slots->Used(other)) return slots->Take(other);
-    found = false;
-    return {};
+  // A column's field (ColumnFieldOf), found set when the record has one.
+  auto fromField = [&](const CabColumn& c, bool sentSide, bool& found, CabField& named) -> std::string_view {
+    const CabField f = ColumnFieldOf(
+        c, sentSide, [&](CabField g) { return slots->Has(g); }, [&](CabField g) { return slots->Used(g); }, named);
+    found = f != CabField::kNone;
+    return found ? slots->Take(f) : std::string_view();
   };
   auto fitted = [&](std::string_view v, CabField f) {
     if (CabFitsColumn(v) || (layout.generic && SingleBlankWords(v) > 0)) return v;
@@ -977,10 +1090,13 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
       // The field's own text; a record of a Cabrillo log without one had
       // the placeholder there (or, in the generic layout, nothing).
       bool sentFound = false, rcvdFound = false;
-      sentValues[i] = fitted(fromField(c.sentField, true, sentFound), c.sentField);
-      if (!sentFound && !fromTags_) sentValues[i] = SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sent[i]);
-      rcvdValues[i] = fitted(fromField(c.rcvdField, false, rcvdFound), c.rcvdField);
-      if (!rcvdFound && !fromTags_) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i], true);
+      CabField named;
+      const std::string_view sentField = fromField(c, true, sentFound, named);
+      sentValues[i] = fitted(sentField, named);
+      if (!sentFound && !fromTags_) sentValues[i] = SentColumnValue(c, header, ownGrid_, q, serial, modeCode, sent[i]);
+      const std::string_view rcvdField = fromField(c, false, rcvdFound, named);
+      rcvdValues[i] = fitted(rcvdField, named);
+      if (!rcvdFound && !fromTags_ && !c.rcvdFieldsOnly) rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i], true);
       if (layout.generic && fromTags_) continue;
       // Fields are fitted to their column already.
       const bool checked = (sentFound || fromTags_) && (rcvdFound || fromTags_) && !layout.generic;
@@ -990,7 +1106,7 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
         continue;
       }
     } else {
-      sentValues[i] = SentValue(c.sent, header, ownGrid_, q, serial, modeCode, sent[i]);
+      sentValues[i] = SentColumnValue(c, header, ownGrid_, q, serial, modeCode, sent[i]);
       rcvdValues[i] = ReceivedValue(c.rcvd, q, modeCode, rcvd[i]);
     }
     const bool fit = CabFitsColumn(sentValues[i]) && CabFitsColumn(rcvdValues[i]);
@@ -1083,21 +1199,29 @@ void Cab3File::HeaderLine(std::string_view tag, std::string_view value) {
   Write(line_.data(), static_cast<int>(line_.size()));
 }
 
-ModeNumber Cab3File::WriteHeaderLines() {
+CabRulesContest::Kind Cab3File::WriteHeaderLines() {
   // The mode: the header's, else the one most contacts were made in (a log
   // all on CW is a CW log).
   ModeNumber mode = header.mode;
   std::string_view categoryMode = CategoryModeWord(mode);
   // A log that names its contest with the mode (a Cabrillo or ADIF log of
-  // mixed modes) keeps the name's mode.
+  // mixed modes) keeps the name's mode; so does one of a contest known
+  // from its rules, by the name it was found by.
   const NamedContest named = ContestForName(Text(header.contestName));
   const ContestId side = header.contest == kARDXDX ? ContestId{kARRLDX} : header.contest;  // one name for both sides
   if (mode == kNoMode && named.contest == side && named.mode != kNoMode) mode = named.mode;
+  CabRulesContest::Kind kind = CabRulesContest::KindOf(mode);
+  if (kind == CabRulesContest::kKinds && rulesOnly_) kind = rules_->namedKind;
   if (header.mode == kNoMode) {
     const unsigned long cw = modeCounts_[kClassCw];
     const unsigned long phone = modeCounts_[kClassPhone] + modeCounts_[kClassFm];
     const unsigned long rtty = modeCounts_[kClassRtty];
-    if (mode == kNoMode && (cw != 0 || phone != 0 || rtty != 0)) mode = cw >= phone && cw >= rtty ? kCW : phone >= rtty ? kSSB : kRTTY;
+    if (kind == CabRulesContest::kKinds && (cw != 0 || phone != 0 || rtty != 0)) {
+      mode = cw >= phone && cw >= rtty ? kCW : phone >= rtty ? kSSB : kRTTY;
+      kind = CabRulesContest::KindOf(mode);
+    } else if (kind == CabRulesContest::kKinds && modeCounts_[kClassDigital] != 0) {
+      kind = CabRulesContest::kDigital;  // a log all on FT8 and the like
+    }
     int classes = 0;
     int only = 0;
     for (int c = 0; c < kClassCount; ++c)
@@ -1107,6 +1231,7 @@ ModeNumber Cab3File::WriteHeaderLines() {
   }
   std::string contest = ContestName(header.contest, mode, firstMonth_, NameStyle::kCabrillo);
   if (contest.empty()) contest = OwnContestName();
+  if (contest.empty()) contest = RulesName(kind);
   if (contest.empty()) {
     // No contact tells the mode (or the month) the name needs: the person
     // sending the log completes it.
@@ -1124,6 +1249,7 @@ ModeNumber Cab3File::WriteHeaderLines() {
   std::string_view categoryBand = "ALL";
   if (header.contest == kARRL10) categoryBand = "10M";
   else if (header.contest == kARRL160) categoryBand = "160M";
+  else if (rulesOnly_ && !CategoryBandWord(rules_->onlyBand).empty()) categoryBand = CategoryBandWord(rules_->onlyBand);
   else if (header.category == kSingleBand && bands == 1 && !CategoryBandWord(onlyBand).empty())
     categoryBand = CategoryBandWord(onlyBand);
 
@@ -1162,7 +1288,7 @@ ModeNumber Cab3File::WriteHeaderLines() {
   optional("ADDRESS-CITY", Text(header.city));
   optional("ADDRESS-STATE-PROVINCE", Text(header.state));
   optional("ADDRESS-POSTALCODE", Text(header.zip));
-  return mode;
+  return kind;
 }
 
 int Cab3File::Close() {
@@ -1173,9 +1299,15 @@ int Cab3File::Close() {
     Write(line_.data(), static_cast<int>(line_.size()));
   } else if (headerWritten_) {
     headerWritten_ = false;
-    const ModeNumber mode = WriteHeaderLines();
+    const CabRulesContest::Kind kind = WriteHeaderLines();
     // The QSO lines follow from the spool of the name's layout.
-    CabLineSpool& lines = mode == kRTTY && spoolingRtty_ ? rttySpool_ : spool_;
+    CabLineSpool* spool = &spool_;
+    for (OtherKindLines& other : otherKinds_)
+      if (other.kind == kind && other.layout != nullptr) {
+        spool = &other.lines;
+        fieldReport = std::move(other.report);
+      }
+    CabLineSpool& lines = *spool;
     lines.CopyOut([this](const char* data, std::size_t n) { Write(data, static_cast<int>(n)); });
     line_.Clear();
     line_.Append("END-OF-LOG:\r\n");
@@ -1183,8 +1315,12 @@ int Cab3File::Close() {
     Write(line_.data(), static_cast<int>(line_.size()));
   }
   spool_.Clear();
-  rttySpool_.Clear();
-  spoolingRtty_ = false;
+  for (OtherKindLines& other : otherKinds_) {
+    other.lines.Clear();
+    other.layout = nullptr;
+    other.report = FieldReport();
+  }
+  spoolingOther_ = false;
   return File::Close();
 }
 

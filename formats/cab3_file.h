@@ -15,8 +15,10 @@
 // or writes changed, go to fieldReport.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +73,34 @@ struct CabFieldSlots {
   }
 };
 
+// What the contests' rules files say of a log's contest where this
+// program's own tables say nothing (a contest known only from its file, or
+// a mode the tables have no name for, such as a CQ WW log all on FT8): for
+// each kind of mode a contest is named by, the CONTEST name and the layout
+// of the QSO lines. The run finds them (driver/run_steps.h) and gives them
+// before WriteHeader.
+struct CabRulesContest {
+  enum Kind { kCw, kPhone, kRtty, kDigital, kKinds };
+  // The kind of a mode: SSB, AM and FM are phone, TOR, packet, PACTOR and
+  // GTOR digital; kNoMode is none (kKinds).
+  static Kind KindOf(ModeNumber mode);
+  std::array<std::string, kKinds> names;  // "" where the files give none
+  std::array<CabTemplate, kKinds> layouts;
+  // The contest is one the program's tables do not know: every kind has a
+  // name, and the log is taken with it.
+  bool ownContest = false;
+  // The kind the name the log was found by says (its CONTEST_ID, the -c
+  // name), kKinds when it says none.
+  Kind namedKind = kKinds;
+  // The contest's one band (CATEGORY-BAND), 0 when it has several.
+  BandNumber onlyBand = 0;
+};
+
 class Cab3File : public LogFile {
  public:
+  // What the rules say of the log's contest; before WriteHeader.
+  void SetRulesContest(CabRulesContest rules) { rules_ = std::move(rules); }
+
   Cab3File() = default;
   ~Cab3File() override;
 
@@ -99,8 +127,15 @@ class Cab3File : public LogFile {
   // The CONTEST of a general log that names its contest in Cabrillo's
   // spelling; "" otherwise.
   std::string_view OwnContestName() const;
-  // Writes the header tags; returns the mode the contest's name was given.
-  ModeNumber WriteHeaderLines();
+  // Writes the header tags; returns the kind of mode the contest's name was
+  // given (kKinds: none).
+  CabRulesContest::Kind WriteHeaderLines();
+  // The layout of the lines of a log named for the kind of mode: the
+  // rules' where they name the contest for it and the tables do not, else
+  // the tables' (kKinds: the layout of a log whose mode is still open).
+  const CabTemplate& LayoutOfKind(CabRulesContest::Kind kind) const;
+  // The rules' name for the kind, "" when they give none the tables lack.
+  std::string_view RulesName(CabRulesContest::Kind kind) const;
   // "YYYY-MM-DD " of the day (days since 1970) of the last contact written.
   struct DateText {
     uint32_t day = UINT32_MAX;
@@ -118,11 +153,13 @@ class Cab3File : public LogFile {
                  std::string_view frequencyText, std::string_view ownCall, std::string_view call,
                  CabFieldSlots* slots = nullptr, bool report = false);
   // The QSO line built (qsoLine_) goes out, written or spooled while the
-  // header waits; while lines are kept in the RTTY layout too, rtty()
-  // builds the record's line in that layout, which is spooled apart.
-  // False when that line cannot be built.
-  template <class BuildRtty>
-  bool PutQsoLine(BuildRtty rtty);
+  // header waits; while lines are kept in another kind's layout too (the
+  // RTTY layout of CQ WW, a digital contest's), build(other) builds the
+  // record's line in other.layout, which is spooled apart. False when that
+  // line cannot be built in the tables' layout of its kind; a layout of the
+  // rules that cannot hold it is given up instead.
+  template <class Build>
+  bool PutQsoLine(Build build);
   void HeaderLine(std::string_view tag, std::string_view value);
   // The header as the Cabrillo log gave its tags.
   void WriteTagLines();
@@ -136,12 +173,28 @@ class Cab3File : public LogFile {
   void ReportUnwritten(const QsoRecord& q, const CabFieldSlots& slots);
 
   CabLineSpool spool_;
-  CabLineSpool rttySpool_;    // the lines in the RTTY layout, while the mode is open
-  bool spoolingRtty_ = false;
+  // The lines in the layout of another kind of mode (RTTY, digital), while
+  // the mode is open: its layout, nullptr when it is the first's.
+  struct OtherKindLines {
+    explicit OtherKindLines(CabRulesContest::Kind k) : kind(k) {}
+    CabRulesContest::Kind kind;
+    const CabTemplate* layout = nullptr;
+    CabLineSpool lines;
+    FieldReport report;  // what the lines in this layout could not keep
+  };
+  std::array<OtherKindLines, 2> otherKinds_{OtherKindLines(CabRulesContest::kRtty),
+                                            OtherKindLines(CabRulesContest::kDigital)};
+  bool spoolingOther_ = false;  // a layout of otherKinds_ is kept
+  std::optional<CabRulesContest> rules_;
+  bool rulesOnly_ = false;  // the contest is known only from the rules
   bool headerWritten_ = false;  // the log was taken (its header written, or to be)
   bool direct_ = false;         // the header did not wait for the contacts
   bool fromTags_ = false;       // the header is written from its Cabrillo tags
-  ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines have
+  ModeNumber layoutMode_ = kCW;  // the mode whose layout the lines of a Cabrillo log have
+  // The kind of mode whose layout the lines of another log have (kKinds:
+  // the mode is open).
+  CabRulesContest::Kind layoutKind_ = CabRulesContest::kKinds;
+  const CabTemplate* typedLayout_ = nullptr;  // its layout, for records without fields
   const CabTemplate* fieldLayout_ = nullptr;  // its layout, found once
   CabFieldSlots slots_;
   // What each position of the record's fields is for, found once for an
@@ -200,7 +253,7 @@ class Cab3File : public LogFile {
   std::size_t lastKhzSize_ = 0;
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
-  char qsoLine_[2048];
+  alignas(64) char qsoLine_[2048];
   std::size_t qsoLineLength_ = 0;
   std::size_t qsoLineReach_ = sizeof qsoLine_;  // the whole buffer is blanked for the first line
   DateText date_;

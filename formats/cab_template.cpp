@@ -88,6 +88,136 @@ const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int
   return kGeneric;
 }
 
+const CabTemplate& CabGenericTemplate() { return kGeneric; }
+
+namespace {
+
+// The exchange field types of the rules files (contests/README.md) as
+// columns: the record fields a column takes its sent and its received
+// value from, in order, what gives the sent value where the record has
+// none (the header, the QSO's number) and the received one of a record
+// without fields, and the column's usual width. The words ADIF has no
+// field for are STX_STRING and SRX_STRING, as loggers write them.
+struct TypeColumn {
+  std::string_view type;
+  std::array<F, 2> sent;
+  S sentSource;
+  std::array<F, 2> rcvd;
+  R rcvdTarget;
+  uint8_t width;
+};
+constexpr F kSentWord = F::kStxString, kRcvdWord = F::kSrxString;
+constexpr std::array kTypeColumns{
+    TypeColumn{"rst", {F::kRstSent}, S::kReport, {F::kRstRcvd}, R::kReport, 3},
+    TypeColumn{"serial", {F::kStx}, S::kSerial, {F::kSrx}, R::kSerial, 4},
+    TypeColumn{"cq-zone", {F::kMyCqZone}, S::kZone, {F::kCqz}, R::kCqZone, 2},
+    TypeColumn{"itu-zone", {F::kMyItuZone}, S::kZone, {F::kItuz}, R::kItuZone, 2},
+    TypeColumn{"state", {F::kMyState}, S::kState, {F::kState}, R::kState, 2},
+    TypeColumn{"province", {F::kMyState}, S::kState, {F::kState}, R::kState, 2},
+    TypeColumn{"state-province", {F::kMyState}, S::kState, {F::kState}, R::kState, 3},
+    TypeColumn{"section", {F::kMyArrlSect}, S::kSection, {F::kArrlSect}, R::kSection, 3},
+    TypeColumn{"name", {F::kMyName}, S::kName, {F::kName}, R::kName, 10},
+    TypeColumn{"grid", {F::kMyGrid}, S::kGrid, {F::kGrid}, R::kExchange, 4},
+    TypeColumn{"power", {F::kTxPwr}, S::kPower, {F::kRxPwr}, R::kExchange, 4},
+    TypeColumn{"age", {kSentWord}, S::kNone, {F::kAge}, R::kExchange, 2},
+    TypeColumn{"check", {F::kMyCheck}, S::kCheck, {F::kCheck}, R::kCheck, 2},
+    TypeColumn{"precedence", {F::kMyPrecedence}, S::kPrecedence, {F::kPrecedence}, R::kPrecedence, 1},
+    TypeColumn{"class", {F::kMyClass}, S::kFdClass, {F::kClass}, R::kFdClass, 3},
+    TypeColumn{"iota", {F::kMyIota}, S::kNone, {F::kIota}, R::kExchange, 6},
+    TypeColumn{"dok", {F::kMyDarcDok}, S::kNone, {F::kDarcDok}, R::kExchange, 4},
+    // ADIF's STATE is the primary subdivision: prefectures, oblasts, cantons.
+    TypeColumn{"prefecture", {F::kMyState}, S::kState, {F::kState}, R::kState, 2},
+    TypeColumn{"oblast", {F::kMyState}, S::kState, {F::kState}, R::kState, 2},
+    TypeColumn{"canton", {F::kMyState}, S::kState, {F::kState}, R::kState, 2},
+    // A state, province or DXCC prefix: a DX station's prefix is a word.
+    TypeColumn{"spc", {F::kMyState, kSentWord}, S::kState, {F::kState, kRcvdWord}, R::kExchange, 3},
+    TypeColumn{"location", {F::kMyState, kSentWord}, S::kState, {F::kState, kRcvdWord}, R::kExchange, 3},
+    // A county of a QSO party is its sponsor's word (ADIF's CNTY names
+    // the state and the county in full), and so are the others.
+    TypeColumn{"county", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 4},
+    TypeColumn{"district", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 3},
+    TypeColumn{"department", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 3},
+    TypeColumn{"region", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 3},
+    TypeColumn{"itu-region", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 2},
+    TypeColumn{"member-number", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 6},
+    TypeColumn{"society", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 6},
+    TypeColumn{"literal", {kSentWord}, S::kNone, {kRcvdWord}, R::kExchange, 6},
+};
+
+const TypeColumn* TypeColumnOf(std::string_view type) {
+  for (const TypeColumn& t : kTypeColumns)
+    if (t.type == type) return &t;
+  return nullptr;
+}
+
+// The fields of one side's types in order, each once: the first is the
+// column's field, the rest its sentAlso or rcvdAlso.
+template <class Pick>
+std::size_t SideFields(const std::array<std::string_view, 4>& types, Pick pick, std::array<F, 4>& fields) {
+  std::size_t n = 0;
+  for (std::string_view type : types) {
+    const TypeColumn* t = TypeColumnOf(type);
+    if (t == nullptr) continue;
+    for (F f : pick(*t)) {
+      if (f == F::kNone || n == fields.size()) continue;
+      bool seen = false;
+      for (std::size_t i = 0; i < n; ++i) seen = seen || fields[i] == f;
+      if (!seen) fields[n++] = f;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+CabTemplate CabTemplateForRules(uint8_t callWidth, const CabRulesColumn* columns, std::size_t count) {
+  CabTemplate layout{callWidth, 0, {}};
+  for (std::size_t i = 0; i < count && layout.columnCount < layout.columns.size(); ++i) {
+    const CabRulesColumn& rules = columns[i];
+    const std::array<std::string_view, 4>& received = rules.received[0].empty() ? rules.sent : rules.received;
+    std::array<F, 4> sent{}, rcvd{};
+    const std::size_t sentCount = SideFields(rules.sent, [](const TypeColumn& t) { return t.sent; }, sent);
+    const std::size_t rcvdCount = SideFields(received, [](const TypeColumn& t) { return t.rcvd; }, rcvd);
+    // Types of no column's are the generic layout's word.
+    CabColumn c = kGeneric.columns[1];
+    // A column only the other side has sends nothing the log keeps.
+    if (sentCount == 0 && rcvdCount != 0) c.sent = S::kNone;
+    if (sentCount != 0) c.sentField = sent[0];
+    if (rcvdCount != 0) c.rcvdField = rcvd[0];
+    for (std::size_t k = 1; k < 4; ++k) {
+      c.sentAlso[k - 1] = sent[k];
+      c.rcvdAlso[k - 1] = rcvd[k];
+    }
+    // Where the record's fields give none: the first type's sent source,
+    // then the first other one (the header's state, else the serial); the
+    // first type's typed value received.
+    uint8_t width = 0;
+    bool first = true;
+    for (std::string_view type : rules.sent) {
+      const TypeColumn* t = TypeColumnOf(type);
+      if (t == nullptr) continue;
+      if (t->width > width) width = t->width;
+      if (first) c.sent = t->sentSource;
+      else if (c.sentThen == S::kNone && t->sentSource != c.sent) c.sentThen = t->sentSource;
+      first = false;
+    }
+    first = true;
+    for (std::string_view type : received) {
+      const TypeColumn* t = TypeColumnOf(type);
+      if (t == nullptr) continue;
+      if (t->width > width) width = t->width;
+      if (first) c.rcvd = t->rcvdTarget;
+      first = false;
+    }
+    if (rules.width != 0) c.width = rules.width;
+    else if (width != 0) c.width = width;
+    c.rightAlign = rules.rightAlign;
+    c.rcvdFieldsOnly = true;
+    layout.columns[layout.columnCount++] = c;
+  }
+  return layout;
+}
+
 namespace {
 
 // The fields a Cabrillo header gives that an ADIF log carries in each

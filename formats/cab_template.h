@@ -61,6 +61,8 @@ enum class CabField : uint8_t {
   kState, kMyState, kArrlSect, kMyArrlSect, kName, kMyName, kPrecedence, kMyPrecedence, kCheck, kMyCheck,
   kClass, kMyClass, kAge, kGrid, kMyGrid,
   kQsoDate, kTimeOn, kFreq, kBand, kMode, kSubmode, kStationCall, kCall, kTransmitter, kUnscored, kContestId,
+  // Fields only the layouts of the rules files' contests take.
+  kTxPwr, kRxPwr, kIota, kMyIota, kDarcDok, kMyDarcDok,
   kCount,
   // Read from the header's tags on the way back: no QSO column.
   kHeaderField = kCount,
@@ -73,7 +75,8 @@ inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
     "MY_ARRL_SECT", "NAME",       "MY_NAME",  "PRECEDENCE", "APP_TARVUNE_MY_PRECEDENCE", "CHECK",
     "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
     "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
-    "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID"};
+    "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID", "TX_PWR",   "RX_PWR",     "IOTA",
+    "MY_IOTA",    "DARC_DOK",     "MY_DARC_DOK"};
 // Every name of kCabFieldNames one after another, and where each starts in
 // it: a reader appends the block once to a record's text and gives each
 // field its name by offset, rather than copying names one by one.
@@ -119,6 +122,17 @@ struct CabColumn {
   bool rightAlign;
   CabField sentField;  // the record field of the sent column
   CabField rcvdField;  // and of the received one
+  // A column of a rules file's contest that holds whichever of several
+  // values a station sends (a state, a province or a serial): the fields
+  // tried, in order, after the first one, and the header's value tried
+  // after sent's.
+  std::array<CabField, 3> sentAlso{};
+  std::array<CabField, 3> rcvdAlso{};
+  CabSent sentThen = CabSent::kNone;
+  // A record with fields gives the received value only from them: its
+  // typed exchange may hold another field's text (an ADIF COMMENT).
+  bool rcvdFieldsOnly = false;
+  bool operator==(const CabColumn&) const = default;
 };
 
 struct CabTemplate {
@@ -128,6 +142,7 @@ struct CabTemplate {
   // The generic layout: its last column may hold several words, as many on
   // each side, for the contests whose exchange this program does not know.
   bool generic = false;
+  bool operator==(const CabTemplate&) const = default;
 };
 
 // The layout of the contest's QSO lines in a log whose contest name says
@@ -136,6 +151,23 @@ struct CabTemplate {
 // logs of the California party name the station as the sprints do.
 // Contests without a layout of their own get the generic one.
 const CabTemplate& CabTemplateFor(ContestId contest, ModeNumber contestMode, int version = 3);
+
+// The layout of a contest known only from its rules file: the call's width
+// and, for each column after it, the exchange field types of the files
+// (contests/README.md: "rst", "serial", "state", "grid"...) whose value the
+// column holds on each side: one type, or several where stations send
+// different ones in one place (a state, a province or a serial), the first
+// the record has giving the value (received: its types' fields, the sent
+// ones' when empty). A column whose types are all unknown is the generic
+// layout's word. At most four columns.
+struct CabRulesColumn {
+  std::array<std::string_view, 4> sent{}, received{};
+  uint8_t width = 0;  // 0: the widest of its types' usual widths
+  bool rightAlign = false;
+};
+CabTemplate CabTemplateForRules(uint8_t callWidth, const CabRulesColumn* columns, std::size_t count);
+// The layout of a contest this program knows no columns for.
+const CabTemplate& CabGenericTemplate();
 
 // The placeholder written where a value the line needs is not in the log;
 // read back as "no value".

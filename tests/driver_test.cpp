@@ -199,8 +199,8 @@ TEST(ConversionRun, ContestMessagesSayWhatToGive) {
       {{"in.adi", "c.dat", "-ccqww"}, general + "contest codes are upper case: give -cCQWW\n\r" + Complete(1)},
       {{"in.adi", "d.dat", "-c", "CQWW"}, general + "the code must follow -c without a blank: give -cCQWW\n\r" + Complete(1)},
       {{"in.adi", "e.dat", "-c CQWW"}, general + "the code must follow -c without a blank: give -cCQWW\n\r" + Complete(1)},
-      {{"in.adi", "f.dat", "-cCQ-WW-CW"},
-       general + "\"CQ-WW-CW\" is a contest's name in a log, not a code: give -cCQWW\n\r" + Complete(1)},
+      // A contest's name stands for its code.
+      {{"in.adi", "f.dat", "-cCQ-WW-CW"}, Complete(1)},
       {{"in.adi", "g.dat", "-c"}, general + "-c is followed by no code: " + giveCode + Complete(1)},
       {{"in.adi", "h.dat", "-cCQWW"}, Complete(1)},
       {{"log.bin", "b.bin", "-cFOO"}, "Warning: the log's own contest is used; \"FOO\" is no contest code: " + giveCode + Complete(2)},
@@ -216,6 +216,7 @@ TEST(ConversionRun, ContestMessagesSayWhatToGive) {
   EXPECT_NE(ReadFile(dir / "a.dat").find("W1AW"), std::string::npos);
   EXPECT_EQ(ReadFile(dir / "a.dat").find("CQ WW"), std::string::npos);
   EXPECT_NE(ReadFile(dir / "h.dat").find("CQ WW Contest"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "f.dat"), ReadFile(dir / "h.dat"));
 }
 
 TEST(ConversionRun, RefusedHeaderLeavesNoOutputBehind) {
