@@ -212,7 +212,7 @@ CabTemplate CabTemplateForRules(uint8_t callWidth, const CabRulesColumn* columns
     if (rules.width != 0) c.width = rules.width;
     else if (width != 0) c.width = width;
     c.rightAlign = rules.rightAlign;
-    c.rcvdFieldsOnly = true;
+    c.rcvdFieldsOnly = c.rcvd == R::kExchange;
     layout.columns[layout.columnCount++] = c;
   }
   return layout;

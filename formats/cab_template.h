@@ -129,8 +129,9 @@ struct CabColumn {
   std::array<CabField, 3> sentAlso{};
   std::array<CabField, 3> rcvdAlso{};
   CabSent sentThen = CabSent::kNone;
-  // A record with fields gives the received value only from them: its
-  // typed exchange may hold another field's text (an ADIF COMMENT).
+  // A record with fields gives the received value only from them, not
+  // from its typed exchange (which may hold another field's text, an ADIF
+  // COMMENT): a rules column of a word.
   bool rcvdFieldsOnly = false;
   bool operator==(const CabColumn&) const = default;
 };
