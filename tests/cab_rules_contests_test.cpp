@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Files, RulesContest, ::testing::ValuesIn(kContestCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A -c name of the files to an output that does not write by them: the
-// log is converted as a general log, and the run says why.
+// log is converted as a general log (or as its own contest), and the run
+// says why.
 TEST(RulesContestName, OtherOutputsSayTheyDoNotTakeIt) {
   TempDir dir;
   WriteFile(dir / "in.adi", Adif(kRttyRoundup));
@@ -244,6 +245,16 @@ TEST(RulesContestName, OtherOutputsSayTheyDoNotTakeIt) {
                             "Warning: the log names no contest and is converted as a general log; \"ARRL-RTTY\" is a "
                             "contest of the rules files, which only a Cabrillo 3.0 output (.cbr) writes\n\r" +
                             "Conversion Complete!\n\rProcessed 3 QSO's\n\r");
+  // A Cabrillo log keeps its own CONTEST in Cabrillo 3.0 too.
+  WriteFile(dir / "in.log", "START-OF-LOG: 3.0\r\nCONTEST: CQ-WW-CW\r\nCALLSIGN: K1XX\r\n"
+                            "QSO: 14025 CW 2024-11-23 1200 K1XX 599 05 DL1AB 599 14\r\nEND-OF-LOG:\r\n");
+  const RunResult cabrillo = RunTarvune(dir, {"in.log", "out.cbr", "-cARRL-RTTY"});
+  EXPECT_EQ(cabrillo.status, 0);
+  EXPECT_EQ(cabrillo.output, std::string(kBanner) +
+                                 "Warning: the log's own contest is used; \"ARRL-RTTY\" is a contest of the rules files, "
+                                 "which a Cabrillo 3.0 output (.cbr) writes for a log that is no Cabrillo log\n\r" +
+                                 "Conversion Complete!\n\rProcessed 1 QSO's\n\r");
+  EXPECT_NE(ReadFile(dir / "out.cbr").find("CONTEST: CQ-WW-CW\r\n"), std::string::npos);
 }
 
 // A CONTEST_ID no file knows: the generic layout (a report and the
