@@ -82,10 +82,13 @@ std::string UnknownContestWarning(std::string_view options) {
   return Join({"Warning: the log's own contest is used; ", WhatIsWrong(options)});
 }
 
-std::string RulesContestWarning(std::string_view word, bool logNamesContest) {
+std::string RulesContestWarning(std::string_view word, bool logNamesContest, bool cabrilloLog) {
   return Join({logNamesContest ? "Warning: the log's own contest is used; \""
                                : "Warning: the log names no contest and is converted as a general log; \"",
-               word, "\" is a contest of the rules files, which only a Cabrillo 3.0 output (.cbr) writes"});
+               word,
+               cabrilloLog ? "\" is a contest of the rules files, which a Cabrillo 3.0 output (.cbr) writes for a log "
+                             "that is no Cabrillo log"
+                           : "\" is a contest of the rules files, which only a Cabrillo 3.0 output (.cbr) writes"});
 }
 
 std::string_view ContestWord(std::string_view options) {
@@ -136,7 +139,7 @@ ModeNumber ModeOfContestMode(ContestMode mode) {
 const ContestRulesSet& ConversionRules::Get() {
   if (!set_) {
     set_.emplace();
-    set_->LoadFolders(RulesFolders({}));
+    set_->LoadFolders(RulesFolders(userFolder_));
   }
   return *set_;
 }

@@ -35,13 +35,16 @@ ModeNumber ModeOfContestMode(ContestMode mode);
 ContestId ContestOfRules(const ContestRules& rules);
 
 // The contests' rules files a conversion reads (RulesFolders: the
-// installed folder's, then TARVUNE_RULES's), read at their first use: most
-// conversions need none.
+// installed folder's, then TARVUNE_RULES's, then the user's folder), read
+// at their first use: most conversions need none.
 class ConversionRules {
  public:
+  // userFolder: a folder of the user's read after those (--rules=DIR).
+  explicit ConversionRules(std::string userFolder = {}) : userFolder_(std::move(userFolder)) {}
   const ContestRulesSet& Get();
 
  private:
+  std::string userFolder_;
   std::optional<ContestRulesSet> set_;
 };
 
@@ -75,8 +78,9 @@ std::string UnknownContestWarning(std::string_view options);
 
 // The warning line (without its line end) for a "-c" word that names a
 // contest of the rules files to an output that does not write by them (all
-// but Cabrillo 3.0): the log's own contest is used, or (logNamesContest
-// false) it is converted as a general log.
-std::string RulesContestWarning(std::string_view word, bool logNamesContest);
+// but Cabrillo 3.0, which does not for a Cabrillo log: cabrilloLog): the
+// log's own contest is used, or (logNamesContest false) it is converted as
+// a general log.
+std::string RulesContestWarning(std::string_view word, bool logNamesContest, bool cabrilloLog);
 
 }  // namespace tarvune

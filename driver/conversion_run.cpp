@@ -60,7 +60,8 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   const bool toCabrillo3 = IsCabrillo3Output(outputName, outputFormat);
   const std::string_view word = ContestWord(options);
   if (!word.empty() && !ContestWordIsCode(options) && RulesOfContestWord(rules.Get(), word).contest != nullptr) {
-    if (!toCabrillo3 || !input->header.cabrilloTags.Empty()) say(RulesContestWarning(word, logNamesContest) + "\n\r");
+    const bool cabrilloLog = !input->header.cabrilloTags.Empty();
+    if (!toCabrillo3 || cabrilloLog) say(RulesContestWarning(word, logNamesContest, cabrilloLog) + "\n\r");
   } else if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
              !warning.empty()) {
     say(warning + "\n\r");

@@ -210,8 +210,8 @@ bool IsCabrillo3Output(const std::string& outputName, std::string_view outputFor
 namespace {
 
 using Kind = CabRulesContest::Kind;
-// A name of a rules file (the function ContestName is the tables').
-using RulesName = struct ContestName;
+// A name of a rules file (the function ContestName gives the tables').
+using RulesContestName = struct ContestName;
 
 // The kind of mode of a rules file's mode.
 Kind KindOfMode(ContestMode mode) {
@@ -226,17 +226,17 @@ Kind KindOfMode(ContestMode mode) {
 }
 
 // The modes of a name: its own, else its file's.
-const std::vector<ContestMode>& ModesOf(const ContestRules& rules, const RulesName& name) {
+const std::vector<ContestMode>& ModesOf(const ContestRules& rules, const RulesContestName& name) {
   return name.modes.empty() ? rules.modes : name.modes;
 }
 
-bool NameHasKind(const ContestRules& rules, const RulesName& name, Kind kind) {
+bool NameHasKind(const ContestRules& rules, const RulesContestName& name, Kind kind) {
   const std::vector<ContestMode>& modes = ModesOf(rules, name);
   return std::any_of(modes.begin(), modes.end(), [kind](ContestMode m) { return KindOfMode(m) == kind; });
 }
 
 // The kind a name's modes are all of; kKinds when they are of several.
-Kind KindOfName(const ContestRules& rules, const RulesName& name) {
+Kind KindOfName(const ContestRules& rules, const RulesContestName& name) {
   Kind kind = CabRulesContest::kKinds;
   for (ContestMode m : ModesOf(rules, name)) {
     if (kind != CabRulesContest::kKinds && KindOfMode(m) != kind) return CabRulesContest::kKinds;
@@ -246,15 +246,15 @@ Kind KindOfName(const ContestRules& rules, const RulesName& name) {
 }
 
 // The file's first name for the kind of mode, nullptr when it has none.
-const RulesName* NameOfKind(const ContestRules& rules, Kind kind) {
-  for (const RulesName& name : rules.names)
+const RulesContestName* NameOfKind(const ContestRules& rules, Kind kind) {
+  for (const RulesContestName& name : rules.names)
     if (NameHasKind(rules, name, kind)) return &name;
   return nullptr;
 }
 
 // The CONTEST of a name: its Cabrillo spelling, else ADIF's (a file that
 // knows no Cabrillo name for it).
-std::string NameText(const RulesName& name) { return !name.cabrillo.empty() ? name.cabrillo : name.adif; }
+std::string NameText(const RulesContestName& name) { return !name.cabrillo.empty() ? name.cabrillo : name.adif; }
 
 // The types of one place of the exchange blocks, each once (the call, which
 // has its own column, left out); with exchange set, of every place after
@@ -351,14 +351,14 @@ std::string_view OwnCallOf(const LogHeader& header, const QsoRecord& first) {
 // A contest known only from its file, found by one of its names (nullptr
 // for none): each kind of mode named as the file names it, else by the
 // name found; one layout for all.
-CabRulesContest OwnContestOfRules(const ContestRules& rules, const RulesName* found, std::string_view ownCall) {
+CabRulesContest OwnContestOfRules(const ContestRules& rules, const RulesContestName* found, std::string_view ownCall) {
   CabRulesContest out;
   out.ownContest = true;
   const CabTemplate layout = RulesLayout(rules, ownCall);
-  const RulesName* fallback = found != nullptr ? found : &rules.names.front();
+  const RulesContestName* fallback = found != nullptr ? found : &rules.names.front();
   for (int k = 0; k < CabRulesContest::kKinds; ++k) {
     const Kind kind = static_cast<Kind>(k);
-    const RulesName* name = found != nullptr && NameHasKind(rules, *found, kind) ? found : NameOfKind(rules, kind);
+    const RulesContestName* name = found != nullptr && NameHasKind(rules, *found, kind) ? found : NameOfKind(rules, kind);
     out.names[k] = NameText(name != nullptr ? *name : *fallback);
     out.layouts[k] = layout;
   }
@@ -413,7 +413,7 @@ bool OtherModesOfRules(ContestId contest, ModeNumber mode, const QsoRecord& firs
     const ContestRulesSet& set = rules.Get();
     NamedRules found;
     if (const ContestRules* own = set.FindByCode(kContests[contest].code))
-      if (const RulesName* name = NameOfKind(*own, kind)) found = {own, name};
+      if (const RulesContestName* name = NameOfKind(*own, kind)) found = {own, name};
     if (found.contest == nullptr) {
       const std::string made = cw.substr(0, cw.rfind('-') + 1) + (kind == CabRulesContest::kRtty ? "RTTY" : "DIGI");
       found = RulesOfContestWord(set, made);

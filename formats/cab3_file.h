@@ -85,7 +85,7 @@ struct CabRulesContest {
   // GTOR digital; kNoMode is none (kKinds).
   static Kind KindOf(ModeNumber mode);
   std::array<std::string, kKinds> names;  // "" where the files give none
-  std::array<CabTemplate, kKinds> layouts;
+  std::array<CabTemplate, kKinds> layouts{};
   // The contest is one the program's tables do not know: every kind has a
   // name, and the log is taken with it.
   bool ownContest = false;

@@ -90,9 +90,11 @@ RunResult Convert(const TempDir& dir, const std::string& adif, std::vector<std::
   return RunProgram(dir.path().string(), argv);
 }
 
-std::string Console(const std::string& lastLine, int qsos) {
-  return std::string(kBanner) + "Conversion Complete!\n\rProcessed " + std::to_string(qsos) + " QSO's\n\r" +
-         (lastLine.empty() ? "" : lastLine + "\n\r");
+// What a conversion of that many QSOs prints: a warning first, the field
+// report last (each "" for none).
+std::string Console(const std::string& lastLine, int qsos, const std::string& warning = "") {
+  return std::string(kBanner) + (warning.empty() ? "" : "Warning: " + warning + "\n\r") + "Conversion Complete!\n\rProcessed " +
+         std::to_string(qsos) + " QSO's\n\r" + (lastLine.empty() ? "" : lastLine + "\n\r");
 }
 
 // K1XX in Connecticut in the ARRL RTTY Roundup: it sends its state
@@ -234,16 +236,30 @@ INSTANTIATE_TEST_SUITE_P(Files, RulesContest, ::testing::ValuesIn(kContestCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A -c name of the files to an output that does not write by them: the
-// log is converted as a general log, and the run says why.
+// log is converted as a general log (or as its own contest), and the run
+// says why.
 TEST(RulesContestName, OtherOutputsSayTheyDoNotTakeIt) {
   TempDir dir;
   WriteFile(dir / "in.adi", Adif(kRttyRoundup));
-  const RunResult run = RunTarvune(dir, {"in.adi", "out.adi", "-cARRL-RTTY"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, std::string(kBanner) +
-                            "Warning: the log names no contest and is converted as a general log; \"ARRL-RTTY\" is a "
-                            "contest of the rules files, which only a Cabrillo 3.0 output (.cbr) writes\n\r" +
-                            "Conversion Complete!\n\rProcessed 3 QSO's\n\r");
+  // A Cabrillo log keeps its own CONTEST in Cabrillo 3.0 too.
+  WriteFile(dir / "in.log", "START-OF-LOG: 3.0\r\nCONTEST: CQ-WW-CW\r\nCALLSIGN: K1XX\r\n"
+                            "QSO: 14025 CW 2024-11-23 1200 K1XX 599 05 DL1AB 599 14\r\nEND-OF-LOG:\r\n");
+  const std::string which = "\"ARRL-RTTY\" is a contest of the rules files, which ";
+  const struct {
+    std::string input, output, warning;
+    int qsos;
+  } cases[] = {
+      {"in.adi", "out.adi",
+       "the log names no contest and is converted as a general log; " + which + "only a Cabrillo 3.0 output (.cbr) writes", 3},
+      {"in.log", "out.cbr",
+       "the log's own contest is used; " + which + "a Cabrillo 3.0 output (.cbr) writes for a log that is no Cabrillo log", 1},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunTarvune(dir, {c.input, c.output, "-cARRL-RTTY"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, Console("", c.qsos, c.warning));
+  }
+  EXPECT_NE(ReadFile(dir / "out.cbr").find("CONTEST: CQ-WW-CW\r\n"), std::string::npos);
 }
 
 // A CONTEST_ID no file knows: the generic layout (a report and the
