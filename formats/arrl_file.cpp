@@ -196,7 +196,8 @@ int ArrlFile::WriteQso(const QsoRecord& q) {
   switch (header.contest) {
     case kSS:
       line_.Appendf("%-10.*s %02d %3.*s ", Len(header.call), header.call, header.ownCheck, sectionLen, section);
-      line_.Appendf("%-4d %c %-10.*s %02d %-5.*s %c %1d", q.serialRcvd, q.precedence, callLen, q.call, q.check,
+      line_.Appendf("%-4d %c %-10.*s %02d %-5.*s %c %1d", q.serialRcvd, q.precedence, callLen, q.call,
+                    q.HasCheck() ? q.check : ' ',
                     Len(q.section), q.section, mark, q.points);
       break;
     case kARRLDX:
@@ -225,7 +226,7 @@ int ArrlFile::WriteQso(const QsoRecord& q) {
       // from class A, depending on the log it came from.
       const int ownClass = header.ownCheck < 26 ? 'A' + header.ownCheck : header.ownCheck;
       line_.Appendf("%-14.*s %2d%c %-4.*s %2d%c %-4.*s %1d", callLen, q.call, transmitters, ownClass, sectionLen,
-                    section, q.precedence, q.check, Len(q.section), q.section, q.points);
+                    section, q.precedence, q.HasCheck() ? q.check : ' ', Len(q.section), q.section, q.points);
       break;
     }
     case kARDXDX:

@@ -274,7 +274,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       if (invalid(kValuePrecedence, kLostPrecedence, false) || bits < 0) lost |= kLostPrecedence;
       else rec[26] = static_cast<uint8_t>(bits);
       invalid(kValueCheck, kLostCheck, true);
-      rec[46] = q.check;
+      rec[46] = q.check;  // kNoCheck, a byte no check is, for none
       section(8);
       break;
     }
@@ -308,12 +308,15 @@ int Ct8File::WriteQso(const QsoRecord& q) {
         exchangeText();
       }
       break;
-    case kFD:
+    case kFD: {
+      // A blank class letter for none, as the logger keeps it.
+      const uint8_t fdClass = q.HasCheck() ? q.check : ' ';
       rec[32] = q.precedence;
-      rec[33] = q.check;
-      PutU16(rec + 28, static_cast<uint16_t>(q.check * 256 + q.precedence));
+      rec[33] = fdClass;
+      PutU16(rec + 28, static_cast<uint16_t>(fdClass * 256 + q.precedence));
       section(5);
       break;
+    }
     case kCQP: {
       const uint16_t n = static_cast<uint16_t>(serial(kWordSerialMax));
       PutU16(rec + 28, n);

@@ -202,7 +202,7 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
       {kValueFrequency, "FREQ", ""},     {kValueMode, "MODE", ""},          {kValueSection, "ARRL_SECT", ""},
       {kValueState, "STATE", ""},        {kValuePrecedence, "PRECEDENCE", ""}, {kValueGrid, "GRIDSQUARE", ""},
       {kValueName, "NAME", ""},          {kValuePower, "RX_PWR", ""},       {kValueAge, "AGE", "0"},
-      {kValueCheck, "CHECK", "32"},  // a check's none is a space
+      {kValueCheck, "CHECK", ""},
       {kValueNumber, "TEN_TEN", "0"},    {kValueNumber, "ARCI_NUM", "0"},
       {kValueTimeOff, "TIME_OFF", ""},
   };
@@ -514,10 +514,13 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       else WriteExchangeNumber(q, width, "SRX");
       break;
     case Content::kPrecedence: WriteField({reinterpret_cast<const char*>(&q.precedence), 1}, width); break;
-    case Content::kFdClass: WriteField({reinterpret_cast<const char*>(&q.check), 1}, width); break;
+    case Content::kFdClass:
+      if (q.HasCheck()) WriteField({reinterpret_cast<const char*>(&q.check), 1}, width);
+      else WriteBlank(width);
+      break;
     case Content::kCheck:  // 0 is a check (of 2000)
-      if (SpaceIsNone(q, q.check, "CHECK")) WriteBlank(width);
-      else WriteValue(q, q.check, width, "CHECK");
+      if (q.HasCheck()) WriteValue(q, q.check, width, "CHECK");
+      else WriteBlank(width);
       break;
     case Content::kTransmitters:
       WriteCount(q, SpaceIsNone(q, q.precedence, "CLASS") ? 0 : q.precedence, width, "CLASS");

@@ -356,14 +356,19 @@ void TrFile::ReadExchange(QsoRecord& q) const {
     case kSS: {
       Words w(line, kExchangeColumn);
       SetI16(q.serialRcvd, w.Next());
-      // The precedence is a letter; a line without one goes on with the check.
+      // The precedence is a letter and the check digits: a line without one
+      // goes on with the next (a section begins with a letter).
       std::string_view word = w.Next();
       if (word.size() == 1 && !IsDigit(word[0])) {
         q.precedence = static_cast<uint8_t>(word[0]);
         word = w.Next();
       }
-      SetU8(q.check, word);
-      SetText(q.section, w.Next());
+      if (!word.empty() && IsDigit(word[0])) {
+        if (const uint32_t check = DigitsValueOf(word, 2); check != kNotDigits) q.check = static_cast<uint8_t>(check);
+        else q.MarkInvalid(kValueCheck);  // no two digits of a year
+        word = w.Next();
+      }
+      SetText(q.section, word);
       break;
     }
     case kCQWW: {
@@ -390,9 +395,10 @@ void TrFile::ReadExchange(QsoRecord& q) const {
       break;
     }
     case kFD: {
-      // Transmitter count in columns 43-45, the class letter in column 46.
+      // Transmitter count in columns 43-45, the class letter in column 46
+      // (a blank for none).
       const char cls = At(line, 46);
-      if (cls != '\0') q.check = static_cast<uint8_t>(cls);
+      if (cls != '\0' && cls != ' ') q.check = static_cast<uint8_t>(cls);
       if (line.size() > kExchangeColumn) q.precedence = static_cast<uint8_t>(LeadingNumber(Slice(line, 43, 3)));
       SetText(q.section, WordAt(line, 47));
       break;
@@ -748,18 +754,26 @@ void PrintValue(Printed& p, Value v, const QsoRecord& q) {
     case kAge: return PrintNumber(p, q.age, true);
     case kTenTen: return PrintNumber(p, q.tenTenNumber, false);
     case kArci: return PrintNumber(p, q.arciNumber, false);
-    // A Sweepstakes check and Field Day's transmitters are numbers; the
-    // record's none for them is a blank, printed as its number (32), which
-    // reads back as that none.
-    case kCheck: case kTransmitters: {
-      const uint8_t n = v == kCheck ? q.check : q.precedence;
-      PrintNumber(p, n, false);
-      p.none = n == 0 || n == ' ';
+    // A Sweepstakes check is a number, 0 among them; none is blank, which
+    // the reader takes for none (the word after it begins with a letter).
+    case kCheck:
+      if (!q.HasCheck()) {
+        p.text = {};
+        p.none = true;
+        return;
+      }
+      PrintNumber(p, q.check, false);
+      p.none = false;
       return;
-    }
+    // Field Day's transmitters: the record's none is a blank, printed as its
+    // number (32), which reads back as that none.
+    case kTransmitters:
+      PrintNumber(p, q.precedence, false);
+      p.none = q.precedence == 0 || q.precedence == ' ';
+      return;
     case kPrecedence: case kClass: {
       const uint8_t c = v == kPrecedence ? q.precedence : q.check;
-      p.none = c == 0 || c == ' ';
+      p.none = c == 0 || c == ' ' || c == kNoCheck;
       p.buffer[0] = static_cast<char>(c);
       p.text = std::string_view(p.buffer, p.none ? 0 : 1);
       return;

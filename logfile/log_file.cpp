@@ -174,7 +174,7 @@ constexpr uint32_t InvalidKindOf(FieldCheck check) {
     case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
     case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
     case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
-    case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
+    case FieldCheck::kCheck: changed = !q.HasCheck() || !IsDigitsOf(v, q.check); break;  // 0 is a check
     case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
     case FieldCheck::kMode: {
       const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;

@@ -26,7 +26,7 @@ void QsoRecord::Clear() {
   fields.Clear();
   if (!invalidWhy.empty()) invalidWhy.clear();
   precedence = ' ';
-  check = ' ';
+  check = kNoCheck;
 }
 
 void QsoRecord::SetCall(const char* text, int n) {

@@ -131,7 +131,7 @@ struct Read {
   std::string call = "";
   int serialRcvd = 0;
   uint8_t precedence = ' ';
-  uint8_t check = ' ';
+  uint8_t check = tarvune::kNoCheck;
   std::string section = "";
   int rstSent = 0;
   int rstRcvd = 0;

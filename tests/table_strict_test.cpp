@@ -535,9 +535,10 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
       {"a check of two digits", kSS, "", [](QsoRecord& q) { q.check = 0; }, "CHECK", "0", ""},
       {"a check of three digits", kSS, "", [](QsoRecord& q) { q.check = 100; }, "CHECK", "-",
        "Not written to dBase: CHECK 1"},
-      // A check of 32 is the space a cleared record holds for none: an older
-      // log's record gives the number, one with fields has a CHECK or none.
-      {"a check of 32 from an older log", kSS, "", [](QsoRecord&) {}, "CHECK", "32", ""},
+      // A check of 32 (the byte of a blank) is a check; a cleared record
+      // holds none, with fields or without.
+      {"a check of 32 from an older log", kSS, "", [](QsoRecord& q) { q.check = 32; }, "CHECK", "32", ""},
+      {"no check in an older log", kSS, "", [](QsoRecord&) {}, "CHECK", "-", ""},
       {"no check in a record with fields", kSS, "", [](QsoRecord& q) { q.fields.Add("CALL", "W1AW"); }, "CHECK", "-",
        ""},
       {"99 transmitters", kFD, "", [](QsoRecord& q) { q.precedence = 99; }, "TX_COUNT", "99", ""},
@@ -646,14 +647,20 @@ TEST(TableStrict, SdColumnsAtAndPastTheirWidths) {
          q.SetExchange("ARRL");
        },
        1, 38, " 8 ", "Not written to SD: SRX_STRING 1"},
-      // A cleared record's check is a space, 32.
-      {"a check of 32 from an older log", kSS, [](QsoRecord& q) { SweepstakesExchange(q); }, 1, 38, " 12A 32 EMA ", ""},
-      {"no check in a record with fields: no word (the space that is none is no 32)", kSS,
+      // A check of 32 (the byte of a blank) is a check; none is "-", so that
+      // the section stays the third word.
+      {"a check of 32 from an older log", kSS,
+       [](QsoRecord& q) {
+         SweepstakesExchange(q);
+         q.check = 32;
+       },
+       1, 38, " 12A 32 EMA ", ""},
+      {"no check in a record with fields", kSS,
        [](QsoRecord& q) {
          SweepstakesExchange(q);
          q.fields.Add("CALL", "W1AW");
        },
-       1, 38, " 12A  EMA ", ""},
+       1, 38, " 12A - EMA ", ""},
       {"exchange words past column 67", kSPRINT,
        [](QsoRecord& q) {
          q.serialRcvd = 12;
