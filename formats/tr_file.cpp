@@ -565,6 +565,7 @@ enum class Value : uint8_t {
   kRstRcvd, kSerial, kCqZone, kItuZone, kAge, kTenTen, kArci, kCheck, kTransmitters,  // numbers
   kPrecedence, kClass,                                                                // letters
   kSection, kName, kQth, kExchange,                                                    // texts
+  kSociety,  // the IARU society a headquarters station sends
 };
 enum class Align : uint8_t { kLeft, kRight, kZeroPadded };
 enum CellFlag : uint8_t {
@@ -624,7 +625,7 @@ constexpr Layout kSsLayout = Make({{kSerial, 43, 4, kRight}, {kPrecedence, 49, 1
 constexpr Layout kCqZoneLayout = Make({kRst, {kCqZone, 54, 2, kZeroPadded}});
 constexpr Layout kSerialLayout = Make({kRst, {kSerial, 53, 4, kRight}});
 constexpr Layout kItuZoneLayout = Make({kRst, {kItuZone, 54, 2, kZeroPadded}});
-constexpr Layout kSocietyLayout = Make({kRst, {kExchange, 57, 5, kRight}});
+constexpr Layout kSocietyLayout = Make({kRst, {kSociety, 57, 5, kRight}});
 constexpr Layout kNumberLayout = Make({kRst, {kExchange, 53, 4, kRight}});
 constexpr Layout kTenMeterTextLayout = Make({kRst, {kExchange, 59, 5, kLeft}});
 constexpr Layout kAreaLayout = Make({kRst, {kExchange, 53, 5, kLeft}});
@@ -710,7 +711,8 @@ constexpr ValueInfo InfoOf(Value v) {
     case kSection: return {"ARRL_SECT", kValueSection};
     case kName: return {"NAME", kValueName};
     case kQth: return {"QTH", 0};
-    case kExchange: return {"", kValueState | kValueSection | kValueGrid};
+    case kExchange: return {"", kValueState | kValueSection | kValueGrid | kValuePower};
+    case kSociety: return {"SRX_STRING", 0};
   }
   return {"", 0};
 }
@@ -718,6 +720,13 @@ constexpr ValueInfo InfoOf(Value v) {
 template <std::size_t N>
 std::string_view TextOf(const char (&field)[N]) {
   return {field, FieldLength(field, N)};
+}
+
+// The society of an IARU QSO: a record with fields gives it as its
+// SRX_STRING (its exchange may be a comment, and is empty without either),
+// one without as its exchange.
+std::string_view SocietyOf(const QsoRecord& q) {
+  return q.exchange[0] == '\0' || q.fields.Empty() ? TextOf(q.exchange) : q.fields.Value("SRX_STRING");
 }
 
 // A cell's value as the listing prints it.
@@ -782,6 +791,7 @@ void PrintValue(Printed& p, Value v, const QsoRecord& q) {
     case kName: p.text = TextOf(q.name); break;
     case kQth: p.text = TextOf(q.qth); break;
     case kExchange: p.text = TextOf(q.exchange); break;
+    case kSociety: p.text = SocietyOf(q); break;
   }
   p.none = p.text.empty();
 }
@@ -927,8 +937,12 @@ std::string_view TrFile::ExchangeName(const QsoRecord& q) const {
 
 void TrFile::AppendExchange(const QsoRecord& q) {
   const Layout& layout = LayoutOf(header.contest, q);
-  // An IARU line holds the zone or the society, not both.
-  if (&layout == &kItuZoneLayout && q.exchange[0] != '\0') fieldReport.NotWritten(ExchangeName(q));
+  // An IARU line holds the zone or the society, not both (the zone the
+  // society's field gives again is no loss).
+  if (&layout == &kItuZoneLayout) {
+    const std::string_view society = SocietyOf(q);
+    if (!society.empty() && DigitsValueOf(society, 2) != q.ituZone) fieldReport.NotWritten("SRX_STRING");
+  }
   // The rest of the line is laid out in blanks, each value copied to its
   // columns, and appended at once. Every value is bounded by the columns
   // of its cell and the multipliers and points by their fields' sizes.

@@ -169,8 +169,9 @@ constexpr uint32_t InvalidKindOf(FieldCheck check) {
     case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
     case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
     case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
-    case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
-    case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
+    // A zone of 0 is none: no text of the field is written ("0" is no zone).
+    case FieldCheck::kCqZone: changed = q.cqZone == 0 || !IsDigitsOf(v, q.cqZone); break;
+    case FieldCheck::kItuZone: changed = q.ituZone == 0 || !IsDigitsOf(v, q.ituZone); break;
     case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
     case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
     case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
