@@ -121,15 +121,6 @@ std::span<const Field> ContestFields(ContestId id) {
   }
 }
 
-// The sent report, or the usual one for the mode when the log has none;
-// 0 (none) where the log gave one that is invalid: no usual report stands
-// in for it.
-int SentReport(const QsoRecord& q) {
-  if (q.rstSent != 0) return q.rstSent;
-  if (ReportGivenInvalid(q, "RST_SENT")) return 0;
-  return (q.mode == kCW || q.mode == kRTTY || q.mode == kPKT) ? 599 : 59;
-}
-
 template <std::size_t N>
 std::string_view Text(const char (&field)[N]) {
   return {field, FieldLength(field, N)};
@@ -173,10 +164,6 @@ bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed
 
 bool SpaceIsNone(const QsoRecord& q, uint8_t value, std::string_view name) {
   return value == ' ' && !q.fields.Empty() && q.fields.Find(name) == FieldList::npos;
-}
-
-bool ReportGivenInvalid(const QsoRecord& q, std::string_view name) {
-  return (q.invalid & kValueReport) && (q.fields.Empty() || q.fields.Find(name) != FieldList::npos);
 }
 
 void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoRecord& q, std::string_view name,
@@ -494,12 +481,9 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       break;
     }
     case Content::kMode: WriteField(ModeText(q.mode), width); break;
-    case Content::kRstSent:
-    case Content::kRstRcvd: {
-      const bool sent = field.content == Content::kRstSent;
-      WriteCount(q, sent ? SentReport(q) : q.rstRcvd, width, sent ? "RST_SENT" : "RST_RCVD");
-      break;
-    }
+    // A report the log has none of is blank: no usual report stands in.
+    case Content::kRstSent: WriteCount(q, q.rstSent, width, "RST_SENT"); break;
+    case Content::kRstRcvd: WriteCount(q, q.rstRcvd, width, "RST_RCVD"); break;
     case Content::kExchange: {
       const std::string_view exchange = ReceivedExchange(q, stateIsExchange_);
       if (!WriteField(exchange, width)) Lose(q, ExchangeFieldName(q, header.contest, exchange), exchange);

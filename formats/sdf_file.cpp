@@ -212,7 +212,9 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view defaultReport = cw ? "599" : "59 ";
   rec.PutFixed(kRstSentAt, defaultReport, 3);
   const ContestId contest = header.contest;
-  if (WithoutReport(contest) || (q.rstRcvd == 0 && !ReportGivenInvalid(q, "RST_RCVD"))) {
+  // The received report of a contest that has one is the log's, blank
+  // where it has none.
+  if (WithoutReport(contest)) {
     rec.PutFixed(kRstRcvdAt, defaultReport, 3);
   } else if (q.rstRcvd != 0) {
     // An RST of two or three digits; a dB report (a sign) or more digits
