@@ -133,7 +133,6 @@ struct QsoRecord : QsoValues {
   void SetRstSent(const char* text);
   void SetSerialRcvd(const char* text);
   void SetSerialSent(const char* text);
-  void SetCheck(const char* text);
   void SetTenTenNumber(const char* text);
   void SetTxPower(const char* text);
 
