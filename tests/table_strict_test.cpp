@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "adif_log_builder.h"
 #include "dbf_check.h"
 #include "formats/db_file.h"
 #include "formats/sdf_file.h"
@@ -25,30 +26,13 @@ using namespace testutil;
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;  // one QSO, in ADIF order
-using Counts = std::map<std::string, int>;                      // field name -> QSOs
-
-// The ADIF log of the records.
-std::string AdifLog(const std::vector<Fields>& records) {
-  std::string log = "limits<eoh>\n";
-  for (const Fields& r : records) {
-    for (const auto& [name, value] : r) log += "<" + name + ":" + std::to_string(value.size()) + ">" + value;
-    log += "<eor>\n";
-  }
-  return log;
-}
+using Fields = AdifFields;                // one QSO, in ADIF order
+using Counts = std::map<std::string, int>;  // field name -> QSOs
 
 // A QSO on 20 m CW with W1AW on 2023-11-11 at 12:00, with more fields (or
 // others in place of those).
-Fields Qso(Fields more, std::string call = "W1AW", std::string date = "20231111") {
-  Fields f{{"CALL", std::move(call)}, {"QSO_DATE", std::move(date)}, {"TIME_ON", "1200"}, {"BAND", "20m"},
-           {"MODE", "CW"}};
-  for (auto& [name, value] : more) {
-    auto same = std::find_if(f.begin(), f.end(), [&](const auto& field) { return field.first == name; });
-    if (same != f.end()) same->second = value;
-    else f.emplace_back(name, value);
-  }
-  return f;
+Fields Qso(const Fields& more, const std::string& call = "W1AW", const std::string& date = "20231111") {
+  return AdifQso(more, call, date);
 }
 
 // The loss line of a run ("Not written to X: A 1, B 2; changed to fit: C 1"),
