@@ -39,8 +39,8 @@ int Len(const char (&field)[N]) {
   return static_cast<int>(FieldLength(field, N));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The blank-separated words of one line, split in place.
 class Words {
@@ -74,6 +74,26 @@ class Words {
   int count_ = 0;
   int next_ = 0;
 };
+
+// The precedence a one-letter word stands for (0 for none of Q, A, B, U,
+// M, S), and the characters of a section (letters and digits): looked up
+// for every Sweepstakes line.
+constexpr std::array<uint8_t, 256> kPrecedenceOf = [] {
+  std::array<uint8_t, 256> t{};
+  for (const char c : std::string_view("QABUMS")) {
+    t[static_cast<unsigned char>(c)] = static_cast<uint8_t>(c);
+    t[static_cast<unsigned char>(c - 'A' + 'a')] = static_cast<uint8_t>(c);
+  }
+  return t;
+}();
+constexpr std::array<uint8_t, 256> kAreaCharacter = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    t[static_cast<std::size_t>(c)] = IsLetter(ch) || IsDigit(ch);
+  }
+  return t;
+}();
 
 // A word that gives a value, nullptr for none: the word "-" (which the
 // writer puts where the record has none) and the end of the line.
@@ -515,7 +535,8 @@ int ArrlFile::ReadLine(QsoRecord& q) {
         else q.SetSerialRcvd(w);
       }
       if (const char* w = Value(words.Take())) {
-        if (w[1] == '\0' && (w[0] == 'Q' || w[0] == 'A' || w[0] == 'B')) q.precedence = static_cast<uint8_t>(w[0]);
+        if (const uint8_t letter = kPrecedenceOf[static_cast<unsigned char>(w[0])]; letter != 0 && w[1] == '\0')
+          q.precedence = letter;
         else if (const Reading<char> precedence = ReadPrecedence(w); precedence.Valid())
           q.precedence = static_cast<uint8_t>(precedence.value);
         else q.MarkInvalid(kValuePrecedence);
@@ -527,9 +548,10 @@ int ArrlFile::ReadLine(QsoRecord& q) {
         else q.MarkInvalid(kValueCheck);  // no two digits of a year
       }
       if (const char* w = Value(words.Take())) {
-        std::size_t n = 0;
-        while (n < 5 && (IsLetter(w[n]) || IsDigit(w[n]))) ++n;
-        if (n <= 4 && w[n] == '\0') std::memcpy(q.section, w, n);
+        const std::size_t n = strnlen(w, 5);
+        unsigned letters = 1;
+        for (std::size_t i = 0; i < n; ++i) letters &= kAreaCharacter[static_cast<unsigned char>(w[i])];
+        if (n <= 4 && letters != 0) std::memcpy(q.section, w, n);
         else q.MarkInvalid(kValueSection);  // no section: longer, or not letters and digits
       }
       break;
