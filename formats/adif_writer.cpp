@@ -604,8 +604,8 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
         f.Number(kStx, q.serialSent != 0 ? q.serialSent : static_cast<long>(qsoCount) + 1);
       f.Number(kSrx, q.serialRcvd);
       f.Char(kPrecedence, q.precedence);
-      // The check is two digits, "00" among them; a space is "none".
-      if (q.check != ' ' && !f.Skip(kCheck)) ZoneField(out, "check", q.check);
+      // The check is two digits, "00" among them.
+      if (q.HasCheck() && !f.Skip(kCheck)) ZoneField(out, "check", q.check);
       f.Text(kArrlSect, FieldText(q.section));
       break;
     case kARRLDX:
@@ -634,7 +634,7 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       std::size_t n = 0;
       if (q.precedence != 0 && q.precedence != ' ')
         n = static_cast<std::size_t>(FormatNumber(text, sizeof text - 1, q.precedence));
-      if (q.check != 0 && q.check != ' ') text[n++] = static_cast<char>(q.check);
+      if (q.check != 0 && q.check != ' ' && q.HasCheck()) text[n++] = static_cast<char>(q.check);
       f.Text(kClass, std::string_view(text, n));
       f.Text(kArrlSect, FieldText(q.section));
       break;

@@ -202,6 +202,16 @@ enum Lost : uint32_t {
 constexpr std::array<std::string_view, 9> kLostNames{"RST_RCVD", "SRX",        "CQZ",   "ITUZ", "ARRL_SECT",
                                                      "SRX_STRING", "PRECEDENCE", "CHECK", "MODE"};
 
+// The kinds of value an exchange text may be, by the field each comes
+// from: one the reader found invalid leaves the exchange none.
+struct ExchangeKind {
+  uint32_t kind;
+  std::string_view name;
+};
+constexpr ExchangeKind kExchangeKinds[] = {
+    {kValuePower, "RX_PWR"}, {kValueState, "STATE"}, {kValueSection, "ARRL_SECT"}, {kValueGrid, "GRIDSQUARE"}};
+constexpr uint32_t kExchangeKindBits = kValuePower | kValueState | kValueSection | kValueGrid;
+
 // Serials are stored in 16 bits, and in the exchange text in 8 digits.
 constexpr int32_t kWordSerialMax = 65535;
 constexpr int32_t kTextSerialMax = 99999999;
@@ -244,24 +254,41 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   };
   invalid(kValueMode, kLostMode, true);
   // The received report as the record has it, where it reads back as itself.
+  // A report the record holds is valid: the one invalid bit of both reports
+  // is looked at only where the record holds none.
   const auto report = [&]() -> uint16_t {
-    if (invalid(kValueReport, kLostReport, true)) return 0;
+    if (q.rstRcvd == 0) {
+      invalid(kValueReport, kLostReport, true);
+      return 0;
+    }
     if (ct::ReportReadsBack(q.mode, q.rstRcvd)) return static_cast<uint16_t>(q.rstRcvd);
     lost |= kLostReport;
     return 0;
   };
-  // A serial that fits below highest, else none.
+  // A serial that fits below highest, else none; the bit of an invalid
+  // serial is the sent one's too.
   const auto serial = [&](int32_t highest) -> int32_t {
-    if (invalid(kValueSerial, kLostSerial, true)) return 0;
+    if (q.serialRcvd == 0) {
+      invalid(kValueSerial, kLostSerial, true);
+      return 0;
+    }
     if (q.serialRcvd >= 0 && q.serialRcvd <= highest) return q.serialRcvd;
     lost |= kLostSerial;
     return 0;
   };
-  // The exchange text in upper case, when its 8 characters hold it.
-  const auto exchangeText = [&] {
-    if (q.exchange[8] != '\0' && std::memchr(q.exchange, 0, 9) == nullptr) lost |= kLostExchange;
-    else PutUpper(rec + 16, 8, q.exchange, sizeof q.exchange);
+  // An exchange text in upper case, when its 8 characters hold it. An
+  // exchange that is none because the log gave its field invalid is named
+  // by that field, where the log has a place for it.
+  const auto exchangeText = [&](std::string_view text) {
+    if (text.size() > 8) lost |= kLostExchange;
+    else PutUpper(rec + 16, 8, text.data(), text.size());
+    if (text.empty() && (q.invalid & kExchangeKindBits) != 0)
+      for (const ExchangeKind& k : kExchangeKinds)
+        if ((q.invalid & k.kind) != 0 && fieldPlaces.Has(k.name)) fieldReport.NotWritten(k.name);
   };
+  // The record's exchange, to one character past what the field holds
+  // (looked at only for the contests whose exchange is text).
+  const auto exchange = [&] { return std::string_view(q.exchange, FieldLength(q.exchange, 9)); };
   const auto section = [&](std::size_t width) {
     if (!invalid(kValueSection, kLostSection, false)) PutUpper(rec + 16, width, q.section, sizeof q.section);
   };
@@ -274,7 +301,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       if (invalid(kValuePrecedence, kLostPrecedence, false) || bits < 0) lost |= kLostPrecedence;
       else rec[26] = static_cast<uint8_t>(bits);
       invalid(kValueCheck, kLostCheck, true);
-      rec[46] = q.check;
+      rec[46] = q.check;  // kNoCheck, a byte no check is, for none
       section(8);
       break;
     }
@@ -298,37 +325,47 @@ int Ct8File::WriteQso(const QsoRecord& q) {
         PutText(rec + 16, 8, number);
       }
       break;
-    case kIARU:
+    case kIARU: {
       PutU16(rec + 28, report());
-      // The zone, else the society the record names.
+      // The zone, else the society the record names: a record with fields
+      // gives it as its SRX_STRING (its exchange may be a comment, and is
+      // empty without either). The exchange holds one of them; a society
+      // beside a zone is lost.
+      const std::string_view society =
+          q.exchange[0] == '\0' || q.fields.Empty() ? exchange() : q.fields.Value("SRX_STRING");
       if (!invalid(kValueItuZone, kLostItuZone, true) && q.ituZone > 0) {
         FormatNumber(number, sizeof number, q.ituZone, 2);
         PutText(rec + 16, 8, number);
+        if (!society.empty() && DigitsValueOf(society, 2) != q.ituZone) lost |= kLostExchange;
       } else {
-        exchangeText();
+        exchangeText(society);
       }
       break;
-    case kFD:
+    }
+    case kFD: {
+      // A blank class letter for none, as the logger keeps it.
+      const uint8_t fdClass = q.HasCheck() ? q.check : ' ';
       rec[32] = q.precedence;
-      rec[33] = q.check;
-      PutU16(rec + 28, static_cast<uint16_t>(q.check * 256 + q.precedence));
+      rec[33] = fdClass;
+      PutU16(rec + 28, static_cast<uint16_t>(fdClass * 256 + q.precedence));
       section(5);
       break;
+    }
     case kCQP: {
       const uint16_t n = static_cast<uint16_t>(serial(kWordSerialMax));
       PutU16(rec + 28, n);
       PutU16(rec + 30, n);
-      exchangeText();
+      exchangeText(exchange());
       break;
     }
     case kWAE:
       PutU16(rec + 28, report());
-      exchangeText();
+      exchangeText(exchange());
       PutU16(rec + 46, static_cast<uint16_t>(q.waeCount));
       break;
     default:
       PutU16(rec + 28, report());
-      exchangeText();
+      exchangeText(exchange());
       break;
   }
   ++qsoCount;

@@ -110,7 +110,10 @@ void SetContestFields(ContestId contest, const ContestRules& rules, const Contes
     case kSS:
       q.serialRcvd = f.serial;
       q.precedence = PrecedenceFromBits(f.precedenceBits);
-      q.check = f.check;
+      // The byte holds the check, 0 to 99 (a blank too: 32), or kNoCheck for
+      // none; any other byte is no check.
+      if (f.check <= 99) q.check = f.check;
+      else if (f.check != kNoCheck) q.MarkInvalid(kValueCheck);
       SetSectionOf(exchange, sizeof q.exchange, q);
       return;
     case kCQWW:

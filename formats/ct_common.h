@@ -193,7 +193,7 @@ struct ContestFields {
   int32_t number = 0;          // received number as stored: the signal report
   int32_t serial = 0;          // Sweepstakes and California QSO Party serial
   uint8_t precedenceBits = 0;  // Sweepstakes precedence flags
-  uint8_t check = 0;           // Sweepstakes check
+  uint8_t check = kNoCheck;    // Sweepstakes check
   uint8_t fdTransmitters = 0;  // Field Day number of transmitters
   uint8_t fdClass = 0;         // Field Day class letter
   int16_t waeCount = 0;        // WAE number

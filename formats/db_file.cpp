@@ -121,15 +121,6 @@ std::span<const Field> ContestFields(ContestId id) {
   }
 }
 
-// The sent report, or the usual one for the mode when the log has none;
-// 0 (none) where the log gave one that is invalid: no usual report stands
-// in for it.
-int SentReport(const QsoRecord& q) {
-  if (q.rstSent != 0) return q.rstSent;
-  if (ReportGivenInvalid(q, "RST_SENT")) return 0;
-  return (q.mode == kCW || q.mode == kRTTY || q.mode == kPKT) ? 599 : 59;
-}
-
 template <std::size_t N>
 std::string_view Text(const char (&field)[N]) {
   return {field, FieldLength(field, N)};
@@ -151,12 +142,16 @@ long DigitsValue(std::string_view digits) {
 // Whether the loss report's check of a place counts a field of this text,
 // the typed value being this: the checks that compare a field with the
 // typed value count one that differs (as changed). Zones, ages and checks
-// are counts, compared as numbers ("05" is 5); other numbers, calls and
-// names as text; a mode's none differs from any mode.
+// are counts, compared as numbers ("05" is 5), a zone of 0 and a check of
+// "" being none; other numbers, calls and names as text; a mode's none
+// differs from any mode.
 bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed) {
   using enum FieldCheck;
   switch (check) {
-    case kCqZone: case kItuZone: case kAge: case kCheck:
+    case kCqZone: case kItuZone:
+      if (typed == "0") return true;
+      [[fallthrough]];
+    case kAge: case kCheck:
       return !(AllDigits(text) && text.size() <= 9 && AllDigits(typed) && DigitsValue(text) == DigitsValue(typed));
     case kCall: case kName: case kRstSent: case kRstRcvd: case kSerialSent: case kSerialRcvd: case kTenTen:
     case kArci: case kMode:
@@ -169,10 +164,6 @@ bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed
 
 bool SpaceIsNone(const QsoRecord& q, uint8_t value, std::string_view name) {
   return value == ' ' && !q.fields.Empty() && q.fields.Find(name) == FieldList::npos;
-}
-
-bool ReportGivenInvalid(const QsoRecord& q, std::string_view name) {
-  return (q.invalid & kValueReport) && (q.fields.Empty() || q.fields.Find(name) != FieldList::npos);
 }
 
 void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoRecord& q, std::string_view name,
@@ -202,7 +193,7 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
       {kValueFrequency, "FREQ", ""},     {kValueMode, "MODE", ""},          {kValueSection, "ARRL_SECT", ""},
       {kValueState, "STATE", ""},        {kValuePrecedence, "PRECEDENCE", ""}, {kValueGrid, "GRIDSQUARE", ""},
       {kValueName, "NAME", ""},          {kValuePower, "RX_PWR", ""},       {kValueAge, "AGE", "0"},
-      {kValueCheck, "CHECK", "32"},  // a check's none is a space
+      {kValueCheck, "CHECK", ""},
       {kValueNumber, "TEN_TEN", "0"},    {kValueNumber, "ARCI_NUM", "0"},
       {kValueTimeOff, "TIME_OFF", ""},
   };
@@ -490,12 +481,9 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       break;
     }
     case Content::kMode: WriteField(ModeText(q.mode), width); break;
-    case Content::kRstSent:
-    case Content::kRstRcvd: {
-      const bool sent = field.content == Content::kRstSent;
-      WriteCount(q, sent ? SentReport(q) : q.rstRcvd, width, sent ? "RST_SENT" : "RST_RCVD");
-      break;
-    }
+    // A report the log has none of is blank: no usual report stands in.
+    case Content::kRstSent: WriteCount(q, q.rstSent, width, "RST_SENT"); break;
+    case Content::kRstRcvd: WriteCount(q, q.rstRcvd, width, "RST_RCVD"); break;
     case Content::kExchange: {
       const std::string_view exchange = ReceivedExchange(q, stateIsExchange_);
       if (!WriteField(exchange, width)) Lose(q, ExchangeFieldName(q, header.contest, exchange), exchange);
@@ -514,10 +502,13 @@ void DbFile::WriteContent(const Field& field, const QsoRecord& q) {
       else WriteExchangeNumber(q, width, "SRX");
       break;
     case Content::kPrecedence: WriteField({reinterpret_cast<const char*>(&q.precedence), 1}, width); break;
-    case Content::kFdClass: WriteField({reinterpret_cast<const char*>(&q.check), 1}, width); break;
+    case Content::kFdClass:
+      if (q.HasCheck()) WriteField({reinterpret_cast<const char*>(&q.check), 1}, width);
+      else WriteBlank(width);
+      break;
     case Content::kCheck:  // 0 is a check (of 2000)
-      if (SpaceIsNone(q, q.check, "CHECK")) WriteBlank(width);
-      else WriteValue(q, q.check, width, "CHECK");
+      if (q.HasCheck()) WriteValue(q, q.check, width, "CHECK");
+      else WriteBlank(width);
       break;
     case Content::kTransmitters:
       WriteCount(q, SpaceIsNone(q, q.precedence, "CLASS") ? 0 : q.precedence, width, "CLASS");

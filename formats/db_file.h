@@ -26,14 +26,9 @@ namespace tarvune {
 // the record lacks is no loss of the record's.
 void NameUnwritten(FieldReport& report, const FieldPlaces& places, const QsoRecord& q, std::string_view name,
                    std::string_view typed);
-// Whether the record's report of this name (RST_SENT, RST_RCVD), none in
-// the record, was given and found invalid: the invalid bit is one for both
-// reports, and a record with fields tells by its field.
-bool ReportGivenInvalid(const QsoRecord& q, std::string_view name);
-// Whether a check or an FD count of transmitters (value) is none: both hold
-// a space for none (a cleared record's), which is also the number 32 (the
-// check of 1932). A record with fields tells by its field (name); the older
-// logs always give the number.
+// Whether an FD count of transmitters (value) is none: it holds a space for
+// none (a cleared record's), which is also the number 32. A record with
+// fields tells by its field (name); the older logs always give the number.
 bool SpaceIsNone(const QsoRecord& q, uint8_t value, std::string_view name);
 // Names the values the reader found invalid (q.invalid) that the output has
 // a place for: it writes each as none. (The record's date, time, call and

@@ -97,9 +97,9 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-// A character field of the record, a NUL taken as a blank so that the text
-// after it is kept.
-char CharOf(uint8_t c) { return c == 0 ? ' ' : static_cast<char>(c); }
+// A character field of the record, a NUL (and a class's kNoCheck) taken as
+// a blank so that the text after it is kept.
+char CharOf(uint8_t c) { return c == 0 || c == kNoCheck ? ' ' : static_cast<char>(c); }
 
 // The exchange text of columns 38-67: the "-n" comment (cut to the columns,
 // the user's own text), then the contest's words, each after a blank (a
@@ -212,7 +212,9 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view defaultReport = cw ? "599" : "59 ";
   rec.PutFixed(kRstSentAt, defaultReport, 3);
   const ContestId contest = header.contest;
-  if (WithoutReport(contest) || (q.rstRcvd == 0 && !ReportGivenInvalid(q, "RST_RCVD"))) {
+  // The received report of a contest that has one is the log's, blank
+  // where it has none.
+  if (WithoutReport(contest)) {
     rec.PutFixed(kRstRcvdAt, defaultReport, 3);
   } else if (q.rstRcvd != 0) {
     // An RST of two or three digits; a dB report (a sign) or more digits
@@ -228,10 +230,8 @@ int SdfFile::WriteQso(const QsoRecord& q) {
   const std::string_view name = FieldText(q.name);
   const std::string_view qth = FieldText(q.qth);
   const std::string_view section = FieldText(q.section);
-  // A number whose none is a space (a check, a number of transmitters) as
-  // a word: empty for none.
-  auto spaced = [&](uint8_t value, std::string_view field, char (&text)[8]) {
-    if (SpaceIsNone(q, value, field)) return std::string_view();
+  // A check or a number of transmitters as a word.
+  auto asWord = [](uint8_t value, char (&text)[8]) {
     return std::string_view(text, static_cast<std::size_t>(FormatNumber(text, sizeof text, value)));
   };
   char check[8];
@@ -242,7 +242,8 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       words.AddNumber(q.serialRcvd, "SRX");
       const char precedence = CharOf(q.precedence);
       words.Add({&precedence, 1}, precedence == ' ' ? "" : "PRECEDENCE", true);
-      words.Add(spaced(q.check, "CHECK", check), "CHECK");
+      // No check is "-", so that the section stays the third word.
+      words.Add(q.HasCheck() ? asWord(q.check, check) : std::string_view("-"), "CHECK");
       words.Add(section, "ARRL_SECT");
       areaKey = section;
       break;
@@ -264,7 +265,7 @@ int SdfFile::WriteQso(const QsoRecord& q) {
       words.AddNumber(q.serialRcvd, "SRX");
       break;
     case kFD: {
-      words.Add(spaced(q.precedence, "CLASS", check), "CLASS");
+      words.Add(SpaceIsNone(q, q.precedence, "CLASS") ? std::string_view() : asWord(q.precedence, check), "CLASS");
       const char fdClass = CharOf(q.check);
       words.Add({&fdClass, 1}, fdClass == ' ' ? "" : "CLASS", true);
       words.Add(section, "ARRL_SECT");

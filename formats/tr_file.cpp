@@ -356,14 +356,19 @@ void TrFile::ReadExchange(QsoRecord& q) const {
     case kSS: {
       Words w(line, kExchangeColumn);
       SetI16(q.serialRcvd, w.Next());
-      // The precedence is a letter; a line without one goes on with the check.
+      // The precedence is a letter and the check digits: a line without one
+      // goes on with the next (a section begins with a letter).
       std::string_view word = w.Next();
       if (word.size() == 1 && !IsDigit(word[0])) {
         q.precedence = static_cast<uint8_t>(word[0]);
         word = w.Next();
       }
-      SetU8(q.check, word);
-      SetText(q.section, w.Next());
+      if (!word.empty() && IsDigit(word[0])) {
+        if (const uint32_t check = DigitsValueOf(word, 2); check != kNotDigits) q.check = static_cast<uint8_t>(check);
+        else q.MarkInvalid(kValueCheck);  // no two digits of a year
+        word = w.Next();
+      }
+      SetText(q.section, word);
       break;
     }
     case kCQWW: {
@@ -390,9 +395,10 @@ void TrFile::ReadExchange(QsoRecord& q) const {
       break;
     }
     case kFD: {
-      // Transmitter count in columns 43-45, the class letter in column 46.
+      // Transmitter count in columns 43-45, the class letter in column 46
+      // (a blank for none).
       const char cls = At(line, 46);
-      if (cls != '\0') q.check = static_cast<uint8_t>(cls);
+      if (cls != '\0' && cls != ' ') q.check = static_cast<uint8_t>(cls);
       if (line.size() > kExchangeColumn) q.precedence = static_cast<uint8_t>(LeadingNumber(Slice(line, 43, 3)));
       SetText(q.section, WordAt(line, 47));
       break;
@@ -559,6 +565,7 @@ enum class Value : uint8_t {
   kRstRcvd, kSerial, kCqZone, kItuZone, kAge, kTenTen, kArci, kCheck, kTransmitters,  // numbers
   kPrecedence, kClass,                                                                // letters
   kSection, kName, kQth, kExchange,                                                    // texts
+  kSociety,  // the IARU society a headquarters station sends
 };
 enum class Align : uint8_t { kLeft, kRight, kZeroPadded };
 enum CellFlag : uint8_t {
@@ -618,7 +625,7 @@ constexpr Layout kSsLayout = Make({{kSerial, 43, 4, kRight}, {kPrecedence, 49, 1
 constexpr Layout kCqZoneLayout = Make({kRst, {kCqZone, 54, 2, kZeroPadded}});
 constexpr Layout kSerialLayout = Make({kRst, {kSerial, 53, 4, kRight}});
 constexpr Layout kItuZoneLayout = Make({kRst, {kItuZone, 54, 2, kZeroPadded}});
-constexpr Layout kSocietyLayout = Make({kRst, {kExchange, 57, 5, kRight}});
+constexpr Layout kSocietyLayout = Make({kRst, {kSociety, 57, 5, kRight}});
 constexpr Layout kNumberLayout = Make({kRst, {kExchange, 53, 4, kRight}});
 constexpr Layout kTenMeterTextLayout = Make({kRst, {kExchange, 59, 5, kLeft}});
 constexpr Layout kAreaLayout = Make({kRst, {kExchange, 53, 5, kLeft}});
@@ -704,7 +711,8 @@ constexpr ValueInfo InfoOf(Value v) {
     case kSection: return {"ARRL_SECT", kValueSection};
     case kName: return {"NAME", kValueName};
     case kQth: return {"QTH", 0};
-    case kExchange: return {"", kValueState | kValueSection | kValueGrid};
+    case kExchange: return {"", kValueState | kValueSection | kValueGrid | kValuePower};
+    case kSociety: return {"SRX_STRING", 0};
   }
   return {"", 0};
 }
@@ -712,6 +720,13 @@ constexpr ValueInfo InfoOf(Value v) {
 template <std::size_t N>
 std::string_view TextOf(const char (&field)[N]) {
   return {field, FieldLength(field, N)};
+}
+
+// The society of an IARU QSO: a record with fields gives it as its
+// SRX_STRING (its exchange may be a comment, and is empty without either),
+// one without as its exchange.
+std::string_view SocietyOf(const QsoRecord& q) {
+  return q.exchange[0] == '\0' || q.fields.Empty() ? TextOf(q.exchange) : q.fields.Value("SRX_STRING");
 }
 
 // A cell's value as the listing prints it.
@@ -748,18 +763,26 @@ void PrintValue(Printed& p, Value v, const QsoRecord& q) {
     case kAge: return PrintNumber(p, q.age, true);
     case kTenTen: return PrintNumber(p, q.tenTenNumber, false);
     case kArci: return PrintNumber(p, q.arciNumber, false);
-    // A Sweepstakes check and Field Day's transmitters are numbers; the
-    // record's none for them is a blank, printed as its number (32), which
-    // reads back as that none.
-    case kCheck: case kTransmitters: {
-      const uint8_t n = v == kCheck ? q.check : q.precedence;
-      PrintNumber(p, n, false);
-      p.none = n == 0 || n == ' ';
+    // A Sweepstakes check is a number, 0 among them; none is blank, which
+    // the reader takes for none (the word after it begins with a letter).
+    case kCheck:
+      if (!q.HasCheck()) {
+        p.text = {};
+        p.none = true;
+        return;
+      }
+      PrintNumber(p, q.check, false);
+      p.none = false;
       return;
-    }
+    // Field Day's transmitters: the record's none is a blank, printed as its
+    // number (32), which reads back as that none.
+    case kTransmitters:
+      PrintNumber(p, q.precedence, false);
+      p.none = q.precedence == 0 || q.precedence == ' ';
+      return;
     case kPrecedence: case kClass: {
       const uint8_t c = v == kPrecedence ? q.precedence : q.check;
-      p.none = c == 0 || c == ' ';
+      p.none = c == 0 || c == ' ' || c == kNoCheck;
       p.buffer[0] = static_cast<char>(c);
       p.text = std::string_view(p.buffer, p.none ? 0 : 1);
       return;
@@ -768,6 +791,7 @@ void PrintValue(Printed& p, Value v, const QsoRecord& q) {
     case kName: p.text = TextOf(q.name); break;
     case kQth: p.text = TextOf(q.qth); break;
     case kExchange: p.text = TextOf(q.exchange); break;
+    case kSociety: p.text = SocietyOf(q); break;
   }
   p.none = p.text.empty();
 }
@@ -913,8 +937,12 @@ std::string_view TrFile::ExchangeName(const QsoRecord& q) const {
 
 void TrFile::AppendExchange(const QsoRecord& q) {
   const Layout& layout = LayoutOf(header.contest, q);
-  // An IARU line holds the zone or the society, not both.
-  if (&layout == &kItuZoneLayout && q.exchange[0] != '\0') fieldReport.NotWritten(ExchangeName(q));
+  // An IARU line holds the zone or the society, not both (the zone the
+  // society's field gives again is no loss).
+  if (&layout == &kItuZoneLayout) {
+    const std::string_view society = SocietyOf(q);
+    if (!society.empty() && DigitsValueOf(society, 2) != q.ituZone) fieldReport.NotWritten("SRX_STRING");
+  }
   // The rest of the line is laid out in blanks, each value copied to its
   // columns, and appended at once. Every value is bounded by the columns
   // of its cell and the multipliers and points by their fields' sizes.

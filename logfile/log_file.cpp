@@ -169,12 +169,13 @@ constexpr uint32_t InvalidKindOf(FieldCheck check) {
     case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
     case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
     case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
-    case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
-    case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
+    // A zone of 0 is none: no text of the field is written ("0" is no zone).
+    case FieldCheck::kCqZone: changed = q.cqZone == 0 || !IsDigitsOf(v, q.cqZone); break;
+    case FieldCheck::kItuZone: changed = q.ituZone == 0 || !IsDigitsOf(v, q.ituZone); break;
     case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
     case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
     case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
-    case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
+    case FieldCheck::kCheck: changed = !q.HasCheck() || !IsDigitsOf(v, q.check); break;  // 0 is a check
     case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
     case FieldCheck::kMode: {
       const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;

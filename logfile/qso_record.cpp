@@ -26,7 +26,7 @@ void QsoRecord::Clear() {
   fields.Clear();
   if (!invalidWhy.empty()) invalidWhy.clear();
   precedence = ' ';
-  check = ' ';
+  check = kNoCheck;
 }
 
 void QsoRecord::SetCall(const char* text, int n) {
@@ -69,7 +69,6 @@ void QsoRecord::SetRstRcvd(const char* t) { rstRcvd = static_cast<int16_t>(Leadi
 void QsoRecord::SetRstSent(const char* t) { rstSent = static_cast<int16_t>(LeadingNumber(t)); }
 void QsoRecord::SetSerialRcvd(const char* t) { serialRcvd = static_cast<int32_t>(LeadingNumber(t)); }
 void QsoRecord::SetSerialSent(const char* t) { serialSent = static_cast<int32_t>(LeadingNumber(t)); }
-void QsoRecord::SetCheck(const char* t) { check = static_cast<uint8_t>(LeadingNumber(t)); }
 void QsoRecord::SetTenTenNumber(const char* t) { tenTenNumber = static_cast<int32_t>(LeadingNumber(t)); }
 void QsoRecord::SetTxPower(const char* t) { txPower = static_cast<int16_t>(LeadingNumber(t)); }
 

@@ -29,6 +29,11 @@
 
 namespace tarvune {
 
+// The record's none for a Sweepstakes check and a Field Day class
+// (QsoValues::check): no check is more than 99 and no class is this byte,
+// while a blank is a check too (32, of 1932).
+inline constexpr uint8_t kNoCheck = 0xFF;
+
 struct QsoValues {
   char call[32];  // up to 31 characters
   uint32_t timeOn;   // seconds since 1970-01-01 00:00:00 UTC
@@ -53,7 +58,7 @@ struct QsoValues {
   uint8_t age;
   char exchange[400];
   uint8_t precedence;  // SS precedence letter; FD number of transmitters
-  uint8_t check;       // SS check (two-digit year); FD class letter
+  uint8_t check;       // SS check (two-digit year, 0 to 99); FD class letter; kNoCheck for none
   uint8_t points;
   uint8_t multCount;
   char mults[16];
@@ -95,8 +100,10 @@ struct QsoRecord : QsoValues {
   // Whether the record's date, time, call or band is invalid.
   bool RecordValueInvalid() const { return (invalid & kRecordValueKinds) != 0; }
 
-  // Every typed value 0 or empty (precedence and check a space), no field.
+  // Every typed value 0 or empty (precedence a space, check kNoCheck), no field.
   void Clear();
+  // Whether the record holds a check (or a Field Day class).
+  bool HasCheck() const { return check != kNoCheck; }
 
   // Sets call to NULs, then copies the first n characters (at most 31),
   // cut at the first space.
@@ -126,7 +133,6 @@ struct QsoRecord : QsoValues {
   void SetRstSent(const char* text);
   void SetSerialRcvd(const char* text);
   void SetSerialSent(const char* text);
-  void SetCheck(const char* text);
   void SetTenTenNumber(const char* text);
   void SetTxPower(const char* text);
 

@@ -368,7 +368,7 @@ const FieldCase kFieldCases[] = {
        EXPECT_EQ(q.fields.Value("power_cat"), "LOW");
        EXPECT_EQ(q.fields.Value("rcv"), "3A");
        EXPECT_EQ(q.precedence, ' ');
-       EXPECT_EQ(q.check, ' ');
+       EXPECT_EQ(q.check, tarvune::kNoCheck);
        EXPECT_STREQ(q.exchange, "");
      }},
     {"<rcv:2>3A",
@@ -380,14 +380,14 @@ const FieldCase kFieldCases[] = {
     {"<rcv:2>12",
      [](const QsoRecord& q) {
        EXPECT_EQ(q.precedence, 1);
-       EXPECT_EQ(q.check, ' ');
+       EXPECT_EQ(q.check, tarvune::kNoCheck);
      },
      "-cFD"},
     // CLASS without its letter: only the transmitters.
     {"<class:2>12",
      [](const QsoRecord& q) {
        EXPECT_EQ(q.precedence, 12);
-       EXPECT_EQ(q.check, ' ');
+       EXPECT_EQ(q.check, tarvune::kNoCheck);
      },
      "-cFD"},
     // An exchange longer than 63 characters is the contest's exchange whole.

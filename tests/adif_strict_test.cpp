@@ -285,7 +285,7 @@ const ValueCase kValueCases[] = {
     {"PRECEDENCE", "S", 0, "S", kPrecedence},
     {"PRECEDENCE", "X", kValuePrecedence, " ", kPrecedence},
     {"CHECK", "99", 0, "99", Number(&QsoValues::check)},
-    {"CHECK", "123", kValueCheck, "32", Number(&QsoValues::check)},  // a space: none
+    {"CHECK", "123", kValueCheck, "255", Number(&QsoValues::check)},  // kNoCheck: none
     {"GRIDSQUARE", "EN34QU65", 0, "EN34QU65", Text(&QsoValues::exchange)},
     {"GRIDSQUARE", "EN34QU6", kValueGrid, "", Text(&QsoValues::exchange)},
     {"NAME", "JOHN SMITH", 0, "JOHN SMITH", Text(&QsoValues::name)},

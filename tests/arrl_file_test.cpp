@@ -78,27 +78,27 @@ TEST(ArrlFile, LinesOfEachLayout) {
        "80  CW  06/11/99 2105 " "1    A " "K1ABC      05  CT " "17   B W1AW       05 CT   " "   " "0\r\n"
        "40  CW  06/11/99 2230 " "2    A " "K1ABC      05  CT " "1234 A N6XYZ      72 SCV  " "   " "0\r\n"},
       {"ArrlDx", Station(3), {Ct8Qso("DL1XYZ", "100", 4, 1, 57, t)}, "",
-       "20  CW  02/12/100 2201 " "1     " "DL1XYZ        " " 599      " " 579" " 100  " "   0" "  0\r\n"},
+       "20  CW  02/12/00 2201 " "1     " "DL1XYZ        " " 599      " " 579" " 100  " "   0" "  0\r\n"},
       {"IaruZoneAndSociety", iaru, {Ct8Qso("DL1XYZ", "28", 4, 1, 59, t), Ct8Qso("W1AW", "ARRL", 5, 2, 59, t)}, "",
-       "20  CW  02/12/100 2201 " "1     " "DL1XYZ       " " 599" "     8" " 599" " 28" "    " "  0" "  0\r\n"
-       "15  SSB 02/12/100 2201 " "2     " "W1AW         " " 59 " "     8" " 59 " " ARRL " "   0" "  0\r\n"},
+       "20  CW  02/12/00 2201 " "1     " "DL1XYZ       " " 599" "     8" " 599" " 28" "    " "  0" "  0\r\n"
+       "15  SSB 02/12/00 2201 " "2     " "W1AW         " " 59 " "     8" " 59 " " ARRL " "   0" "  0\r\n"},
       {"Arrl10", Station(5), {Ct8Qso("XE1ABC", "DF", 4, 1, 59, t)}, "",
-       "10  CW  02/12/100 2201 " "1     " " XE1ABC       " " 599" "      " " 599" " DF   " "   0" "  0\r\n"},
+       "10  CW  02/12/00 2201 " "1     " " XE1ABC       " " 599" "      " " 599" " DF   " "   0" "  0\r\n"},
       {"Arrl160", Station(6), {Ct8Qso("VE3ABC", "ON", 1, 1, 599, t)}, "",
-       "160 CW  02/12/100 2201 " "1     " " VE3ABC      " " 599" "      " " 599" " ON   " "   0" "  0\r\n"},
+       "160 CW  02/12/00 2201 " "1     " " VE3ABC      " " 599" "      " " 599" " ON   " "   0" "  0\r\n"},
       {"FieldDay", fd, {fd1}, "",
-       "20  SSB 02/12/100 2201 " "1     " "W1AW          " "  2A" " CT  " "  3B" " EMA " " 0\r\n"},
+       "20  SSB 02/12/00 2201 " "1     " "W1AW          " "  2A" " CT  " "  3B" " EMA " " 0\r\n"},
       {"FieldDayClassNumber", fdCounted, {fd1}, "",
-       "20  SSB 02/12/100 2201 " "1     " "W1AW          " "  1D" " ??? " "  3B" " EMA " " 0\r\n"},
+       "20  SSB 02/12/00 2201 " "1     " "W1AW          " "  1D" " ??? " "  3B" " EMA " " 0\r\n"},
       {"ArrlDxFromOutside", Station(4), {Ct8Qso("W1AW", "MA", 4, 1, 57, t)}, "",
-       "20  CW  02/12/100 2201 " "1     " "W1AW          " " 599" "      " "579" " MA   " "   0" "  0\r\n"},
+       "20  CW  02/12/00 2201 " "1     " "W1AW          " " 599" "      " "579" " MA   " "   0" "  0\r\n"},
       {"VhfGrids", vhf, {Ct8Qso("W1XX", "FN42", 1, 2, 59, t), Ct8Qso("K2YY", "FN20", 2, 5, 59, t)}, "",
-       "50  SSB 02/12/100 2201 " "1     " "W1XX          " " FN31" " FN42" "  " "  0" "  0\r\n"
-       "144 FM  02/12/100 2201 " "2     " "K2YY          " " FN31" " FN20" "  " "  0" "  0\r\n"},
+       "50  SSB 02/12/00 2201 " "1     " "W1XX          " " FN31" " FN42" "  " "  0" "  0\r\n"
+       "144 FM  02/12/00 2201 " "2     " "K2YY          " " FN31" " FN20" "  " "  0" "  0\r\n"},
       {"NorthAmericanQsoParty", Station(0), {Ct8Qso("W1AW", "CT", 2, 1, 59, t)}, "-cNAQP",
-       "80  CW  02/12/100 2201 " "1     " "W1AW          " "            " " CT          " "  " "        0\r\n"},
+       "80  CW  02/12/00 2201 " "1     " "W1AW          " " -          " " CT          " "  " "        0\r\n"},
       {"Sprint", Station(0), {Ct8Qso("W1AW", "CT", 3, 1, 59, t)}, "-cSPRINT",
-       "40  CW  02/12/100 2201 " "1     " "W1AW         " "    0" "  " "           " " CT    " "  " "        0\r\n"},
+       "40  CW  02/12/00 2201 " "1     " "W1AW         " "    0" "  " "-          " " CT    " "  " "        0\r\n"},
   };
   for (const Case& c : cases) {
     RunResult r;
@@ -131,7 +131,7 @@ struct Read {
   std::string call = "";
   int serialRcvd = 0;
   uint8_t precedence = ' ';
-  uint8_t check = ' ';
+  uint8_t check = tarvune::kNoCheck;
   std::string section = "";
   int rstSent = 0;
   int rstRcvd = 0;
@@ -252,7 +252,8 @@ TEST(ArrlFile, ReadsEachLayout) {
     tarvune::ArrlFile f;
     ASSERT_EQ(f.Open(path.c_str(), tarvune::kInputMode), 1);
     ASSERT_EQ(f.ParseOptions((std::string(c.options) + " ").c_str()), 1);
-    EXPECT_STREQ(f.header.call, "NOCALL");
+    // The file names no station, but a Sweepstakes line its own call.
+    EXPECT_STREQ(f.header.call, std::string(c.options) == "-cSS" ? "K1ABC" : "");
     tarvune::QsoRecord q;
     ASSERT_EQ(f.ReadQso(q), 1) << c.line;
     EXPECT_FALSE(f.AtEnd());
@@ -303,22 +304,22 @@ TEST(ArrlFile, ConvertedToItselfUnchanged) {
        "80  CW  06/11/99 2105 1    ? NOCALL     00 ??? 17   B W1AW       05 CT    * 2\r\n"
        "40  CW  06/11/99 2230 2    ? NOCALL     00 ??? 1234 A N6XYZ      72 SCV     2\r\n"},
       {"-cARRLDX",
-       "20  CW  02/12/100 2201 1     DL1XYZ         599       579 100   * 2  0\r\n"
-       "17  SSB 31/12/100 2359 2     JA1ABC         59        57  KW      3  0\r\n"},
+       "20  CW  02/12/00 2201 1     DL1XYZ         599       579 100   * 2  0\r\n"
+       "17  SSB 31/12/00 2359 2     JA1ABC         59        57  KW      3  0\r\n"},
       {"-cIARU",
-       "20  CW  02/12/100 2201 1     DL1XYZ        599     0 599 28    * 3  0\r\n"
-       "15  SSB 02/12/100 2201 2     W1AW          59      0 59  ARRL    1  0\r\n"},
-      {"-cARRL10", "10  CW  02/12/100 2201 1      XE1ABC        599       599 DF    * 4  0\r\n"},
-      {"-cARRL160", "160 CW  02/12/100 2201 1      VE3ABC       599       579 ON    * 2  0\r\n"},
-      {"-cFD", "20  SSB 02/12/100 2201 1     W1AW            1A ???   3B EMA  1\r\n"},
-      {"-cARDXDX", "20  CW  02/12/100 2201 1     W1AW           599      579 MA    * 3  0\r\n"},
+       "20  CW  02/12/00 2201 1     DL1XYZ        599     0 599 28    * 3  0\r\n"
+       "15  SSB 02/12/00 2201 2     W1AW          59      0 59  ARRL    1  0\r\n"},
+      {"-cARRL10", "10  CW  02/12/00 2201 1      XE1ABC        599       599 DF    * 4  0\r\n"},
+      {"-cARRL160", "160 CW  02/12/00 2201 1      VE3ABC       599       579 ON    * 2  0\r\n"},
+      {"-cFD", "20  SSB 02/12/00 2201 1     W1AW            1A ???   3B EMA  1\r\n"},
+      {"-cARDXDX", "20  CW  02/12/00 2201 1     W1AW           599      579 MA    * 3  0\r\n"},
       {"-cVHFQSO",
-       "50  SSB 02/12/100 2201 1     W1XX                FN42  * 3  0\r\n"
-       "432 FM  02/12/100 2202 2     W1XX                FN42    2  0\r\n"
-       "10G CW  02/12/100 2203 3     W1XX                FN42    9  0\r\n"
-       "LHT CW  02/12/100 2204 4     W1XX                        1  0\r\n"},
-      {"-cNAQP", "80  CW  02/12/100 2201 1     W1AW           RANDY       CT           *        2\r\n"},
-      {"-cSPRINT", "40  CW  02/12/100 2201 1     W1AW           123  RANDY       CT     *        2\r\n"},
+       "50  SSB 02/12/00 2201 1     W1XX                FN42  * 3  0\r\n"
+       "432 FM  02/12/00 2202 2     W1XX                FN42    2  0\r\n"
+       "10G CW  02/12/00 2203 3     W1XX                FN42    9  0\r\n"
+       "LHT CW  02/12/00 2204 4     W1XX                        1  0\r\n"},
+      {"-cNAQP", "80  CW  02/12/00 2201 1     W1AW           RANDY       CT           *        2\r\n"},
+      {"-cSPRINT", "40  CW  02/12/00 2201 1     W1AW           123  RANDY       CT     *        2\r\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

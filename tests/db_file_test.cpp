@@ -372,9 +372,9 @@ tarvune::QsoRecord Record(const char* call, uint8_t band, uint8_t mode) {
 }  // namespace
 
 TEST(DbFile, ValuesNoCtLogCarries) {
-  // Default sent reports by mode, no received report (none: blank), exact
-  // frequencies, none, the 4 m band, control characters in texts, and a
-  // received report too wide for its field (none, and named).
+  // No sent and no received report (none: blank, no usual report stands
+  // in), exact frequencies, none, the 4 m band, control characters in
+  // texts, and a received report too wide for its field (none, and named).
   std::vector<tarvune::QsoRecord> qs;
   qs.push_back(Record("W1AW", 5, 1));
   qs.back().frequency = 140259;
@@ -388,9 +388,9 @@ TEST(DbFile, ValuesNoCtLogCarries) {
   const DbTable t = WriteDirect(0, qs, "-freq ");
   const std::string common = "20000101" "01020300";
   ASSERT_EQ(t.records.size(), 4u);
-  EXPECT_EQ(t.records[0], "W1AW            " + common + "20M  " "   14.025" "CW   " "599" "   " "        ");
-  EXPECT_EQ(t.records[1], "K1ABC           " + common + "??M  " " 1296.000" "SSB  " " 59" "   " "        ");
-  EXPECT_EQ(t.records[2], "ABCDEFGHIJKLM   " + common + "40M  " "         " "RTTY " "599" "   " "A  B    ");
+  EXPECT_EQ(t.records[0], "W1AW            " + common + "20M  " "   14.025" "CW   " "   " "   " "        ");
+  EXPECT_EQ(t.records[1], "K1ABC           " + common + "??M  " " 1296.000" "SSB  " "   " "   " "        ");
+  EXPECT_EQ(t.records[2], "ABCDEFGHIJKLM   " + common + "40M  " "         " "RTTY " "   " "   " "A  B    ");
   EXPECT_EQ(t.records[3], "N0X             " + common + "80M  " "         " "PACKE" "339" "   " "        ");
 }
 
@@ -404,17 +404,17 @@ TEST(DbFile, ContestFieldContents) {
       {tarvune::kHELV, [](tarvune::QsoRecord& q) {
          q.serialRcvd = 42;
          std::memset(q.qth, 'Q', sizeof q.qth);  // a full field without terminator
-       }, "599" "   " "  42" "     "},  // a QTH too wide for its field: none
+       }, "   " "   " "  42" "     "},  // a QTH too wide for its field: none
       {tarvune::k1010, [](tarvune::QsoRecord& q) { q.SetName("RANDY"); q.SetExchange("CT"); },
        "RANDY     " "     " "CT      "},
       {tarvune::k1010, [](tarvune::QsoRecord& q) { q.tenTenNumber = 1234; }, "          " " 1234" "        "},
       {tarvune::kARCI, [](tarvune::QsoRecord& q) { q.arciNumber = 567; q.SetExchange("MA"); },
-       "599" "   " "  567" "MA      "},
+       "   " "   " "  567" "MA      "},
       {tarvune::kYODX, [](tarvune::QsoRecord& q) { q.cqZone = 5; q.rstRcvd = 599; q.SetExchange("BV"); },
-       "599" "599" " 5" "BV"},
-      {tarvune::kCQWW, [](tarvune::QsoRecord& q) { q.cqZone = 123; }, "599" "   " "  "},
+       "   " "599" " 5" "BV"},
+      {tarvune::kCQWW, [](tarvune::QsoRecord& q) { q.cqZone = 123; q.rstSent = 599; }, "599" "   " "  "},
       // A zone and a society: the table has a field for each.
-      {tarvune::kIARU, [](tarvune::QsoRecord& q) { q.ituZone = 8; q.SetExchange("ARRL"); }, "599" "   " "08" "ARRL  "},
+      {tarvune::kIARU, [](tarvune::QsoRecord& q) { q.ituZone = 8; q.SetExchange("ARRL"); }, "   " "   " "08" "ARRL  "},
       {tarvune::kSS, [](tarvune::QsoRecord& q) { q.precedence = 0; q.check = 99; }, "    " " " "99" "    "},
       {tarvune::kVHFQSO, [](tarvune::QsoRecord& q) { q.SetExchange("FN31PR77"); }, "FN31PR77"},
       // A name too wide for its field is none; a grid too wide is its square.

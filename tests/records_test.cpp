@@ -10,14 +10,15 @@
 
 using namespace tarvune;
 
-TEST(QsoRecord, ClearLeavesBlankPrecedenceAndCheck) {
+TEST(QsoRecord, ClearLeavesBlankPrecedenceAndNoCheck) {
   QsoRecord q;
   std::memset(static_cast<QsoValues*>(&q), 0x5A, sizeof(QsoValues));
   q.fields.Add("COMMENT", "left from the contact before");
   q.Clear();
   EXPECT_TRUE(q.fields.Empty());
   EXPECT_EQ(q.precedence, ' ');
-  EXPECT_EQ(q.check, ' ');
+  EXPECT_EQ(q.check, kNoCheck);
+  EXPECT_FALSE(q.HasCheck());
   EXPECT_EQ(q.call[0], '\0');
   EXPECT_EQ(q.timeOn, 0u);
   EXPECT_EQ(q.exchange[399], '\0');

@@ -103,11 +103,11 @@ const SdCase kFamilies[] = {
     {"CQP: serial and county", kCQP, kCW, [](QsoRecord& q) { q.serialRcvd = 7; q.SetExchange("SCLA"); },
      Expected("20", '1', "599", " 7 SCLA")},
     {"ARRL DX from outside: the exchange and its area", kARDXDX, kCW, [](QsoRecord& q) { q.SetExchange("ON"); },
-     Expected("20", '1', "599", " ON", {{82, "ON"}})},
+     Expected("20", '1', "   ", " ON", {{82, "ON"}})},
     {"VHF QSO party on 2 m: the grid in columns 91-94", kVHFQSO, kFM,
-     [](QsoRecord& q) { q.band = 12; q.SetExchange("FN42"); }, Expected(" 2", '3', "59 ", " ", {{91, "FN42"}})},
+     [](QsoRecord& q) { q.band = 12; q.SetExchange("FN42"); }, Expected(" 2", '3', "   ", " ", {{91, "FN42"}})},
     {"Stew Perry: a short grid is padded with blanks", kSTEWP, kCW,
-     [](QsoRecord& q) { q.band = 1; q.SetExchange("FN4"); }, Expected("16", '1', "599", " ", {{91, "FN4"}})},
+     [](QsoRecord& q) { q.band = 1; q.SetExchange("FN4"); }, Expected("16", '1', "   ", " ", {{91, "FN4"}})},
     {"NAQP: a two-letter exchange without an area goes to columns 82-83", kNAQP, kCW,
      [](QsoRecord& q) { q.SetExchange("ZZ"); }, Expected("20", '1', "599", " ", {{82, "ZZ"}})},
     {"NAQP: a longer exchange is text, its area in columns 82-83", kNAQP, kCW,
@@ -117,7 +117,7 @@ const SdCase kFamilies[] = {
     {"Grid Loc: the name, and the grid", kGRIDLOC, kCW,
      [](QsoRecord& q) { q.SetName("JOE"); q.SetExchange("FN42"); }, Expected("20", '1', "599", " JOE", {{91, "FN42"}})},
     {"TOEC: the name, and the grid", kTOEC, kSSB, [](QsoRecord& q) { q.SetName("ANA"); q.SetExchange("JN18"); },
-     Expected("20", '3', "59 ", " ANA", {{91, "JN18"}})},
+     Expected("20", '3', "   ", " ANA", {{91, "JN18"}})},
     {"YO DX: the exchange and the zone", kYODX, kCW, [](QsoRecord& q) { q.cqZone = 20; q.SetExchange("BU"); q.rstRcvd = 599; },
      Expected("20", '1', "599", " BU", {{15, "20"}})},
     {"Ten Ten: name and exchange, the member number in column 121", k1010, kSSB,
@@ -127,7 +127,7 @@ const SdCase kFamilies[] = {
      [](QsoRecord& q) { q.serialRcvd = 5; q.SetName("ANN"); q.SetExchange("ON"); },
      Expected("20", '1', "599", " 5 ANN ON", {{82, "ON"}})},
     {"ARCI: member number and exchange; the area", kARCI, kCW,
-     [](QsoRecord& q) { q.arciNumber = 1234; q.SetExchange("MA"); }, Expected("20", '1', "599", " 1234 MA", {{82, "MA"}})},
+     [](QsoRecord& q) { q.arciNumber = 1234; q.SetExchange("MA"); }, Expected("20", '1', "   ", " 1234 MA", {{82, "MA"}})},
     {"IOTA: the reference from column 84, over columns 89 and 90 when long", kIOTA, kSSB,
      [](QsoRecord& q) { q.serialRcvd = 3; q.SetExchange("EU-005"); q.rstRcvd = 59; },
      Expected("20", '3', "59 ", " 3 EU-005", {{84, "EU-005"}})},
@@ -154,8 +154,9 @@ TEST(SdfFile, WritesTheWholeRecordOfEveryContestFamily) {
 }
 
 // The received report in columns 31-33, whole: a report of three digits
-// on phone or RTTY too (599); the usual one where the log has none or the
-// contest's exchange has no report. A report the columns cannot hold (four
+// on phone or RTTY too (599); blank where the log has none (no usual
+// report stands in), the usual one where the contest's exchange has no
+// report. A report the columns cannot hold (four
 // digits, a dB report) or that the reader found invalid leaves them blank
 // and is named.
 TEST(SdfFile, ReceivedReportIsWholeOrBlankAndNamed) {
@@ -167,8 +168,8 @@ TEST(SdfFile, ReceivedReportIsWholeOrBlankAndNamed) {
     std::string_view columns31to33;
     std::string_view lost;
   } const cases[] = {
-      {kCQWW, kCW, 579, false, "579", ""},  {kCQWW, kSSB, 59, false, "59 ", ""}, {kCQWW, kSSB, 0, false, "59 ", ""},
-      {kCQWW, kCW, 59, false, "59 ", ""},   {kCQWW, kCW, 0, false, "599", ""},   {kCQWW, kSSB, 599, false, "599", ""},
+      {kCQWW, kCW, 579, false, "579", ""},  {kCQWW, kSSB, 59, false, "59 ", ""}, {kCQWW, kSSB, 0, false, "   ", ""},
+      {kCQWW, kCW, 59, false, "59 ", ""},   {kCQWW, kCW, 0, false, "   ", ""},   {kCQWW, kSSB, 599, false, "599", ""},
       {kCQWW, kRTTY, 599, false, "599", ""}, {kSS, kCW, 579, false, "599", ""},   {kNAQP, kSSB, 57, false, "59 ", ""},
       {kCQWW, kCW, 5999, false, "   ", "Not written to SD: RST_RCVD 1"},
       {kCQWW, kRTTY, -11, false, "   ", "Not written to SD: RST_RCVD 1"},
@@ -203,7 +204,7 @@ TEST(SdfFile, ExchangeTextStartsWithTheCommentAndStopsAtColumn67) {
   // Control characters a field brought along do not reach the text record.
   QsoRecord other = BaseQso(kCW);
   other.SetExchange("A\tB\r\n");
-  EXPECT_EQ(WriteSd(kIARU, other).bytes, Expected("20", '1', "599", " A B"));
+  EXPECT_EQ(WriteSd(kIARU, other).bytes, Expected("20", '1', "   ", " A B"));
 }
 
 TEST(SdfFile, BandsAndModesWithoutCodeAreRefusedAndNothingIsWritten) {
@@ -330,7 +331,7 @@ TEST(SdfFileRun, ReportsTheQsosItCannotHold) {
   EXPECT_EQ(run.output, std::string(kBanner) +
                             "Conversion Complete!\n\rProcessed 3 QSO's\n\r"
                             "Skipped 1 QSO's not supported by output file\n\r");
-  const std::string written = Record({{0, "K1ABC"}, {17, " 2"}, {19, "3"}, {20, "N"}, {21, "2406081800"}, {31, "59 "},
+  const std::string written = Record({{0, "K1ABC"}, {17, " 2"}, {19, "3"}, {20, "N"}, {21, "2406081800"},
                                       {34, "59 "}, {37, "N"}, {38, " "}, {68, "N"}, {69, "Y"}, {72, "NNNN"}, {89, "B1"},
                                       {91, "FN42"}});
   EXPECT_EQ(ReadFile(dir / "vhf.sdf"), written + written);

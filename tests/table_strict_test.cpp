@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "adif_log_builder.h"
 #include "dbf_check.h"
 #include "formats/db_file.h"
 #include "formats/sdf_file.h"
@@ -25,30 +26,13 @@ using namespace testutil;
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;  // one QSO, in ADIF order
-using Counts = std::map<std::string, int>;                      // field name -> QSOs
-
-// The ADIF log of the records.
-std::string AdifLog(const std::vector<Fields>& records) {
-  std::string log = "limits<eoh>\n";
-  for (const Fields& r : records) {
-    for (const auto& [name, value] : r) log += "<" + name + ":" + std::to_string(value.size()) + ">" + value;
-    log += "<eor>\n";
-  }
-  return log;
-}
+using Fields = AdifFields;                // one QSO, in ADIF order
+using Counts = std::map<std::string, int>;  // field name -> QSOs
 
 // A QSO on 20 m CW with W1AW on 2023-11-11 at 12:00, with more fields (or
 // others in place of those).
-Fields Qso(Fields more, std::string call = "W1AW", std::string date = "20231111") {
-  Fields f{{"CALL", std::move(call)}, {"QSO_DATE", std::move(date)}, {"TIME_ON", "1200"}, {"BAND", "20m"},
-           {"MODE", "CW"}};
-  for (auto& [name, value] : more) {
-    auto same = std::find_if(f.begin(), f.end(), [&](const auto& field) { return field.first == name; });
-    if (same != f.end()) same->second = value;
-    else f.emplace_back(name, value);
-  }
-  return f;
+Fields Qso(const Fields& more, const std::string& call = "W1AW", const std::string& date = "20231111") {
+  return AdifQso(more, call, date);
 }
 
 // The loss line of a run ("Not written to X: A 1, B 2; changed to fit: C 1"),
@@ -535,9 +519,10 @@ TEST(TableStrict, DbaseFieldsWiderThanTheirValuesAreNoneAndNamed) {
       {"a check of two digits", kSS, "", [](QsoRecord& q) { q.check = 0; }, "CHECK", "0", ""},
       {"a check of three digits", kSS, "", [](QsoRecord& q) { q.check = 100; }, "CHECK", "-",
        "Not written to dBase: CHECK 1"},
-      // A check of 32 is the space a cleared record holds for none: an older
-      // log's record gives the number, one with fields has a CHECK or none.
-      {"a check of 32 from an older log", kSS, "", [](QsoRecord&) {}, "CHECK", "32", ""},
+      // A check of 32 (the byte of a blank) is a check; a cleared record
+      // holds none, with fields or without.
+      {"a check of 32 from an older log", kSS, "", [](QsoRecord& q) { q.check = 32; }, "CHECK", "32", ""},
+      {"no check in an older log", kSS, "", [](QsoRecord&) {}, "CHECK", "-", ""},
       {"no check in a record with fields", kSS, "", [](QsoRecord& q) { q.fields.Add("CALL", "W1AW"); }, "CHECK", "-",
        ""},
       {"99 transmitters", kFD, "", [](QsoRecord& q) { q.precedence = 99; }, "TX_COUNT", "99", ""},
@@ -646,14 +631,20 @@ TEST(TableStrict, SdColumnsAtAndPastTheirWidths) {
          q.SetExchange("ARRL");
        },
        1, 38, " 8 ", "Not written to SD: SRX_STRING 1"},
-      // A cleared record's check is a space, 32.
-      {"a check of 32 from an older log", kSS, [](QsoRecord& q) { SweepstakesExchange(q); }, 1, 38, " 12A 32 EMA ", ""},
-      {"no check in a record with fields: no word (the space that is none is no 32)", kSS,
+      // A check of 32 (the byte of a blank) is a check; none is "-", so that
+      // the section stays the third word.
+      {"a check of 32 from an older log", kSS,
+       [](QsoRecord& q) {
+         SweepstakesExchange(q);
+         q.check = 32;
+       },
+       1, 38, " 12A 32 EMA ", ""},
+      {"no check in a record with fields", kSS,
        [](QsoRecord& q) {
          SweepstakesExchange(q);
          q.fields.Add("CALL", "W1AW");
        },
-       1, 38, " 12A  EMA ", ""},
+       1, 38, " 12A - EMA ", ""},
       {"exchange words past column 67", kSPRINT,
        [](QsoRecord& q) {
          q.serialRcvd = 12;
