@@ -610,7 +610,7 @@ struct ContestScorer::Impl {
       case FieldType::kPower: return number(q.txPower);
       case FieldType::kAge: return number(q.age);
       case FieldType::kCheck:
-        if (!q.HasCheck() || q.check == 0) return {};
+        if (!q.HasCheck() || (q.invalid & kValueCheck) != 0) return {};
         FormatTo(b, sizeof typed[0], "%02u", static_cast<unsigned>(q.check));
         return b;
       case FieldType::kPrecedence:

@@ -139,7 +139,7 @@ bool DerivedFields::Derive(const QsoRecord& q, std::string_view name, std::strin
       return header_.contest == kSS && !(bad & kValuePrecedence) && SetCharacter(text, q.precedence);
     case Derived::kCheck:
       // Two digits, "00" among them; a blank is none.
-      if (header_.contest != kSS || (bad & kValueCheck) || q.check == ' ' || q.check > 99) return false;
+      if (header_.contest != kSS || (bad & kValueCheck) || !q.HasCheck() || q.check > 99) return false;
       text.assign({static_cast<char>('0' + q.check / 10), static_cast<char>('0' + q.check % 10)});
       return true;
     case Derived::kQslSent: return SetCharacter(text, static_cast<unsigned char>(q.qslSent));

@@ -249,11 +249,14 @@ std::string_view TextOf(const char (&field)[N]) {
 
 void ArrlFile::NameInvalid(const QsoRecord& q, std::string_view field) {
   // A record with fields has a field whose check compares its text with
-  // the typed value named by ReportFields, and one without a place counted
-  // there too; a field it lacks is no loss.
+  // the typed value named by ReportFields (but where the text reads as the
+  // value's none, "0"), and one without a place counted there too; a field
+  // it lacks is no loss.
   if (!q.fields.Empty()) {
     const int place = fieldPlaces.Find(field);
-    if (place < 0 || fieldPlaces.CheckAt(place) != FieldCheck::kAsIs || !q.fields.Has(field)) return;
+    if (place < 0 || !q.fields.Has(field)) return;
+    const FieldCheck check = fieldPlaces.CheckAt(place);
+    if (check != FieldCheck::kAsIs && !FieldReadsAsNone(check, q.fields.Value(field))) return;
   }
   fieldReport.NotWritten(field);
 }

@@ -183,7 +183,7 @@ std::string_view ReceivedValue(CabRcvd target, const QsoRecord& q, std::string_v
       if (!HasLetter(q.precedence)) return {};
       buffer[0] = static_cast<char>(q.precedence);
       return std::string_view(buffer, 1);
-    case CabRcvd::kCheck: return Number(buffer, q.check, 2);
+    case CabRcvd::kCheck: return q.HasCheck() ? Number(buffer, q.check, 2) : std::string_view();
     case CabRcvd::kName: return Text(q.name);
     case CabRcvd::kFdClass: return FdClass(buffer, q.precedence, q.check);
     case CabRcvd::kExchange: return Text(q.exchange);

@@ -402,11 +402,10 @@ int CabFile::WriteQso(const QsoRecord& q) {
       else FormatTo(ownCheck, sizeof ownCheck, "??");
       const int ownPrecedence = header.ownPrecedence != 0 ? header.ownPrecedence : '?';
       const std::string_view section = Text(header.ownSection);
-      // The check: two digits; none where the record has no CHECK (a
-      // record's check is a blank till its reader sets one).
+      // The check: two digits; none where the record has no CHECK.
       std::string_view check = "??";
       if ((q.invalid & kValueCheck) != 0) check = OrNone(InvalidText(q, kValueCheck, "CHECK"), "??");
-      else if (q.check != ' ' || q.fields.Empty() || q.fields.Has("CHECK")) check = Digits(rcvdNumber, q.check);
+      else if (q.HasCheck()) check = Digits(rcvdNumber, q.check);
       std::string_view precedence = "?";
       char letter = static_cast<char>(q.precedence);
       if (q.precedence > ' ' && q.precedence < 0x7F) precedence = std::string_view(&letter, 1);

@@ -247,18 +247,20 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   // zones, check, mode), every other loss is named here.
   uint32_t lost = 0;
   const bool compared = !q.fields.Empty();
-  const auto invalid = [&](uint32_t kind, uint32_t slot, bool fieldCompared) {
+  const auto invalid = [&](uint32_t kind, uint32_t slot, const char* comparedField) {
     if ((q.invalid & kind) == 0) return false;
-    if (!(fieldCompared && compared)) lost |= slot;
+    if (!compared || comparedField == nullptr ||
+        FieldReadsAsNone(FieldPlaces::DefaultCheck(comparedField), q.fields.Value(comparedField)))
+      lost |= slot;
     return true;
   };
-  invalid(kValueMode, kLostMode, true);
+  invalid(kValueMode, kLostMode, "MODE");
   // The received report as the record has it, where it reads back as itself.
   // A report the record holds is valid: the one invalid bit of both reports
   // is looked at only where the record holds none.
   const auto report = [&]() -> uint16_t {
     if (q.rstRcvd == 0) {
-      invalid(kValueReport, kLostReport, true);
+      invalid(kValueReport, kLostReport, "RST_RCVD");
       return 0;
     }
     if (ct::ReportReadsBack(q.mode, q.rstRcvd)) return static_cast<uint16_t>(q.rstRcvd);
@@ -269,7 +271,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   // serial is the sent one's too.
   const auto serial = [&](int32_t highest) -> int32_t {
     if (q.serialRcvd == 0) {
-      invalid(kValueSerial, kLostSerial, true);
+      invalid(kValueSerial, kLostSerial, "SRX");
       return 0;
     }
     if (q.serialRcvd >= 0 && q.serialRcvd <= highest) return q.serialRcvd;
@@ -290,7 +292,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   // (looked at only for the contests whose exchange is text).
   const auto exchange = [&] { return std::string_view(q.exchange, FieldLength(q.exchange, 9)); };
   const auto section = [&](std::size_t width) {
-    if (!invalid(kValueSection, kLostSection, false)) PutUpper(rec + 16, width, q.section, sizeof q.section);
+    if (!invalid(kValueSection, kLostSection, nullptr)) PutUpper(rec + 16, width, q.section, sizeof q.section);
   };
 
   char number[24];
@@ -298,16 +300,16 @@ int Ct8File::WriteQso(const QsoRecord& q) {
     case kSS: {
       PutU16(rec + 28, static_cast<uint16_t>(serial(kWordSerialMax)));
       const int bits = ct::BitsFromPrecedence(q.precedence);
-      if (invalid(kValuePrecedence, kLostPrecedence, false) || bits < 0) lost |= kLostPrecedence;
+      if (invalid(kValuePrecedence, kLostPrecedence, nullptr) || bits < 0) lost |= kLostPrecedence;
       else rec[26] = static_cast<uint8_t>(bits);
-      invalid(kValueCheck, kLostCheck, true);
+      invalid(kValueCheck, kLostCheck, "CHECK");
       rec[46] = q.check;  // kNoCheck, a byte no check is, for none
       section(8);
       break;
     }
     case kCQWW:
       PutU16(rec + 28, report());
-      if (invalid(kValueCqZone, kLostCqZone, true) || q.cqZone == 0) {
+      if (invalid(kValueCqZone, kLostCqZone, "CQZ") || q.cqZone == 0) {
         // No zone: an empty exchange, which reads back as none.
       } else if (q.cqZone < 100) {
         // Two digits, stored straight into the (cleared) field.
@@ -333,7 +335,7 @@ int Ct8File::WriteQso(const QsoRecord& q) {
       // beside a zone is lost.
       const std::string_view society =
           q.exchange[0] == '\0' || q.fields.Empty() ? exchange() : q.fields.Value("SRX_STRING");
-      if (!invalid(kValueItuZone, kLostItuZone, true) && q.ituZone > 0) {
+      if (!invalid(kValueItuZone, kLostItuZone, "ITUZ") && q.ituZone > 0) {
         FormatNumber(number, sizeof number, q.ituZone, 2);
         PutText(rec + 16, 8, number);
         if (!society.empty() && DigitsValueOf(society, 2) != q.ituZone) lost |= kLostExchange;

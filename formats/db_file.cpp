@@ -142,16 +142,12 @@ long DigitsValue(std::string_view digits) {
 // Whether the loss report's check of a place counts a field of this text,
 // the typed value being this: the checks that compare a field with the
 // typed value count one that differs (as changed). Zones, ages and checks
-// are counts, compared as numbers ("05" is 5), a zone of 0 and a check of
-// "" being none; other numbers, calls and names as text; a mode's none
-// differs from any mode.
+// are counts, compared as numbers ("05" is 5); other numbers, calls and
+// names as text; a mode's none differs from any mode.
 bool CheckCounts(FieldCheck check, std::string_view text, std::string_view typed) {
   using enum FieldCheck;
   switch (check) {
-    case kCqZone: case kItuZone:
-      if (typed == "0") return true;
-      [[fallthrough]];
-    case kAge: case kCheck:
+    case kCqZone: case kItuZone: case kAge: case kCheck:
       return !(AllDigits(text) && text.size() <= 9 && AllDigits(typed) && DigitsValue(text) == DigitsValue(typed));
     case kCall: case kName: case kRstSent: case kRstRcvd: case kSerialSent: case kSerialRcvd: case kTenTen:
     case kArci: case kMode:
@@ -193,7 +189,7 @@ void NameInvalidValues(FieldReport& report, const FieldPlaces& places, const Qso
       {kValueFrequency, "FREQ", ""},     {kValueMode, "MODE", ""},          {kValueSection, "ARRL_SECT", ""},
       {kValueState, "STATE", ""},        {kValuePrecedence, "PRECEDENCE", ""}, {kValueGrid, "GRIDSQUARE", ""},
       {kValueName, "NAME", ""},          {kValuePower, "RX_PWR", ""},       {kValueAge, "AGE", "0"},
-      {kValueCheck, "CHECK", ""},
+      {kValueCheck, "CHECK", "255"},  // kNoCheck
       {kValueNumber, "TEN_TEN", "0"},    {kValueNumber, "ARCI_NUM", "0"},
       {kValueTimeOff, "TIME_OFF", ""},
   };

@@ -257,7 +257,8 @@ int NaFile::ReadRecord(QsoRecord& q, bool keepFrequency) {
       // One or two digits of a check read straight; anything else by the reading.
       const std::string_view check = field(30, 2);
       if (const uint32_t value = DigitsValueOf(check, 2); value != kNotDigits) q.check = static_cast<uint8_t>(value);
-      else q.check = static_cast<uint8_t>(ValueOrNone(ReadWholeNumber(check, 0, 99), kValueCheck, q));
+      else if (const Reading<int32_t> read = ReadWholeNumber(check, 0, 99); read.Valid()) q.check = static_cast<uint8_t>(read.value);
+      else if (read.Invalid()) q.MarkInvalid(kValueCheck);
       CopyTrimmed(rec + 32, 4, text);
       q.SetSection(text);
       break;

@@ -915,9 +915,12 @@ int TrFile::WriteQso(const QsoRecord& q) {
 
 void TrFile::NameInvalid(const QsoRecord& q, std::string_view name) {
   // A record that carries its fields has an invalid number named by that
-  // field's own check (its text is not the number written); the other
-  // fields, and every value of a record without fields, are named here.
-  if (q.fields.Empty() || FieldPlaces::DefaultCheck(name) == FieldCheck::kAsIs) fieldReport.NotWritten(name);
+  // field's own check (its text is not the number written, unless it reads
+  // as the number's none, "0"); the other fields, and every value of a
+  // record without fields, are named here.
+  const FieldCheck check = FieldPlaces::DefaultCheck(name);
+  if (q.fields.Empty() || check == FieldCheck::kAsIs || FieldReadsAsNone(check, q.fields.Value(name)))
+    fieldReport.NotWritten(name);
 }
 
 std::string_view TrFile::ExchangeName(const QsoRecord& q) const {

@@ -169,13 +169,12 @@ constexpr uint32_t InvalidKindOf(FieldCheck check) {
     case FieldCheck::kRstRcvd: changed = !IsDecimalOf(v, q.rstRcvd); break;
     case FieldCheck::kSerialSent: changed = !IsDecimalOf(v, q.serialSent); break;
     case FieldCheck::kSerialRcvd: changed = !IsDecimalOf(v, q.serialRcvd); break;
-    // A zone of 0 is none: no text of the field is written ("0" is no zone).
-    case FieldCheck::kCqZone: changed = q.cqZone == 0 || !IsDigitsOf(v, q.cqZone); break;
-    case FieldCheck::kItuZone: changed = q.ituZone == 0 || !IsDigitsOf(v, q.ituZone); break;
+    case FieldCheck::kCqZone: changed = !IsDigitsOf(v, q.cqZone); break;
+    case FieldCheck::kItuZone: changed = !IsDigitsOf(v, q.ituZone); break;
     case FieldCheck::kAge: changed = !IsDigitsOf(v, q.age); break;
     case FieldCheck::kTenTen: changed = !IsDecimalOf(v, q.tenTenNumber); break;
     case FieldCheck::kArci: changed = !IsDecimalOf(v, q.arciNumber); break;
-    case FieldCheck::kCheck: changed = !q.HasCheck() || !IsDigitsOf(v, q.check); break;  // 0 is a check
+    case FieldCheck::kCheck: changed = !IsDigitsOf(v, q.check); break;
     case FieldCheck::kMinutes: changed = v.size() > 4 && !(v.size() == 6 && v[4] == '0' && v[5] == '0'); break;
     case FieldCheck::kMode: {
       const std::span<const std::string_view> modes = writtenModes.empty() ? std::span(kClassicModes) : writtenModes;
@@ -268,6 +267,17 @@ void LogFile::ReportRecord(const QsoRecord& q) {
 void LogFile::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
   if (const uint64_t line = LineOfLastRecord(); line != 0) problem.AtLine(line, std::move(reason));
   else problem.AtRecord(qsoCount, ReadProblem::kNoOffset, std::move(reason));
+}
+
+bool FieldReadsAsNone(FieldCheck check, std::string_view text) {
+  switch (check) {
+    case FieldCheck::kCqZone: case FieldCheck::kItuZone: case FieldCheck::kAge: return IsDigitsOf(text, 0);
+    case FieldCheck::kCheck: return IsDigitsOf(text, kNoCheck);
+    case FieldCheck::kRstSent: case FieldCheck::kRstRcvd: case FieldCheck::kSerialSent: case FieldCheck::kSerialRcvd:
+    case FieldCheck::kTenTen: case FieldCheck::kArci:
+      return IsDecimalOf(text, 0);
+    default: return false;
+  }
 }
 
 }  // namespace tarvune

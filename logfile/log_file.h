@@ -122,6 +122,12 @@ class LogFile : public File {
   static bool IsOutput(unsigned mode) { return (mode & kModeOut) != 0; }
 };
 
+// Whether a field's check finds its text equal to the typed value's none
+// (0 for a number, kNoCheck for a check): the text of a value its reader
+// found invalid that reads as that none ("0" for a zone) is not counted by
+// ReportFields, and is for the writer that writes none to name.
+bool FieldReadsAsNone(FieldCheck check, std::string_view text);
+
 constexpr uint8_t kExtraQsoNumber = 1;
 constexpr uint8_t kExtraFrequency = 2;
 

@@ -226,8 +226,9 @@ TEST(NaFile, SweepstakesChecks) {
     uint8_t check;
     uint32_t invalid;
   };
-  const Case cases[] = {{"85", 85, 0}, {"00", 0, 0}, {"7 ", 7, 0}, {" 7", 7, 0}, {"  ", 0, 0},
-                        {"8A", 0, tarvune::kValueCheck}, {"-5", 0, tarvune::kValueCheck}, {"85", 85, 0}};
+  const Case cases[] = {{"85", 85, 0}, {"00", 0, 0}, {"7 ", 7, 0}, {" 7", 7, 0},
+                        {"  ", tarvune::kNoCheck, 0}, {"8A", tarvune::kNoCheck, tarvune::kValueCheck},
+                        {"-5", tarvune::kNoCheck, tarvune::kValueCheck}, {"85", 85, 0}};
   std::vector<NaRecord> records;
   for (const Case& c : cases) records.push_back({.exchange = {{21, 4, "12"}, {25, 1, "A"}, {30, 2, c.field}}});
   TempDir dir;
