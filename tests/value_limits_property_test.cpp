@@ -533,7 +533,7 @@ BackRecord BackOfRecord(const QsoRecord& q, const ContestCase& c, const std::str
   show("CQZ", q.cqZone != 0 ? std::to_string(q.cqZone) : "", kValueCqZone);
   show("ITUZ", q.ituZone != 0 ? std::to_string(q.ituZone) : "", kValueItuZone);
   show("PRECEDENCE", q.precedence > ' ' ? std::string(1, static_cast<char>(q.precedence)) : "", kValuePrecedence);
-  show("CHECK", q.check != ' ' ? std::to_string(q.check) : "", kValueCheck);
+  show("CHECK", q.HasCheck() ? std::to_string(q.check) : "", kValueCheck);
   // Formats that keep the station's call once, in their header, give it
   // for every record.
   show("STATION_CALLSIGN", Upper(q.stationCall[0] != '\0' ? Text(q.stationCall) : logCall), 0);
