@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/text.h"
 

@@ -7,7 +7,7 @@
 #include "contest/contest_rules_file.h"
 #include "contest/value_lists.h"
 #include "contest/wpx_prefix.h"
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"

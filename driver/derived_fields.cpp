@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "contest/contest_rules_file.h"
-#include "formats/adif_fields.h"
-#include "formats/cab_template.h"
+#include "formats/adif/adif_fields.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/content_detect.h"

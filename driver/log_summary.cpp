@@ -6,7 +6,7 @@
 #include <system_error>
 #include <map>
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/calendar.h"
 #include "logfile/format_types.h"
 #include "logfile/read_problem.h"

@@ -12,7 +12,7 @@
 #include "contest/contest_rules_file.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
-#include "formats/cab3_file.h"
+#include "formats/cabrillo/cab3_file.h"
 #include "logfile/contest_names.h"
 #include "logfile/content_detect.h"
 #include "logfile/read_problem.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "logfile/file.h"
 #include "test_util.h"
 

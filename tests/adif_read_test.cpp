@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "test_util.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/read_problem.h"

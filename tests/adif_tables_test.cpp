@@ -1,5 +1,5 @@
 // The converter's ADIF tables against the enumeration tables they come
-// from (formats/adif_tables/*.tsv): bands with their limits, modes and
+// from (formats/adif/tables/*.tsv): bands with their limits, modes and
 // submodes, contest IDs.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/contest_names.h"
 #include "test_util.h"

@@ -6,7 +6,7 @@
 // reader must give every record the typed values, the invalid marks and the
 // reason the ADIF reader gives the same record. The ADIF reader and the
 // readers of the others derive their values apart, by the shared rules of
-// formats/adif_values.h.
+// formats/adif/adif_values.h.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "formats/adif/adx_file.h"
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "formats/table/csv_file.h"
 #include "formats/table/json_file.h"
 #include "test_util.h"

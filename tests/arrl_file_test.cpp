@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/arrl_file.h"
+#include "formats/text/arrl_file.h"
 #include "test_util.h"
 
 using namespace testutil;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab3_file.h"
-#include "formats/cab_reader.h"
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab3_file.h"
+#include "formats/cabrillo/cab_reader.h"
+#include "formats/cabrillo/cab_template.h"
 #include "lotw/lotw_check.h"
 #include "test_util.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/cab_file.h"
+#include "formats/cabrillo/cab_file.h"
 #include "logfile/bands.h"
 #include "test_util.h"
 

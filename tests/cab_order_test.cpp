@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab_reader.h"
+#include "formats/cabrillo/cab_reader.h"
 #include "test_util.h"
 
 using namespace tarvune;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab3_file.h"
-#include "formats/cab_file.h"
-#include "formats/cab_reader.h"
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab3_file.h"
+#include "formats/cabrillo/cab_file.h"
+#include "formats/cabrillo/cab_reader.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/text.h"
 #include "lotw/lotw_check.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "contest/contest_rules_set.h"
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "lotw/lotw_check.h"
 #include "refdata/cty_file.h"
 #include "test_util.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab_file.h"
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_file.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "test_util.h"
 

@@ -5,7 +5,7 @@
 
 #include "ct8_output.h"
 #include "ct9_builder.h"
-#include "formats/ct9_file.h"
+#include "formats/ct/ct9_file.h"
 #include "test_util.h"
 
 using namespace testutil;

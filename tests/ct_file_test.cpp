@@ -5,7 +5,7 @@
 
 #include "ct8_output.h"
 #include "ct_builder.h"
-#include "formats/ct_file.h"
+#include "formats/ct/ct_file.h"
 #include "test_util.h"
 
 using namespace testutil;

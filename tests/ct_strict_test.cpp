@@ -13,9 +13,9 @@
 
 #include "ct8_output.h"
 #include "ct9_builder.h"
-#include "formats/ct8_file.h"
-#include "formats/ct9_file.h"
-#include "formats/na_file.h"
+#include "formats/ct/ct8_file.h"
+#include "formats/ct/ct9_file.h"
+#include "formats/ct/na_file.h"
 #include "logfile/calendar.h"
 #include "na_builder.h"
 #include "test_util.h"

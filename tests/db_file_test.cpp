@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/db_file.h"
+#include "formats/table/db_file.h"
 #include "test_util.h"
 
 using namespace testutil;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/dxclus_file.h"
-#include "formats/dxi_file.h"
+#include "formats/text/dxclus_file.h"
+#include "formats/text/dxi_file.h"
 #include "logfile/bands.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"

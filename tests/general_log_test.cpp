@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "formats/adif_file.h"
-#include "formats/arrl_file.h"
-#include "formats/cab_file.h"
-#include "formats/ct8_file.h"
-#include "formats/db_file.h"
-#include "formats/sdf_file.h"
-#include "formats/tr_file.h"
+#include "formats/adif/adif_file.h"
+#include "formats/text/arrl_file.h"
+#include "formats/cabrillo/cab_file.h"
+#include "formats/ct/ct8_file.h"
+#include "formats/table/db_file.h"
+#include "formats/table/sdf_file.h"
+#include "formats/tr/tr_file.h"
 #include "logfile/calendar.h"
 #include "test_util.h"
 

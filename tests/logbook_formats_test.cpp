@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "formats/adif/adx_file.h"
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "formats/table/csv_file.h"
 #include "formats/table/json_file.h"
 #include "logfile/bands.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ct8_output.h"
-#include "formats/na_file.h"
+#include "formats/ct/na_file.h"
 #include "na_builder.h"
 #include "test_util.h"
 

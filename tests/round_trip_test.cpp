@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "formats/adif_fields.h"
-#include "formats/adif_file.h"
-#include "formats/arrl_file.h"
-#include "formats/cab3_file.h"
-#include "formats/cab_file.h"
-#include "formats/cab_reader.h"
-#include "formats/cab_template.h"
-#include "formats/ct8_file.h"
-#include "formats/tr_file.h"
+#include "formats/adif/adif_fields.h"
+#include "formats/adif/adif_file.h"
+#include "formats/text/arrl_file.h"
+#include "formats/cabrillo/cab3_file.h"
+#include "formats/cabrillo/cab_file.h"
+#include "formats/cabrillo/cab_reader.h"
+#include "formats/cabrillo/cab_template.h"
+#include "formats/ct/ct8_file.h"
+#include "formats/tr/tr_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
@@ -402,7 +402,7 @@ const Field kSerialOrText{"serialOrText",
                             return std::to_string(q.serialSent) + "/" + Text(q.sentExchange, sizeof q.sentExchange);
                           }};
 
-// Cabrillo: the columns of the contest's layout (formats/cab_template.h)
+// Cabrillo: the columns of the contest's layout (formats/cabrillo/cab_template.h)
 // for the version and the mode the contest's name says, the frequency, the
 // mode code and (3.0) lines marked X-QSO. What the 2.0 writer leaves out:
 // the sent serial (it numbers the QSOs), the power, X-QSO.

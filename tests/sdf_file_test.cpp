@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ct8_builder.h"
-#include "formats/sdf_file.h"
+#include "formats/table/sdf_file.h"
 #include "logfile/calendar.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"

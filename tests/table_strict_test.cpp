@@ -15,8 +15,8 @@
 
 #include "adif_log_builder.h"
 #include "dbf_check.h"
-#include "formats/db_file.h"
-#include "formats/sdf_file.h"
+#include "formats/table/db_file.h"
+#include "formats/table/sdf_file.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"
 #include "test_util.h"

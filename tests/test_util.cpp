@@ -104,7 +104,7 @@ bool RunningInCi() {
 }
 
 std::vector<std::vector<std::string>> AdifTableRows(const std::string& name) {
-  std::ifstream in(std::string(TEST_DATA_DIR) + "/../../formats/adif_tables/" + name);
+  std::ifstream in(std::string(TEST_DATA_DIR) + "/../../formats/adif/tables/" + name);
   std::vector<std::vector<std::string>> rows;
   std::string line;
   std::getline(in, line);

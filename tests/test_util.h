@@ -52,7 +52,7 @@ void CopyTestData(const TempDir& dir, const std::string& dataName, const std::st
 // reference files it needs.
 void CopySampleLog(const TempDir& dir);
 
-// The rows of one of the ADIF enumeration tables (formats/adif_tables/NAME,
+// The rows of one of the ADIF enumeration tables (formats/adif/tables/NAME,
 // whose first line names the columns), split at tabs; none when it cannot
 // be read.
 std::vector<std::vector<std::string>> AdifTableRows(const std::string& name);

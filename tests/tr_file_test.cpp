@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/tr_file.h"
+#include "formats/tr/tr_file.h"
 #include "logfile/calendar.h"
 #include "test_util.h"
 

@@ -32,15 +32,15 @@
 #include <vector>
 
 #include "dbf_check.h"
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "formats/adif/adx_file.h"
-#include "formats/adif_file.h"
-#include "formats/arrl_file.h"
-#include "formats/cab_reader.h"
-#include "formats/ct8_file.h"
+#include "formats/adif/adif_file.h"
+#include "formats/text/arrl_file.h"
+#include "formats/cabrillo/cab_reader.h"
+#include "formats/ct/ct8_file.h"
 #include "formats/table/csv_file.h"
 #include "formats/table/json_file.h"
-#include "formats/tr_file.h"
+#include "formats/tr/tr_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/log_file.h"
@@ -620,7 +620,7 @@ ReadBack ReadDbase(const std::string& path, const ContestCase& c) {
   return back;
 }
 
-// SD: a text record of 127 columns (formats/sdf_file.cpp): call 0-14, CQ
+// SD: a text record of 127 columns (formats/table/sdf_file.cpp): call 0-14, CQ
 // zone 15-16, band code 17-18, mode digit 19, YYMMDDHHMM 21-30, received
 // report 31-33, the exchange 38-67 (a blank, then the contest's words),
 // the area 82-83. The sent report is the mode's usual one in every record,

@@ -13,9 +13,9 @@
 
 #include "adif_log_builder.h"
 #include "dbf_check.h"
-#include "formats/arrl_file.h"
-#include "formats/ct8_file.h"
-#include "formats/tr_file.h"
+#include "formats/text/arrl_file.h"
+#include "formats/ct/ct8_file.h"
+#include "formats/tr/tr_file.h"
 #include "logfile/qso_record.h"
 #include "test_util.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ct8_builder.h"
-#include "formats/wrtc_file.h"
+#include "formats/text/wrtc_file.h"
 #include "test_util.h"
 #include "text_log_fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formats/adif_fields.h"
-#include "formats/adif_values.h"
+#include "formats/adif/adif_fields.h"
+#include "formats/adif/adif_values.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"

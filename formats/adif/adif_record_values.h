@@ -5,13 +5,13 @@
 // that a field's text is never rewritten and an invalid value is marked,
 // never rolled over or guessed; what the fields give together (the
 // contest's exchange, a power, a field given twice) by the rules the ADIF
-// reader follows too (formats/adif_values.h): a record gives the same
+// reader follows too (formats/adif/adif_values.h): a record gives the same
 // values in every one of these formats and in ADIF.
 #pragma once
 
 #include <string_view>
 
-#include "formats/adif_values.h"
+#include "formats/adif/adif_values.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/log_file.h"
 #include "logfile/text.h"
 #include "refdata/reference_tables.h"

@@ -1,11 +1,11 @@
-#include "formats/wrtc_file.h"
+#include "formats/text/wrtc_file.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-#include "formats/dx_common.h"
+#include "formats/text/dx_common.h"
 #include "logfile/text.h"
 
 namespace tarvune {

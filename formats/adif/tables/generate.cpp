@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   const auto submodes = ReadTable(dir + "/submode.tsv");
   const auto contests = ReadTable(dir + "/contest_id.tsv");
   std::ostringstream out;
-  out << "// Generated from formats/adif_tables/*.tsv by adif_tables_gen; do not edit.\n";
+  out << "// Generated from formats/adif/tables/*.tsv by adif_tables_gen; do not edit.\n";
   out << "inline constexpr AdifModeRow kAdifModeRows[] = {\n";
   for (const auto& r : modes) out << "    {" << Literal(r[0]) << ", " << (ImportOnly(r) ? "true" : "false") << "},\n";
   out << "};\n";

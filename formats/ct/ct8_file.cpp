@@ -1,8 +1,8 @@
-#include "formats/ct8_file.h"
+#include "formats/ct/ct8_file.h"
 
 #include <cstring>
 
-#include "formats/ct_common.h"
+#include "formats/ct/ct_common.h"
 #include "logfile/bands.h"
 #include "logfile/binary.h"
 #include "logfile/text.h"

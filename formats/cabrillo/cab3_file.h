@@ -1,5 +1,5 @@
 // Cabrillo 3.0 contest log (written): the header tags, one "QSO:" line per
-// contact in the contest's layout (formats/cab_template.h) and a closing
+// contact in the contest's layout (formats/cabrillo/cab_template.h) and a closing
 // "END-OF-LOG:". Some header tags can depend on the contacts (the mode in
 // the contest's name when the header has none, the band of a single-band
 // entry, the month of the VHF party, the call): then the QSO lines go to a
@@ -8,7 +8,7 @@
 //
 // A log read from Cabrillo (its header holding the tags as read) is written
 // from its tags, every one as given, in their order, and its records from
-// their fields (formats/cab_reader.h): a Cabrillo log of any contest, known,
+// their fields (formats/cabrillo/cab_reader.h): a Cabrillo log of any contest, known,
 // unknown or not named, comes back with each column's text. A record of
 // another log that has fields (ADIF) takes each column from its field and
 // the typed values where it has none; the fields the line has no place for,
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/calendar.h"
 #include "logfile/log_file.h"
 #include "logfile/text.h"

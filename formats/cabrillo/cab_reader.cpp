@@ -1,4 +1,4 @@
-#include "formats/cab_reader.h"
+#include "formats/cabrillo/cab_reader.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"

@@ -1,10 +1,10 @@
-#include "formats/sdf_file.h"
+#include "formats/table/sdf_file.h"
 
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "formats/db_file.h"
+#include "formats/table/db_file.h"
 #include "logfile/calendar.h"
 #include "logfile/text.h"
 

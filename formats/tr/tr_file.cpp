@@ -1,4 +1,4 @@
-#include "formats/tr_file.h"
+#include "formats/tr/tr_file.h"
 
 #include <array>
 #include <cstring>

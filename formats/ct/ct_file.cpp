@@ -1,10 +1,10 @@
-#include "formats/ct_file.h"
+#include "formats/ct/ct_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "formats/ct_common.h"
+#include "formats/ct/ct_common.h"
 #include "logfile/binary.h"
 #include "logfile/text.h"
 

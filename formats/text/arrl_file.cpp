@@ -1,4 +1,4 @@
-#include "formats/arrl_file.h"
+#include "formats/text/arrl_file.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 
 #include "logfile/text.h"
 

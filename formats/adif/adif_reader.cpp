@@ -1,4 +1,4 @@
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 
 #include <array>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "formats/adif_fields.h"
-#include "formats/adif_values.h"
+#include "formats/adif/adif_fields.h"
+#include "formats/adif/adif_values.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"

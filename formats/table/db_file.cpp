@@ -1,4 +1,4 @@
-#include "formats/db_file.h"
+#include "formats/table/db_file.h"
 
 #include <chrono>
 #include <cstring>

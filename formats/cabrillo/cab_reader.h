@@ -1,6 +1,6 @@
 // Cabrillo logs read (versions 2.0 and 3.0): the header tags into the log's
 // header, each "QSO:" line into a record by the contest's layout
-// (formats/cab_template.h), "X-QSO:" lines into records marked unscored.
+// (formats/cabrillo/cab_template.h), "X-QSO:" lines into records marked unscored.
 // A contest the layouts do not know is read as a report and an exchange on
 // each half of the line.
 //
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/log_file.h"
 #include "logfile/text.h"
 

@@ -1,4 +1,4 @@
-#include "formats/ct_common.h"
+#include "formats/ct/ct_common.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "formats/cab3_file.h"
+#include "formats/cabrillo/cab3_file.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"

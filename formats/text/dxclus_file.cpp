@@ -1,8 +1,8 @@
-#include "formats/dxclus_file.h"
+#include "formats/text/dxclus_file.h"
 
 #include <string_view>
 
-#include "formats/dx_common.h"
+#include "formats/text/dx_common.h"
 #include "logfile/text.h"
 
 namespace tarvune {

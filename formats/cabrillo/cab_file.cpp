@@ -1,10 +1,10 @@
-#include "formats/cab_file.h"
+#include "formats/cabrillo/cab_file.h"
 
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "formats/cab_template.h"
+#include "formats/cabrillo/cab_template.h"
 #include "logfile/calendar.h"
 
 namespace tarvune {

@@ -1,4 +1,4 @@
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 
 #include <cstring>
 

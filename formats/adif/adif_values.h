@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/contest_names.h"
 #include "logfile/contests.h"

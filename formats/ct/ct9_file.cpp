@@ -1,4 +1,4 @@
-#include "formats/ct9_file.h"
+#include "formats/ct/ct9_file.h"
 
 #include "logfile/binary.h"
 #include "logfile/text.h"

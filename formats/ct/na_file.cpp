@@ -1,4 +1,4 @@
-#include "formats/na_file.h"
+#include "formats/ct/na_file.h"
 
 #include <algorithm>
 #include <cstring>

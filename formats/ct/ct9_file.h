@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/ct_common.h"
+#include "formats/ct/ct_common.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {

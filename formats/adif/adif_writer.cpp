@@ -1,4 +1,4 @@
-#include "formats/adif_file.h"
+#include "formats/adif/adif_file.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "formats/adif_fields.h"
+#include "formats/adif/adif_fields.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/version.h"

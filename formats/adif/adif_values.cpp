@@ -1,4 +1,4 @@
-#include "formats/adif_values.h"
+#include "formats/adif/adif_values.h"
 
 #include "logfile/bands.h"
 #include "logfile/contest_names.h"

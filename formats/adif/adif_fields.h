@@ -1,6 +1,6 @@
 // The ADIF vocabulary the converter knows: its field names, the mode,
 // submode and contest ID enumerations (generated from the tables in
-// formats/adif_tables/), the names of bands and contests.
+// formats/adif/tables/), the names of bands and contests.
 #pragma once
 
 #include <array>
