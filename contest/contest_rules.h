@@ -216,10 +216,20 @@ struct CabrilloRules {
   int line = 0;
 };
 
+// Whether the cross-check credits a kind of QSO it cannot confirm.
+enum class CheckCredit : uint8_t { kUnstated, kCredit, kRemove };
+
 struct CheckRules {
   // QSOs of the same value lost beyond the QSO itself, -1 when not stated.
   int bustedCall = -1, notInLog = -1, bustedExchange = -1, dupe = -1;
   int windowMinutes = 0;  // the times of two logs may differ this much (0: not stated)
+  // A call in no other log that sent no log (unique), and a station that
+  // sent no log but is in several (no-log): credited or removed; a no-log
+  // station is credited only when at least noLogMinLogs logs hold it (0:
+  // not stated).
+  CheckCredit unique = CheckCredit::kUnstated;
+  CheckCredit noLog = CheckCredit::kUnstated;
+  int noLogMinLogs = 0;
   Provenance provenance;
   int line = 0;
 };

@@ -876,7 +876,9 @@ void RulesReader::ReadCheck(const toml::node& node) {
     return;
   }
   CheckRules& check = rules_.check;
-  KnownKeys(*t, {"busted_call", "nil", "busted_exchange", "dupe", "window_minutes", "confidence", "source", "note"}, "[check]");
+  KnownKeys(*t, {"busted_call", "nil", "busted_exchange", "dupe", "window_minutes", "unique", "no_log", "no_log_min_logs",
+                 "confidence", "source", "note"},
+            "[check]");
   check.line = LineOf(*t);
   ReadProvenance(*t, check.provenance);
   const std::pair<std::string_view, int*> penalties[] = {
@@ -886,6 +888,16 @@ void RulesReader::ReadCheck(const toml::node& node) {
       if (std::optional<int64_t> v = Integer(*n, key, 0, 100)) *value = static_cast<int>(*v);
   if (const toml::node* n = t->get("window_minutes"))
     if (std::optional<int64_t> v = Integer(*n, "window_minutes", 1, 1440)) check.windowMinutes = static_cast<int>(*v);
+  const std::pair<std::string_view, CheckCredit*> credits[] = {{"unique", &check.unique}, {"no_log", &check.noLog}};
+  for (const auto& [key, value] : credits)
+    if (const toml::node* n = t->get(key))
+      if (std::optional<std::string> word = String(*n, key)) {
+        if (*word == "credit") *value = CheckCredit::kCredit;
+        else if (*word == "remove") *value = CheckCredit::kRemove;
+        else Problem(*n, std::string(key) + " is \"credit\" or \"remove\", not " + Quoted(*word));
+      }
+  if (const toml::node* n = t->get("no_log_min_logs"))
+    if (std::optional<int64_t> v = Integer(*n, "no_log_min_logs", 1, 1000)) check.noLogMinLogs = static_cast<int>(*v);
 }
 
 void RulesReader::ReadLists(const toml::node& node) {

@@ -73,6 +73,14 @@ uint64_t HashText(std::string_view s) {
   return h;
 }
 
+// A multiplier value in its column and scope as one number (letter case
+// ignored), for what a cross-check keeps of each QSO.
+uint64_t MultKeyHash(std::size_t column, uint8_t band, uint8_t mode, std::string_view value) {
+  uint64_t h = 1469598103934665603ull ^ (column << 16 | uint64_t{band} << 8 | mode);
+  for (char c : value) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
+  return h;
+}
+
 Key MakeKey(uint8_t tag, uint8_t band, uint8_t mode, std::string_view text) {
   Key k;
   std::memset(k.bytes, 0, sizeof k.bytes);
@@ -352,6 +360,7 @@ struct ContestScorer::Impl {
   std::vector<std::size_t> columns;  // the mults that count for the own station, by rule index
   std::vector<uint64_t> weighted;    // per column, weights taken
   KeySet keys;
+  QsoCredit last;  // what the last QSO of Add gave
   std::array<int16_t, kBandSlots * kScoreModeCount> rowOf{};
   // The periods of the QSOs' year.
   int periodYear = -1;
@@ -1050,9 +1059,13 @@ void ContestScorer::Add(const QsoRecord& q, uint64_t line, uint64_t record) { im
 
 void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record) {
   ++out->records;
+  last.count = QsoCount::kNothing;
+  last.points = 0;
+  last.mults.clear();
   std::string_view call = WithoutBlanks(q.fields.Value("CALL"));
   if (call.empty()) call = std::string_view(q.call, FieldLength(q.call, sizeof q.call));
   if (q.unscored != 0) {
+    last.count = QsoCount::kXQso;
     Zero(line, record, call, "an X-QSO line: kept, not scored");
     return;
   }
@@ -1078,6 +1091,7 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
   const bool byMode = dupe.scope == DupeScope::kMode || dupe.scope == DupeScope::kBandAndMode;
   const int session = SessionOf(q.timeOn);
   if (session < 0) {
+    last.count = QsoCount::kOutOfPeriod;
     Zero(line, record, call, "out of the period (", PeriodText(), ")");
     return;
   }
@@ -1115,6 +1129,7 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
                               std::string_view(dupeText, n));
   const uint64_t where = line != 0 ? line : record;
   if (const uint64_t first = keys.FirstOrAdd(dupeKey, where); first != 0) {
+    last.count = QsoCount::kDupe;
     char number[24];
     Zero(line, record, call, line != 0 ? "dupe of line " : "dupe of QSO ", NumberText(static_cast<long>(first), number));
     return;
@@ -1179,6 +1194,7 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
       case MultScope::kOnce: break;
       case MultScope::kSession: sm = static_cast<uint8_t>(session + 4); break;
     }
+    last.mults.push_back(QsoMultKey{MultKeyHash(c, sb, sm, value), static_cast<uint32_t>(Weight(mr, band))});
     if (mr.maximum > 0) {
       Capped* cap = nullptr;
       for (Capped& k : capped)
@@ -1205,6 +1221,8 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
     if (keys.FirstOrAdd(MakeKey(kBonusTag, sb, sm, bonus.call), where) == 0) out->bonus += bonus.points;
   }
 
+  last.count = QsoCount::kCounts;
+  last.points = points;
   ++r.qsos;
   r.points += points;
   ++out->totals.qsos;
@@ -1244,22 +1262,7 @@ void ContestScorer::Finish(const LogHeader& header) {
   }
   for (const BonusRule& b : rules.score.bonus)
     if (b.call.empty() || b.points == 0) out.notes.push_back("bonus not counted: " + b.what);
-  double score = 0;
-  for (const std::vector<ScoreTerm>& product : rules.score.formula) {
-    double term = 1;
-    for (ScoreTerm t : product) {
-      switch (t) {
-        case ScoreTerm::kPoints: term *= out.points; break;
-        case ScoreTerm::kQsos: term *= static_cast<double>(out.qsos); break;
-        case ScoreTerm::kMults: term *= static_cast<double>(out.mults); break;
-        case ScoreTerm::kPower: term *= out.power; break;
-        case ScoreTerm::kBonus: term *= out.bonus; break;
-      }
-    }
-    score += term;
-  }
-  if (rules.score.formula.empty()) score = out.points;
-  out.score = score;
+  out.score = FormulaScore(rules, out.points, out.qsos, out.mults, out.power, out.bonus);
   const std::string_view claim = WithoutBlanks(header.cabrilloTags.Value("CLAIMED-SCORE"));
   if (!claim.empty()) {
     out.claimed = true;
@@ -1274,6 +1277,52 @@ void ContestScorer::Finish(const LogHeader& header) {
         sorted.push_back(std::move(out.rows[static_cast<std::size_t>(i)]));
   }
   out.rows = std::move(sorted);
+}
+
+double FormulaScore(const ContestRules& rules, double points, uint64_t qsos, uint64_t mults, double power, double bonus) {
+  if (rules.score.formula.empty()) return points;
+  double score = 0;
+  for (const std::vector<ScoreTerm>& product : rules.score.formula) {
+    double term = 1;
+    for (ScoreTerm t : product) {
+      switch (t) {
+        case ScoreTerm::kPoints: term *= points; break;
+        case ScoreTerm::kQsos: term *= static_cast<double>(qsos); break;
+        case ScoreTerm::kMults: term *= static_cast<double>(mults); break;
+        case ScoreTerm::kPower: term *= power; break;
+        case ScoreTerm::kBonus: term *= bonus; break;
+      }
+    }
+    score += term;
+  }
+  return score;
+}
+
+const QsoCredit& ContestScorer::LastQso() const { return impl_->last; }
+
+bool ContestScorer::ExchangeText(const QsoRecord& q, bool sent, std::string& out) {
+  Impl& m = *impl_;
+  std::string_view call = WithoutBlanks(q.fields.Value("CALL"));
+  if (call.empty()) call = std::string_view(q.call, FieldLength(q.call, sizeof q.call));
+  ExchangeValues v;
+  bool readable;
+  if (sent) {
+    StationFacts own = m.own;
+    readable = m.SelectExchange(q, true, own, call, v);
+  } else {
+    StationFacts w;
+    m.FillCountry(call, w);
+    readable = m.SelectExchange(q, false, w, call, v);
+  }
+  const std::size_t start = out.size();
+  if (v.rule != nullptr)
+    for (std::size_t i = 0; i < v.rule->fields.size() && i < v.text.size(); ++i) {
+      const FieldType type = v.rule->fields[i].type;
+      if (type == FieldType::kRst || type == FieldType::kCall || type == FieldType::kLiteral) continue;
+      if (out.size() > start) out.push_back(' ');
+      out.append(v.text[i]);
+    }
+  return readable;
 }
 
 NamedRules FindLogContest(const ContestRulesSet& set, const LogHeader& header, const QsoRecord* first,

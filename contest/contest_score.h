@@ -82,6 +82,25 @@ std::string ScoreAmount(double value);
 NamedRules FindLogContest(const ContestRulesSet& set, const LogHeader& header, const QsoRecord* first,
                           std::string_view options, std::string& contest);
 
+// What one QSO given to ContestScorer::Add gave the score: whether it
+// counts (or why not, for the kinds a cross-check names), its points, and
+// the multiplier values it holds in their scopes, new or not, each as a key
+// and the weight of its band.
+enum class QsoCount : uint8_t { kCounts, kXQso, kDupe, kOutOfPeriod, kNothing };
+struct QsoMultKey {
+  uint64_t key = 0;
+  uint32_t weight = 1;
+};
+struct QsoCredit {
+  QsoCount count = QsoCount::kNothing;
+  double points = 0;
+  std::vector<QsoMultKey> mults;  // keeps its room from QSO to QSO
+};
+
+// The score by the formula of the rules from its terms (the score of
+// ContestScorer::Finish).
+double FormulaScore(const ContestRules& rules, double points, uint64_t qsos, uint64_t mults, double power, double bonus);
+
 class ContestScorer {
  public:
   ContestScorer(std::shared_ptr<const CtyFile> countries, std::shared_ptr<const AreaFile> areas);
@@ -100,6 +119,14 @@ class ContestScorer {
   void Refused(uint64_t line, uint64_t record, std::string_view why);
   // The QTCs, the claim, the power factor and the score.
   void Finish(const LogHeader& header);
+
+  // What the QSO last given to Add gave.
+  const QsoCredit& LastQso() const;
+  // The exchange of q as the rules read it, sent by the log's own station
+  // or received from the station worked: each field's value but the
+  // report's, parted by one blank, appended to out. False when a field
+  // cannot be read (out then holds what could). Between Begin and Finish.
+  bool ExchangeText(const QsoRecord& q, bool sent, std::string& out);
 
  private:
   struct Impl;
