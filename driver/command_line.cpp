@@ -5,6 +5,7 @@
 
 #include "driver/conversion_run.h"
 #include "driver/log_commands.h"
+#include "driver/xcheck_run.h"
 #include "driver/log_merge.h"
 #include "driver/long_options.h"
 #include "driver/run_steps.h"
@@ -171,6 +172,7 @@ int RunCommandLine(int argc, const char* const* argv) {
   }
   // --check, --summary and --report print only their own lines, as Unix
   // tools do, so that a sponsor's scripts can read them.
+  if (IsCrossCheckCommand(argc, argv)) return RunCrossCheckCommand(argc, argv);
   if (IsLogCommand(argc, argv)) return RunLogCommand(argc, argv);
   if (IsContestsCommand(argc, argv)) return RunContestsCommand(argc, argv);
   if (IsMergeCommand(argc, argv)) return RunMergeCommand(argc, argv);

@@ -38,18 +38,6 @@ struct LogCommand {
   std::string problem;  // a word the command cannot take
 };
 
-bool ReadJobs(std::string_view text, unsigned& jobs) {
-  if (text.empty() || text.size() > 4) return false;
-  unsigned n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (n == 0 || n > 1024) return false;
-  jobs = n;
-  return true;
-}
-
 LogCommand ReadLogCommand(int argc, const char* const* argv) {
   LogCommand c;
   for (int i = 1; i < argc; ++i) {
@@ -63,15 +51,9 @@ LogCommand ReadLogCommand(int argc, const char* const* argv) {
       c.score = true;
     } else if (word.starts_with(kOptionReport) && word.size() > kOptionReport.size() + 1 && word[kOptionReport.size()] == '=') {
       c.report = word.substr(kOptionReport.size() + 1);
-    } else if (word == kOptionJobs) {
-      if (i + 1 >= argc || argv[i + 1] == nullptr || !ReadJobs(argv[i + 1], c.jobs)) {
-        c.problem = "-j needs a number of workers, 1 to 1024 (e.g. -j 4)";
-        return c;
-      }
-      ++i;
-    } else if (word.starts_with(kOptionJobs) && !word.starts_with("-j-")) {
-      if (!ReadJobs(word.substr(kOptionJobs.size()), c.jobs)) {
-        c.problem = "-j needs a number of workers, 1 to 1024 (e.g. -j 4)";
+    } else if (const int jobs = ReadJobsWord(argc, argv, i, c.jobs); jobs != 0) {
+      if (jobs < 0) {
+        c.problem = kJobsProblem;
         return c;
       }
     } else if (!RulesFolderOf(word).empty()) {

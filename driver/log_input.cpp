@@ -101,7 +101,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-OpenedLog OpenLogQuietly(const std::string& name, const std::string& options) {
+OpenedLog OpenLogQuietly(const std::string& name, const std::string& options, bool onePass) {
   OpenedLog opened;
   const bool stdIn = IsStandardStream(name.c_str());
   if (stdIn && StandardInputStart().empty()) {
@@ -127,6 +127,7 @@ OpenedLog OpenLogQuietly(const std::string& name, const std::string& options) {
     opened.problem = "its first bytes fit no log format this program reads";
     return opened;
   }
+  log->onePass = onePass;
   if (!log->Open(path.c_str(), kInputMode)) {
     if (log->problem.IsSet()) {
       // The problem's own line names the file; the reason alone is kept.

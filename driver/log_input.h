@@ -31,8 +31,10 @@ struct OpenedLog {
 
 // Finds the log's format from its content, opens it and reads the option
 // words (a -c code for a log that names no contest). Prints nothing.
-// Standard input ("-") is opened as its copy (StandardInputCopy).
-OpenedLog OpenLogQuietly(const std::string& name, const std::string& options);
+// Standard input ("-") is opened as its copy (StandardInputCopy). With
+// onePass, a log whose header lines may follow its records is read once
+// (LogFile::onePass).
+OpenedLog OpenLogQuietly(const std::string& name, const std::string& options, bool onePass = false);
 
 // Standard input copied whole, the first time a log of the run is read
 // from it, into a file of its own that goes when the run ends: the name to

@@ -92,6 +92,10 @@ inline constexpr std::string_view kOptionScore = "--score";
 // the Cabrillo names they know; "--rules=DIR" adds a user's folder of them.
 inline constexpr std::string_view kOptionContests = "--contests";
 inline constexpr std::string_view kOptionRules = "--rules";  // "--rules=DIR"
+// The cross-check of a whole contest (driver/xcheck_run.h): "--xcheck
+// LOG...|FOLDER --out=DIR".
+inline constexpr std::string_view kOptionXcheck = "--xcheck";
+inline constexpr std::string_view kOptionOut = "--out";  // "--out=DIR"
 // Choosing and ordering records (logfile/record_filter.h), for conversions
 // and merges: "--where EXPR", "--fields=LIST", "--sort=LIST".
 inline constexpr std::string_view kOptionWhere = "--where";

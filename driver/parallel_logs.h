@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace tarvune {
 
 // The default number of workers: the machine's processors (1 when unknown).
 unsigned DefaultJobs();
+
+// The message of a -j word without its number.
+inline constexpr const char* kJobsProblem = "-j needs a number of workers, 1 to 1024 (e.g. -j 4)";
+// Reads "-j N" (N the next word, i moved past it) or "-jN" at argv[i]: 0
+// when the word is no -j word, 1 when jobs was read, -1 when its number is
+// missing or not 1 to 1024.
+int ReadJobsWord(int argc, const char* const* argv, int& i, unsigned& jobs);
 
 // Calls work(i, worker, result) for every i below count, on `jobs` threads
 // (worker is 0 to jobs-1: each thread's own state), and print(i, result) on
