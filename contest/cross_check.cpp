@@ -110,6 +110,11 @@ bool Matchable(const XLine& l) {
 
 int64_t Corrected(const XLine& l, const XLog& log) { return int64_t{l.time} - log.clockOffset; }
 
+// A call without a log held by at most kFewHolders logs is taken for a
+// bust of a call without a log that kManyTimes as many hold.
+constexpr uint32_t kFewHolders = 3;
+constexpr uint32_t kManyTimes = 4;
+
 // A candidate for the right call of a busted line.
 struct Candidate {
   uint32_t call = 0;
@@ -406,8 +411,13 @@ void Checker::Classify(uint32_t a, std::vector<std::pair<uint64_t, uint64_t>>& c
     }
     const uint32_t b = logOf_[l.call];
     const bool noLog = b == kNoIndex;
-    Candidates(log, l, !noLog || holders_[l.call] >= 2, candidates);
-    if (!candidates.empty() && (candidates[0].log != kNoIndex || (noLog && holders_[l.call] < 2))) {
+    // A call without a log that a few logs hold may be one bust made alike
+    // by each: a call one edit away that many more logs hold, on the band
+    // then, is the station they worked.
+    const uint32_t holders = holders_[l.call];
+    Candidates(log, l, !noLog || holders > kFewHolders, candidates);
+    const bool byOthers = !candidates.empty() && noLog && (holders < 2 || holders_[candidates[0].call] >= kManyTimes * holders);
+    if (!candidates.empty() && (candidates[0].log != kNoIndex || byOthers)) {
       l.status = XStatus::kBust;
       l.correct = candidates[0].call;
       if (candidates.size() > 1) l.alternative = candidates[1].call;
