@@ -148,6 +148,15 @@ class Checker {
   std::vector<uint64_t> heard_;
   // The deletions of the candidate calls: (hash, call), sorted.
   std::vector<std::pair<uint64_t, uint32_t>> deletions_;
+  // The candidate calls near each call that an unmatched line names, with
+  // their distance by mode (CallDistance): near_[nearBegin_[call]] on.
+  struct Near {
+    uint32_t call;
+    uint8_t distance[4];
+  };
+  void FindNear();
+  std::vector<uint32_t> nearBegin_, nearEnd_;
+  std::vector<Near> near_;
 };
 
 void Checker::Index() {
@@ -166,6 +175,11 @@ void Checker::Index() {
     for (uint32_t k = 0; k < log.byCall.size(); ++k) log.byCall[k] = k;
     std::sort(log.byCall.begin(), log.byCall.end(),
               [&](uint32_t x, uint32_t y) { return ByCallBefore(log.lines[x], x, log.lines[y], y); });
+    log.byCallKeys.resize(log.byCall.size());
+    for (std::size_t k = 0; k < log.byCall.size(); ++k) {
+      const XLine& l = log.lines[log.byCall[k]];
+      log.byCallKeys[k] = XLineKey(l.call, l.band, l.mode);
+    }
   });
   // How many logs hold each call, and where: counted first, then placed.
   std::vector<std::atomic<uint32_t>> holders(limit), lines(limit);
@@ -330,19 +344,11 @@ bool Checker::Heard(uint32_t call, uint8_t band, uint8_t mode, int64_t time, int
 // log that other logs hold on the band within a quarter hour, one edit away.
 void Checker::Candidates(const XLog& log, const XLine& l, bool withLogOnly, std::vector<Candidate>& out) const {
   out.clear();
-  const std::string_view text = c_.strings.Text(l.call);
   const int64_t time = Corrected(l, log);
-  std::vector<uint32_t> calls;
-  ForEachDeletion(text, 2, [&](uint64_t h) {
-    auto it = std::lower_bound(deletions_.begin(), deletions_.end(), std::pair<uint64_t, uint32_t>(h, 0));
-    for (; it != deletions_.end() && it->first == h; ++it)
-      if (it->second != l.call && it->second != log.call) calls.push_back(it->second);
-  });
-  std::sort(calls.begin(), calls.end());
-  calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
-  for (uint32_t call : calls) {
-    const int distance = CallDistance(text, c_.strings.Text(call), l.mode, 4);
-    if (distance > 4) continue;
+  for (uint32_t n = nearBegin_[l.call]; n < nearEnd_[l.call]; ++n) {
+    const uint32_t call = near_[n].call;
+    const int distance = near_[n].distance[l.mode & 3];
+    if (distance > 4 || call == log.call) continue;
     const uint32_t b = logOf_[call];
     Candidate best;
     best.call = call;
@@ -437,7 +443,50 @@ void Checker::Classify(uint32_t a, std::vector<std::pair<uint64_t, uint64_t>>& c
   }
 }
 
+void Checker::FindNear() {
+  const uint32_t limit = c_.strings.Limit();
+  std::vector<std::atomic<bool>> needed(limit);
+  ParallelFor(logs_.size(), jobs_, [&](std::size_t i) {
+    for (const XLine& l : logs_[i]->lines)
+      if (!l.matched && Matchable(l) && l.count != QsoCount::kDupe) needed[l.call].store(true, std::memory_order_relaxed);
+  });
+  std::vector<uint32_t> calls;
+  for (uint32_t k = 1; k < limit; ++k)
+    if (needed[k].load(std::memory_order_relaxed)) calls.push_back(k);
+  std::vector<std::vector<Near>> found(calls.size());
+  ParallelFor(calls.size(), jobs_, [&](std::size_t i) {
+    const uint32_t call = calls[i];
+    const std::string_view text = c_.strings.Text(call);
+    std::vector<uint32_t> near;
+    ForEachDeletion(text, 2, [&](uint64_t h) {
+      auto it = std::lower_bound(deletions_.begin(), deletions_.end(), std::pair<uint64_t, uint32_t>(h, 0));
+      for (; it != deletions_.end() && it->first == h; ++it)
+        if (it->second != call) near.push_back(it->second);
+    });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (uint32_t other : near) {
+      Near n{other, {}};
+      const std::string_view otherText = c_.strings.Text(other);
+      bool any = false;
+      for (uint8_t mode = 0; mode < 4; ++mode) {
+        n.distance[mode] = static_cast<uint8_t>(CallDistance(text, otherText, mode, 4));
+        any = any || n.distance[mode] <= 4;
+      }
+      if (any) found[i].push_back(n);
+    }
+  });
+  nearBegin_.assign(limit, 0);
+  nearEnd_.assign(limit, 0);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    nearBegin_[calls[i]] = static_cast<uint32_t>(near_.size());
+    near_.insert(near_.end(), found[i].begin(), found[i].end());
+    nearEnd_[calls[i]] = static_cast<uint32_t>(near_.size());
+  }
+}
+
 void Checker::Judge() {
+  FindNear();
   std::vector<std::vector<std::pair<uint64_t, uint64_t>>> claims(logs_.size());
   ParallelFor(logs_.size(), jobs_, [&](std::size_t i) {
     if (logs_[i]->problem.empty()) Classify(static_cast<uint32_t>(i), claims[i]);
@@ -526,7 +575,7 @@ XStrings::~XStrings() = default;
 uint32_t XStrings::Intern(std::string_view text) {
   if (text.empty()) return kNone;
   const uint64_t h = TextHash(text);
-  const unsigned s = static_cast<unsigned>(h >> 58) & ((1u << kShardBits) - 1);
+  const unsigned s = static_cast<unsigned>(h >> 56) & ((1u << kShardBits) - 1);
   Shard& shard = shards_[s];
   std::lock_guard<std::mutex> guard(shard.lock);
   if (auto it = shard.ids.find(text); it != shard.ids.end()) return it->second;
@@ -563,20 +612,27 @@ uint32_t XWindowSeconds(const XLog& log) {
 }
 
 XRange LinesNaming(const XLog& log, uint32_t call, uint8_t band, uint8_t mode) {
-  const uint32_t* first = log.byCall.data();
-  const uint32_t* last = first + log.byCall.size();
-  auto before = [&](uint32_t k) {
-    const XLine& l = log.lines[k];
-    return l.call < call || (l.call == call && band != 0 && (l.band < band || (l.band == band && l.mode < mode)));
-  };
-  auto notAfter = [&](uint32_t k) {
-    const XLine& l = log.lines[k];
-    return l.call < call || (l.call == call && (band == 0 || l.band < band || (l.band == band && l.mode <= mode)));
-  };
+  const uint64_t* keys = log.byCallKeys.data();
+  const uint64_t* end = keys + log.byCallKeys.size();
+  const uint64_t low = band == 0 ? XLineKey(call, 0, 0) : XLineKey(call, band, mode);
+  const uint64_t high = band == 0 ? XLineKey(call + 1, 0, 0) : low + 1;
+  const uint64_t* first = std::lower_bound(keys, end, low);
+  const uint64_t* last = std::lower_bound(first, end, high);
   XRange r;
-  r.begin = std::partition_point(first, last, before);
-  r.end = std::partition_point(r.begin, last, notAfter);
+  r.begin = log.byCall.data() + (first - keys);
+  r.end = log.byCall.data() + (last - keys);
   return r;
+}
+
+uint32_t XStringsCache::Intern(XStrings& strings, std::string_view text) {
+  if (text.empty()) return XStrings::kNone;
+  if (text.size() > sizeof(Entry::text)) return strings.Intern(text);
+  Entry& e = entries_[TextHash(text) & (entries_.size() - 1)];
+  if (e.size == text.size() && std::equal(text.begin(), text.end(), e.text)) return e.id;
+  e.id = strings.Intern(text);
+  e.size = static_cast<uint8_t>(text.size());
+  std::copy(text.begin(), text.end(), e.text);
+  return e.id;
 }
 
 int CallDistance(std::string_view a, std::string_view b, uint8_t mode, int limit) {

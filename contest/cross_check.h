@@ -53,7 +53,7 @@ class XStrings {
 
  private:
   struct Shard;
-  static constexpr unsigned kShardBits = 6;
+  static constexpr unsigned kShardBits = 8;
   std::unique_ptr<Shard[]> shards_;
 };
 
@@ -95,8 +95,10 @@ struct XLog {
   ContestScore claimed;  // the scorer's score of every line as logged
   std::vector<XLine> lines;
   std::vector<QsoMultKey> mults;
-  // The lines by call, band, mode and time (indexes of lines).
+  // The lines by call, band, mode and time (indexes of lines), and the key
+  // of each (XLineKey) beside it, searched without touching the lines.
   std::vector<uint32_t> byCall;
+  std::vector<uint64_t> byCallKeys;
   // The check's findings.
   bool sameCallAsEarlier = false;  // an earlier log has the same call: this one is not matched
   int32_t clockOffset = 0;         // seconds the log's clock was ahead (taken out)
@@ -109,6 +111,26 @@ struct XLog {
 struct XContest {
   XStrings strings;
   std::deque<XLog> logs;  // in the order given
+};
+
+// The key of the lines of a call on a band and mode, in byCall's order.
+inline uint64_t XLineKey(uint32_t call, uint8_t band, uint8_t mode) {
+  return uint64_t{call} << 16 | uint64_t{band} << 8 | mode;
+}
+
+// One reading thread's memory of the texts it interned last, so that the
+// texts every log repeats (serial numbers, zones) take no lock.
+class XStringsCache {
+ public:
+  uint32_t Intern(XStrings& strings, std::string_view text);
+
+ private:
+  struct Entry {
+    uint32_t id = 0;
+    uint8_t size = 0;
+    char text[15];
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(4096);
 };
 
 // The window in seconds the check uses for a log (its rules' or 5 minutes).

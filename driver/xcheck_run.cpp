@@ -133,6 +133,7 @@ struct Reader {
   ContestScorer scorer;
   QsoRecord record;
   std::string exchange;
+  XStringsCache cache;  // the exchanges every log repeats
 };
 
 // Reads one log into x: each QSO scored as logged and kept as an XLine.
@@ -201,10 +202,10 @@ void ReadLog(const std::string& name, const std::string& options, const ContestR
     x.mults.insert(x.mults.end(), credit.mults.begin(), credit.mults.end());
     r.exchange.clear();
     r.scorer.ExchangeText(q, true, r.exchange);
-    l.sent = strings.Intern(NormalExchange(r.exchange));
+    l.sent = r.cache.Intern(strings, NormalExchange(r.exchange));
     r.exchange.clear();
     r.scorer.ExchangeText(q, false, r.exchange);
-    l.rcvd = strings.Intern(NormalExchange(r.exchange));
+    l.rcvd = r.cache.Intern(strings, NormalExchange(r.exchange));
     x.lines.push_back(l);
   }
   if (begun) r.scorer.Finish(log.header);
