@@ -132,7 +132,16 @@ class Checker {
   void EstimateClocks();
   void MatchPair(uint32_t a, uint32_t b);
   void Match();
-  void Classify(uint32_t a, std::vector<std::pair<uint64_t, uint64_t>>& claims);
+  // A bust's claim of the other log's line as the QSO it was: the best
+  // claim of a line takes it; the others fall back to what their line
+  // would be without it.
+  struct Claim {
+    uint64_t target, from;
+    int64_t rank;
+    XStatus fallback;
+  };
+  void Classify(uint32_t a, std::vector<Claim>& claims);
+  XStatus Fallback(const XLine& l) const;
   void Judge();
   void Score(XLog& log);
   bool Heard(uint32_t call, uint8_t band, uint8_t mode, int64_t time, int64_t within) const;
@@ -348,7 +357,9 @@ void Checker::Candidates(const XLog& log, const XLine& l, bool withLogOnly, std:
   for (uint32_t n = nearBegin_[l.call]; n < nearEnd_[l.call]; ++n) {
     const uint32_t call = near_[n].call;
     const int distance = near_[n].distance[l.mode & 3];
-    if (distance > 4 || call == log.call) continue;
+    // A call that has a log of its own is taken for a bust of another only
+    // one edit away.
+    if (distance > (logOf_[l.call] != kNoIndex ? 2 : 4) || call == log.call) continue;
     const uint32_t b = logOf_[call];
     Candidate best;
     best.call = call;
@@ -360,7 +371,7 @@ void Checker::Candidates(const XLog& log, const XLine& l, bool withLogOnly, std:
       bool found = false;
       for (const uint32_t* p = r.begin; p != r.end; ++p) {
         const XLine& y = other.lines[*p];
-        if (y.matched || !Matchable(y)) continue;
+        if (y.matched || !Matchable(y) || y.count == QsoCount::kDupe) continue;
         const int64_t diff = std::llabs(Corrected(y, other) - time);
         if (diff > window) continue;
         int64_t rank = 1000000 - 2000 * distance - diff / 6;
@@ -389,7 +400,12 @@ void Checker::Candidates(const XLog& log, const XLine& l, bool withLogOnly, std:
 // The status of each line of log a that no QSO matched, or whose exchange
 // differs; claims gets the evidence lines of its busts (log << 32 | line,
 // and the bust's own) to be marked other-bust once every log is judged.
-void Checker::Classify(uint32_t a, std::vector<std::pair<uint64_t, uint64_t>>& claims) {
+XStatus Checker::Fallback(const XLine& l) const {
+  if (logOf_[l.call] != kNoIndex) return XStatus::kNil;
+  return holders_[l.call] >= 2 ? XStatus::kNoLog : XStatus::kUnique;
+}
+
+void Checker::Classify(uint32_t a, std::vector<Claim>& claims) {
   XLog& log = *logs_[a];
   std::vector<Candidate> candidates;
   for (uint32_t k = 0; k < log.lines.size(); ++k) {
@@ -430,16 +446,13 @@ void Checker::Classify(uint32_t a, std::vector<std::pair<uint64_t, uint64_t>>& c
       if (candidates[0].log != kNoIndex) {
         l.otherLog = candidates[0].log;
         l.otherLine = candidates[0].line;
-        claims.emplace_back(uint64_t{candidates[0].log} << 32 | candidates[0].line, uint64_t{a} << 32 | k);
+        claims.push_back(Claim{uint64_t{candidates[0].log} << 32 | candidates[0].line, uint64_t{a} << 32 | k, candidates[0].rank,
+                               Fallback(l)});
       }
       continue;
     }
-    if (!noLog) {
-      l.status = XStatus::kNil;
-      l.otherLog = b;  // the log that lacks it
-    } else {
-      l.status = holders_[l.call] >= 2 ? XStatus::kNoLog : XStatus::kUnique;
-    }
+    l.status = Fallback(l);
+    if (l.status == XStatus::kNil) l.otherLog = b;  // the log that lacks it
   }
 }
 
@@ -487,20 +500,35 @@ void Checker::FindNear() {
 
 void Checker::Judge() {
   FindNear();
-  std::vector<std::vector<std::pair<uint64_t, uint64_t>>> claims(logs_.size());
+  std::vector<std::vector<Claim>> claims(logs_.size());
   ParallelFor(logs_.size(), jobs_, [&](std::size_t i) {
     if (logs_[i]->problem.empty()) Classify(static_cast<uint32_t>(i), claims[i]);
   });
-  // A line that another log's bust names is other-bust: the first claim of
-  // it, in the logs' order, takes it.
-  for (const auto& list : claims)
-    for (const auto& [target, from] : list) {
-      XLine& y = logs_[target >> 32]->lines[target & 0xFFFFFFFFu];
-      if (y.status == XStatus::kOtherBust) continue;
-      y.status = XStatus::kOtherBust;
-      y.otherLog = static_cast<uint32_t>(from >> 32);
-      y.otherLine = static_cast<uint32_t>(from & 0xFFFFFFFFu);
+  // A line that another log's bust names is other-bust: of two claims of
+  // it the better takes it (the first in the logs' order when alike).
+  std::vector<Claim> all;
+  for (const auto& list : claims) all.insert(all.end(), list.begin(), list.end());
+  std::sort(all.begin(), all.end(), [](const Claim& x, const Claim& y) {
+    if (x.target != y.target) return x.target < y.target;
+    if (x.rank != y.rank) return x.rank > y.rank;
+    return x.from < y.from;
+  });
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Claim& c = all[i];
+    XLog& fromLog = *logs_[c.from >> 32];
+    XLine& from = fromLog.lines[c.from & 0xFFFFFFFFu];
+    if (i > 0 && all[i - 1].target == c.target) {
+      from.status = c.fallback;
+      from.correct = from.alternative = 0;
+      from.otherLog = c.fallback == XStatus::kNil ? logOf_[from.call] : kNoIndex;
+      from.otherLine = kNoIndex;
+      continue;
     }
+    XLine& y = logs_[c.target >> 32]->lines[c.target & 0xFFFFFFFFu];
+    y.status = XStatus::kOtherBust;
+    y.otherLog = static_cast<uint32_t>(c.from >> 32);
+    y.otherLine = static_cast<uint32_t>(c.from & 0xFFFFFFFFu);
+  }
   ParallelFor(logs_.size(), jobs_, [&](std::size_t i) {
     if (logs_[i]->problem.empty()) Score(*logs_[i]);
   });

@@ -179,7 +179,7 @@ std::string XReportText(const XContest& contest, std::size_t index) {
       if (l.status != status) continue;
       AppendQso(t, l, Call(contest, l.call));
       detail(l);
-      if (l.penalty > 0) t.Append("; penalty ").Append(ScoreAmount(l.penalty)).Append(" points");
+      if (l.penalty > 0) t.Append("; penalty ").Append(ScoreAmount(l.penalty)).Append(l.penalty == 1 ? " point" : " points");
       t.Append('\n');
     }
   };
@@ -242,7 +242,10 @@ std::string XReportText(const XContest& contest, std::size_t index) {
   uint64_t copies = 0, wrongExchange = 0, wrongCall = 0;
   TextLine wrong;
   for (const XLine& l : x.lines) {
-    if (l.otherLog == kNoIndex || (!l.matched && l.status != XStatus::kOtherBust)) continue;
+    // The other's line of a QSO matched, of a bust of its call by the other
+    // side, or of this log's own bust (the other logged this call right).
+    const bool evidence = l.status == XStatus::kOtherBust || (l.status == XStatus::kBust && l.otherLine != kNoIndex);
+    if (l.otherLog == kNoIndex || (!l.matched && !evidence)) continue;
     const XLog& o = contest.logs[l.otherLog];
     const XLine& y = o.lines[l.otherLine];
     ++copies;
