@@ -391,6 +391,13 @@ const std::vector<ContestCase>& Contests() {
            return Same(std::string(1, "ABCDEFGHIJKLMNOPQR"[Uniform(r, 0, 17)]) + "N" + Word(r, kDigits, 2, 2));
          });
          maybe("TIME_OFF", kTimesOff, [&] { return Edge{"1200", "12:00:00"}; });
+         // A QSO of the last day the record's time holds that ends the next
+         // day ends past that time: its end is no record time.
+         auto on = s.values.find("TIME_ON"), off = s.values.find("TIME_OFF");
+         if (s.values["QSO_DATE"].meaning == "2106-02-06" && on != s.values.end() && off != s.values.end() &&
+             on->second.meaning != kInvalid && off->second.meaning != kInvalid &&
+             off->second.meaning < on->second.meaning && off->second.meaning > "06:28:15")
+           off->second.meaning = kInvalid;
        }},
   };
   return cases;

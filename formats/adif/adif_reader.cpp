@@ -1450,6 +1450,10 @@ void AdifFile::FinishRecord(QsoRecord& q) {
         else q.MarkInvalid(kValueTimeOff);
       }
     }
+  } else if (r.haveDate && (dayStart_ < 0 || dayStart_ > int64_t{UINT32_MAX})) {
+    // A day no record time can hold, whatever TIME_ON says.
+    q.MarkInvalid(kValueDate, "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " is no date from 1970 to 2106 (" +
+                                  RecordTimeOfSeconds(dayStart_).why + ")");
   }
 
   // The mode as ADIF names it, and its classic number where it has one.

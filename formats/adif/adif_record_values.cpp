@@ -235,6 +235,14 @@ void SettleMode(QsoRecord& q, std::string_view modeText) {
 }
 
 void SettleTime(QsoRecord& q, const Gathered& g) {
+  if (g.date.Valid() && !g.timeOn.Valid()) {
+    // A day no record time can hold, whatever TIME_ON says.
+    const Reading<uint32_t> day = RecordTimeOf(g.date.value, DayTime{});
+    if (!day.Valid())
+      q.MarkInvalid(kValueDate,
+                    "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " is no date from 1970 to 2106 (" + day.why + ")");
+    return;
+  }
   if (!g.date.Valid() || !g.timeOn.Valid()) return;
   const Reading<uint32_t> on = RecordTimeOf(g.date.value, g.timeOn.value);
   if (!on.Valid()) {
