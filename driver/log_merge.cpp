@@ -12,7 +12,6 @@
 #include "driver/derived_fields.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
-#include "driver/log_input.h"
 #include "driver/run_steps.h"
 #include "driver/zone_fill.h"
 #include "logfile/log_file.h"
