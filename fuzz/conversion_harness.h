@@ -20,11 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "contest/html_report.h"
+#include "contest/log_check.h"
+#include "contest/log_summary.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
-#include "driver/html_report.h"
-#include "driver/log_check.h"
-#include "driver/log_summary.h"
+#include "driver/log_open.h"
 #include "logfile/content_detect.h"
 #include "logfile/contests.h"
 #include "logfile/file.h"
@@ -281,8 +282,8 @@ inline std::size_t CheckAndSummarize(const ReaderTarget& target, const uint8_t* 
     ref->areas = std::make_shared<const AreaFile>("stsec.dat");
     return std::shared_ptr<const LogReference>(ref);
   }();
-  static LogChecker checker(reference);
-  static LogSummarizer summarizer(reference);
+  static LogChecker checker(reference, OpenLogQuietly);
+  static LogSummarizer summarizer(reference, OpenLogQuietly);
   const uint8_t contest = size > 0 ? data[0] : 0;
   const uint8_t bits = size > 1 ? data[1] : 0;
   const std::string inputName = "fuzz-in." + std::string(target.extension);

@@ -14,7 +14,7 @@
 
 #include "check_fixtures.h"
 #include "contest/contest_rules_file.h"
-#include "driver/log_input.h"
+#include "contest/log_reference.h"
 #include "test_util.h"
 
 namespace {
