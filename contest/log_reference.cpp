@@ -38,10 +38,6 @@ namespace {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The designators a station word names: the USA's entities and Canada's.
-bool IsWve(std::string_view designator) { return designator == "W" || designator == "VE"; }
-bool IsUs(std::string_view designator) { return designator == "W" || designator == "KH6" || designator == "KL7"; }
-
 // Whether a station of the call and country is in the entity or call area
 // a file names by prefix ("JA", "DL", "RA9"): its country's designator, or
 // for a word with a digit (a call area) the call's start.
@@ -77,10 +73,10 @@ Holds StationHolds(const StationClass& kind, std::string_view call, const Countr
   Holds h = Holds::kUnknown;
   switch (kind.kind) {
     case StationKind::kAll: h = Holds::kYes; break;
-    case StationKind::kWve: if (country != nullptr) h = Of(IsWve(designator)); break;
-    case StationKind::kUs: if (country != nullptr) h = Of(IsUs(designator)); break;
-    case StationKind::kCanada: if (country != nullptr) h = Of(designator == "VE"); break;
-    case StationKind::kDx: if (country != nullptr) h = Of(!IsWve(designator)); break;
+    case StationKind::kWve:
+    case StationKind::kUs:
+    case StationKind::kCanada:
+    case StationKind::kDx: if (country != nullptr) h = Of(DesignatorIsOf(kind.kind, designator)); break;
     case StationKind::kNorthAmerica: if (!continent.empty()) h = Of(continent == "NA"); break;
     case StationKind::kMaritime:
       h = Of(call.size() > 3 && EqualsNoCase(call.substr(call.size() - 3), "/MM"));
