@@ -238,7 +238,9 @@ TEST(CabStrict, AdifIntoCabrillo2KeepsTagsSerialsZonesAndGrids) {
        "CONTEST: NAQP-?MODE?",
        {"QSO: 14025 CW 2024-11-23 0001 K1ABC           ????       ???? W1AA            JOHN       CT   ",
         "QSO: 14025 CW 2024-11-23 0002 K1ABC           ????       ???? W1AB            BOB        ???  "},
-       "Changed to fit Cabrillo 2.0: NAME 1"},
+       // The state stands in the received word's column, which a Cabrillo
+       // reader gives back as that word (SRX_STRING), not as STATE.
+       "Not written to Cabrillo 2.0: STATE 1; changed to fit: NAME 1"},
       {"IARU: the zone or the society of its own field, never the COMMENT",
        "-cIARU",
        record("W1AW", "0001", "<RST_SENT:3>599<RST_RCVD:3>599<MY_ITU_ZONE:1>8<COMMENT:2>hi") +
