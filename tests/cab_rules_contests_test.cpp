@@ -187,7 +187,7 @@ const ContestCase kContestCases[] = {
      &kRttyRoundupCbr, "Not written to Cabrillo 3.0: STX 3"},
     {"ArrlRttyRoundupFromDx", &kRttyRoundupDx, "ARRL-RTTY", {{"-cARRL-RTTY"}}, &kRttyRoundupDxCbr, ""},
     {"WwDigi", &kWwDigi, "WW-DIGI", {{"-cWW-DIGI"}},
-     &kWwDigiCbr, "Not written to Cabrillo 3.0: RST_SENT 2, RST_RCVD 2; changed to fit: TIME_ON 1, MODE 2"},
+     &kWwDigiCbr, "Not written to Cabrillo 3.0: RST_SENT 2, RST_RCVD 2, SUBMODE 1; changed to fit: TIME_ON 1, MODE 2"},
     {"FloridaQsoParty", &kFloridaParty, "FL-QSO-PARTY", {{"-cFL-QSO-PARTY"}, {"-cFCG-FQP"}}, &kFloridaPartyCbr,
      "Not written to Cabrillo 3.0: STATE 2"},
     {"RussianDx", &kRussianDx, "RDXC", {{"-cRDXC"}}, &kRussianDxCbr, "Not written to Cabrillo 3.0: STATE 2"},
