@@ -269,11 +269,11 @@ void SettleBand(QsoRecord& q, const Gathered& g) {
 
 }  // namespace
 
-void SetRecordValues(QsoRecord& q, ContestId logContest) {
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
   Gathered g;
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const int index = AdifFieldIndex(q.fields.Name(i));
+    const int index = memo != nullptr ? memo->IndexOf(i, q.fields.Name(i)) : AdifFieldIndex(q.fields.Name(i));
     if (index <= 0) continue;
     const std::string_view value = q.fields.ValueAt(i);
     if (const uint8_t once = AdifOnceBit(index); once != 0) {
