@@ -52,7 +52,7 @@ struct Gathered {
   std::array<std::string_view, kAdifFieldNames.size()> values{};
 };
 
-void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
+void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v, AdifNameMemo* memo) {
   switch (index) {
     case kCall:
       if (const Reading<std::string_view> call = ReadCall(v); call.Valid()) Copy(q.call, call.value);
@@ -136,7 +136,7 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kPrefecture:
       Copy(q.exchange, v);
       break;
-    case kContestIdField: q.contest = AdifContestOf(v).contest; break;
+    case kContestIdField: q.contest = memo != nullptr ? memo->ContestOf(v) : AdifContestOf(v).contest; break;
     case kStx:
     case kSrx:
       if (const Reading<int32_t> serial = ReadSerial(v); Took(q, serial, kValueSerial))
@@ -219,8 +219,8 @@ void GivenTwice(QsoRecord& q, Gathered& g, int index, std::string_view value) {
 // The mode as ADIF names it and its classic number where it has one: a
 // MODE the enumeration lacks is kept as its text, a MODE that ADIF reads as
 // a submode (USB, PSK31) gives its mode and that submode.
-void SettleMode(QsoRecord& q, std::string_view modeText) {
-  AdifModeCode code = AdifModeOf(modeText);
+void SettleMode(QsoRecord& q, std::string_view modeText, AdifNameMemo* memo) {
+  AdifModeCode code = memo != nullptr ? memo->ModeOf(modeText) : AdifModeOf(modeText);
   if (code.modeRow == 0 && !modeText.empty()) q.SetModeName(modeText.data(), static_cast<int>(modeText.size()));
   if (code.modeRow == 0 && modeText.empty() && q.submode[0] != '\0') code = AdifModeOf(TextOf(q.submode));
   if (code.modeRow != 0) {
@@ -284,7 +284,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
       g.seen |= once;
     }
     g.values[static_cast<std::size_t>(index)] = value;
-    TakeField(q, g, index, value);
+    TakeField(q, g, index, value, memo);
   }
   // What no QSO is without; a value that was given and is invalid has been
   // named already.
@@ -292,7 +292,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
   if (!g.date.Valid() && !(q.invalid & kValueDate)) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
   if (!g.timeOn.Valid() && !(q.invalid & kValueTime)) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
   SettleTime(q, g);
-  SettleMode(q, g.modeText);
+  SettleMode(q, g.modeText, memo);
   SettleBand(q, g);
   if (!g.stationGiven && !g.operatorCall.empty())
     q.SetStationCall(g.operatorCall.data(), static_cast<int>(g.operatorCall.size()));

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/adif/adif_fields.h"
 #include "formats/adif/adif_values.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
@@ -49,6 +50,24 @@ class AdifNameMemo {
     names_.append(name);
     return p.index;
   }
+  // The contest of a CONTEST_ID, and the mode of a MODE, looked up again
+  // only when the text differs from the record's before.
+  ContestId ContestOf(std::string_view text) {
+    if (!contestKnown_ || text != contestText_) {
+      contestText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
+      contest_ = AdifContestOf(text).contest;
+      contestKnown_ = text.size() <= kText;
+    }
+    return contest_;
+  }
+  AdifModeCode ModeOf(std::string_view text) {
+    if (!modeKnown_ || text != modeText_) {
+      modeText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
+      mode_ = AdifModeOf(text);
+      modeKnown_ = text.size() <= kText;
+    }
+    return mode_;
+  }
 
  private:
   static constexpr std::size_t kPlaces = 256, kText = 8192;
@@ -58,6 +77,10 @@ class AdifNameMemo {
   };
   std::vector<Place> places_;
   std::string names_;
+  std::string contestText_, modeText_;
+  bool contestKnown_ = false, modeKnown_ = false;
+  ContestId contest_ = kNoContest;
+  AdifModeCode mode_;
 };
 
 // Sets q's typed values from q.fields (cleared before by the reader, the
