@@ -400,15 +400,16 @@ void CsvFile::EndLog() {
   }
   out_.append("\r\n");
   Write(out_.data(), static_cast<int>(out_.size()));
-  if (!spool_.Rewind()) return;
+  // A spool that could not be kept or read back fails the run.
+  if (!spool_.Rewind()) return MarkWriteFailed();
   // The rows before the last new column, given its cells; the rows after
   // it as they are.
   const uint64_t early = newColumns_.empty() ? 0 : newColumns_.back().spooled;
-  if (!WriteEarlyRows(early)) return;
+  if (!WriteEarlyRows(early)) return MarkWriteFailed();
   char chunk[1 << 16];
   for (uint64_t left = spool_.Size() - early; left != 0;) {
     const std::size_t got = spool_.Take(chunk, left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk);
-    if (got == 0) return;
+    if (got == 0) return MarkWriteFailed();
     Write(chunk, static_cast<int>(got));
     left -= got;
   }
