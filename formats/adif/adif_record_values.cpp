@@ -26,13 +26,6 @@ std::string_view TextOf(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-// A reading's value is taken when valid; an invalid one marks its kind.
-template <class T>
-bool Took(QsoRecord& q, const Reading<T>& r, uint32_t kind) {
-  if (r.Invalid()) q.MarkInvalid(kind);
-  return r.Valid();
-}
-
 // What a record's fields gave, before its time, band and mode are settled.
 struct Gathered {
   Reading<CivilDate> date;
@@ -97,17 +90,8 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v, AdifNam
     case kOperator:
       if (ReadCall(v).Valid()) g.operatorCall = v;
       break;
-    case kTxPwr: TakeTxPower(q, v); break;
-    case kRstSent:
-    case kRstRcvd:
-      if (const Reading<Report> report = ReadReport(v); Took(q, report, kValueReport))
-        (index == kRstSent ? q.rstSent : q.rstRcvd) = report.value.value;
-      break;
     case kQslSent: q.SetQslSent(v.empty() ? '\0' : v[0]); break;
     case kQslRcvd: q.SetQslRcvd(v.empty() ? '\0' : v[0]); break;
-    case kName:
-      if (const Reading<std::string_view> name = ReadName(v); Took(q, name, kValueName)) Copy(q.name, name.value);
-      break;
     case kQth: q.SetQth(v.data(), static_cast<int>(v.size() < sizeof q.qth ? v.size() : sizeof q.qth)); break;
     case kState:
     case kVeProv:
@@ -142,39 +126,10 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v, AdifNam
       if (const Reading<int32_t> serial = ReadSerial(v); Took(q, serial, kValueSerial))
         (index == kStx ? q.serialSent : q.serialRcvd) = serial.value;
       break;
-    case kPrec:
-    case kPrecedence:
-      if (const Reading<char> precedence = ReadPrecedence(v); Took(q, precedence, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(precedence.value);
-      break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(v, 0, 99); Took(q, check, kValueCheck))
-        q.check = static_cast<uint8_t>(check.value);
-      break;
-    case kCqz:
-      if (const Reading<uint8_t> zone = ReadCqZone(v); Took(q, zone, kValueCqZone)) q.cqZone = zone.value;
-      break;
-    case kItuz:
-      if (const Reading<uint8_t> zone = ReadItuZone(v); Took(q, zone, kValueItuZone)) q.ituZone = zone.value;
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(v, 0, 255); Took(q, count, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(count.value);
-      break;
     case kCategoryField:
       q.check = static_cast<uint8_t>(v.empty() ? '\0' : v[0]);  // Field Day's class letter in an old log
       break;
-    case kAge:
-      if (const Reading<int32_t> age = ReadWholeNumber(v, 0, 120); Took(q, age, kValueAge))
-        q.age = static_cast<uint8_t>(age.value);
-      break;
-    case kTenTen:
-    case kArciNum:
-      if (const Reading<int32_t> number = ReadSerial(v); Took(q, number, kValueNumber))
-        (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
-      break;
-    case kClass: TakeFieldDayClass(q, v, false); break;
-    default: break;
+    default: TakeAdifRecordValue(q, index, v); break;
   }
 }
 
