@@ -115,7 +115,7 @@ std::string HelpText() {
       "  --where EXPR Only the QSOs whose fields meet EXPR: comparisons joined with\n"
       "               \"and\", e.g. \"band=20m and mode=CW,SSB and qso_date>=20240101\"\n"
       "               (= != < <= > >=, and ~ for a regular expression: call~^DL).\n"
-      "  --fields=LIST  Only these fields in each QSO (ADIF output): CALL,QSO_DATE,...\n"
+      "  --fields=LIST  Only these fields in each QSO (outputs of fields): CALL,QSO_DATE,...\n"
       "  --sort=LIST  The QSOs in the order of these fields' values: QSO_DATE,TIME_ON.\n"
       "\n"
       "dtarvune --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE] [options]\n"

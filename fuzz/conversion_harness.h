@@ -42,7 +42,7 @@ struct ReaderTarget {
 
 // Every input type that the conversion run knows, with the extension its
 // files carry. A type whose class is not built yet reads nothing.
-inline constexpr std::array<ReaderTarget, 12> kReaderTargets{{
+inline constexpr std::array<ReaderTarget, 16> kReaderTargets{{
     {kTypeCt, "ct", "bin"},
     {kTypeCt8, "ct8", "bin"},
     {kTypeCt9, "ct9", "bin"},
@@ -55,6 +55,10 @@ inline constexpr std::array<ReaderTarget, 12> kReaderTargets{{
     {kTypeAdif, "adif", "adi"},
     {kTypeArrl, "arrl", "log"},
     {kTypeCabrillo, "cab", "cab"},
+    {kTypeAdx, "adx", "adx"},
+    {kTypeCsv, "csv", "csv"},
+    {kTypeTsv, "tsv", "tsv"},
+    {kTypeJson, "json", "json"},
 }};
 
 struct WriterTarget {
@@ -63,7 +67,7 @@ struct WriterTarget {
 };
 
 // Every output type that the conversion run knows.
-inline constexpr std::array<WriterTarget, 8> kWriterTargets{{
+inline constexpr std::array<WriterTarget, 12> kWriterTargets{{
     {kTypeCt8, "bin"},
     {kTypeTr, "dat"},
     {kTypeDbase, "dbf"},
@@ -72,6 +76,10 @@ inline constexpr std::array<WriterTarget, 8> kWriterTargets{{
     {kTypeArrl, "log"},
     {kTypeCabrillo, "cab"},
     {kTypeCabrillo3, "cbr"},
+    {kTypeAdx, "adx"},
+    {kTypeCsv, "csv"},
+    {kTypeTsv, "tsv"},
+    {kTypeJson, "json"},
 }};
 
 inline const ReaderTarget* FindReaderTarget(std::string_view name) {
