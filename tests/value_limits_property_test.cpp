@@ -1009,9 +1009,9 @@ void Record(Tally& tally, const std::string& output, const Mismatch& f) {
 
 }  // namespace
 
-// Disabled while the readers and writers are being brought to it: the
-// run lists each value that changes without a word.
-TEST(ValueLimitsProperty, DISABLED_EveryValueReadsBackEqualOrNamedOrRefused) {
+// A failure lists each value that changed without a word, by output,
+// contest, record and field.
+TEST(ValueLimitsProperty, EveryValueReadsBackEqualOrNamedOrRefused) {
   DbfreadAvailableOrSkip();
   Tally tally;
   const unsigned seeds = SeedCount();
