@@ -386,13 +386,13 @@ TEST(ExchangesOfStation, TheBlockOfTheCallsCountry) {
     for (const tarvune::ExchangeRule* block : tarvune::ExchangesOfStation(rules, call, list)) lines.push_back(block->line);
     return lines;
   };
-  const int us = rtty->exchange[0].line, canada = rtty->exchange[1].line, dx = rtty->exchange[2].line;
+  const int canada = rtty->exchange[0].line, us = rtty->exchange[1].line, dx = rtty->exchange[2].line;
   EXPECT_EQ(blocks(*rtty, "K1XX", &countries), std::vector<int>{us});
-  EXPECT_EQ(blocks(*rtty, "kl7xx", &countries), std::vector<int>{us});
+  EXPECT_EQ(blocks(*rtty, "kl7xx", &countries), std::vector<int>{dx});  // KH6 and KL7 send a serial
   EXPECT_EQ(blocks(*rtty, "VE3XX", &countries), std::vector<int>{canada});
   EXPECT_EQ(blocks(*rtty, "DL1XX", &countries), std::vector<int>{dx});
-  EXPECT_EQ(blocks(*rtty, "K1XX", nullptr), (std::vector<int>{us, canada, dx}));
-  EXPECT_EQ(blocks(*rtty, "", &countries), (std::vector<int>{us, canada, dx}));
+  EXPECT_EQ(blocks(*rtty, "K1XX", nullptr), (std::vector<int>{canada, us, dx}));
+  EXPECT_EQ(blocks(*rtty, "", &countries), (std::vector<int>{canada, us, dx}));
   EXPECT_EQ(blocks(*rdxc, "UA3XX", &countries), std::vector<int>{rdxc->exchange[0].line});
   EXPECT_EQ(blocks(*rdxc, "UA9XX", &countries), std::vector<int>{rdxc->exchange[0].line});
   EXPECT_EQ(blocks(*rdxc, "K1XX", &countries), std::vector<int>{rdxc->exchange[1].line});
