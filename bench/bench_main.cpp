@@ -277,12 +277,18 @@ const std::vector<Reader> kReaders = {
     {"tr", "dat", tarvune::kTypeTr, std::nullopt},
     {"arrl", "log", tarvune::kTypeArrl, std::nullopt},
     {"cbr", "cbr", tarvune::kTypeCabrillo3, std::nullopt},
+    {"adx", "adx", tarvune::kTypeAdx, std::nullopt},
+    {"csv", "csv", tarvune::kTypeCsv, std::nullopt},
+    {"tsv", "tsv", tarvune::kTypeTsv, std::nullopt},
+    {"json", "json", tarvune::kTypeJson, std::nullopt},
 };
 
 const std::vector<Writer> kWriters = {
     {"ct8", "bin", tarvune::kTypeCt8},   {"adif", "adi", tarvune::kTypeAdif}, {"cab", "cab", tarvune::kTypeCabrillo},
     {"arrl", "log", tarvune::kTypeArrl}, {"dbf", "dbf", tarvune::kTypeDbase}, {"tr", "dat", tarvune::kTypeTr},
     {"sdf", "sdf", tarvune::kTypeSdf},   {"cbr", "cbr", tarvune::kTypeCabrillo3},
+    {"adx", "adx", tarvune::kTypeAdx},   {"csv", "csv", tarvune::kTypeCsv},   {"tsv", "tsv", tarvune::kTypeTsv},
+    {"json", "json", tarvune::kTypeJson},
 };
 
 bool HasReader(int type) { return tarvune::NewInputFormat(type) != nullptr; }
@@ -297,7 +303,8 @@ struct ContestSet {
 
 const std::vector<ContestSet> kContestSets = {
     {"CQWW", bench::SynthContest::kCqww, "-cCQWW",
-     {"ct8", "ct9", "ct", "na", "na9", "dxi", "dxclus", "wrtc", "adif", "tr", "arrl", "cbr"}},
+     {"ct8", "ct9", "ct", "na", "na9", "dxi", "dxclus", "wrtc", "adif", "tr", "arrl", "cbr", "adx", "csv", "tsv",
+      "json"}},
     // Sweepstakes exercises the country and area lookups of the writers.
     {"SS", bench::SynthContest::kSweepstakes, "-cSS", {"ct8", "ct9", "ct", "na", "na9", "adif", "tr", "arrl", "cbr"}},
 };
@@ -640,6 +647,20 @@ void PrintTargets() {
     if (r.reader == "adif" && r.writer == "adif") row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 6.0);
     if (r.reader == "cbr" && r.writer == "cbr") row(name + ", x copy of the input", r.convert.cpu / r.copyIn.cpu, 10.0);
     if (r.reader == "cbr" && r.writer == "adif") row(name + ", x copy of the output", r.convert.cpu / r.copyOut.cpu, 10.0);
+  }
+  // The logs of fields against ADIF's own row of the same size: ADIF into
+  // each of them and each of them into ADIF, processor time over that of
+  // ADIF -> ADIF.
+  for (const PairResult& base : gResults) {
+    if (!base.ok || base.contest != "CQWW" || base.reader != "adif" || base.writer != "adif") continue;
+    for (const PairResult& r : gResults) {
+      if (!r.ok || r.contest != "CQWW" || r.qsos != base.qsos) continue;
+      const bool fieldLog = [](const std::string& n) { return n == "adx" || n == "csv" || n == "tsv" || n == "json"; }(
+          r.reader == "adif" ? r.writer : r.reader);
+      if (!fieldLog || (r.reader != "adif" && r.writer != "adif")) continue;
+      row(r.reader + " -> " + r.writer + ", " + std::to_string(r.qsos) + " QSOs, x adif -> adif", r.convert.cpu / base.convert.cpu,
+          1.5);
+    }
   }
   if (gStartup) {
     row("10-QSO adif -> ct8 with/without reference files, in process",

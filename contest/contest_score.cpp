@@ -464,10 +464,10 @@ struct ContestScorer::Impl {
     const std::string_view d = s.Designator();
     switch (c.kind) {
       case StationKind::kAll: holds = true; break;
-      case StationKind::kWve: holds = d == "W" || d == "K" || d == "VE"; break;
-      case StationKind::kUs: holds = d == "W" || d == "K" || d == "KH6" || d == "KL7"; break;
-      case StationKind::kCanada: holds = d == "VE"; break;
-      case StationKind::kDx: holds = !(d == "W" || d == "K" || d == "VE"); break;
+      case StationKind::kWve:
+      case StationKind::kUs:
+      case StationKind::kCanada:
+      case StationKind::kDx: holds = DesignatorIsOf(c.kind, d); break;
       case StationKind::kNorthAmerica: holds = s.Continent() == "NA"; break;
       case StationKind::kMaritime: holds = s.maritime; break;
       case StationKind::kNonMember: holds = s.shown != StationKind::kMember; break;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/contest_option.h"
 #include "driver/conversion_run.h"
 #include "driver/log_commands.h"
 #include "driver/xcheck_run.h"
@@ -70,17 +71,20 @@ int RunMergeCommand(int argc, const char* const* argv) {
   if (options.files.size() < 2)
     return RefuseCommandLine("--merge: give the logs and then the output: " + std::string(kProgramName) +
                              " --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE]");
+  // A contest named by its Cabrillo or ADIF name (of the program's own or
+  // of a rules file) is the merge's as its code, as in a conversion.
+  ConversionRules rules(options.rules);
   MergeRequest request;
   request.inputs.assign(options.files.begin(), options.files.end() - 1);
   request.output = options.files.back();
   request.outputFormat = options.outputFormat;
-  request.options = options.text;
+  request.options = WithContestCode(options.text, request.nameMode, rules);
   request.dedupe = options.dedupe;
   request.newSince = options.newSince;
   if (!options.dedupeWindow.empty() && !ReadDedupeWindow(options.dedupeWindow, request.window))
     return RefuseCommandLine("--dedupe=" + options.dedupeWindow +
                              ": the window is a number and its unit: 90s, 2m, 1h");
-  return RunMerge(request, choices);
+  return RunMerge(request, choices, rules);
 }
 
 }  // namespace
@@ -112,7 +116,7 @@ std::string HelpText() {
       "  --where EXPR Only the QSOs whose fields meet EXPR: comparisons joined with\n"
       "               \"and\", e.g. \"band=20m and mode=CW,SSB and qso_date>=20240101\"\n"
       "               (= != < <= > >=, and ~ for a regular expression: call~^DL).\n"
-      "  --fields=LIST  Only these fields in each QSO (ADIF output): CALL,QSO_DATE,...\n"
+      "  --fields=LIST  Only these fields in each QSO (outputs of fields): CALL,QSO_DATE,...\n"
       "  --sort=LIST  The QSOs in the order of these fields' values: QSO_DATE,TIME_ON.\n"
       "\n"
       "dtarvune --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE] [options]\n"
@@ -197,7 +201,8 @@ int RunCommandLine(int argc, const char* const* argv) {
   RecordChoices choices;
   if (const std::string problem = CommandLineProblem(options, choices); !problem.empty())
     return RefuseCommandLine(problem);
-  return RunConversion(argv[1], argv[2], options.text, options.outputFormat, choices.Empty() ? nullptr : &choices);
+  return RunConversion(argv[1], argv[2], options.text, options.outputFormat, choices.Empty() ? nullptr : &choices,
+                       options.rules);
 }
 
 }  // namespace tarvune

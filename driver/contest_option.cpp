@@ -136,6 +136,17 @@ ModeNumber ModeOfContestMode(ContestMode mode) {
   }
 }
 
+std::string ContestWordWarning(std::string_view options, const LogFile& input, bool logNamesContest, bool toCabrillo3,
+                               ConversionRules& rules) {
+  const std::string_view word = ContestWord(options);
+  if (!word.empty() && !ContestWordIsCode(options) && RulesOfContestWord(rules.Get(), word).contest != nullptr) {
+    const bool cabrilloLog = !input.header.cabrilloTags.Empty();
+    if (toCabrillo3 && !cabrilloLog) return {};
+    return RulesContestWarning(word, logNamesContest, cabrilloLog);
+  }
+  return logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
+}
+
 const ContestRulesSet& ConversionRules::Get() {
   if (!set_) {
     set_.emplace();

@@ -83,4 +83,13 @@ std::string UnknownContestWarning(std::string_view options);
 // a general log.
 std::string RulesContestWarning(std::string_view word, bool logNamesContest, bool cabrilloLog);
 
+// The warning line (without its line end) of the options' "-c" word for an
+// opened input (logNamesContest: its own header names a contest, before
+// the options are read): RulesContestWarning for a name of the rules files
+// (none when a Cabrillo 3.0 output, toCabrillo3, writes it for a log that
+// is no Cabrillo log), else UnknownContestWarning or GeneralLogWarning;
+// empty when there is nothing to say.
+std::string ContestWordWarning(std::string_view options, const LogFile& input, bool logNamesContest, bool toCabrillo3,
+                               ConversionRules& rules);
+
 }  // namespace tarvune

@@ -58,14 +58,8 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   // output writes (of a log that is no Cabrillo log, whose CONTEST stays);
   // other outputs convert the log as if it had none.
   const bool toCabrillo3 = IsCabrillo3Output(outputName, outputFormat);
-  const std::string_view word = ContestWord(options);
-  if (!word.empty() && !ContestWordIsCode(options) && RulesOfContestWord(rules.Get(), word).contest != nullptr) {
-    const bool cabrilloLog = !input->header.cabrilloTags.Empty();
-    if (!toCabrillo3 || cabrilloLog) say(RulesContestWarning(word, logNamesContest, cabrilloLog) + "\n\r");
-  } else if (const std::string warning = logNamesContest ? UnknownContestWarning(options) : GeneralLogWarning(options);
-             !warning.empty()) {
+  if (const std::string warning = ContestWordWarning(options, *input, logNamesContest, toCabrillo3, rules); !warning.empty())
     say(warning + "\n\r");
-  }
 
   std::unique_ptr<LogFile> output = OpenOutputLog(outputName, outputFormat, trial);
   if (!output) {
@@ -167,9 +161,9 @@ std::string RecordCountLines(uint64_t leftOut, uint64_t skipped, uint64_t invali
 }
 
 int RunConversion(const std::string& inputName, const std::string& outputName, const std::string& givenOptions,
-                  const std::string& outputFormat, RecordChoices* choices) {
+                  const std::string& outputFormat, RecordChoices* choices, const std::string& rulesFolder) {
   // A contest named by its Cabrillo or ADIF name is the run's as its code.
-  ConversionRules rules;
+  ConversionRules rules(rulesFolder);
   ModeNumber nameMode = kNoMode;
   const std::string options = WithContestCode(givenOptions, nameMode, rules);
   // A --sort needs every record before the first is written: the run of a
@@ -180,8 +174,9 @@ int RunConversion(const std::string& inputName, const std::string& outputName, c
     request.output = outputName;
     request.outputFormat = outputFormat;
     request.options = options;
+    request.nameMode = nameMode;
     request.conversion = true;
-    return RunMerge(request, *choices);
+    return RunMerge(request, *choices, rules);
   }
   // A log is converted reading it once where that can be: a trial that
   // holds its messages, kept unless it could differ from the run that reads

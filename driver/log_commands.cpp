@@ -11,10 +11,12 @@
 
 #include "contest/contest_rules_set.h"
 #include "contest/contest_score.h"
+#include "contest/html_report.h"
+#include "contest/log_check.h"
+#include "contest/log_score.h"
+#include "contest/log_summary.h"
 #include "driver/conversion_run.h"
-#include "driver/html_report.h"
-#include "driver/log_check.h"
-#include "driver/log_summary.h"
+#include "driver/log_open.h"
 #include "driver/long_options.h"
 #include "driver/parallel_logs.h"
 #include "logfile/format_types.h"
@@ -86,99 +88,6 @@ std::string ModesText(const ContestRules& contest, const ContestName& name) {
   for (ContestMode mode : name.modes.empty() ? contest.modes : name.modes)
     text.append(text.empty() ? "" : ",").append(ContestModeWord(mode));
   return text;
-}
-
-// One worker's scorer, with the record and the line reader it reuses.
-struct LogScoreWorker {
-  explicit LogScoreWorker(const LogReference& reference) : scorer(reference.countries, reference.areas) { record.Clear(); }
-  ContestScorer scorer;
-  QsoRecord record;
-  CabLines lines;
-  ContestScore score;  // reused: the lines of the QSOs that count nothing keep their room
-};
-
-// Scores one log by its contest's rules file; its lines appended to text.
-// False when it is not scored (it cannot be read, or its contest has no
-// rules file).
-bool ScoreLog(const std::string& name, const std::string& options, const ContestRulesSet& rules, LogScoreWorker& w,
-              std::string& text) {
-  const std::string_view shown = MessageName(name);
-  OpenedLog opened = OpenLogQuietly(name, options);
-  if (!opened.log) {
-    text.append(shown).append(": ").append(opened.problem).append("\n");
-    return false;
-  }
-  LogFile& log = *opened.log;
-  const bool cabrillo = opened.type == kTypeCabrillo || opened.type == kTypeCabrillo3;
-  const bool lines = cabrillo && w.lines.Open(name);
-  QsoRecord& q = w.record;
-  q.Clear();
-  ContestScore& score = w.score;
-  score.contest.clear();
-  score.problem.clear();
-  bool begun = false;
-  struct Refusal {
-    uint64_t line, record;
-    std::string why;
-  };
-  std::vector<Refusal> early;  // lines refused before the first QSO (the contest is not known yet)
-  std::string problem;
-  uint64_t record = 0;
-  auto begin = [&](const QsoRecord* first) {
-    const NamedRules named = FindLogContest(rules, log.header, first, options, score.contest);
-    if (named.contest == nullptr) return false;
-    QsoRecord none;
-    none.Clear();
-    w.scorer.Begin(*named.contest, named.name, log.header, first != nullptr ? *first : none, score);
-    for (const Refusal& r : early) w.scorer.Refused(r.line, r.record, r.why);
-    begun = true;
-    return true;
-  };
-  bool known = true;
-  for (;;) {
-    const int got = log.ReadQso(q);
-    if (!got && log.AtEnd()) break;
-    ++record;
-    uint64_t line = 0;
-    std::string_view lineText;
-    if (lines) w.lines.NextQso(line, lineText);
-    else line = log.LineOfLastRecord();
-    if (!got) {
-      const std::string why = log.problem.IsSet() ? log.problem.Reason() : std::string();
-      if (!log.bad() && (cabrillo || opened.type == kTypeAdif)) {
-        if (begun) w.scorer.Refused(line, record, why);
-        else early.push_back(Refusal{line, record, why});
-        log.problem.Clear();
-        continue;
-      }
-      problem = log.problem.IsSet() ? log.problem.Line(name) : "a record could not be read";
-      break;
-    }
-    if (!begun && !begin(&q)) {
-      known = false;
-      break;
-    }
-    w.scorer.Add(q, line, record);
-  }
-  if (known && !begun && problem.empty()) known = begin(nullptr);
-  w.lines.Close();
-  log.Close();
-  if (!known) {
-    text.append(shown).append(": ");
-    if (score.contest.empty())
-      text.append("the log names no contest: give its -c code (dtarvune --contests lists the contests the rules files know)");
-    else
-      text.append("no rules file for the contest \"").append(score.contest).append("\" (dtarvune --contests lists the contests the rules files know)");
-    text.append("\n");
-    return false;
-  }
-  if (!problem.empty()) {
-    text.append(shown).append(": ").append(problem).append("\n");
-    return false;
-  }
-  w.scorer.Finish(log.header);
-  text.append(ScoreText(shown, score));
-  return true;
 }
 
 }  // namespace
@@ -279,7 +188,7 @@ int RunLogCommand(int argc, const char* const* argv) {
   // Each worker's own checker and summarizer, made when it first needs one.
   std::vector<std::unique_ptr<LogChecker>> checkers(jobs);
   std::vector<std::unique_ptr<LogSummarizer>> summarizers(jobs);
-  std::vector<std::unique_ptr<LogScoreWorker>> scorers(jobs);
+  std::vector<std::unique_ptr<LogScorer>> scorers(jobs);
   // The contests' rules, read once for every worker, when a command scores.
   std::shared_ptr<ContestRulesSet> rules;
   if (c.score || summarize) {
@@ -304,15 +213,15 @@ int RunLogCommand(int argc, const char* const* argv) {
   auto workOn = [&](std::size_t i, unsigned worker, LogResult& r) {
     const std::string& name = c.logs[i];
     if (c.check) {
-      if (!checkers[worker]) checkers[worker] = std::make_unique<LogChecker>(reference);
+      if (!checkers[worker]) checkers[worker] = std::make_unique<LogChecker>(reference, OpenLogQuietly);
       r.counts = checkers[worker]->Check(name, c.options, r.text);
     }
     if (c.score) {
-      if (!scorers[worker]) scorers[worker] = std::make_unique<LogScoreWorker>(*reference);
-      r.unscored = !ScoreLog(name, c.options, *rules, *scorers[worker], r.text);
+      if (!scorers[worker]) scorers[worker] = std::make_unique<LogScorer>(*reference, OpenLogQuietly);
+      r.unscored = !scorers[worker]->Score(name, c.options, *rules, r.text);
     }
     if (summarize) {
-      if (!summarizers[worker]) summarizers[worker] = std::make_unique<LogSummarizer>(reference, rules);
+      if (!summarizers[worker]) summarizers[worker] = std::make_unique<LogSummarizer>(reference, OpenLogQuietly, rules);
       LogSummary summary;
       summarizers[worker]->Summarize(name, c.options, summary);
       if (c.summary) r.text.append(SummaryText(summary));

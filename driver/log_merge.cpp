@@ -12,7 +12,6 @@
 #include "driver/derived_fields.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
-#include "driver/log_input.h"
 #include "driver/run_steps.h"
 #include "driver/zone_fill.h"
 #include "logfile/log_file.h"
@@ -154,7 +153,8 @@ void Join(std::vector<ChainRecord>& c, uint32_t a, uint32_t b) {
 
 class MergeRun {
  public:
-  MergeRun(const MergeRequest& request, RecordChoices& choices) : req_(request), choices_(choices) {}
+  MergeRun(const MergeRequest& request, RecordChoices& choices, ConversionRules& rules)
+      : req_(request), choices_(choices), rules_(rules) {}
   int Run();
 
  private:
@@ -195,6 +195,11 @@ class MergeRun {
 
   const MergeRequest& req_;
   RecordChoices& choices_;
+  ConversionRules& rules_;
+  // The first input's first record, as read (before the zones are filled
+  // in): a Cabrillo 3.0 output takes its contest's rules from it, as a
+  // conversion's does (GiveContestRules).
+  std::unique_ptr<QsoRecord> first_;
   std::unique_ptr<LogFile> output_;
   std::vector<Reader> readers_;          // the inputs, then the --new-since log
   std::vector<Entry> entries_;           // by input, then by record
@@ -233,8 +238,10 @@ bool MergeRun::OpenInput(Reader& r, bool quiet) {
     Say("Error opening " + r.name + "\n\r" + ContestNeededLine(req_.options) + "\n\r");
     return false;
   }
+  if (req_.nameMode != kNoMode) r.log->header.mode = req_.nameMode;
   if (!quiet) {
-    const std::string warning = logNamesContest ? UnknownContestWarning(req_.options) : GeneralLogWarning(req_.options);
+    const bool toCabrillo3 = IsCabrillo3Output(req_.output, req_.outputFormat);
+    const std::string warning = ContestWordWarning(req_.options, *r.log, logNamesContest, toCabrillo3, rules_);
     if (!warning.empty()) Say(warning + "\n\r");
   }
   r.zones = std::make_unique<ZoneFill>(r.log->header.contest);
@@ -254,6 +261,7 @@ int MergeRun::ReadNext(Reader& r) {
     readFailed_ = true;
     return -1;
   }
+  if (!first_ && &r == &readers_.front()) first_ = std::make_unique<QsoRecord>(*r.record);
   r.zones->Apply(*r.record);
   ++r.nextRecord;
   return 1;
@@ -625,6 +633,13 @@ int MergeRun::Run() {
     r.endEntry = to;
   }
   LogHeader headerCopy = readers_[0].log->header;
+  if (IsCabrillo3Output(req_.output, req_.outputFormat)) {
+    if (!first_) {
+      first_ = std::make_unique<QsoRecord>();
+      first_->Clear();
+    }
+    GiveContestRules(*output_, headerCopy, *first_, req_.options, rules_);
+  }
   if (!output_->WriteHeader(headerCopy)) {
     Say("Contest not supported by output file\n\r" + CodesTakenLine(*output_) + "\n\r");
     return fail();
@@ -691,8 +706,8 @@ bool ReadDedupeWindow(std::string_view text, uint32_t& seconds) {
   return true;
 }
 
-int RunMerge(const MergeRequest& request, RecordChoices& choices) {
-  MergeRun run(request, choices);
+int RunMerge(const MergeRequest& request, RecordChoices& choices, ConversionRules& rules) {
+  MergeRun run(request, choices, rules);
   return run.Run();
 }
 

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/contest_option.h"
+#include "logfile/contests.h"
 #include "logfile/record_filter.h"
 
 namespace tarvune {
@@ -32,6 +34,9 @@ struct MergeRequest {
   std::string output;
   std::string outputFormat;  // the EXT of --to=EXT, "" for the name's
   std::string options;       // the short option words (-c, -n...), for every input and the output
+  // The mode a "-c" name of a contest says ("-cCQ-WW-SSB", in options as
+  // "-cCQWW": WithContestCode), kNoMode for none.
+  ModeNumber nameMode = kNoMode;
   bool dedupe = false;
   uint32_t window = kDefaultDedupeWindow;  // seconds, both ends in
   std::string newSince;  // the log of --new-since=FILE, "" for none
@@ -42,8 +47,10 @@ struct MergeRequest {
 // Runs the merge (or the sorted conversion); prints its messages on
 // standard output and returns the exit status: 0, or 2 when an input
 // cannot be read, the output cannot be written, or a record could not be
-// written into it.
-int RunMerge(const MergeRequest& request, RecordChoices& choices);
+// written into it. rules: the contests' rules files (those of --rules=DIR
+// too), for a "-c" name of theirs and a Cabrillo 3.0 output, as a
+// conversion takes them.
+int RunMerge(const MergeRequest& request, RecordChoices& choices, ConversionRules& rules);
 
 // The --dedupe window's text ("30m", "90s", "1h": digits and a unit) in
 // seconds; false when it is none.

@@ -149,6 +149,8 @@ CommandOptions ReadCommandOptions(int argc, const char* const* argv, int first, 
           options.newSince = *since;
           if (since->empty()) problem("--new-since=: give the log uploaded before: --new-since=FILE");
         }
+      } else if (const std::string_view folder = RulesFolderOf(word); !folder.empty()) {
+        options.rules = folder;
       } else if (!KnownLongOption(word, options.outputFormat)) {
         refuse(word);
       }

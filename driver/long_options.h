@@ -33,6 +33,9 @@ struct CommandOptions {
   bool dedupe = false;
   std::string dedupeWindow;
   std::string newSince;
+  // The DIR of --rules=DIR (the last one given): a folder of the user's
+  // contests' rules files, read after the installed ones; empty when none.
+  std::string rules;
   // What is wrong with a long option's argument (--where without its
   // expression, --new-since without its file...), as one message; empty
   // when nothing is.

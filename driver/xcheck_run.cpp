@@ -13,7 +13,8 @@
 #include "contest/cross_check.h"
 #include "contest/cross_check_output.h"
 #include "driver/conversion_run.h"
-#include "driver/log_input.h"
+#include "contest/log_reference.h"
+#include "driver/log_open.h"
 #include "driver/long_options.h"
 #include "driver/parallel_logs.h"
 #include "logfile/bands.h"
@@ -140,7 +141,7 @@ struct Reader {
 void ReadLog(const std::string& name, const std::string& options, const ContestRulesSet& rules, Reader& r,
              XStrings& strings, XLog& x) {
   x.name = name;
-  OpenedLog opened = OpenLogQuietly(name, options, true);
+  OpenedLog opened = OpenLogOnce(name, options);
   if (!opened.log) {
     x.problem = opened.problem;
     return;

@@ -20,11 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "contest/html_report.h"
+#include "contest/log_check.h"
+#include "contest/log_summary.h"
 #include "driver/format_selection.h"
 #include "driver/format_table.h"
-#include "driver/html_report.h"
-#include "driver/log_check.h"
-#include "driver/log_summary.h"
+#include "driver/log_open.h"
 #include "logfile/content_detect.h"
 #include "logfile/contests.h"
 #include "logfile/file.h"
@@ -41,7 +42,7 @@ struct ReaderTarget {
 
 // Every input type that the conversion run knows, with the extension its
 // files carry. A type whose class is not built yet reads nothing.
-inline constexpr std::array<ReaderTarget, 12> kReaderTargets{{
+inline constexpr std::array<ReaderTarget, 16> kReaderTargets{{
     {kTypeCt, "ct", "bin"},
     {kTypeCt8, "ct8", "bin"},
     {kTypeCt9, "ct9", "bin"},
@@ -54,6 +55,10 @@ inline constexpr std::array<ReaderTarget, 12> kReaderTargets{{
     {kTypeAdif, "adif", "adi"},
     {kTypeArrl, "arrl", "log"},
     {kTypeCabrillo, "cab", "cab"},
+    {kTypeAdx, "adx", "adx"},
+    {kTypeCsv, "csv", "csv"},
+    {kTypeTsv, "tsv", "tsv"},
+    {kTypeJson, "json", "json"},
 }};
 
 struct WriterTarget {
@@ -62,7 +67,7 @@ struct WriterTarget {
 };
 
 // Every output type that the conversion run knows.
-inline constexpr std::array<WriterTarget, 8> kWriterTargets{{
+inline constexpr std::array<WriterTarget, 12> kWriterTargets{{
     {kTypeCt8, "bin"},
     {kTypeTr, "dat"},
     {kTypeDbase, "dbf"},
@@ -71,6 +76,10 @@ inline constexpr std::array<WriterTarget, 8> kWriterTargets{{
     {kTypeArrl, "log"},
     {kTypeCabrillo, "cab"},
     {kTypeCabrillo3, "cbr"},
+    {kTypeAdx, "adx"},
+    {kTypeCsv, "csv"},
+    {kTypeTsv, "tsv"},
+    {kTypeJson, "json"},
 }};
 
 inline const ReaderTarget* FindReaderTarget(std::string_view name) {
@@ -281,8 +290,8 @@ inline std::size_t CheckAndSummarize(const ReaderTarget& target, const uint8_t* 
     ref->areas = std::make_shared<const AreaFile>("stsec.dat");
     return std::shared_ptr<const LogReference>(ref);
   }();
-  static LogChecker checker(reference);
-  static LogSummarizer summarizer(reference);
+  static LogChecker checker(reference, OpenLogQuietly);
+  static LogSummarizer summarizer(reference, OpenLogQuietly);
   const uint8_t contest = size > 0 ? data[0] : 0;
   const uint8_t bits = size > 1 ? data[1] : 0;
   const std::string inputName = "fuzz-in." + std::string(target.extension);

@@ -336,6 +336,42 @@ void SpotSeeds() {
   SaveReader("dxclus", "aa", kAA, 0, FromText(clus));
 }
 
+// --- ADX, CSV, TSV and JSON ---------------------------------------------------
+
+void LogbookSeeds() {
+  std::string adx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ADX>\r\n<HEADER>\r\n<ADIF_VER>3.1.6</ADIF_VER>\r\n";
+  adx += "<USERDEF FIELDID=\"1\" TYPE=\"E\" ENUM=\"{S,M,L}\">SWEATERSIZE</USERDEF>\r\n";
+  adx += "<USERDEF FIELDID=\"2\" TYPE=\"N\" RANGE=\"{5:20}\">SHOESIZE</USERDEF>\r\n";
+  adx += "<APP PROGRAMID=\"TARVUNE\" FIELDNAME=\"CALL\" TYPE=\"S\">K1ABC</APP>\r\n</HEADER>\r\n<RECORDS>\r\n";
+  adx += "<RECORD>\r\n<CALL>DL1XYZ</CALL>\r\n<QSO_DATE>20030312</QSO_DATE>\r\n<TIME_ON>1234</TIME_ON>\r\n<BAND>20M</BAND>";
+  adx += "<MODE>CW</MODE><RST_SENT>599</RST_SENT><RST_RCVD>599</RST_RCVD><CQZ>14</CQZ><FREQ>14.025</FREQ>\r\n";
+  adx += "<APP PROGRAMID=\"MONOLOG\" FIELDNAME=\"COMPRESSION\" TYPE=\"S\">off</APP>";
+  adx += "<USERDEF FIELDNAME=\"SWEATERSIZE\">M</USERDEF>\r\n</RECORD>\r\n";
+  adx += "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20030312</QSO_DATE><TIME_ON>130102</TIME_ON><BAND>15m</BAND>";
+  adx += "<MODE>SSB</MODE><NAME>Tar&amp;o &#xD;</NAME><CONTEST_ID>CQ-WW-SSB</CONTEST_ID><CQZ>25</CQZ></RECORD>\r\n";
+  adx += "</RECORDS>\r\n</ADX>\r\n";
+  SaveReader("adx", "cqww", kCQWW, 0, FromText(adx));
+
+  std::string csv = "call,qso_date,time_on,band,mode,rst_sent,rst_rcvd,cqz,comment,comment\r\n";
+  csv += "DL1XYZ,20030312,1234,20M,CW,599,599,14,\"a, \"\"quoted\"\"\r\nline\",\"\"\r\n";
+  csv += "JA1ABC,20030312,130102,15m,SSB,59,59,25,,second\r\n\r\n";
+  csv += "W1AW,20030313,2359,6M,FSK,,,5,\xc3\xa9t\xc3\xa9,\r\n";
+  SaveReader("csv", "cqww", kCQWW, 0, FromText("\xef\xbb\xbf" + csv));
+
+  std::string tsv = "call\tqso_date\ttime_on\tband\tmode\tsrx\tstx\tprec\tcheck\tarrl_sect\tname\r\n";
+  tsv += "W1AW\t20031108\t2100\t40M\tCW\t123\t45\tA\t72\tCT\tBob\\tby\\nthe\\\\sea\\x\r\n";
+  tsv += "K6XX\t20031108\t2101\t20M\tSSB\t46\t46\tB\t88\tSCV\t\n";
+  SaveReader("tsv", "ss", kSS, 0, FromText(tsv));
+
+  std::string json = "{\"HEADER\": {\"ADIF_VER\": \"3.1.6\", \"USERDEF1:E\": \"SweaterSize,{S,M,L}\", \"APP_X_Y:N\": 5},\n";
+  json += "\"OTHER\": [1, {\"a\": [true, null]}],\n\"RECORDS\": [\n";
+  json += "{\"call\": \"DL1XYZ\", \"qso_date\": \"20030312\", \"time_on\": \"1234\", \"band\": \"20M\", \"mode\": \"CW\", ";
+  json += "\"rst_sent\": \"599\", \"cqz\": 14, \"freq\": 14.025, \"name\": \"Hans\\r\\n\\u00e9\\\"\", \"qth\": null},\n";
+  json += "{\"call\": \"JA1ABC\", \"qso_date\": \"20030312\", \"time_on\": \"130102\", \"band\": \"15m\", \"mode\": \"SSB\", ";
+  json += "\"contest_id\": \"CQ-WW-SSB\", \"comment\": \"one\", \"comment\": \"two\"}\n]}\n";
+  SaveReader("json", "cqww", kCQWW, 0, FromText(json));
+}
+
 // --- ADIF ----------------------------------------------------------------
 
 void AdifSeeds() {
@@ -544,6 +580,7 @@ int main(int argc, char** argv) {
   WrtcSeeds();
   SpotSeeds();
   AdifSeeds();
+  LogbookSeeds();
   ArrlSeeds();
   CabSeeds();
   ReferenceSeeds(TARVUNE_FUZZ_DATA_DIR);

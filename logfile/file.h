@@ -252,6 +252,10 @@ class File : public std::iostream {
   void SeekTo(std::streamoff position);
   // True when any write to this file failed, including the final flush.
   bool WriteFailed() const { return writeFailed_; }
+  // For a writer whose own spool could not be written or read back (a
+  // temporary file past the system's limits): the output is not whole,
+  // which the run reports as a failed write.
+  void MarkWriteFailed() { writeFailed_ = true; }
   const char* FileName() const { return fileName ? fileName.get() : nullptr; }
 
   int16_t endOfInput = 0;

@@ -138,6 +138,13 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
+// Text between blanks and tabs (and a line's last carriage return), trimmed.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
 // A line under construction. Appendf is printf-style and bounded: it can
 // never write past what it has reserved, whatever the arguments hold.
 class TextLine {

@@ -124,6 +124,9 @@ const RecordCase kRecordCases[] = {
      .why = "QSO_DATE \"19691231\" with TIME_ON \"1200\" is no date from 1970 to 2106 (before 1970)", .timeOn = 0},
     {.set = {{"QSO_DATE", "21060208"}}, .invalid = kValueDate,
      .why = "QSO_DATE \"21060208\" with TIME_ON \"1200\" is no date from 1970 to 2106 (after 2106-02-07)", .timeOn = 0},
+    // A day past the record's last is invalid though the time is too.
+    {.set = {{"QSO_DATE", "21060208"}, {"TIME_ON", "2460"}}, .invalid = kValueDate | kValueTime,
+     .why = "TIME_ON \"2460\" is no time (hour 24)", .timeOn = 0},
     // Times: four or six digits of a time of day, never rolled into the next.
     {.set = {{"TIME_ON", "2460"}}, .invalid = kValueTime, .why = "TIME_ON \"2460\" is no time (hour 24)", .timeOn = 0},
     {.set = {{"TIME_ON", "9999"}}, .invalid = kValueTime, .why = "TIME_ON \"9999\" is no time (hour 99)", .timeOn = 0},

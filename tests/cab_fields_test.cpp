@@ -536,7 +536,7 @@ TEST(CabFields, RecordsOfOneOrderOfNames) {
                                                             {"CQZ", zone},     {"COMMENT", "x"}};
   };
   EXPECT_EQ(record(inOrder("W1AW", "14.025", "579", "04")), 1);
-  EXPECT_EQ(record(inOrder("W2AW", "14.025", "5 7", "04")), 1);  // cut to its first word
+  EXPECT_EQ(record(inOrder("W2AW", "14.025", "5 7", "04")), 1);  // no part of it: the mark for none
   EXPECT_EQ(record(inOrder("W3AW", "14.0265", "579", "")), 1);   // no zone: the placeholder
   EXPECT_EQ(record(inOrder("", "14.025", "579", "04")), 1);      // no call: the typed one
   EXPECT_EQ(record(inOrder("LZ1ABCDEFGHIJKLMN", "7.0011", "579", "15")), 1);
@@ -554,7 +554,7 @@ TEST(CabFields, RecordsOfOneOrderOfNames) {
   out.Close();
   const std::string text = ReadFile(dir / "out.cbr");
   EXPECT_NE(text.find("QSO: 14025 CW 2024-03-31 0001 K1ABC         599 05     W1AW          579 04\r\n"
-                      "QSO: 14025 CW 2024-03-31 0002 K1ABC         599 05     W2AW          5   04\r\n"
+                      "QSO: 14025 CW 2024-03-31 0002 K1ABC         599 05     W2AW          ??? 04\r\n"
                       "QSO: 14026.5 CW 2024-03-31 0003 K1ABC         599 05     W3AW          579 ???\r\n"
                       "QSO: 14025 CW 2024-03-31 0004 K1ABC         599 05     DL1XYZ        579 04\r\n"
                       "QSO: 7001.1 CW 2024-03-31 0005 K1ABC         599 05     LZ1ABCDEFGHIJKLMN 579 15\r\n"
@@ -568,7 +568,7 @@ TEST(CabFields, RecordsOfOneOrderOfNames) {
             std::string::npos)
       << text;
   EXPECT_EQ(out.fieldReport.Line("Cabrillo"),
-            "Not written to Cabrillo: COMMENT 9; changed to fit: RST_RCVD 1, TIME_ON 1, MODE 1");
+            "Not written to Cabrillo: COMMENT 9, RST_RCVD 1; changed to fit: TIME_ON 1, MODE 1");
 }
 
 // Cabrillo to ADIF to Cabrillo gives the log back: the ADIF carries each

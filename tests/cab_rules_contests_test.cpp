@@ -187,7 +187,7 @@ const ContestCase kContestCases[] = {
      &kRttyRoundupCbr, "Not written to Cabrillo 3.0: STX 3"},
     {"ArrlRttyRoundupFromDx", &kRttyRoundupDx, "ARRL-RTTY", {{"-cARRL-RTTY"}}, &kRttyRoundupDxCbr, ""},
     {"WwDigi", &kWwDigi, "WW-DIGI", {{"-cWW-DIGI"}},
-     &kWwDigiCbr, "Not written to Cabrillo 3.0: RST_SENT 2, RST_RCVD 2; changed to fit: TIME_ON 1, MODE 2"},
+     &kWwDigiCbr, "Not written to Cabrillo 3.0: RST_SENT 2, RST_RCVD 2, SUBMODE 1; changed to fit: TIME_ON 1, MODE 2"},
     {"FloridaQsoParty", &kFloridaParty, "FL-QSO-PARTY", {{"-cFL-QSO-PARTY"}, {"-cFCG-FQP"}}, &kFloridaPartyCbr,
      "Not written to Cabrillo 3.0: STATE 2"},
     {"RussianDx", &kRussianDx, "RDXC", {{"-cRDXC"}}, &kRussianDxCbr, "Not written to Cabrillo 3.0: STATE 2"},
@@ -386,13 +386,13 @@ TEST(ExchangesOfStation, TheBlockOfTheCallsCountry) {
     for (const tarvune::ExchangeRule* block : tarvune::ExchangesOfStation(rules, call, list)) lines.push_back(block->line);
     return lines;
   };
-  const int us = rtty->exchange[0].line, canada = rtty->exchange[1].line, dx = rtty->exchange[2].line;
+  const int canada = rtty->exchange[0].line, us = rtty->exchange[1].line, dx = rtty->exchange[2].line;
   EXPECT_EQ(blocks(*rtty, "K1XX", &countries), std::vector<int>{us});
-  EXPECT_EQ(blocks(*rtty, "kl7xx", &countries), std::vector<int>{us});
+  EXPECT_EQ(blocks(*rtty, "kl7xx", &countries), std::vector<int>{dx});  // KH6 and KL7 send a serial
   EXPECT_EQ(blocks(*rtty, "VE3XX", &countries), std::vector<int>{canada});
   EXPECT_EQ(blocks(*rtty, "DL1XX", &countries), std::vector<int>{dx});
-  EXPECT_EQ(blocks(*rtty, "K1XX", nullptr), (std::vector<int>{us, canada, dx}));
-  EXPECT_EQ(blocks(*rtty, "", &countries), (std::vector<int>{us, canada, dx}));
+  EXPECT_EQ(blocks(*rtty, "K1XX", nullptr), (std::vector<int>{canada, us, dx}));
+  EXPECT_EQ(blocks(*rtty, "", &countries), (std::vector<int>{canada, us, dx}));
   EXPECT_EQ(blocks(*rdxc, "UA3XX", &countries), std::vector<int>{rdxc->exchange[0].line});
   EXPECT_EQ(blocks(*rdxc, "UA9XX", &countries), std::vector<int>{rdxc->exchange[0].line});
   EXPECT_EQ(blocks(*rdxc, "K1XX", &countries), std::vector<int>{rdxc->exchange[1].line});
@@ -400,3 +400,82 @@ TEST(ExchangesOfStation, TheBlockOfTheCallsCountry) {
 }
 
 }  // namespace
+
+// A user's own rules file, in a folder of theirs named by --rules=DIR or
+// TARVUNE_RULES, names a contest for every run that converts: a
+// conversion, one with --sort (which runs as a merge of the one log), and
+// --merge of the log's parts. Each writes the file's layout under its
+// name; without the folder the contest is unknown and nothing is written.
+TEST(RulesContestName, AUsersRulesFolderReachesConversionsSortsAndMerges) {
+  TempDir dir;
+  const fs::path rules = dir.path() / "rules";
+  fs::create_directories(rules);
+  std::string file = ReadFile(kContestsDir + "/arrl-rtty.toml");
+  file.replace(file.find("cabrillo = \"ARRL-RTTY\"\nadif = \"ARRL-RTTY\"\n"),
+               std::string("cabrillo = \"ARRL-RTTY\"\nadif = \"ARRL-RTTY\"\n").size(), "cabrillo = \"XX-CLUB-SPRINT\"\n");
+  WriteFile((rules / "xx-club-sprint.toml").string(), file);
+  CopyTestData(dir, "cty.dat", "cty.dat");
+  WriteFile(dir / "in.adi", Adif(kRttyRoundup));
+  WriteFile(dir / "part1.adi", Adif({kRttyRoundup[0], kRttyRoundup[1]}));
+  WriteFile(dir / "part2.adi", Adif({kRttyRoundup[2]}));
+  std::string expected = kRttyRoundupCbr;
+  expected.replace(expected.find("CONTEST: ARRL-RTTY"), std::string("CONTEST: ARRL-RTTY").size(), "CONTEST: XX-CLUB-SPRINT");
+
+  const std::string folder = "--rules=rules", variable = "TARVUNE_RULES=rules";
+  const std::string notWritten = "Not written to Cabrillo 3.0: STX 3\n\r";
+  const std::string converted = std::string(kBanner) + "Conversion Complete!\n\rProcessed 3 QSO's\n\r" + notWritten;
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string variable;
+    std::string console;
+  } cases[] = {
+      {"conversion --rules", {"in.adi", "out.cbr", "-cXX-CLUB-SPRINT", folder}, "", converted},
+      {"conversion TARVUNE_RULES", {"in.adi", "out.cbr", "-cXX-CLUB-SPRINT"}, variable, converted},
+      {"--sort --rules", {"in.adi", "out.cbr", folder, "-cXX-CLUB-SPRINT", "--sort=TIME_ON"}, "", converted},
+      {"--merge --rules",
+       {"--merge", "part1.adi", "part2.adi", "out.cbr", "-cXX-CLUB-SPRINT", folder},
+       "",
+       std::string(kBanner) + "Merged 2 logs: 2 QSO's read from part1.adi, 1 QSO's read from part2.adi; 3 written, 0 merged into them\n\r" +
+           notWritten},
+      {"--merge TARVUNE_RULES",
+       {"--merge", "in.adi", "out.cbr", "-cXX-CLUB-SPRINT"},
+       variable,
+       std::string(kBanner) + "Merged 1 log: 3 QSO's read from in.adi; 3 written, 0 merged into them\n\r" + notWritten},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "out.cbr");
+    std::vector<std::string> argv{"env", "TARVUNE_RULES=" + (c.variable.empty() ? std::string() : rules.string())};
+    argv.push_back(DTARVUNE_PATH);
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunProgram(dir.path().string(), argv);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, c.console);
+    EXPECT_EQ(ReadFile(dir / "out.cbr"), expected);
+    // Without the folder the name is no contest the run knows.
+    fs::remove(dir / "out.cbr");
+    std::vector<std::string> without{"env", "TARVUNE_RULES=", DTARVUNE_PATH};
+    for (const std::string& a : c.args)
+      if (a != folder) without.push_back(a);
+    EXPECT_EQ(RunProgram(dir.path().string(), without).status, 2);
+    EXPECT_FALSE(Exists(dir / "out.cbr"));
+  }
+}
+
+// A -c name that says the mode ("-cCQ-WW-SSB") keeps saying it when the
+// conversion sorts, as it does when it does not.
+TEST(RulesContestName, ANameSaysItsModeInASortedConversionToo) {
+  TempDir dir;
+  const std::vector<Fields> log{
+      Qso("DL1ABC", "20241026", "1201", "20m", "14.025", "CW", {{"CQZ", "14"}, {"STATION_CALLSIGN", "K1XX"}}),
+      Qso("DL2ABC", "20241026", "1200", "20m", "14.026", "CW", {{"CQZ", "14"}, {"STATION_CALLSIGN", "K1XX"}}),
+      Qso("JA1ABC", "20241026", "1202", "20m", "14.200", "SSB", {{"CQZ", "25"}, {"STATION_CALLSIGN", "K1XX"}}),
+  };
+  RunResult run = Convert(dir, Adif(log), {"-cCQ-WW-SSB", "--sort=TIME_ON"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string sorted = ReadFile(dir / "out.cbr");
+  EXPECT_NE(sorted.find("CONTEST: CQ-WW-SSB\r\n"), std::string::npos) << sorted;
+  EXPECT_NE(sorted.find("CATEGORY-MODE: SSB\r\n"), std::string::npos) << sorted;
+  EXPECT_LT(sorted.find("DL2ABC"), sorted.find("DL1ABC"));
+}

@@ -3,7 +3,8 @@
 // unchanged (dB reports, zones the record holds no number for, serials of
 // any size, every precedence); ADIF logs into Cabrillo 2.0 keep their
 // header tags, sent serials and zones and grids, a missing value is the
-// mark for none and a value of two words is named; a Sweepstakes log of
+// mark for none and a value of two words is named; what a line cannot hold
+// (a band edge's frequency, a submode) is named; a Sweepstakes log of
 // 100,000 QSOs converts whole; a QSO line whose date or time is none is
 // named with its line.
 #include <gtest/gtest.h>
@@ -238,7 +239,9 @@ TEST(CabStrict, AdifIntoCabrillo2KeepsTagsSerialsZonesAndGrids) {
        "CONTEST: NAQP-?MODE?",
        {"QSO: 14025 CW 2024-11-23 0001 K1ABC           ????       ???? W1AA            JOHN       CT   ",
         "QSO: 14025 CW 2024-11-23 0002 K1ABC           ????       ???? W1AB            BOB        ???  "},
-       "Changed to fit Cabrillo 2.0: NAME 1"},
+       // The state stands in the received word's column, which a Cabrillo
+       // reader gives back as that word (SRX_STRING), not as STATE.
+       "Not written to Cabrillo 2.0: STATE 1; changed to fit: NAME 1"},
       {"IARU: the zone or the society of its own field, never the COMMENT",
        "-cIARU",
        record("W1AW", "0001", "<RST_SENT:3>599<RST_RCVD:3>599<MY_ITU_ZONE:1>8<COMMENT:2>hi") +
@@ -314,6 +317,100 @@ TEST(CabStrict, Cabrillo2WritesNoInvalidFrequency) {
   }
   EXPECT_EQ(at, std::string::npos);
   EXPECT_EQ(cab.fieldReport.ChangedCount("FREQ"), 5u);
+}
+
+// What a QSO line cannot hold is named, in both versions alike, and no
+// part of a value stands for it: a frequency at a band's edge is the band's
+// column (which reads back as the band alone), a submode has no place
+// beside the mode's code, a section or state of two words is the mark for
+// none, and a value the reader gives back under another name (an ARRL DX
+// power, a NAQP state: the received word) is named.
+TEST(CabStrict, WhatTheLineCannotHoldIsNamedInBothVersions) {
+  auto record = [](const std::string& more) {
+    return "<CALL:5>DL1AA<QSO_DATE:8>20241123<TIME_ON:4>0001<STATION_CALLSIGN:5>K1ABC" + more + "<eor>\n";
+  };
+  const std::string cw = "<MODE:2>CW<RST_SENT:3>599<RST_RCVD:3>599";
+  const std::string cqww = cw + "<CQZ:2>14";
+  struct Case {
+    const char* what;
+    const char* contest;
+    std::string records;
+    std::vector<std::string> cab, cbr;  // the QSO lines of each version, trailing blanks aside; none: refused
+    std::string cabLoss, cbrLoss;
+  } const cases[] = {
+      {"20m's edge", "-cCQWW", record("<BAND:3>20M<FREQ:6>14.000" + cqww),
+       {"QSO: 14000 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       {"QSO: 14000 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       "Changed to fit Cabrillo 2.0: FREQ 1", "Changed to fit Cabrillo 3.0: FREQ 1"},
+      {"160m's edge", "-cCQWW", record("<BAND:4>160M<FREQ:5>1.800" + cqww),
+       {"QSO:  1800 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       {"QSO:  1800 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       "Changed to fit Cabrillo 2.0: FREQ 1", "Changed to fit Cabrillo 3.0: FREQ 1"},
+      {"2190m's code (2.0 has no column for the band)", "-cCQWW", record("<BAND:5>2190M<FREQ:5>0.136" + cqww), {},
+       {"QSO:   136 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"}, "",
+       "Changed to fit Cabrillo 3.0: FREQ 1"},
+      {"100 Hz: 2.0 writes whole kHz", "-cCQWW", record("<BAND:3>20M<FREQ:7>14.0257" + cqww),
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       {"QSO: 14025.7 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 14"},
+       "Changed to fit Cabrillo 2.0: FREQ 1", ""},
+      {"a submode", "-cCQWW",
+       record("<BAND:3>20M<FREQ:6>14.200<MODE:3>SSB<SUBMODE:3>USB<RST_SENT:2>59<RST_RCVD:2>59<CQZ:2>14"),
+       {"QSO: 14200 PH 2024-11-23 0001 K1ABC         59  ???    DL1AA         59  14"},
+       {"QSO: 14200 PH 2024-11-23 0001 K1ABC         59  ???    DL1AA         59  14"},
+       "Not written to Cabrillo 2.0: SUBMODE 1", "Not written to Cabrillo 3.0: SUBMODE 1"},
+      {"a section of two words", "-cSS",
+       record("<BAND:3>20M<FREQ:6>14.025<MODE:2>CW<STX:1>5<SRX:2>12<PRECEDENCE:1>A<CHECK:2>71<ARRL_SECT:4>E NY"),
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC         5 ? ?? ??? DL1AA        12 A 71 ???"},
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC         5 ??? ??? ??? DL1AA        12 A 71 ???"},
+       "Not written to Cabrillo 2.0: ARRL_SECT 1", "Not written to Cabrillo 3.0: ARRL_SECT 1"},
+      {"ARRL DX: the power, an invalid one, the received word", "-cARRLDX",
+       record("<BAND:3>20M<FREQ:6>14.025" + cw + "<RX_PWR:3>100") +
+           record("<BAND:3>20M<FREQ:6>14.025" + cw + "<RX_PWR:3>K W") +
+           record("<BAND:3>20M<FREQ:6>14.025" + cw + "<SRX_STRING:2>KW"),
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 100",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 ???",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 KW"},
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 100",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 ???",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC         599 ???    DL1AA         599 KW"},
+       "Not written to Cabrillo 2.0: RX_PWR 2", "Not written to Cabrillo 3.0: RX_PWR 2"},
+      {"NAQP: a state, one of two words", "-cNAQP",
+       record("<BAND:3>20M<FREQ:6>14.025<MODE:2>CW<NAME:3>BOB<STATE:2>CT") +
+           record("<BAND:3>20M<FREQ:6>14.025<MODE:2>CW<NAME:3>BOB<STATE:4>E NY"),
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC           ????       ???? DL1AA           BOB        CT",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC           ????       ???? DL1AA           BOB        ???"},
+       {"QSO: 14025 CW 2024-11-23 0001 K1ABC      ???        ??? DL1AA      BOB        CT",
+        "QSO: 14025 CW 2024-11-23 0001 K1ABC      ???        ??? DL1AA      BOB        ???"},
+       "Not written to Cabrillo 2.0: STATE 2", "Not written to Cabrillo 3.0: STATE 2"},
+  };
+  // The QSO lines of a file, each without its trailing blanks.
+  auto qsoLines = [](const std::string& file) {
+    std::vector<std::string> lines;
+    for (std::size_t at = file.find("QSO: "); at != std::string::npos; at = file.find("QSO: ", at + 1)) {
+      std::string line = file.substr(at, file.find("\r\n", at) - at);
+      line.erase(line.find_last_not_of(' ') + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "in.adi", "<eoh>\n" + c.records);
+    for (const bool three : {false, true}) {
+      const std::string out = three ? "out.cbr" : "out.cab";
+      const std::vector<std::string>& lines = three ? c.cbr : c.cab;
+      const RunResult run = RunTarvune(dir, {"in.adi", out, c.contest});
+      if (lines.empty()) {
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("Skipped 1 QSO's not supported by output file"), std::string::npos) << run.output;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(run.output, kBanner + Complete(static_cast<int>(lines.size()), three ? c.cbrLoss : c.cabLoss));
+      EXPECT_EQ(qsoLines(ReadFile(dir / out)), lines) << out;
+    }
+  }
 }
 
 // The mode column: a digital mode is written with the Cabrillo code it

@@ -3,8 +3,8 @@
 // ok1wc-2020-01-13/, README.md there):
 // the logs the sponsors' robots took and scored get no error, and the
 // warnings they do get are these, each for a reason the log shows; a whole
-// round of a small contest, whose name no rules file knows, gets notes
-// only, and by a rules file of the user's the faults its source table has;
+// round of a small contest gets, by its rules file, the faults its source
+// table has, and notes only where no rules file knows its name;
 // and each fault put into one of the real logs is found at its line.
 #include <gtest/gtest.h>
 
@@ -66,10 +66,12 @@ TEST(CheckPublicLogs, TwentyFourScoredLogs) {
   const std::vector<std::string> problems = ProblemLines(r.output);
   EXPECT_EQ(WithSeverity(problems, "error"), std::vector<std::string>{}) << r.output;
   const std::vector<std::string> kWarnings = {
-      // KH6AQ sends a CQ zone, as CQ 160's rules have Hawaii do; the file's
-      // "us" block (a state) takes Hawaii in.
-      "cq160-cw-2023-ad5l.log:81: warning exchange: the received exchange \"599 31\" is what stations of \"not-w-ve\" "
-      "send; KH6AQ is of \"us\", which sends report, state",
+      // KH7X/W7 operates in Arizona and sends its state; the country file
+      // places a call by its start (Hawaii, DX: a zone), not by the area
+      // after its '/'. (KH6AQ's zone is what Hawaii sends, as CQ 160's rules
+      // have it: no warning.)
+      "cq160-cw-2023-ad5l.log:87: warning exchange: the received exchange \"599 AZ\" is what stations of \"w-ve\" "
+      "send; KH7X/W7 is of \"dx\", which sends report, CQ zone",
       // A station outside the USA and Canada without LOCATION (2011).
       "cqwpx-ph-2011-5p5n.log: warning tag-missing: LOCATION: the header has no LOCATION line (a station outside the "
       "USA and Canada gives DX)",
@@ -90,25 +92,34 @@ TEST(CheckPublicLogs, TwentyFourScoredLogs) {
       "send; VE7SV is of \"w-ve\", which sends report, CQ zone, state or province",
       "cqwwrtty-2014-ji1dsu.log:23: warning exchange: the received exchange \"599 03 DX\" is what stations of \"dx\" "
       "send; W7RN is of \"w-ve\", which sends report, CQ zone, state or province",
+      // WAE RTTY, now a name of wae-rtty.toml: the round's dupe rule.
+      "wae-rtty-2021-bv2a_3.log:54: warning dupe: UA0ZK on 20m again (once per band): first at line 22",
   };
   EXPECT_EQ(WithSeverity(problems, "warning"), kWarnings) << r.output;
-  // The sponsor's upload names the RTTY round "WAE RTTY", which no file has.
-  EXPECT_EQ(WithSeverity(problems, "note"),
-            std::vector<std::string>{"wae-rtty-2021-bv2a_3.log:3: note contest: CONTEST: \"WAE RTTY\" holds more than "
-                                     "letters, digits and '-' (at most 32), a contest no rules file knows: its QSO "
-                                     "lines are checked for their values, not for an exchange, period or dupes"});
-  EXPECT_NE(r.output.find("\ntotal: 24 logs, 1252 QSOs, 0 errors, 12 warnings, 1 note; 0 logs with errors\n"),
+  // The sponsor's upload names the RTTY round "WAE RTTY": WAE-RTTY with a
+  // blank for its '-', a name of wae-rtty.toml.
+  EXPECT_EQ(WithSeverity(problems, "note"), std::vector<std::string>{});
+  EXPECT_NE(r.output.find("\ntotal: 24 logs, 1252 QSOs, 0 errors, 13 warnings, 0 notes; 0 logs with errors\n"),
             std::string::npos)
       << r.output;
 }
 
-// The 83 logs of one OK1WC Memorial round name it OK1WC-MEMORIAL, which no
-// file knows: each gets two notes (the name, and a CATEGORY word of its
-// own) and nothing else, also where a line lacks a word of its exchange.
+// The 83 logs of one OK1WC Memorial round name it OK1WC-MEMORIAL. With a
+// user's mwc.toml in place of the installed one that has only the names
+// MWC and OK1WC, no file knows it: each log gets two notes (the name, and
+// a CATEGORY word of its own) and nothing else, also where a line lacks a
+// word of its exchange.
 TEST(CheckPublicLogs, OneRoundOfAContestNoFileNames) {
   TempDir dir;
   ASSERT_EQ(LogsOf("ok1wc-2020-01-13").size(), 83u);
-  const auto r = CheckFolder(dir, "ok1wc-2020-01-13");
+  const fs::path rules = dir / "rules";
+  fs::create_directories(rules);
+  std::string mwc = testutil::ReadFile((fs::path(TEST_DATA_DIR) / ".." / ".." / "contests" / "mwc.toml").string());
+  const std::string names = "aliases = [\"OK1WC\", \"OK1WC-MEMORIAL\"]";
+  ASSERT_NE(mwc.find(names), std::string::npos);
+  mwc.replace(mwc.find(names), names.size(), "aliases = [\"OK1WC\"]");
+  testutil::WriteFile(rules / "mwc.toml", mwc);
+  const auto r = CheckFolder(dir, "ok1wc-2020-01-13", {"TARVUNE_RULES=" + rules.string()});
   EXPECT_EQ(r.status, 0);
   const std::vector<std::string> problems = ProblemLines(r.output);
   EXPECT_EQ(WithSeverity(problems, "note").size(), problems.size()) << r.output;
@@ -121,20 +132,13 @@ TEST(CheckPublicLogs, OneRoundOfAContestNoFileNames) {
             std::string::npos);
 }
 
-// A rules file of the user's (TARVUNE_RULES) that takes the round's name:
-// the exchange is checked, and the faults of the source table are found
-// at their lines (a serial left out, a word that is none), with the
-// dupes of the round and the call the country file lacks; no other error.
-TEST(CheckPublicLogs, TheRoundByARulesFileOfTheUsers) {
+// The installed mwc.toml takes the round's name: the exchange is checked,
+// and the faults of the source table are found at their lines (a serial
+// left out, a word that is none), with the dupes of the round and the call
+// the country file lacks; no other error.
+TEST(CheckPublicLogs, TheRoundByTheInstalledRulesFile) {
   TempDir dir;
-  const fs::path rules = dir / "rules";
-  fs::create_directories(rules);
-  std::string mwc = testutil::ReadFile((fs::path(TEST_DATA_DIR) / ".." / ".." / "contests" / "mwc.toml").string());
-  const std::size_t alias = mwc.find("aliases = [\"OK1WC\"]");
-  ASSERT_NE(alias, std::string::npos);
-  mwc.replace(alias, std::string("aliases = [\"OK1WC\"]").size(), "aliases = [\"OK1WC\", \"OK1WC-MEMORIAL\"]");
-  testutil::WriteFile(rules / "mwc.toml", mwc);
-  const auto r = CheckFolder(dir, "ok1wc-2020-01-13", {"TARVUNE_RULES=" + rules.string()});
+  const auto r = CheckFolder(dir, "ok1wc-2020-01-13");
   EXPECT_EQ(r.status, 2);
   const std::vector<std::string> kErrors = {
       "DL4ME.log:19: error exchange: the received exchange \"599\" has 1 word where MWC's has 2 (report, serial number)",
@@ -197,8 +201,8 @@ const std::vector<Mutation>& Mutations() {
       {"a state that is none", "cq160-cw-2023-ad5l.log", Edit::kReplace, 19, "599  OK", "599  OX",
        {"@:19: error exchange: received \"OX\" is no state of the list us-states-48"}},
       {"a zone from a station in the USA", "cq160-cw-2023-ad5l.log", Edit::kReplace, 20, "599  CO", "599  04",
-       {"@:20: warning exchange: the received exchange \"599 04\" is what stations of \"not-w-ve\" send; KV0Q is of "
-        "\"us\", which sends report, state"}},
+       {"@:20: warning exchange: the received exchange \"599 04\" is what stations of \"dx\" send; KV0Q is of "
+        "\"w-ve\", which sends report, state"}},
       {"a busted mode word", "cqww-ph-2022-2e1brt.log", Edit::kReplace, 21, " PH ", " PJ ",
        {"@:21: error mode: \"PJ\" is no Cabrillo mode (CW, PH, FM, RY, DG)"}},
       {"a date that is none", "cqww-ph-2022-2e1brt.log", Edit::kReplace, 22, "2022-10-29", "2022-10-32",

@@ -14,7 +14,7 @@
 
 #include "check_fixtures.h"
 #include "contest/contest_rules_file.h"
-#include "driver/log_input.h"
+#include "contest/log_reference.h"
 #include "test_util.h"
 
 namespace {
@@ -110,22 +110,24 @@ std::vector<std::string> Header(const std::string& contest, const std::string& c
 // QSO lines from line 8 on.
 const std::vector<ExchangeCase>& ExchangeCases() {
   static const std::vector<ExchangeCase> kCases = {
-      {"CQ 160: a state from the USA, a province from Canada, a zone from the others",
+      {"CQ 160: a state from the USA, a province from Canada, a zone from the others (Hawaii too)",
        Header("CQ-160-CW", "K1ABC", "CT"),
        {"1830 CW 2024-01-26 2300 K1ABC 599 CT W1AW 599 CT", "1830 CW 2024-01-26 2301 K1ABC 599 CT VE3ABC 599 ON",
         "1830 CW 2024-01-26 2302 K1ABC 599 CT DL1ABC 599 14", "1830 CW 2024-01-26 2303 K1ABC 599 CT W1AX 599 XX",
         "1830 CW 2024-01-26 2304 K1ABC 599 CT VE3ABD 599 PQ", "1830 CW 2024-01-26 2305 K1ABC 599 CT DL1ABD 599 45",
-        "1830 CW 2024-01-26 2306 K1ABC 599 CT W1AY 599 05", "1830 CW 2024-01-26 2307 K1ABC 599 CT W1AZ 599 HI"},
+        "1830 CW 2024-01-26 2306 K1ABC 599 CT W1AY 599 05", "1830 CW 2024-01-26 2307 K1ABC 599 CT W1AZ 599 HI",
+        "1830 CW 2024-01-26 2308 K1ABC 599 CT KH6ABC 599 31", "1830 CW 2024-01-26 2309 K1ABC 599 CT KH6ABD 599 HI"},
        {"@:11: error exchange: received \"XX\" is no state of the list us-states-48",
         "@:12: error exchange: received \"PQ\" is no province of the list ve-provinces",
         "@:13: error exchange: received \"45\" is no CQ zone (1-40)",
-        "@:14: warning exchange: the received exchange \"599 05\" is what stations of \"not-w-ve\" send; W1AY is of "
-        "\"us\", which sends report, state",
-        "@:15: error exchange: received \"HI\" is no state of the list us-states-48"}},
+        "@:14: warning exchange: the received exchange \"599 05\" is what stations of \"dx\" send; W1AY is of "
+        "\"w-ve\", which sends report, state",
+        "@:15: error exchange: received \"HI\" is no state of the list us-states-48",
+        "@:17: error exchange: received \"HI\" is no CQ zone (1-40)"}},
       {"CQ 160 from a station outside W/VE: its own zone sent", Header("CQ-160-CW", "DL1ABC", "DX"),
        {"1830 CW 2024-01-26 2300 DL1ABC 599 14 W1AW 599 CT", "1830 CW 2024-01-26 2301 DL1ABC 599 CT W1AX 599 CT"},
-       {"@:9: warning exchange: the sent exchange \"599 CT\" is what stations of \"us\" send; DL1ABC is of "
-        "\"not-w-ve\", which sends report, CQ zone"}},
+       {"@:9: warning exchange: the sent exchange \"599 CT\" is what stations of \"w-ve\" send; DL1ABC is of "
+        "\"dx\", which sends report, CQ zone"}},
       {"CQ WW RTTY: zone and state from W/VE, zone and DX (or nothing) from the others, a transmitter column",
        Header("CQ-WW-RTTY", "K1ABC", "CT"),
        {"14080 RY 2024-09-28 0000 K1ABC 599 05 CT DL1ABC 599 14 DX", "14080 RY 2024-09-28 0001 K1ABC 599 05 CT W1AW 599 05 MA",

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "check_fixtures.h"
+#include "contest/log_check.h"
 #include "driver/format_table.h"
-#include "driver/log_check.h"
 #include "logfile/format_types.h"
 #include "logfile/calendar.h"
 #include "refdata/contest_rules.h"

@@ -13,6 +13,7 @@
 
 #include "contest/contest_rules_file.h"
 #include "contest/contest_rules_set.h"
+#include "contest/log_reference.h"
 #include "contest/period_rule.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
@@ -381,3 +382,34 @@ TEST(ContestsCommand, InstalledProgramListsTheInstalledFiles) {
 }
 
 }  // namespace
+
+// The station words of the USA and Canada, by the country list's
+// designator: the rules files' exchange blocks, the check and the score
+// all read them from DesignatorIsOf. The 48 states, DC and Canada are
+// W/VE; the USA is KH6 and KL7 too; DX is everyone else.
+TEST(StationWords, WveUsCanadaAndDxByDesignator) {
+  using tarvune::StationKind;
+  const struct {
+    const char* designator;
+    bool wve, us, canada, dx;
+  } cases[] = {
+      {"W", true, true, false, false},   {"K", true, true, false, false},    {"KH6", false, true, false, true},
+      {"KL7", false, true, false, true}, {"VE", true, false, true, false},   {"DL", false, false, false, true},
+  };
+  tarvune::ContestRules rules;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.designator);
+    tarvune::CountryEntry country;
+    country.designator = c.designator;
+    const std::pair<StationKind, bool> kinds[] = {
+        {StationKind::kWve, c.wve}, {StationKind::kUs, c.us}, {StationKind::kCanada, c.canada}, {StationKind::kDx, c.dx}};
+    for (const auto& [kind, holds] : kinds) {
+      EXPECT_EQ(tarvune::DesignatorIsOf(kind, c.designator), holds);
+      tarvune::StationClass station;
+      station.kind = kind;
+      EXPECT_EQ(tarvune::StationHolds(station, "X1X", &country, rules), holds ? tarvune::Holds::kYes : tarvune::Holds::kNo);
+      station.negated = true;
+      EXPECT_EQ(tarvune::StationHolds(station, "X1X", &country, rules), holds ? tarvune::Holds::kNo : tarvune::Holds::kYes);
+    }
+  }
+}

@@ -43,7 +43,7 @@ const std::string kHelp =
     "  --where EXPR Only the QSOs whose fields meet EXPR: comparisons joined with\n\r"
     "               \"and\", e.g. \"band=20m and mode=CW,SSB and qso_date>=20240101\"\n\r"
     "               (= != < <= > >=, and ~ for a regular expression: call~^DL).\n\r"
-    "  --fields=LIST  Only these fields in each QSO (ADIF output): CALL,QSO_DATE,...\n\r"
+    "  --fields=LIST  Only these fields in each QSO (outputs of fields): CALL,QSO_DATE,...\n\r"
     "  --sort=LIST  The QSOs in the order of these fields' values: QSO_DATE,TIME_ON.\n\r"
     "\n\r"
     "dtarvune --merge IN... OUT [--dedupe[=WINDOW]] [--new-since=FILE] [options]\n\r"

@@ -452,6 +452,28 @@ TEST(LogbookFormats, TablesAreWrittenAsTheirRulesSay) {
             "K1ABC\t20240101\tFN42\t1201\tx\\ty\\\\\tz\\n\r\n");
 }
 
+// A column that first comes in a log's last record, after the rows before
+// it have passed the spool's memory into its file: every earlier row gets
+// its empty cell, in the middle of the row and at its end.
+TEST(LogbookFormats, ALateColumnReachesEveryRowOfALongTable) {
+  TempDir dir;
+  constexpr int kRecords = 25000;  // about 1.2 MB of rows, past the spool's 1 MB in memory
+  std::string adi = "<eoh>\n", csv = "CALL,QSO_DATE,GRIDSQUARE,TIME_ON,NOTES,COMMENT\r\n";
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string call = "W" + std::to_string(i) + "AB";
+    const bool last = i == kRecords - 1;
+    const std::string notes = i % 3 == 0 ? "a, \"b\"" : "plain text of a note";
+    adi += "<CALL:" + std::to_string(call.size()) + ">" + call + "<QSO_DATE:8>20240101" +
+           (last ? "<GRIDSQUARE:4>FN42" : "") + "<TIME_ON:4>1200<NOTES:" + std::to_string(notes.size()) + ">" + notes +
+           (last ? "<COMMENT:2>hi" : "") + "<eor>\n";
+    csv += call + ",20240101," + (last ? "FN42" : "") + ",1200," + (i % 3 == 0 ? "\"a, \"\"b\"\"\"" : notes) + "," +
+           (last ? "hi" : "") + "\r\n";
+  }
+  testutil::WriteFile(dir / "a.adi", adi);
+  ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", "x.csv"}).status, 0);
+  EXPECT_EQ(testutil::ReadFile(dir / "x.csv"), csv);
+}
+
 // Each format is found from its content under any name, and by its
 // extension for an output.
 TEST(LogbookFormats, FormatsAreFoundByContentAndExtension) {

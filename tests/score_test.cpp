@@ -306,9 +306,8 @@ constexpr PublicLog kPublicLogs[] = {
     {"cqwwrtty-2020-9m4coo.log", "765", "765", ""},
     {"wae-cw-2023-al7t.log", "2156", "2156", ""},
     {"wae-rtty-2021-bv2a_3.log", "9594", "5850",
-     "scored with the name WAE-RTTY added to wae-rtty.toml (the installed file has no name the log's \"WAE RTTY\" "
-     "reads as); 117 points agree; the file gives a non-European station the WAE countries alone (50 weighted), "
-     "the claim 82: the call areas count for everyone on RTTY"},
+     "117 points agree; the file gives a non-European station the WAE countries alone (50 weighted), as on CW and "
+     "SSB, the claim 82: RTTY's own multipliers, which our sources do not give"},
     {"wae-ssb-2022-ak9pl.log", "1770", "1770", ""},
 };
 
@@ -316,20 +315,11 @@ TEST(Score, PublicLogsAgainstTheirClaims) {
   TempDir dir;
   testutil::CopyTestData(dir, "cty.dat", "cty.dat");
   testutil::CopyTestData(dir, "stsec.dat", "stsec.dat");
-  // The WAE RTTY log names its contest "WAE RTTY": a user's rules file of
-  // the same file name, with that name, is read in place of the installed
-  // one (--rules=DIR).
-  std::filesystem::create_directories(dir.path() / "rules");
-  std::string rtty = testutil::ReadFile(std::string(TEST_DATA_DIR) + "/../../contests/wae-rtty.toml");
-  const std::string name = "cabrillo = \"DARC-WAEDC-RTTY\"\n";
-  ASSERT_NE(rtty.find(name), std::string::npos);
-  rtty.insert(rtty.find(name) + name.size(), "aliases = [\"WAE-RTTY\"]\n");
-  testutil::WriteFile(dir / "rules/wae-rtty.toml", rtty);
   std::size_t same = 0;
   for (const PublicLog& p : kPublicLogs) {
     SCOPED_TRACE(p.file);
     testutil::CopyTestData(dir, std::string("public-logs/") + p.file, p.file);
-    const auto r = checkfixture::RunChecked(dir, {"--score", "--rules=rules", p.file});
+    const auto r = checkfixture::RunChecked(dir, {"--score", p.file});
     EXPECT_EQ(r.status, 0) << r.output;
     const std::string first = r.output.substr(0, r.output.find('\n'));
     EXPECT_EQ(first.substr(0, first.find(" (")), std::string(p.file) + ": score " + p.ours) << r.output;
@@ -341,10 +331,10 @@ TEST(Score, PublicLogsAgainstTheirClaims) {
 
   // All of them at once: each log's lines in the order given, the same
   // bytes on one worker and on four.
-  std::vector<std::string> args{"--score", "--rules=rules", "-j", "1"};
+  std::vector<std::string> args{"--score", "-j", "1"};
   for (const PublicLog& p : kPublicLogs) args.push_back(p.file);
   const auto one = checkfixture::RunChecked(dir, args);
-  args[3] = "4";
+  args[2] = "4";
   const auto four = checkfixture::RunChecked(dir, args);
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.output, four.output);

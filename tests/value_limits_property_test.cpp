@@ -391,6 +391,13 @@ const std::vector<ContestCase>& Contests() {
            return Same(std::string(1, "ABCDEFGHIJKLMNOPQR"[Uniform(r, 0, 17)]) + "N" + Word(r, kDigits, 2, 2));
          });
          maybe("TIME_OFF", kTimesOff, [&] { return Edge{"1200", "12:00:00"}; });
+         // A QSO of the last day the record's time holds that ends the next
+         // day ends past that time: its end is no record time.
+         auto on = s.values.find("TIME_ON"), off = s.values.find("TIME_OFF");
+         if (s.values["QSO_DATE"].meaning == "2106-02-06" && on != s.values.end() && off != s.values.end() &&
+             on->second.meaning != kInvalid && off->second.meaning != kInvalid &&
+             off->second.meaning < on->second.meaning && off->second.meaning > "06:28:15")
+           off->second.meaning = kInvalid;
        }},
   };
   return cases;
@@ -675,11 +682,17 @@ ReadBack ReadSd(const std::string& path, const ContestCase& c) {
         serial.pop_back();
       }
       b.shows["SRX"] = serial == "0" ? "" : serial;
-      b.shows["CHECK"] = word(1);
+      // "-" is the writer's word for no check, so that the section stays
+      // the third word.
+      b.shows["CHECK"] = word(1) == "-" ? "" : word(1);
       b.shows["ARRL_SECT"] = word(2);
     } else if (name == "NAQP") {
       const std::string area = Trim(line.substr(82, 2));
       b.shows["STATE"] = !area.empty() ? area : joined;
+    } else if (name == "IARU" && AllDigits(joined)) {
+      // The exchange of an IARU QSO is the zone, or the society where
+      // there is none: digits are the zone (no society is digits only).
+      b.shows["ITUZ"] = Number(joined);
     } else if (c.exchangeItem != nullptr) {
       b.shows[c.exchangeItem] = joined;
     }
@@ -698,6 +711,11 @@ struct Output {
   // ADIF into ADIF: every field written as read, an invalid value's text
   // above all, with no word that would excuse another text.
   bool textExact = false;
+  // Fields the file has no place for at all that its reader gives all the
+  // same, from another value (CT 8's sent report, the mode's usual one):
+  // nothing of the source's comes back there, so they are none when read
+  // back, and the loss line names them.
+  std::vector<std::string> noPlace = {};
 };
 
 template <class Reader>
@@ -717,7 +735,7 @@ const std::vector<Output>& Outputs() {
       {"JSON", "json", WithReader<JsonFile>(true), true},
       {"Cabrillo 2.0", "cab", WithReader<CabReader>(), false},
       {"Cabrillo 3.0", "cbr", WithReader<CabReader>(), false},
-      {"CT 8", "bin", WithReader<Ct8File>(), false},
+      {"CT 8", "bin", WithReader<Ct8File>(), false, false, {"RST_SENT"}},
       {"TR listing", "dat", WithReader<TrFile>(), false},
       {"ARRL text log", "log", WithReader<ArrlFile>(true), false},
       {"dBase", "dbf", ReadDbase, false},
@@ -991,9 +1009,9 @@ void Record(Tally& tally, const std::string& output, const Mismatch& f) {
 
 }  // namespace
 
-// Disabled while the readers and writers are being brought to it: the
-// run lists each value that changes without a word.
-TEST(ValueLimitsProperty, DISABLED_EveryValueReadsBackEqualOrNamedOrRefused) {
+// A failure lists each value that changed without a word, by output,
+// contest, record and field.
+TEST(ValueLimitsProperty, EveryValueReadsBackEqualOrNamedOrRefused) {
   DbfreadAvailableOrSkip();
   Tally tally;
   const unsigned seeds = SeedCount();
@@ -1027,6 +1045,8 @@ TEST(ValueLimitsProperty, DISABLED_EveryValueReadsBackEqualOrNamedOrRefused) {
             testutil::InDirectory inDir(dir.path());
             back = out.read(dir / outName, contest);
           }
+          for (BackRecord& b : back.records)
+            for (const std::string& item : out.noPlace) b.shows[item].clear();
           const PairResult result = Judge(log, run, back, contest, out);
           tally.compared += result.compared;
           tally.refused += result.refused;

@@ -316,6 +316,28 @@ TEST(WritersLimits, OneInvalidValueLeavesTheOthersAndIsNamed) {
   }
 }
 
+// CT 8 keeps a Sweepstakes precedence as two bits, neither of which is Q:
+// a precedence the log gave invalid has no byte that reads back as none,
+// so its QSO is refused (counted skipped) rather than given Q; a letter the
+// bits have no place for (U) is written as none and named.
+TEST(WritersLimits, Ct8RefusesAnInvalidPrecedence) {
+  Converted c;
+  Convert(c,
+          {Qso({{"SRX", "594"}, {"PRECEDENCE", "A"}, {"CHECK", "71"}, {"ARRL_SECT", "CT"}}),
+           Qso({{"SRX", "595"}, {"PRECEDENCE", "X"}, {"CHECK", "72"}, {"ARRL_SECT", "CT"}}),
+           Qso({{"SRX", "596"}, {"PRECEDENCE", "U"}, {"CHECK", "73"}, {"ARRL_SECT", "CT"}})},
+          "bin", "-cSS");
+  EXPECT_EQ(c.run.status, 2) << c.run.output;
+  EXPECT_NE(c.run.output.find("Skipped 1 QSO's not supported by output file"), std::string::npos) << c.run.output;
+  EXPECT_EQ(c.loss, "Not written to CT 8: PRECEDENCE 1") << c.run.output;
+  const std::vector<QsoRecord> back = ReadBack<tarvune::Ct8File>(c, "out.bin");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].serialRcvd, 594);
+  EXPECT_EQ(back[0].precedence, 'A');
+  EXPECT_EQ(back[1].serialRcvd, 596);
+  EXPECT_EQ(back[1].check, 73);
+}
+
 // A report the log has none of is none in SD's columns and dBase's fields:
 // no usual report stands in for it, and nothing is named.
 TEST(WritersLimits, AReportTheLogHasNoneOfIsBlank) {

@@ -241,23 +241,16 @@ TEST(CrossCheck, ClockOffsetTakenOut) {
   EXPECT_NE(testutil::ReadFile(dir / "out/DL1AA.txt").find("clock: no offset found (from 9 QSOs)\n"), std::string::npos);
 }
 
-// A real round of a small contest (83 logs, by a rules file of the user's
-// that knows its CONTEST name): every file of the folder and the console
+// A real round of a small contest (83 logs): every file of the folder and the console
 // the same for -j 1 and -j 8.
 TEST(CrossCheck, SameOutputForEveryNumberOfWorkers) {
   TempDir dir;
   checkfixture::WriteReference(dir, {});
-  fs::create_directory(dir / "rules");
-  std::string mwc = testutil::ReadFile(std::string(TEST_DATA_DIR) + "/../../contests/mwc.toml");
-  const std::size_t alias = mwc.find("aliases = [\"OK1WC\"]");
-  ASSERT_NE(alias, std::string::npos);
-  mwc.replace(alias, std::string("aliases = [\"OK1WC\"]").size(), "aliases = [\"OK1WC\", \"OK1WC-MEMORIAL\"]");
-  testutil::WriteFile(dir / "rules/mwc.toml", mwc);
   fs::create_directory(dir / "logs");
   for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TEST_DATA_DIR) / "public-logs/ok1wc-2020-01-13"))
     if (e.path().extension() == ".log") fs::copy_file(e.path(), dir / ("logs/" + e.path().filename().string()));
-  const auto one = CrossCheck(dir, {"logs", "--out=one", "--rules=rules", "-j", "1"});
-  const auto eight = CrossCheck(dir, {"logs", "--out=eight", "--rules=rules", "-j", "8"});
+  const auto one = CrossCheck(dir, {"logs", "--out=one", "-j", "1"});
+  const auto eight = CrossCheck(dir, {"logs", "--out=eight", "-j", "8"});
   ASSERT_EQ(one.status, 0) << one.output;
   EXPECT_EQ(one.output, eight.output);
   EXPECT_NE(one.output.find("total: 83 logs, 3088 lines:"), std::string::npos) << one.output;

@@ -132,8 +132,9 @@ int AdifFieldWriter::Close() {
     }
   }
   // A spool that failed leaves the file without its end, which no reader
-  // takes for a whole log.
+  // takes for a whole log, and fails the run.
   if (whole) EndLog();
+  else MarkWriteFailed();
   return LogFile::Close();
 }
 

@@ -226,21 +226,6 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-template <std::size_t N>
-void CopyText(char (&to)[N], std::string_view from) {
-  const std::size_t n = from.size() < N - 1 ? from.size() : N - 1;
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
-
-// Whether a reading gives a value to take; one that is invalid marks its
-// kind in the record (the typed member then stays "none").
-template <class T>
-bool Took(QsoRecord& q, const Reading<T>& reading, uint32_t kind) {
-  if (reading.Invalid()) q.MarkInvalid(kind);
-  return reading.Valid();
-}
-
 // UTF-8: a length may count bytes (as ADIF says) or characters (as some
 // loggers write it). See AdifFile::Utf8Extension.
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -1158,17 +1143,8 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
     case kOperator:
       if (ReadCall(value).Valid()) CopyText(rec_.operatorCall, value);
       break;
-    case kTxPwr: TakeTxPower(q, value); break;
-    case kRstSent:
-    case kRstRcvd:
-      if (const Reading<Report> report = ReadReport(value); Took(q, report, kValueReport))
-        (index == kRstSent ? q.rstSent : q.rstRcvd) = report.value.value;
-      break;
     case kQslSent: q.SetQslSent(v[0]); break;
     case kQslRcvd: q.SetQslRcvd(v[0]); break;
-    case kName:
-      if (const Reading<std::string_view> name = ReadName(value); Took(q, name, kValueName)) CopyText(q.name, name.value);
-      break;
     case kQth:
       q.SetQth(v, 30);
       rec_.Keep(kSlotQth, value);
@@ -1221,50 +1197,21 @@ void AdifFile::FieldSwitch(QsoRecord& q, int index, const char* v, std::string_v
         if (index == kSrx) rec_.Keep(kSlotSrx, value);
       }
       break;
-    case kPrec:
-    case kPrecedence:
-      if (const Reading<char> precedence = ReadPrecedence(value); Took(q, precedence, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(precedence.value);
-      break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); Took(q, check, kValueCheck))
-        q.check = static_cast<uint8_t>(check.value);
-      break;
     case kArrlSect:
       if (const Reading<std::string_view> section = ReadAreaWord(value); Took(q, section, kValueSection)) {
         CopyText(q.section, section.value);
         rec_.Keep(kSlotArrlSect, value);
       }
       break;
-    case kCqz:
-      if (const Reading<uint8_t> zone = ReadCqZone(value); Took(q, zone, kValueCqZone)) q.cqZone = zone.value;
-      break;
-    case kItuz:
-      if (const Reading<uint8_t> zone = ReadItuZone(value); Took(q, zone, kValueItuZone)) q.ituZone = zone.value;
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(count.value);
-      break;
     case kCategoryField: q.check = static_cast<uint8_t>(v[0]); break;
-    case kAge:
-      if (const Reading<int32_t> age = ReadWholeNumber(value, 0, 120); Took(q, age, kValueAge))
-        q.age = static_cast<uint8_t>(age.value);
-      break;
-    case kTenTen:
-    case kArciNum:
-      if (const Reading<int32_t> number = ReadSerial(value); Took(q, number, kValueNumber))
-        (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
-      break;
     case kRcv: rec_.Keep(kSlotRcv, value); break;  // Field Day's exchange in an old log
-    case kClass: TakeFieldDayClass(q, value, false); break;
     // The own station, as the header gives it when the log has no header.
     case kMyGridsquare:
     case kMyState:
     case kMyArrlSect:
     case kMyCqZone:
     case kMyItuZone: TakeOwnStationField(header, index, value); break;
-    default: break;  // address, club, power_cat and header fields
+    default: TakeAdifRecordValue(q, index, value); break;  // the other values; address, club, power_cat and header fields give none
   }
 }
 
@@ -1450,6 +1397,10 @@ void AdifFile::FinishRecord(QsoRecord& q) {
         else q.MarkInvalid(kValueTimeOff);
       }
     }
+  } else if (r.haveDate && (dayStart_ < 0 || dayStart_ > int64_t{UINT32_MAX})) {
+    // A day no record time can hold, whatever TIME_ON says.
+    q.MarkInvalid(kValueDate, "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " is no date from 1970 to 2106 (" +
+                                  RecordTimeOfSeconds(dayStart_).why + ")");
   }
 
   // The mode as ADIF names it, and its classic number where it has one.

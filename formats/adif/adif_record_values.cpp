@@ -26,13 +26,6 @@ std::string_view TextOf(const char (&field)[N]) {
   return std::string_view(field, FieldLength(field, N));
 }
 
-// A reading's value is taken when valid; an invalid one marks its kind.
-template <class T>
-bool Took(QsoRecord& q, const Reading<T>& r, uint32_t kind) {
-  if (r.Invalid()) q.MarkInvalid(kind);
-  return r.Valid();
-}
-
 // What a record's fields gave, before its time, band and mode are settled.
 struct Gathered {
   Reading<CivilDate> date;
@@ -52,7 +45,7 @@ struct Gathered {
   std::array<std::string_view, kAdifFieldNames.size()> values{};
 };
 
-void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
+void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v, AdifNameMemo* memo) {
   switch (index) {
     case kCall:
       if (const Reading<std::string_view> call = ReadCall(v); call.Valid()) Copy(q.call, call.value);
@@ -97,17 +90,8 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kOperator:
       if (ReadCall(v).Valid()) g.operatorCall = v;
       break;
-    case kTxPwr: TakeTxPower(q, v); break;
-    case kRstSent:
-    case kRstRcvd:
-      if (const Reading<Report> report = ReadReport(v); Took(q, report, kValueReport))
-        (index == kRstSent ? q.rstSent : q.rstRcvd) = report.value.value;
-      break;
     case kQslSent: q.SetQslSent(v.empty() ? '\0' : v[0]); break;
     case kQslRcvd: q.SetQslRcvd(v.empty() ? '\0' : v[0]); break;
-    case kName:
-      if (const Reading<std::string_view> name = ReadName(v); Took(q, name, kValueName)) Copy(q.name, name.value);
-      break;
     case kQth: q.SetQth(v.data(), static_cast<int>(v.size() < sizeof q.qth ? v.size() : sizeof q.qth)); break;
     case kState:
     case kVeProv:
@@ -136,45 +120,16 @@ void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v) {
     case kPrefecture:
       Copy(q.exchange, v);
       break;
-    case kContestIdField: q.contest = AdifContestOf(v).contest; break;
+    case kContestIdField: q.contest = memo != nullptr ? memo->ContestOf(v) : AdifContestOf(v).contest; break;
     case kStx:
     case kSrx:
       if (const Reading<int32_t> serial = ReadSerial(v); Took(q, serial, kValueSerial))
         (index == kStx ? q.serialSent : q.serialRcvd) = serial.value;
       break;
-    case kPrec:
-    case kPrecedence:
-      if (const Reading<char> precedence = ReadPrecedence(v); Took(q, precedence, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(precedence.value);
-      break;
-    case kCheck:
-      if (const Reading<int32_t> check = ReadWholeNumber(v, 0, 99); Took(q, check, kValueCheck))
-        q.check = static_cast<uint8_t>(check.value);
-      break;
-    case kCqz:
-      if (const Reading<uint8_t> zone = ReadCqZone(v); Took(q, zone, kValueCqZone)) q.cqZone = zone.value;
-      break;
-    case kItuz:
-      if (const Reading<uint8_t> zone = ReadItuZone(v); Took(q, zone, kValueItuZone)) q.ituZone = zone.value;
-      break;
-    case kTxCount:
-      if (const Reading<int32_t> count = ReadWholeNumber(v, 0, 255); Took(q, count, kValuePrecedence))
-        q.precedence = static_cast<uint8_t>(count.value);
-      break;
     case kCategoryField:
       q.check = static_cast<uint8_t>(v.empty() ? '\0' : v[0]);  // Field Day's class letter in an old log
       break;
-    case kAge:
-      if (const Reading<int32_t> age = ReadWholeNumber(v, 0, 120); Took(q, age, kValueAge))
-        q.age = static_cast<uint8_t>(age.value);
-      break;
-    case kTenTen:
-    case kArciNum:
-      if (const Reading<int32_t> number = ReadSerial(v); Took(q, number, kValueNumber))
-        (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
-      break;
-    case kClass: TakeFieldDayClass(q, v, false); break;
-    default: break;
+    default: TakeAdifRecordValue(q, index, v); break;
   }
 }
 
@@ -219,8 +174,8 @@ void GivenTwice(QsoRecord& q, Gathered& g, int index, std::string_view value) {
 // The mode as ADIF names it and its classic number where it has one: a
 // MODE the enumeration lacks is kept as its text, a MODE that ADIF reads as
 // a submode (USB, PSK31) gives its mode and that submode.
-void SettleMode(QsoRecord& q, std::string_view modeText) {
-  AdifModeCode code = AdifModeOf(modeText);
+void SettleMode(QsoRecord& q, std::string_view modeText, AdifNameMemo* memo) {
+  AdifModeCode code = memo != nullptr ? memo->ModeOf(modeText) : AdifModeOf(modeText);
   if (code.modeRow == 0 && !modeText.empty()) q.SetModeName(modeText.data(), static_cast<int>(modeText.size()));
   if (code.modeRow == 0 && modeText.empty() && q.submode[0] != '\0') code = AdifModeOf(TextOf(q.submode));
   if (code.modeRow != 0) {
@@ -235,6 +190,14 @@ void SettleMode(QsoRecord& q, std::string_view modeText) {
 }
 
 void SettleTime(QsoRecord& q, const Gathered& g) {
+  if (g.date.Valid() && !g.timeOn.Valid()) {
+    // A day no record time can hold, whatever TIME_ON says.
+    const Reading<uint32_t> day = RecordTimeOf(g.date.value, DayTime{});
+    if (!day.Valid())
+      q.MarkInvalid(kValueDate,
+                    "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " is no date from 1970 to 2106 (" + day.why + ")");
+    return;
+  }
   if (!g.date.Valid() || !g.timeOn.Valid()) return;
   const Reading<uint32_t> on = RecordTimeOf(g.date.value, g.timeOn.value);
   if (!on.Valid()) {
@@ -269,11 +232,11 @@ void SettleBand(QsoRecord& q, const Gathered& g) {
 
 }  // namespace
 
-void SetRecordValues(QsoRecord& q, ContestId logContest) {
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
   Gathered g;
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const int index = AdifFieldIndex(q.fields.Name(i));
+    const int index = memo != nullptr ? memo->IndexOf(i, q.fields.Name(i)) : AdifFieldIndex(q.fields.Name(i));
     if (index <= 0) continue;
     const std::string_view value = q.fields.ValueAt(i);
     if (const uint8_t once = AdifOnceBit(index); once != 0) {
@@ -284,7 +247,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest) {
       g.seen |= once;
     }
     g.values[static_cast<std::size_t>(index)] = value;
-    TakeField(q, g, index, value);
+    TakeField(q, g, index, value, memo);
   }
   // What no QSO is without; a value that was given and is invalid has been
   // named already.
@@ -292,7 +255,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest) {
   if (!g.date.Valid() && !(q.invalid & kValueDate)) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
   if (!g.timeOn.Valid() && !(q.invalid & kValueTime)) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
   SettleTime(q, g);
-  SettleMode(q, g.modeText);
+  SettleMode(q, g.modeText, memo);
   SettleBand(q, g);
   if (!g.stationGiven && !g.operatorCall.empty())
     q.SetStationCall(g.operatorCall.data(), static_cast<int>(g.operatorCall.size()));

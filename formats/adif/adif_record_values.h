@@ -9,13 +9,79 @@
 // values in every one of these formats and in ADIF.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "formats/adif/adif_fields.h"
 #include "formats/adif/adif_values.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 
 namespace tarvune {
+
+// The field table's index of each field of the record read last, by its
+// place: the records of one log name their fields alike, one after another,
+// so that a field whose name stands as it stood at its place in the record
+// before is looked up by one comparison of its bytes. A reader keeps one.
+class AdifNameMemo {
+ public:
+  int IndexOf(std::size_t place, std::string_view name) {
+    if (place < places_.size()) {
+      const Place& p = places_[place];
+      if (p.size == name.size() && std::memcmp(names_.data() + p.at, name.data(), name.size()) == 0) return p.index;
+    } else if (place > kPlaces) {
+      return AdifFieldIndex(name);
+    } else {
+      places_.resize(place + 1);
+    }
+    // A name not met at this place before: its text is kept anew (the memo
+    // starts over once its text has grown to the largest it may hold).
+    if (names_.size() + name.size() > kText) {
+      names_.clear();
+      for (Place& p : places_) p.size = UINT32_MAX;
+    }
+    Place& p = places_[place];
+    p.at = static_cast<uint32_t>(names_.size());
+    p.size = static_cast<uint32_t>(name.size());
+    p.index = AdifFieldIndex(name);
+    names_.append(name);
+    return p.index;
+  }
+  // The contest of a CONTEST_ID, and the mode of a MODE, looked up again
+  // only when the text differs from the record's before.
+  ContestId ContestOf(std::string_view text) {
+    if (!contestKnown_ || text != contestText_) {
+      contestText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
+      contest_ = AdifContestOf(text).contest;
+      contestKnown_ = text.size() <= kText;
+    }
+    return contest_;
+  }
+  AdifModeCode ModeOf(std::string_view text) {
+    if (!modeKnown_ || text != modeText_) {
+      modeText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
+      mode_ = AdifModeOf(text);
+      modeKnown_ = text.size() <= kText;
+    }
+    return mode_;
+  }
+
+ private:
+  static constexpr std::size_t kPlaces = 256, kText = 8192;
+  struct Place {
+    uint32_t at = 0, size = UINT32_MAX;
+    int index = -1;
+  };
+  std::vector<Place> places_;
+  std::string names_;
+  std::string contestText_, modeText_;
+  bool contestKnown_ = false, modeKnown_ = false;
+  ContestId contest_ = kNoContest;
+  AdifModeCode mode_;
+};
 
 // Sets q's typed values from q.fields (cleared before by the reader, the
 // fields added): the call, the time from QSO_DATE and TIME_ON (TIME_OFF
@@ -25,7 +91,8 @@ namespace tarvune {
 // contest keeps it in. A value given but invalid marks its kind
 // (QsoRecord::MarkInvalid); a record without CALL, QSO_DATE or TIME_ON is
 // marked so too, with the reason the run prints.
-void SetRecordValues(QsoRecord& q, ContestId logContest);
+// memo, when given, looks up the fields' names (the reader's own).
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo = nullptr);
 // As SetRecordValues for a record whose typed values were taken before:
 // they are cleared first, the fields kept. For a record read ahead, before
 // the log's contest was known (the -c option is given after the file is

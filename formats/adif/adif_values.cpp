@@ -1,5 +1,7 @@
 #include "formats/adif/adif_values.h"
 
+#include <cstring>
+
 #include "logfile/bands.h"
 #include "logfile/contest_names.h"
 #include "logfile/read_problem.h"
@@ -44,6 +46,50 @@ NamedContest AdifContestOf(std::string_view value) {
   NamedContest named = ContestForName(value);
   if (named.contest == kNoContest) named.contest = OldAdifContestOf(value);
   return named;
+}
+
+bool TakeAdifRecordValue(QsoRecord& q, int index, std::string_view value) {
+  switch (index) {
+    case kTxPwr: TakeTxPower(q, value); return true;
+    case kRstSent:
+    case kRstRcvd:
+      if (const Reading<Report> report = ReadReport(value); Took(q, report, kValueReport))
+        (index == kRstSent ? q.rstSent : q.rstRcvd) = report.value.value;
+      return true;
+    case kName:
+      if (const Reading<std::string_view> name = ReadName(value); Took(q, name, kValueName)) CopyText(q.name, name.value);
+      return true;
+    case kPrec:
+    case kPrecedence:
+      if (const Reading<char> precedence = ReadPrecedence(value); Took(q, precedence, kValuePrecedence))
+        q.precedence = static_cast<uint8_t>(precedence.value);
+      return true;
+    case kCheck:
+      if (const Reading<int32_t> check = ReadWholeNumber(value, 0, 99); Took(q, check, kValueCheck))
+        q.check = static_cast<uint8_t>(check.value);
+      return true;
+    case kCqz:
+      if (const Reading<uint8_t> zone = ReadCqZone(value); Took(q, zone, kValueCqZone)) q.cqZone = zone.value;
+      return true;
+    case kItuz:
+      if (const Reading<uint8_t> zone = ReadItuZone(value); Took(q, zone, kValueItuZone)) q.ituZone = zone.value;
+      return true;
+    case kTxCount:
+      if (const Reading<int32_t> count = ReadWholeNumber(value, 0, 255); Took(q, count, kValuePrecedence))
+        q.precedence = static_cast<uint8_t>(count.value);
+      return true;
+    case kAge:
+      if (const Reading<int32_t> age = ReadWholeNumber(value, 0, 120); Took(q, age, kValueAge))
+        q.age = static_cast<uint8_t>(age.value);
+      return true;
+    case kTenTen:
+    case kArciNum:
+      if (const Reading<int32_t> number = ReadSerial(value); Took(q, number, kValueNumber))
+        (index == kTenTen ? q.tenTenNumber : q.arciNumber) = number.value;
+      return true;
+    case kClass: TakeFieldDayClass(q, value, false); return true;
+    default: return false;
+  }
 }
 
 int AdifFieldIndex(std::string_view name) {

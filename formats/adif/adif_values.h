@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,29 @@ namespace tarvune {
 // The field of the table (kAdifFieldNames) a name is, letter case
 // ignored; -1 for a name the table lacks.
 int AdifFieldIndex(std::string_view name);
+
+// A value's text into a record's field of N bytes, cut to leave its NUL.
+template <std::size_t N>
+void CopyText(char (&to)[N], std::string_view from) {
+  const std::size_t n = from.size() < N - 1 ? from.size() : N - 1;
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
+// Whether a reading gives a value to take; one that is invalid marks its
+// kind in the record (the typed member then stays "none").
+template <class T>
+bool Took(QsoRecord& q, const Reading<T>& reading, uint32_t kind) {
+  if (reading.Invalid()) q.MarkInvalid(kind);
+  return reading.Valid();
+}
+
+// The typed value of a field that every reader of ADIF fields reads alone,
+// the same way (the power, the reports, the name, precedence and check,
+// the zones, a count, an age, the club numbers, a Field Day class): set in
+// q when valid, its kind marked when invalid. false for a field of another
+// kind, which the reader takes itself.
+bool TakeAdifRecordValue(QsoRecord& q, int index, std::string_view value);
 
 // A CONTEST_ID: the contest and the mode its name says; the old short
 // names read too.

@@ -50,6 +50,7 @@ struct AdxFile::Parse {
   std::string name, type, value;
   // A header USERDEF's ENUM or RANGE, added to its value at its end.
   std::string userdefValues;
+  AdifNameMemo names;
 
   ~Parse() {
     if (parser != nullptr) XML_ParserFree(parser);
@@ -131,7 +132,7 @@ struct AdxFile::Parse {
     if (p.inField && (depth == kHeaderField || depth == kRecordField)) return p.EndField();
     if (p.inRecord && depth == kRecord) {
       p.inRecord = false;
-      SetRecordValues(*p.record, p.file->header.contest);
+      SetRecordValues(*p.record, p.file->header.contest, &p.names);
       p.recordDone = true;
       XML_StopParser(p.parser, XML_TRUE);
     } else if (depth == kSection) {
@@ -255,7 +256,13 @@ bool IsXmlControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' &
 // Appends text escaped for an element's content (attribute: for an
 // attribute's value in double quotes); false, appending nothing, when XML
 // cannot hold it.
+constexpr ByteSet kXmlLookAt = BytesToLookAt("&<>\"");
+
 bool AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+  if (!HasAnyOf(text, kXmlLookAt)) {
+    out.append(text);
+    return true;
+  }
   bool plain = true;
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -305,6 +312,7 @@ void AppendUpper(std::string& out, std::string_view name) {
 }  // namespace
 
 void AdxFile::TakeHeader() {
+  elementNames_.Forget();
   userdefNames_.clear();
   for (const FieldList::Field f : header.adifFields) {
     if (f.name.size() > 7 && StartsWithNoCase(f.name, "USERDEF"))
@@ -342,6 +350,12 @@ void AdxFile::WriteFields(const FieldList& fields, bool inHeader) {
   for (std::size_t i = 0; i < count; ++i) {
     const FieldList::Field f = fields.At(i);
     if (inHeader && IsOwnHeaderField(f.name)) continue;
+    WriteField(f, inHeader);
+  }
+}
+
+void AdxFile::WriteField(const FieldList::Field& f, bool inHeader) {
+  {
     const std::size_t before = out_.size();
     bool kept = true;
     if (f.name.size() > kAppPrefix.size() && StartsWithNoCase(f.name, kAppPrefix)) {
@@ -386,9 +400,7 @@ void AdxFile::WriteFields(const FieldList& fields, bool inHeader) {
       kept = kept && AppendEscaped(out_, name, false);
       out_.append("</USERDEF>\r\n");
     } else {
-      bool userdef = !IsElementName(f.name);
-      for (std::size_t k = 0; !userdef && k < userdefNames_.size(); ++k)
-        userdef = FieldList::SameName(f.name, userdefNames_[k]);
+      const bool userdef = IsUserdef(f.name);
       if (inHeader && !userdef && !IsOwnHeaderField(f.name)) {
         // ADIF allows no other field in a header: its value is kept as
         // APP_TARVUNE_<NAME>, as the ADIF writer keeps it.
@@ -422,9 +434,68 @@ void AdxFile::WriteFields(const FieldList& fields, bool inHeader) {
   }
 }
 
+void AdxFile::MakeElements(const FieldList& fields) {
+  elementText_.clear();
+  elements_.clear();
+  const std::size_t count = fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = fields.Name(i);
+    Element e{};
+    e.openAt = static_cast<uint32_t>(elementText_.size());
+    if (name.size() > kAppPrefix.size() && StartsWithNoCase(name, kAppPrefix)) {
+      e.kind = Element::kOther;  // its TYPE is the field's own
+    } else if (IsUserdef(name)) {
+      elementText_.append("<USERDEF FIELDNAME=\"");
+      e.kind = AppendEscaped(elementText_, name, true) ? Element::kElement : Element::kNotWritten;
+      elementText_.append("\">");
+    } else {
+      e.kind = Element::kElement;
+      elementText_.push_back('<');
+      AppendUpper(elementText_, name);
+      elementText_.push_back('>');
+    }
+    e.closeAt = static_cast<uint32_t>(elementText_.size());
+    if (IsUserdef(name)) {
+      elementText_.append("</USERDEF>\r\n");
+    } else {
+      elementText_.append("</");
+      AppendUpper(elementText_, name);
+      elementText_.append(">\r\n");
+    }
+    e.end = static_cast<uint32_t>(elementText_.size());
+    elements_.push_back(e);
+  }
+  elementNames_.Remember(fields);
+}
+
+bool AdxFile::IsUserdef(std::string_view name) const {
+  bool userdef = !IsElementName(name);
+  for (std::size_t k = 0; !userdef && k < userdefNames_.size(); ++k)
+    userdef = FieldList::SameName(name, userdefNames_[k]);
+  return userdef;
+}
+
 void AdxFile::WriteRecord(const FieldList& fields) {
   out_.append("<RECORD>\r\n");
-  WriteFields(fields, false);
+  // The elements of the names of the record before, made again when its
+  // names differ; APP fields go the long way.
+  if (!elementNames_.Same(fields)) MakeElements(fields);
+  const std::size_t count = fields.Size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Element& e = elements_[i];
+    if (e.kind == Element::kOther) {
+      WriteField(fields.At(i), false);
+      continue;
+    }
+    const std::size_t before = out_.size();
+    if (e.kind == Element::kNotWritten ||
+        (out_.append(elementText_, e.openAt, e.closeAt - e.openAt), !AppendEscaped(out_, fields.ValueAt(i), false))) {
+      out_.resize(before);
+      fieldReport.NotWritten(fields.Name(i));
+      continue;
+    }
+    out_.append(elementText_, e.closeAt, e.end - e.closeAt);
+  }
   out_.append("</RECORD>\r\n");
   Flush();
   ++qsoCount;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "formats/adif/adif_field_writer.h"
+#include "logfile/field_report.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
@@ -68,6 +69,11 @@ class AdxFile : public AdifFieldWriter {
   void WriteRecord(const FieldList& fields) override;
   void EndLog() override;
   void WriteFields(const FieldList& fields, bool inHeader);
+  void WriteField(const FieldList::Field& f, bool inHeader);
+  // A field the header defines, or one whose name no element can take,
+  // written as a USERDEF element.
+  bool IsUserdef(std::string_view name) const;
+  void MakeElements(const FieldList& fields);
   void Flush();
 
   std::unique_ptr<Parse> parse_;
@@ -81,6 +87,15 @@ class AdxFile : public AdifFieldWriter {
   // The names the header's USERDEF fields define, written in records as
   // USERDEF elements.
   std::vector<std::string> userdefNames_;
+  // Each field's opening and closing text for the names of the record
+  // written last, in elementText_.
+  struct Element {
+    enum Kind : uint8_t { kElement, kNotWritten, kOther } kind;
+    uint32_t openAt, closeAt, end;
+  };
+  NameOrder elementNames_;
+  std::string elementText_;
+  std::vector<Element> elements_;
 };
 
 }  // namespace tarvune

@@ -3,11 +3,28 @@
 // as not written rather than turned into other characters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace tarvune {
+
+// The bytes a writer of text must look at in a value: every control
+// character, every byte above 127 and the characters of `more` (those it
+// escapes). A value holding none of them is copied as it stands.
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet BytesToLookAt(std::string_view more) {
+  ByteSet set{};
+  for (std::size_t c = 0; c < 256; ++c) set[c] = c < 0x20 || c >= 0x80;
+  for (const char c : more) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+inline bool HasAnyOf(std::string_view text, const ByteSet& set) {
+  for (const char c : text)
+    if (set[static_cast<unsigned char>(c)]) return true;
+  return false;
+}
 
 // Whether any byte of text is above 127: nearly every value is ASCII,
 // which a word at a time shows.

@@ -339,6 +339,16 @@ std::string_view KhzText(std::string_view mhz, char (&buffer)[48]) {
   return std::string_view(buffer, n);
 }
 
+// Whether a kHz column reads back as a band's code, which stands for the
+// band alone ("1800", "14000", "136"): a frequency at a band's edge.
+bool IsBandCodeText(std::string_view khz) {
+  if (khz.empty() || khz.size() > 6 || khz.find('.') != std::string_view::npos) return false;
+  uint32_t value = 0;
+  for (char c : khz) value = value * 10 + static_cast<uint32_t>(c - '0');
+  const BandNumber band = BandForFrequency(value * 10);
+  return band != 0 && kBandInfo[band].cabrilloCode == khz;
+}
+
 // The frequency column of the record's typed values: the kHz below 30 MHz,
 // else the band's code (its edge, which reads as "no frequency"), also for
 // a frequency its reader found invalid (no number to write: a record with
@@ -669,8 +679,9 @@ void Cab3File::MakePlan(const CabTemplate& layout, const QsoRecord& q) {
     used |= bit(f);
     return at[static_cast<std::size_t>(f)];
   };
+  // The mode column holds one of five codes, none of which gives a
+  // submode back: SUBMODE is not taken, and counted as not written.
   take(CabField::kQsoDate);
-  take(CabField::kSubmode);
   take(CabField::kContestId);
   take(CabField::kBand);
   p.timeOn = take(CabField::kTimeOn);
@@ -747,13 +758,20 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   if (p.freq >= 0) {
     const std::string_view mhz = value(p.freq);
     if (mhz.size() != lastMhzSize_ || !SameShortBytes(mhz.data(), lastMhz_, mhz.size())) {
-      lastKhzSize_ = KhzText(mhz, lastKhz_).size();
+      const std::string_view khz = KhzText(mhz, lastKhz_);
+      lastKhzSize_ = khz.size();
+      lastKhzEdge_ = IsBandCodeText(khz);
       lastMhzSize_ = mhz.size() <= sizeof lastMhz_ ? mhz.size() : SIZE_MAX;
       if (lastMhzSize_ != SIZE_MAX) std::memcpy(lastMhz_, mhz.data(), mhz.size());
     }
-    // A Cabrillo log's kHz stay as written, from 30 MHz up too.
-    if ((shortWave || fromTags_) && lastKhzSize_ != 0) frequencyText = std::string_view(lastKhz_, lastKhzSize_);
-    else frequencyChanged = true;
+    // A Cabrillo log's kHz stay as written, from 30 MHz up too. A band's
+    // edge reads back as the band alone: the frequency is named changed.
+    if ((shortWave || fromTags_) && lastKhzSize_ != 0) {
+      frequencyText = std::string_view(lastKhz_, lastKhzSize_);
+      frequencyChanged = lastKhzEdge_;
+    } else {
+      frequencyChanged = true;
+    }
   }
   if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return -1;
@@ -923,7 +941,6 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   const bool report = !fromTags_;
   // These the line takes whole, or as the typed values say them.
   slots.Take(CabField::kQsoDate);
-  slots.Take(CabField::kSubmode);
   slots.Take(CabField::kContestId);
   slots.Take(CabField::kBand);
   const std::string_view time = slots.Take(CabField::kTimeOn);
@@ -945,9 +962,14 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   bool frequencyChanged = false;
   if (slots.Has(CabField::kFreq)) {
     const std::string_view khz = KhzText(slots.Take(CabField::kFreq), frequency);
-    // A Cabrillo log's kHz stay as written, from 30 MHz up too.
-    if ((shortWave || fromTags_) && !khz.empty()) frequencyText = khz;
-    else frequencyChanged = true;  // the band's code, or the typed frequency
+    // A Cabrillo log's kHz stay as written, from 30 MHz up too; a band's
+    // edge, which reads back as the band alone, is named changed.
+    if ((shortWave || fromTags_) && !khz.empty()) {
+      frequencyText = khz;
+      frequencyChanged = IsBandCodeText(khz);
+    } else {
+      frequencyChanged = true;  // the band's code, or the typed frequency
+    }
   }
   if (frequencyText.empty()) frequencyText = RecordFrequencyText(q, band, shortWave, number);
   if (frequencyText.empty()) return 0;
@@ -1079,10 +1101,17 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
     found = f != CabField::kNone;
     return found ? slots->Take(f) : std::string_view();
   };
+  // A value of several words cannot stand in one column: a name is its
+  // first word (the name a station sends), changed; any other value has
+  // no part that means what it does, and is the mark for none, not written.
   auto fitted = [&](std::string_view v, CabField f) {
     if (CabFitsColumn(v) || (layout.generic && SingleBlankWords(v) > 0)) return v;
-    if (report) fieldReport.Changed(CabFieldName(f));
-    return CabFirstWord(v);
+    if (f == CabField::kName || f == CabField::kMyName) {
+      if (report) fieldReport.Changed(CabFieldName(f));
+      return CabFirstWord(v);
+    }
+    if (report) fieldReport.NotWritten(CabFieldName(f));
+    return std::string_view();
   };
   for (int i = 0; i < layout.columnCount; ++i) {
     const CabColumn& c = layout.columns[static_cast<std::size_t>(i)];

@@ -251,6 +251,7 @@ class Cab3File : public LogFile {
   std::size_t lastMhzSize_ = SIZE_MAX;
   char lastKhz_[48];
   std::size_t lastKhzSize_ = 0;
+  bool lastKhzEdge_ = false;  // the kHz text is a band's code (IsBandCodeText)
   TextLine line_;           // a header line
   // A QSO line, with its line end; blank from qsoLineReach_ on.
   alignas(64) char qsoLine_[2048];

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formats/cabrillo/cab_template.h"
+#include "logfile/bands.h"
 #include "logfile/calendar.h"
 
 namespace tarvune {
@@ -123,6 +124,15 @@ std::string_view InvalidText(const QsoRecord& q, uint32_t kind, std::string_view
   return !v.empty() && CabFitsColumn(v) ? v : std::string_view();
 }
 
+// The same for a field written as it is (no check of ReportFields counts
+// it): an invalid text of more than one word, which no part of can stand
+// for, is named not written.
+std::string_view InvalidWord(FieldReport& report, const QsoRecord& q, uint32_t kind, std::string_view field) {
+  const std::string_view v = InvalidText(q, kind, field);
+  if (v.empty() && (q.invalid & kind) != 0 && !q.fields.Value(field).empty()) report.NotWritten(field);
+  return v;
+}
+
 // A number's digits ("%ld", or "%02ld" with a zeroPadWidth of 2): those of
 // a report, a zone, most serials, made from the table of two digits.
 std::string_view Digits(char (&buffer)[24], long value, int zeroPadWidth = 0) {
@@ -213,7 +223,22 @@ int CabFile::WriteHeader(LogHeader h) {
     case kSS: case kCQP: case kSPRINT: case kNAQP: break;
     default: fieldPlaces.Add("RST_SENT"); break;
   }
-  fieldPlaces.Add(ExchangeFieldNames(header.contest));
+  // The received columns: the fields the Cabrillo reader gives them back
+  // as (the contest's layout), so that a field whose value a column holds
+  // under another name (an ARRL DX power, a NAQP state, which are read
+  // back as the received word) is named as not kept.
+  const CabTemplate& layout = CabTemplateFor(header.contest, header.mode, 2);
+  exchangeWord_ = false;
+  for (std::size_t i = 0; i < layout.columnCount; ++i) {
+    const CabColumn& c = layout.columns[i];
+    fieldPlaces.Add(CabFieldName(c.rcvdField));
+    for (const CabField f : c.rcvdAlso)
+      if (f != CabField::kNone) fieldPlaces.Add(CabFieldName(f));
+    // A number's column reads another word as the received word (an IARU
+    // society where the zone stands).
+    if (CabNumericField(c.rcvdField)) fieldPlaces.Add(CabFieldName(CabField::kSrxString));
+    exchangeWord_ = exchangeWord_ || (c.rcvd == CabRcvd::kExchange && c.rcvdField == CabField::kSrxString);
+  }
   // The sent exchange's own zone, section and grid come from the header;
   // the sent serial, and the zone and grid where the line has them, from
   // each record.
@@ -288,7 +313,7 @@ std::string_view CabFile::SpotValue(const QsoRecord& q, Spot s) {
   if (q.fields.Empty()) return {};
   if (!spots_.order.Same(q.fields)) {
     static constexpr std::string_view kNames[kSpotCount] = {"RST_SENT", "RST_RCVD", "MY_CQ_ZONE", "MY_ITU_ZONE",
-                                                            "MY_GRIDSQUARE"};
+                                                            "MY_GRIDSQUARE", "SRX_STRING"};
     for (std::size_t i = 0; i < kSpotCount; ++i) {
       const std::size_t at = q.fields.Find(kNames[i]);
       spots_.at[i] = at == FieldList::npos ? -1 : static_cast<int32_t>(at);
@@ -315,8 +340,12 @@ int CabFile::WriteQso(const QsoRecord& q) {
   // (whose text is no number to write: the loss line names it).
   const bool frequencyInvalid = (q.invalid & kValueFrequency) != 0;
   char frequency[16];
+  // A frequency at a band's edge is the band's column ("14000"), which
+  // reads back as the band alone: named changed.
+  bool frequencyAtEdge = false;
   if (q.band < 10 && q.frequency != 0 && !frequencyInvalid) {
     FormatNumber(frequency, sizeof frequency, static_cast<long>(q.frequency / 10));  // "%u"
+    frequencyAtEdge = q.frequency == kBandInfo[q.band].lowest;
   } else {
     const std::string_view b = Cab2BandText(q.band);
     CopyText(frequency, b.data(), b.size());  // "%.*s"
@@ -353,22 +382,33 @@ int CabFile::WriteQso(const QsoRecord& q) {
   const std::string_view ownCall = OrNone(Text(header.call));
   const std::string_view call = Text(q.call);
   if (call.empty()) return 0;  // a line without the worked station's call is none
-  // A name or an exchange of more words than the column's one: its first
-  // word, the change named (as a Cabrillo 3.0 line of the record's fields).
-  auto oneWord = [&](std::string_view v, std::string_view field) -> std::string_view {
+  // A name of more words than the column's one: its first word (the name
+  // a station sends), the change named (as a Cabrillo 3.0 line of the
+  // record's fields).
+  auto oneName = [&](std::string_view v) -> std::string_view {
     if (CabFitsColumn(v)) return OrNone(v);
-    if (!field.empty()) fieldReport.Changed(field);
+    fieldReport.Changed("NAME");
     return OrNone(CabFirstWord(v));
   };
+  // Any other value of more words has no part that means what it does:
+  // the mark for none, the field named not written (counted here where
+  // the line has its place, by ReportFields where it has none).
+  auto oneWord = [&](std::string_view v, std::string_view field) -> std::string_view {
+    if (CabFitsColumn(v)) return OrNone(v);
+    if (!field.empty() && fieldPlaces.Has(field)) fieldReport.NotWritten(field);
+    return kCabNoValue;
+  };
+  // The received word: the record's own (SRX_STRING) where the layout's
+  // column is that word, else its exchange (which a field of its own gave,
+  // named not written by ReportFields where it has no place here).
   auto exchange = [&]() {
+    const std::string_view word = exchangeWord_ ? SpotValue(q, kSpotSrxString) : std::string_view();
+    if (!word.empty()) return oneWord(word, "SRX_STRING");
     const std::string_view e = Text(q.exchange);
     if (CabFitsColumn(e)) return OrNone(e);
-    // Named by the field that gave it: changed where the line has its
-    // place (a field without one the loss line names as not written); an
-    // older log's exchange, which no field gave, as the received word.
-    std::string_view field = "SRX_STRING";
+    std::string_view field;
     for (const FieldList::Field f : q.fields)
-      if (f.value == e) field = fieldPlaces.Has(f.name) ? f.name : std::string_view();
+      if (f.value == e) field = f.name;
     return oneWord(e, field);
   };
   char sentNumber[24], rcvdNumber[24], sentReport[24], rcvdReport[24];
@@ -409,9 +449,9 @@ int CabFile::WriteQso(const QsoRecord& q) {
       std::string_view precedence = "?";
       char letter = static_cast<char>(q.precedence);
       if (q.precedence > ' ' && q.precedence < 0x7F) precedence = std::string_view(&letter, 1);
-      else precedence = OrNone(InvalidText(q, kValuePrecedence, "PRECEDENCE"), "?");
+      else precedence = OrNone(InvalidWord(fieldReport, q, kValuePrecedence, "PRECEDENCE"), "?");
       std::string_view rcvdSection = Text(q.section);
-      if (rcvdSection.empty()) rcvdSection = InvalidText(q, kValueSection, "ARRL_SECT");
+      if (rcvdSection.empty()) rcvdSection = InvalidWord(fieldReport, q, kValueSection, "ARRL_SECT");
       char serial[24];
       const char own = static_cast<char>(ownPrecedence);
       columns.Put(ownCall, 10).Right(sentSerial(true), 4).Put(std::string_view(&own, 1), 1).Right(ownCheck, 2);
@@ -455,10 +495,9 @@ int CabFile::WriteQso(const QsoRecord& q) {
       if (q.ituZone != 0 && (q.invalid & kValueItuZone) == 0) {
         rcvd = Digits(rcvdNumber, q.ituZone, 2);  // "%02d"
       } else if (!q.fields.Empty()) {
-        std::string_view field = "ITUZ";
-        rcvd = q.fields.Value(field);
-        if (rcvd.empty()) rcvd = q.fields.Value(field = "SRX_STRING");
-        rcvd = oneWord(rcvd, field);
+        // (An invalid ITUZ that is no word ReportFields names by its check.)
+        rcvd = q.fields.Value("ITUZ");
+        rcvd = !rcvd.empty() ? oneWord(rcvd, {}) : oneWord(q.fields.Value("SRX_STRING"), "SRX_STRING");
       } else {
         rcvd = exchange();
       }
@@ -469,7 +508,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
     case kSPRINT: {
       char serial[24];
       columns.Put(ownCall, 10).Put(sentSerial(true), 4).Put("????", 10).Put("????", 3).Put(call, 10);
-      columns.Put(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4).Put(oneWord(Text(q.name), "NAME"), 10);
+      columns.Put(NumberText(serial, q.serialRcvd, q, kValueSerial, "SRX"), 4).Put(oneName(Text(q.name)), 10);
       columns.Put(exchange(), 3, false, 2);
       break;
     }
@@ -487,7 +526,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
       break;
     case kNAQP:
       columns.Put(ownCall, 10).Put("", 4).Put("????", 10).Put("????", 3).Put(call, 10).Put("", 4);
-      columns.Put(oneWord(Text(q.name), "NAME"), 10).Put(exchange(), 3, false, 2);
+      columns.Put(oneName(Text(q.name)), 10).Put(exchange(), 3, false, 2);
       break;
     default:
       return 0;
@@ -495,7 +534,7 @@ int CabFile::WriteQso(const QsoRecord& q) {
   const std::string_view text = columns.Line();
   Write(text.data(), static_cast<int>(text.size()));
   ++qsoCount;
-  if (frequencyInvalid) fieldReport.Changed("FREQ");
+  if (frequencyInvalid || (frequencyAtEdge && !q.fields.Empty())) fieldReport.Changed("FREQ");
   ReportFields(q);
   return 1;
 }

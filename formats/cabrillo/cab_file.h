@@ -49,11 +49,14 @@ class CabFile : public LogFile {
 
   // Where the fields the line takes from a record stand in its list, found
   // once for an order of names (a log's records repeat one order).
-  enum Spot : uint8_t { kSpotRstSent, kSpotRstRcvd, kSpotMyCqZone, kSpotMyItuZone, kSpotMyGrid, kSpotCount };
+  enum Spot : uint8_t { kSpotRstSent, kSpotRstRcvd, kSpotMyCqZone, kSpotMyItuZone, kSpotMyGrid, kSpotSrxString, kSpotCount };
   struct Spots {
     NameOrder order;
-    int32_t at[kSpotCount] = {-1, -1, -1, -1, -1};
+    int32_t at[kSpotCount] = {-1, -1, -1, -1, -1, -1};
   } spots_;
+  // The contest's layout has a column of the received word (SRX_STRING),
+  // which the record's own word fills before its exchange.
+  bool exchangeWord_ = false;
   // The field's text of the record at its spot; "" when it has none.
   std::string_view SpotValue(const QsoRecord& q, Spot s);
 

@@ -227,6 +227,10 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   if (bandCode < 0 || q.ModeOnlyNamed()) return 0;
   if (q.timeOn > UINT32_MAX - kTimeOffset) return 0;
   if (q.call[kCallWidth] != '\0' && std::memchr(q.call, 0, kCallWidth + 1) == nullptr) return 0;
+  // Neither precedence bit is Q: a Sweepstakes precedence the log gave
+  // invalid has no byte that reads back as none, so its QSO is refused
+  // rather than given precedence Q.
+  if ((q.invalid & kValuePrecedence) != 0 && header.contest == kSS) return 0;
   // The record is built straight in the write buffer when it has room:
   // building it on the stack and copying it over makes the processor wait
   // for the small stores before it can load them as a block.
@@ -299,8 +303,9 @@ int Ct8File::WriteQso(const QsoRecord& q) {
   switch (header.contest) {
     case kSS: {
       PutU16(rec + 28, static_cast<uint16_t>(serial(kWordSerialMax)));
+      // A letter the byte has no bits for (U, M, S) is written as none.
       const int bits = ct::BitsFromPrecedence(q.precedence);
-      if (invalid(kValuePrecedence, kLostPrecedence, nullptr) || bits < 0) lost |= kLostPrecedence;
+      if (bits < 0) lost |= kLostPrecedence;
       else rec[26] = static_cast<uint8_t>(bits);
       invalid(kValueCheck, kLostCheck, "CHECK");
       rec[46] = q.check;  // kNoCheck, a byte no check is, for none

@@ -26,6 +26,9 @@ class Ct8File : public LogFile {
   int WriteHeader(LogHeader h) override;
   bool TakesContest(ContestId id) const override { return id >= 1 && id <= 15; }
   int ReadQso(QsoRecord& q) override;
+  // 0 (nothing written) for a band or mode the log has no code for, a call
+  // wider than its field, a time before the stored seconds begin, and a
+  // Sweepstakes precedence the log gave invalid (no byte reads back as none).
   int WriteQso(const QsoRecord& q) override;
   // "record N at byte M": the records follow the header at a fixed size.
   void PlaceLastRecord(ReadProblem& problem, std::string reason) const override;

@@ -7,6 +7,7 @@
 
 #include "formats/adif/adif_record_values.h"
 #include "logfile/read_problem.h"
+#include "logfile/temporary_file.h"
 #include "logfile/text.h"
 
 namespace tarvune {
@@ -15,36 +16,20 @@ namespace {
 
 constexpr int kReadChunk = 1 << 16;
 
-// A spool file that is gone once closed: made in TMPDIR when it names a
-// folder (as Unix programs do), else where the C library puts temporary
-// files.
-std::FILE* OpenSpoolFile() {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder != nullptr && folder[0] != '\0') {
-    std::string path = std::string(folder) + "/tarvune-spool-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) {
-      ::unlink(path.c_str());
-      if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
-      ::close(fd);
-    }
-  }
-  return std::tmpfile();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- spool
 
 void ByteSpool::Append(const void* data, std::size_t n) {
   if (failed_) return;
+  size_ += n;
   if (file_ == nullptr) {
     if (memory_.size() + n <= kInMemory) {
       memory_.append(static_cast<const char*>(data), n);
       return;
     }
     // What was kept so far moves to the file, which takes every byte from now on.
-    file_ = OpenSpoolFile();
+    file_ = OpenUnnamedFile("tarvune-spool");
     if (file_ == nullptr || std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
       failed_ = true;
       return;
@@ -55,18 +40,19 @@ void ByteSpool::Append(const void* data, std::size_t n) {
 }
 
 bool ByteSpool::Rewind() {
+  if (failed_) return false;
   readAt_ = 0;
   if (file_ != nullptr && (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)) failed_ = true;
   return !failed_;
 }
 
-bool ByteSpool::Take(void* to, std::size_t n) {
-  if (failed_) return false;
-  if (file_ != nullptr) return n == 0 || std::fread(to, 1, n, file_) == n;
-  if (memory_.size() - readAt_ < n) return false;
+std::size_t ByteSpool::Take(void* to, std::size_t n) {
+  if (failed_) return 0;
+  if (file_ != nullptr) return std::fread(to, 1, n, file_);
+  if (memory_.size() - readAt_ < n) n = memory_.size() - readAt_;
   if (n != 0) std::memcpy(to, memory_.data() + readAt_, n);
   readAt_ += n;
-  return true;
+  return n;
 }
 
 void ByteSpool::Clear() {
@@ -74,6 +60,7 @@ void ByteSpool::Clear() {
   file_ = nullptr;
   std::string().swap(memory_);
   readAt_ = 0;
+  size_ = 0;
   failed_ = false;
 }
 
@@ -125,6 +112,10 @@ bool CsvFile::ReadRow() {
           ++line_;
         }
         row_.push_back(static_cast<char>(c));
+        // The bytes after it up to a quote or a line feed, at once.
+        const std::size_t from = bufferAt_;
+        while (bufferAt_ < bufferEnd_ && buffer_[bufferAt_] != '"' && buffer_[bufferAt_] != '\n') ++bufferAt_;
+        row_.append(buffer_.get() + from, bufferAt_ - from);
       }
       if (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
         problem.AtLine(line_, "text after a quoted value");
@@ -147,6 +138,10 @@ bool CsvFile::ReadRow() {
           }
         }
         row_.push_back(static_cast<char>(c));
+        // The plain bytes after it, at once.
+        const std::size_t from = bufferAt_;
+        while (bufferAt_ < bufferEnd_ && IsPlainByte(buffer_[bufferAt_])) ++bufferAt_;
+        row_.append(buffer_.get() + from, bufferAt_ - from);
         c = NextByte();
       }
     }
@@ -232,7 +227,7 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
     }
     q.fields.AddInText(namesAt + columnNames_[i].at, columnNames_[i].size, rowAt + cell.at, cell.size);
   }
-  SetRecordValues(q, header.contest);
+  SetRecordValues(q, header.contest, &nameMemo_);
   return true;
 }
 
@@ -273,6 +268,9 @@ void CsvFile::MapColumns(const FieldList& fields) {
       }
       columns_.push_back(Column{std::string(name), occurrence});
       order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), id);
+      place_.resize(order_.size());
+      for (std::size_t k = 0; k < order_.size(); ++k) place_[order_[k]] = static_cast<uint32_t>(k);
+      if (spool_.Size() != 0) newColumns_.push_back(NewColumn{spool_.Size(), static_cast<uint32_t>(at)});
     }
     fieldColumns_[i] = id;
   }
@@ -281,25 +279,23 @@ void CsvFile::MapColumns(const FieldList& fields) {
 
 void CsvFile::WriteRecord(const FieldList& fields) {
   MapColumns(fields);
-  // The spool holds each record as its count of fields, then each field's
-  // column, size and text.
-  out_.clear();
+  // The row for the columns known now: each place's field, then the cells.
   const std::size_t n = fields.Size();
-  uint32_t kept = 0;
-  out_.append(sizeof kept, '\0');
+  cellField_.assign(order_.size(), -1);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view value = fields.ValueAt(i);
-    if (tsv_ && value.empty()) {
+    if (tsv_ && fields.ValueAt(i).empty()) {
       // A field without text has no cell of its own in TSV.
       fieldReport.NotWritten(fields.Name(i));
       continue;
     }
-    const uint32_t head[2] = {fieldColumns_[i], static_cast<uint32_t>(value.size())};
-    out_.append(reinterpret_cast<const char*>(head), sizeof head);
-    out_.append(value);
-    ++kept;
+    cellField_[place_[fieldColumns_[i]]] = static_cast<int32_t>(i);
   }
-  std::memcpy(out_.data(), &kept, sizeof kept);
+  out_.clear();
+  for (std::size_t k = 0; k < cellField_.size(); ++k) {
+    if (k != 0) out_.push_back(separator_);
+    if (cellField_[k] >= 0) AppendCell(out_, fields.ValueAt(static_cast<std::size_t>(cellField_[k])));
+  }
+  out_.append("\r\n");
   spool_.Append(out_.data(), out_.size());
   ++qsoCount;
 }
@@ -332,6 +328,69 @@ void CsvFile::AppendCell(std::string& out, std::string_view value) const {
   out.push_back('"');
 }
 
+bool CsvFile::WriteEarlyRows(uint64_t end) {
+  // A row spooled before newColumns_[first] has the columns known then,
+  // and gains an empty cell at the place of each column that came after
+  // it. empties[j]: the empty cells before the row's cell j (the last, after
+  // its last cell). A row's cells end at a separator and the row at CR LF
+  // outside quotes: a CSV cell that holds either is quoted, a TSV cell
+  // holds neither.
+  std::size_t first = 0;
+  bool taken = false;
+  std::vector<uint32_t> empties;
+  auto takeRowsAfter = [&](uint64_t at) {
+    const std::size_t before = first;
+    while (first < newColumns_.size() && newColumns_[first].spooled <= at) ++first;
+    if (taken && first == before) return;
+    taken = true;
+    const std::size_t cells = order_.size() - (newColumns_.size() - first);
+    std::vector<uint32_t> placeOf(cells);
+    for (std::size_t j = 0; j < cells; ++j) placeOf[j] = static_cast<uint32_t>(j);
+    for (std::size_t e = first; e < newColumns_.size(); ++e)
+      for (uint32_t& p : placeOf)
+        if (p >= newColumns_[e].at) ++p;
+    empties.assign(cells + 1, 0);
+    for (std::size_t j = 0; j < cells; ++j) empties[j] = placeOf[j] - (j == 0 ? 0 : placeOf[j - 1] + 1);
+    empties[cells] = static_cast<uint32_t>(order_.size()) - (cells == 0 ? 0 : placeOf[cells - 1] + 1);
+  };
+  auto emptyCells = [&](uint32_t count) { out_.append(count, separator_); };
+  takeRowsAfter(0);
+  uint64_t at = 0;
+  std::size_t cell = 0;
+  bool quoted = false, rowStart = true;
+  char chunk[1 << 14];
+  out_.clear();
+  while (at < end) {
+    const std::size_t want = end - at < sizeof chunk ? static_cast<std::size_t>(end - at) : sizeof chunk;
+    const std::size_t got = spool_.Take(chunk, want);
+    if (got == 0) return false;
+    for (std::size_t i = 0; i < got; ++i, ++at) {
+      const char c = chunk[i];
+      if (rowStart) {
+        takeRowsAfter(at);
+        cell = 0;
+        emptyCells(empties[0]);
+        rowStart = false;
+      }
+      if (c == '"' && !tsv_) {
+        quoted = !quoted;
+      } else if (!quoted && c == separator_) {
+        out_.push_back(c);
+        emptyCells(empties[++cell]);
+        continue;
+      } else if (!quoted && c == '\r') {
+        emptyCells(empties[empties.size() - 1]);
+      } else if (!quoted && c == '\n') {
+        rowStart = true;
+      }
+      out_.push_back(c);
+    }
+    Write(out_.data(), static_cast<int>(out_.size()));
+    out_.clear();
+  }
+  return true;
+}
+
 void CsvFile::EndLog() {
   // The heading.
   out_.clear();
@@ -341,36 +400,18 @@ void CsvFile::EndLog() {
   }
   out_.append("\r\n");
   Write(out_.data(), static_cast<int>(out_.size()));
-  // Each record's row: its values by the column's place.
-  std::vector<uint32_t> place(columns_.size());
-  for (std::size_t k = 0; k < order_.size(); ++k) place[order_[k]] = static_cast<uint32_t>(k);
-  struct Slot {
-    std::size_t at, size;
-    bool given;
-  };
-  std::vector<Slot> slots(order_.size());
-  std::string text;
-  if (!spool_.Rewind()) return;
-  for (uint32_t record = 0; record < qsoCount; ++record) {
-    uint32_t count = 0;
-    if (!spool_.Take(&count, sizeof count)) return;
-    for (Slot& s : slots) s.given = false;
-    text.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t head[2];
-      if (!spool_.Take(head, sizeof head) || head[0] >= place.size()) return;
-      const std::size_t at = text.size();
-      text.resize(at + head[1]);
-      if (!spool_.Take(text.data() + at, head[1])) return;
-      slots[place[head[0]]] = Slot{at, head[1], true};
-    }
-    out_.clear();
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-      if (k != 0) out_.push_back(separator_);
-      if (slots[k].given) AppendCell(out_, std::string_view(text).substr(slots[k].at, slots[k].size));
-    }
-    out_.append("\r\n");
-    Write(out_.data(), static_cast<int>(out_.size()));
+  // A spool that could not be kept or read back fails the run.
+  if (!spool_.Rewind()) return MarkWriteFailed();
+  // The rows before the last new column, given its cells; the rows after
+  // it as they are.
+  const uint64_t early = newColumns_.empty() ? 0 : newColumns_.back().spooled;
+  if (!WriteEarlyRows(early)) return MarkWriteFailed();
+  char chunk[1 << 16];
+  for (uint64_t left = spool_.Size() - early; left != 0;) {
+    const std::size_t got = spool_.Take(chunk, left < sizeof chunk ? static_cast<std::size_t>(left) : sizeof chunk);
+    if (got == 0) return MarkWriteFailed();
+    Write(chunk, static_cast<int>(got));
+    left -= got;
   }
   spool_.Clear();
 }

@@ -18,11 +18,13 @@
 // their ranges and enumerations, APP_ fields, Cabrillo tags) nor data type
 // indicators: the header's fields are named in the loss line.
 //
-// The writer cannot know every column before the last record: records go
-// to a spool (memory up to kInMemory bytes, then a temporary file that is
-// gone once closed), and the heading and the rows are written at Close,
-// so memory stays bounded for any length of log. Reading streams, a row at
-// a time.
+// The writer cannot know every column before the last record: each row is
+// made as it comes, for the columns known then, and goes to a spool
+// (memory up to kInMemory bytes, then a temporary file that is gone once
+// closed); at Close the heading is written, then the rows, copied as they
+// are from the last new column on, and the rows before it given an empty
+// cell for each column that came after them. Memory stays bounded for any
+// length of log. Reading streams, a row at a time.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "formats/adif/adif_field_writer.h"
+#include "formats/adif/adif_record_values.h"
 #include "logfile/field_report.h"
 #include "logfile/log_file.h"
 
@@ -50,14 +53,18 @@ class ByteSpool {
   // Starts reading the bytes back from the first; false when they were not
   // all kept (the file could not be made or written).
   bool Rewind();
-  // The next n bytes into to; false when fewer are left.
-  bool Take(void* to, std::size_t n);
+  // The next bytes, up to n, into to: how many (0 at the end or when they
+  // cannot be read).
+  std::size_t Take(void* to, std::size_t n);
+  // The bytes appended since the spool was made or cleared.
+  uint64_t Size() const { return size_; }
   bool Failed() const { return failed_; }
   void Clear();
 
  private:
   std::string memory_;
   std::size_t readAt_ = 0;
+  uint64_t size_ = 0;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
 };
@@ -84,6 +91,8 @@ class CsvFile : public AdifFieldWriter {
   // on an error (problem set).
   bool ReadRecord(QsoRecord& q);
   int NextByte();
+  // A byte of an unquoted cell that ends nothing and stands for itself.
+  bool IsPlainByte(char c) const { return c != separator_ && c != '\n' && c != '\r' && !(tsv_ && c == '\\'); }
   void BeginLog() override;
   void WriteRecord(const FieldList& fields) override;
   void EndLog() override;
@@ -91,6 +100,9 @@ class CsvFile : public AdifFieldWriter {
   // from the record's before).
   void MapColumns(const FieldList& fields);
   void AppendCell(std::string& out, std::string_view value) const;
+  // Writes the spooled rows from where the spool stands up to the byte
+  // `end`, each given the empty cells of the columns that came after it.
+  bool WriteEarlyRows(uint64_t end);
 
   const char separator_;
   const bool tsv_;
@@ -108,6 +120,7 @@ class CsvFile : public AdifFieldWriter {
   std::vector<Cell> cells_;
   std::string names_;              // the heading's names one after another
   std::vector<Cell> columnNames_;  // each column's name in names_
+  AdifNameMemo nameMemo_;
   std::unique_ptr<QsoRecord> pending_;
   bool pendingRead_ = false;
   ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
@@ -120,7 +133,16 @@ class CsvFile : public AdifFieldWriter {
   };
   std::vector<Column> columns_;
   std::vector<uint32_t> order_;  // the columns, by their number, in the order written
+  std::vector<uint32_t> place_;  // each column's place in order_
+  // A column that came after rows were spooled: the spool's size then (the
+  // rows before it lack the column) and the column's place in the order.
+  struct NewColumn {
+    uint64_t spooled;
+    uint32_t at;
+  };
+  std::vector<NewColumn> newColumns_;
   std::vector<uint32_t> fieldColumns_;
+  std::vector<int32_t> cellField_;  // the field of each place in a row, -1 for none
   NameOrder lastNames_;
   ByteSpool spool_;
   std::string out_;

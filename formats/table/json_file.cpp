@@ -31,6 +31,7 @@ struct JsonFile::Parse {
   int skipFrom = 0;  // a value passed over began at this depth (0: none)
   bool inHeader = false, inRecords = false, inRecord = false, headerDone = false;
   std::string topKey, key;
+  AdifNameMemo names;
   std::string error;  // a reason of our own that stopped the parse
   // The records: queue[head..tail) complete, queue[tail] being filled.
   std::vector<std::unique_ptr<QsoRecord>> queue;
@@ -132,7 +133,7 @@ struct JsonFile::Parse {
     }
     if (depth == kRecord && p.inRecord) {
       p.inRecord = false;
-      SetRecordValues(*p.queue[p.tail], p.file->header.contest);
+      SetRecordValues(*p.queue[p.tail], p.file->header.contest, &p.names);
       ++p.tail;
     } else if (depth == kSection && p.inHeader) {
       p.inHeader = false;
@@ -291,7 +292,18 @@ namespace {
 
 // Appends text as a JSON string; false, appending nothing, when it is not
 // UTF-8.
+constexpr ByteSet kJsonLookAt = BytesToLookAt("\"\\");
+
 bool AppendString(std::string& out, std::string_view text) {
+  if (!HasAnyOf(text, kJsonLookAt)) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* to = out.data() + at;
+    to[0] = '"';
+    if (!text.empty()) std::memcpy(to + 1, text.data(), text.size());
+    to[text.size() + 1] = '"';
+    return true;
+  }
   if (HasHighByte(text) && !IsUtf8(text)) return false;
   out.push_back('"');
   std::size_t from = 0;
@@ -352,14 +364,29 @@ void JsonFile::BeginLog() {
 }
 
 void JsonFile::WriteRecord(const FieldList& fields) {
+  const std::size_t count = fields.Size();
+  if (!keyNames_.Same(fields)) {
+    // Each field's key as a JSON string and ": ", made once for the names
+    // of the records that follow; a size of 0 for a name JSON cannot hold.
+    keys_.clear();
+    keyEnds_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t before = keys_.size();
+      if (AppendString(keys_, fields.Name(i))) keys_.append(": ");
+      else keys_.resize(before);
+      keyEnds_.push_back(static_cast<uint32_t>(keys_.size()));
+    }
+    keyNames_.Remember(fields);
+  }
   out_.assign(firstRecord_ ? "\n{" : ",\n{");
   firstRecord_ = false;
   bool first = true;
-  const std::size_t count = fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t before = out_.size();
+    const uint32_t keyAt = i == 0 ? 0 : keyEnds_[i - 1];
     if (!first) out_.append(", ");
-    if (!AppendString(out_, fields.Name(i)) || (out_.append(": "), !AppendString(out_, fields.ValueAt(i)))) {
+    if (keyEnds_[i] == keyAt ||
+        (out_.append(keys_, keyAt, keyEnds_[i] - keyAt), !AppendString(out_, fields.ValueAt(i)))) {
       out_.resize(before);
       fieldReport.NotWritten(fields.Name(i));
       continue;

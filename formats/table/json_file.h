@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "formats/adif/adif_field_writer.h"
+#include "logfile/field_report.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
@@ -62,6 +63,11 @@ class JsonFile : public AdifFieldWriter {
 
   std::string out_;
   bool firstRecord_ = true;
+  // The keys of the records' fields, made for the names of the record
+  // written last: keys_ up to keyEnds_[i] holds field i's.
+  NameOrder keyNames_;
+  std::string keys_;
+  std::vector<uint32_t> keyEnds_;
 };
 
 }  // namespace tarvune

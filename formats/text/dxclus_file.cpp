@@ -25,7 +25,7 @@ int TwoDigits(const char* p, bool blankFirst = false) {
 }
 
 // A column's text without the blanks that pad it on either side.
-std::string_view TrimBlanks(std::string_view text) {
+std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -68,7 +68,7 @@ int DxClusFile::ReadQso(QsoRecord& q) {
                   " lacks a frequency in column 1, the date's '-' in column 26 or 'Z' in column 40");
   // A column's text without the blanks that pad it.
   auto column = [&](int at, int width) {
-    return TrimBlanks(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width)));
+    return TrimSpaces(rec.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width)));
   };
 
   dx::SetBandAndMode(q, column(kFrequencyAt, kFrequencyWidth), frequencyRow_);

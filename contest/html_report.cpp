@@ -1,4 +1,4 @@
-#include "driver/html_report.h"
+#include "contest/html_report.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "driver/log_check.h"
+#include "contest/log_check.h"
 
 #include <algorithm>
 #include <array>
@@ -424,8 +424,8 @@ uint64_t DupeTable::FirstOrAdd(const Key& key, uint64_t where) {
   return 0;
 }
 
-LogChecker::LogChecker(std::shared_ptr<const LogReference> reference)
-    : ref_(std::move(reference)), record_(std::make_unique<QsoRecord>()) {
+LogChecker::LogChecker(std::shared_ptr<const LogReference> reference, LogOpener open)
+    : ref_(std::move(reference)), open_(open), record_(std::make_unique<QsoRecord>()) {
   record_->Clear();
 }
 
@@ -1758,7 +1758,7 @@ CheckCounts LogChecker::Check(const std::string& name, const std::string& option
   dupes_.Clear();
   // A log from standard input is read from the copy the run keeps of it,
   // as a file is: the same findings either way.
-  OpenedLog opened = OpenLogQuietly(name, options);
+  OpenedLog opened = open_(name, options);
   if (!opened.log) {
     Problem(Severity::kError, "open", Where{}, opened.problem);
   } else {

@@ -1,4 +1,4 @@
-#include "driver/log_summary.h"
+#include "contest/log_summary.h"
 
 #include <algorithm>
 #include <bitset>
@@ -112,8 +112,9 @@ std::string_view SummaryBandName(BandNumber band) {
   return kBandInfo[band].adifName;
 }
 
-LogSummarizer::LogSummarizer(std::shared_ptr<const LogReference> reference, std::shared_ptr<const ContestRulesSet> rules)
-    : ref_(std::move(reference)), rules_(std::move(rules)), record_(std::make_unique<QsoRecord>()) {
+LogSummarizer::LogSummarizer(std::shared_ptr<const LogReference> reference, LogOpener open,
+                             std::shared_ptr<const ContestRulesSet> rules)
+    : ref_(std::move(reference)), open_(open), rules_(std::move(rules)), record_(std::make_unique<QsoRecord>()) {
   if (rules_) scorer_ = std::make_unique<ContestScorer>(ref_->countries, ref_->areas);
   record_->Clear();
   if (ref_->countries && !ref_->dxcc.Empty())
@@ -152,7 +153,7 @@ void LogSummarizer::Summarize(const std::string& name, const std::string& option
   dupes_.Clear();
   calls_.Clear();
   times_.clear();
-  OpenedLog opened = OpenLogQuietly(name, options);
+  OpenedLog opened = open_(name, options);
   if (!opened.log) {
     s.problem = opened.problem;
     return;

@@ -33,13 +33,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/log_input.h"
+#include "contest/cab_lines.h"
+#include "contest/log_reference.h"
 #include "logfile/value_reading.h"
 #include "refdata/contest_rules.h"
 
@@ -101,7 +101,8 @@ class DupeTable {
 // from log to log.
 class LogChecker {
  public:
-  explicit LogChecker(std::shared_ptr<const LogReference> reference);
+  // open: how the run opens a log of any format (LogOpener).
+  LogChecker(std::shared_ptr<const LogReference> reference, LogOpener open);
   ~LogChecker();
 
   // Checks the log `name` (the option words as a conversion takes them: a
@@ -230,6 +231,7 @@ class LogChecker {
   void AppendWhere(std::string& s, Where where) const;
 
   std::shared_ptr<const LogReference> ref_;
+  LogOpener open_;
   std::unique_ptr<QsoRecord> record_;
   DupeTable dupes_;
   CabLines lines_;

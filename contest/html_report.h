@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/log_summary.h"
+#include "contest/log_summary.h"
 
 namespace tarvune {
 

@@ -16,8 +16,8 @@
 
 #include "contest/contest_rules_set.h"
 #include "contest/contest_score.h"
-#include "driver/log_check.h"
-#include "driver/log_input.h"
+#include "contest/log_check.h"
+#include "contest/log_reference.h"
 #include "logfile/bands.h"
 
 namespace tarvune {
@@ -85,13 +85,15 @@ class LogSummarizer {
  public:
   // rules: the contests' rules files, for the score of a log whose contest
   // has one (nullptr: no score).
-  explicit LogSummarizer(std::shared_ptr<const LogReference> reference,
-                         std::shared_ptr<const ContestRulesSet> rules = nullptr);
+  // open: how the run opens a log of any format (LogOpener).
+  LogSummarizer(std::shared_ptr<const LogReference> reference, LogOpener open,
+                std::shared_ptr<const ContestRulesSet> rules = nullptr);
   ~LogSummarizer();
   void Summarize(const std::string& name, const std::string& options, LogSummary& summary);
 
  private:
   std::shared_ptr<const LogReference> ref_;
+  LogOpener open_;
   std::shared_ptr<const ContestRulesSet> rules_;
   std::unique_ptr<ContestScorer> scorer_;
   std::unique_ptr<QsoRecord> record_;
