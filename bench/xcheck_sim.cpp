@@ -8,7 +8,7 @@
 //
 //   tarvune_xcheck_sim make --dir=DIR [--logs=N] [--qsos=M] [--seed=S]
 //   tarvune_xcheck_sim score --truth=DIR/truth.csv --qsos=OUT/qsos.csv
-//   tarvune_xcheck_sim bench [--logs=10000] [--qsos=500] [--jobs=8] [--reps=3] [--work=DIR] [--keep]
+//   tarvune_xcheck_sim bench [--logs=10000] [--qsos=500] [--jobs=1,8] [--reps=3] [--work=DIR] [--keep]
 //
 // score prints the precision and recall of each status, the busts of
 // stations with and without a log apart, the share of busts found whose
@@ -51,7 +51,7 @@ struct Options {
   int logs = 1000;
   int perLog = 300;
   unsigned seed = 1;
-  int jobs = 8;
+  std::vector<int> jobs{8};
   int reps = 3;
   bool keep = false;
 };
@@ -338,6 +338,7 @@ std::vector<std::string> SplitCsv(const std::string& line) {
 struct Found {
   std::string status, correct;
   bool credited = false;
+  bool scored = false;  // the scorer gave it points (a call in no country of the country file gets none, checked or not)
 };
 
 int Score(const Options& o) {
@@ -351,12 +352,12 @@ int Score(const Options& o) {
     throw std::runtime_error("qsos.csv has no column " + name);
   };
   const std::size_t cLog = column("log"), cLine = column("line"), cStatus = column("status"), cCorrect = column("correct_call"),
-                    cCredited = column("credited");
+                    cCredited = column("credited"), cPoints = column("points");
   std::unordered_map<std::string, Found> found;
   while (std::getline(q, line)) {
     const std::vector<std::string> f = SplitCsv(line);
     if (f.size() < head.size()) continue;
-    found[fs::path(f[cLog]).filename().string() + ":" + f[cLine]] = Found{f[cStatus], f[cCorrect], f[cCredited] == "1"};
+    found[fs::path(f[cLog]).filename().string() + ":" + f[cLine]] = Found{f[cStatus], f[cCorrect], f[cCredited] == "1", f[cPoints] != "0"};
   }
   std::ifstream t(o.truth);
   std::getline(t, line);
@@ -386,8 +387,11 @@ int Score(const Options& o) {
       }
     }
     if (truth == "ok" || truth == "other-bust" || truth == "no-log" || truth == "unique") {
+      // Lost by the check: a status that takes the QSO, or no credit for a
+      // QSO the scorer counted.
+      const bool kept = got.status == "ok" || got.status == "other-bust" || got.status == "no-log" || got.status == "unique";
       ++good;
-      goodLost += !got.credited;
+      goodLost += !kept || (!got.credited && got.scored);
     }
   }
   std::printf("| status | lines (truth) | found | right | precision | recall |\n|---|---:|---:|---:|---:|---:|\n");
@@ -433,9 +437,14 @@ RunResult Spawn(const std::string& dir, const std::vector<std::string>& args) {
 }
 
 int Bench(Options o) {
-  const fs::path work = o.work.empty() ? fs::temp_directory_path() / ("tarvune_xcheck_bench_" + std::to_string(getpid())) : fs::path(o.work);
+  const fs::path work = fs::absolute(o.work.empty() ? fs::temp_directory_path() / ("tarvune_xcheck_bench_" + std::to_string(getpid())) : fs::path(o.work));
   o.dir = work.string();
-  Make(o);
+  // Made by a process of its own, so that the runs timed below start from
+  // a small parent (a child's peak memory counts its parent's before exec).
+  const RunResult made = Spawn(fs::current_path().string(), {fs::read_symlink("/proc/self/exe").string(), "make", "--dir=" + o.dir,
+                                                             "--logs=" + std::to_string(o.logs), "--qsos=" + std::to_string(o.perLog),
+                                                             "--seed=" + std::to_string(o.seed)});
+  if (made.status != 0) throw std::runtime_error("the contest could not be made");
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(work / "logs")) names.push_back("logs/" + e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -447,16 +456,19 @@ int Bench(Options o) {
     const RunResult now = Spawn(work.string(), cat);
     if (r == 0 || now.seconds < catBest.seconds) catBest = now;
   }
-  RunResult best;
-  for (int r = 0; r < o.reps; ++r) {
-    fs::remove_all(work / "out");
-    const RunResult now = Spawn(work.string(), {DTARVUNE_PATH, "--xcheck", "logs", "--out=out", "-j", std::to_string(o.jobs)});
-    if (r == 0 || now.seconds < best.seconds) best = now;
-  }
   std::printf("\n%d logs of about %d QSOs\n| run | wall s | x cat | peak RSS MB |\n|---|---:|---:|---:|\n", o.logs, o.perLog);
   std::printf("| cat | %.3f | 1.00 | %.1f |\n", catBest.seconds, catBest.maxRssKb / 1024.0);
-  std::printf("| --xcheck -j %d | %.3f | %.2f | %.1f |\n", o.jobs, best.seconds, best.seconds / catBest.seconds, best.maxRssKb / 1024.0);
-  std::printf("exit status %d\n\n", best.status);
+  for (int jobs : o.jobs) {
+    RunResult best;
+    for (int r = 0; r < o.reps; ++r) {
+      fs::remove_all(work / "out");
+      const RunResult now = Spawn(work.string(), {DTARVUNE_PATH, "--xcheck", "logs", "--out=out", "-j", std::to_string(jobs)});
+      if (r == 0 || now.seconds < best.seconds) best = now;
+    }
+    std::printf("| --xcheck -j %d | %.3f | %.2f | %.1f |%s\n", jobs, best.seconds, best.seconds / catBest.seconds, best.maxRssKb / 1024.0,
+                best.status == 0 ? "" : " (exit status not 0)");
+  }
+  std::printf("\n");
   Options s = o;
   s.truth = (work / "truth.csv").string();
   s.qsos = (work / "out" / "qsos.csv").string();
@@ -488,7 +500,14 @@ int main(int argc, char** argv) {
       else o.qsos = v3;
     } else if (const char* v4 = value("--logs=")) o.logs = std::atoi(v4);
     else if (const char* v5 = value("--seed=")) o.seed = static_cast<unsigned>(std::atoi(v5));
-    else if (const char* v6 = value("--jobs=")) o.jobs = std::atoi(v6);
+    else if (const char* v6 = value("--jobs=")) {
+      o.jobs.clear();
+      for (std::stringstream list(v6); list.good();) {
+        std::string n;
+        std::getline(list, n, ',');
+        if (!n.empty()) o.jobs.push_back(std::atoi(n.c_str()));
+      }
+    }
     else if (const char* v7 = value("--reps=")) o.reps = std::atoi(v7);
     else if (const char* v8 = value("--work=")) o.work = v8;
     else if (a == "--keep") o.keep = true;
