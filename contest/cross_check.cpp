@@ -539,7 +539,10 @@ void Checker::Score(XLog& log) {
   const CheckRules empty;
   const CheckRules& rules = log.rules != nullptr ? log.rules->check : empty;
   const int minLogs = rules.noLogMinLogs > 0 ? rules.noLogMinLogs : 2;
-  auto times = [](int n) { return n > 0 ? static_cast<float>(n) : 0.0f; };
+  // A second log of one call is matched with no other: its lines lose
+  // their QSOs but take no penalty.
+  const bool penalised = !log.sameCallAsEarlier;
+  auto times = [penalised](int n) { return n > 0 && penalised ? static_cast<float>(n) : 0.0f; };
   std::unordered_set<uint64_t> mults;
   uint64_t lostQsos = 0;
   double lostPoints = 0;

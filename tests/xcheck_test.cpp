@@ -260,6 +260,20 @@ TEST(CrossCheck, SameOutputForEveryNumberOfWorkers) {
   for (const std::string& f : files) EXPECT_EQ(testutil::ReadFile(dir / ("one/" + f)), testutil::ReadFile(dir / ("eight/" + f))) << f;
 }
 
+// A second log of one call (sent twice) is matched with no other: its
+// lines lose their QSOs without penalty, the first log's findings stay.
+TEST(CrossCheck, SecondLogOfOneCall) {
+  TempDir dir;
+  WriteSmallContest(dir);
+  fs::copy_file(dir / "logs/K1AA.log", dir / "logs/Z-K1AA.log");
+  ASSERT_EQ(CrossCheck(dir, {"logs", "--out=out"}).status, 0);
+  const std::map<std::string, std::string> rows = Rows(testutil::ReadFile(dir / "out/qsos.csv"));
+  EXPECT_EQ(rows.at("logs/K1AA.log:12"), "bust JA1AA logs/JA1AA.log 10 3");
+  for (int line : {10, 11, 12, 13, 14, 15, 19}) EXPECT_EQ(rows.at("logs/Z-K1AA.log:" + std::to_string(line)), "nil    0") << line;
+  EXPECT_NE(testutil::ReadFile(dir / "out/K1AA-6.txt").find("another log of K1AA came first: this one is matched with no other\n"),
+            std::string::npos);
+}
+
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
   TempDir dir;
   WriteSmallContest(dir);
