@@ -1,10 +1,12 @@
-// Many logs at once: the output of --check and --summary over 200 logs is
-// the same with -j 8 as with -j 1, and the printer gives each worker's
-// text in the order of the logs. Built as its own program as well, so that
+// Many logs at once: the output of --check and --summary over 200 logs,
+// and of --xcheck over a whole contest round, is the same with -j 8 as
+// with -j 1, and the printer gives each worker's text in the order of the
+// logs. Built as its own program as well, so that
 // the ThreadSanitizer build runs these alone.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,29 @@ TEST(Parallel, OutputTheSameForEveryJobCount) {
   EXPECT_NE(a.output.find("\ntotal: 221 logs, "), std::string::npos);
   EXPECT_NE(a.output.find("; 87 logs with errors\n"), std::string::npos) << a.output.substr(a.output.size() - 300);
   EXPECT_NE(a.output.find("log3.adi: record 2: warning dupe: "), std::string::npos);
+}
+
+// The cross-check reads its logs on the workers and matches them on the
+// workers: a real round of 83 logs gives the same files either way.
+TEST(Parallel, CrossCheckTheSameForEveryJobCount) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  fs::create_directory(dir / "logs");
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TEST_DATA_DIR) / "public-logs/ok1wc-2020-01-13"))
+    if (e.path().extension() == ".log") fs::copy_file(e.path(), dir / ("logs/" + e.path().filename().string()));
+  const auto one = checkfixture::RunChecked(dir, {"--xcheck", "logs", "--out=one", "-j", "1"});
+  const auto eight = checkfixture::RunChecked(dir, {"--xcheck", "logs", "--out=eight", "-j", "8"});
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_EQ(eight.status, 0);
+  EXPECT_EQ(one.output, eight.output);
+  std::size_t files = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir / "one")) {
+    ++files;
+    EXPECT_EQ(testutil::ReadFile(e.path()), testutil::ReadFile(dir / "eight" / e.path().filename()))
+        << e.path().filename();
+  }
+  EXPECT_EQ(files, 83u + 3u);
 }
 
 TEST(Parallel, PrintsInOrder) {
