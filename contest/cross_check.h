@@ -88,6 +88,9 @@ struct XLine {
 struct XLog {
   std::string name;     // the file name as given
   std::string problem;  // why it was not read ("" when it was)
+  // A file of a folder whose content is no log (a README beside the logs):
+  // named on the console, no report, no row, the exit status as it is.
+  bool passedOver = false;
   uint32_t call = 0;    // the own call (XStrings)
   std::string callText;
   std::string category;

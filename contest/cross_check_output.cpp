@@ -301,6 +301,7 @@ void XAppendQsosCsv(const XContest& contest, std::size_t index, std::string& out
 std::string XResultsCsv(const XContest& contest) {
   std::string out = "log,call,category,claimed_score,checked_score,raw_qsos,final_qsos,nil,bust,bad_exchange,unique,error_rate\n";
   for (const XLog& x : contest.logs) {
+    if (x.passedOver) continue;
     AppendCsv(out, x.name);
     out.push_back(',');
     AppendCsv(out, x.callText);
@@ -359,6 +360,10 @@ std::string XConsoleLine(const XContest& contest, std::size_t index) {
   const XLog& x = contest.logs[index];
   TextLine t;
   t.Append(x.name).Append(": ");
+  if (x.passedOver) {
+    t.Append("passed over, not a log: ").Append(x.problem).Append('\n');
+    return t.str();
+  }
   if (!x.problem.empty()) {
     t.Append(x.problem).Append('\n');
     return t.str();
@@ -382,8 +387,12 @@ std::string XConsoleLine(const XContest& contest, std::size_t index) {
 }
 
 std::string XTotalsLine(const XContest& contest) {
-  uint64_t logs = 0, unread = 0, lines = 0, counts[kXStatusCount] = {};
+  uint64_t logs = 0, unread = 0, passedOver = 0, lines = 0, counts[kXStatusCount] = {};
   for (const XLog& x : contest.logs) {
+    if (x.passedOver) {
+      ++passedOver;
+      continue;
+    }
     ++logs;
     if (!x.problem.empty()) ++unread;
     lines += x.lines.size();
@@ -392,6 +401,7 @@ std::string XTotalsLine(const XContest& contest) {
   TextLine t;
   t.Append("total: ").AppendNumber(static_cast<long>(logs)).Append(logs == 1 ? " log, " : " logs, ");
   if (unread != 0) t.AppendNumber(static_cast<long>(unread)).Append(" not read, ");
+  if (passedOver != 0) t.AppendNumber(static_cast<long>(passedOver)).Append(passedOver == 1 ? " other file passed over, " : " other files passed over, ");
   t.AppendNumber(static_cast<long>(lines)).Append(" lines:");
   for (std::size_t k = 0; k < kXStatusCount; ++k)
     t.Append(k == 0 ? " " : ", ").AppendNumber(static_cast<long>(counts[k])).Append(' ').Append(XStatusWord(static_cast<XStatus>(k)));

@@ -274,6 +274,31 @@ TEST(CrossCheck, SecondLogOfOneCall) {
             std::string::npos);
 }
 
+// A folder's file whose content is no log (a README beside the logs) is
+// named on the console and passed over: no report, no row, exit status 0.
+// Named by itself it is a log that could not be read (exit status 2).
+TEST(CrossCheck, FolderFileThatIsNoLogPassedOver) {
+  TempDir dir;
+  WriteSmallContest(dir);
+  testutil::WriteFile(dir / "logs/README.md", "# The logs of the contest\n\nAs received.\n");
+  const auto r = CrossCheck(dir, {"logs", "--out=out"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("logs/README.md: passed over, not a log: its first bytes fit no log format this program reads\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("total: 5 logs, 1 other file passed over, 21 lines:"), std::string::npos) << r.output;
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir / "out")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DL1AA.txt", "G3AA.txt", "JA1AA.txt", "K1AA.txt", "OK1AA.txt", "qsos.csv", "results.csv",
+                                             "results.html"}));
+  EXPECT_EQ(testutil::ReadFile(dir / "out/results.csv").find("README"), std::string::npos);
+  const auto named = CrossCheck(dir, {"logs/K1AA.log", "logs/DL1AA.log", "logs/README.md", "--out=named"});
+  EXPECT_EQ(named.status, 2) << named.output;
+  EXPECT_NE(named.output.find("logs/README.md: its first bytes fit no log format this program reads\n"), std::string::npos) << named.output;
+  EXPECT_NE(named.output.find("total: 3 logs, 1 not read,"), std::string::npos) << named.output;
+}
+
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
   TempDir dir;
   WriteSmallContest(dir);
