@@ -534,6 +534,19 @@ void Checker::Judge() {
   });
 }
 
+// The points a dupe would have had: those of the QSO it repeats (the first
+// counting line with its call on its band and mode, else on its band).
+float DupePoints(const XLog& log, const XLine& dupe) {
+  for (uint8_t mode : {dupe.mode, uint8_t{0}}) {
+    const XRange r = LinesNaming(log, dupe.call, mode != 0 ? dupe.band : 0, mode);
+    for (const uint32_t* p = r.begin; p != r.end; ++p) {
+      const XLine& l = log.lines[*p];
+      if (l.count == QsoCount::kCounts && l.band == dupe.band) return l.points;
+    }
+  }
+  return dupe.points;
+}
+
 // Credit, penalties and the checked score of one log.
 void Checker::Score(XLog& log) {
   const CheckRules empty;
@@ -555,6 +568,7 @@ void Checker::Score(XLog& log) {
       case XStatus::kNil: l.penalty = times(rules.notInLog) * l.points; break;
       case XStatus::kBust: l.penalty = times(rules.bustedCall) * l.points; break;
       case XStatus::kBadExchange: l.penalty = times(rules.bustedExchange) * l.points; break;
+      case XStatus::kDupe: l.penalty = rules.dupe > 0 ? times(rules.dupe) * DupePoints(log, l) : 0.0f; break;
       default: break;
     }
     l.credited = credit && l.count == QsoCount::kCounts;

@@ -32,8 +32,8 @@ struct Qso {
   bool x = false;
 };
 
-std::string WpxLog(const std::string& call, const std::vector<Qso>& qsos) {
-  std::string text = "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: " + call +
+std::string WpxLog(const std::string& call, const std::vector<Qso>& qsos, const std::string& contest = "CQ-WPX-CW") {
+  std::string text = "START-OF-LOG: 3.0\nCONTEST: " + contest + "\nCALLSIGN: " + call +
                      "\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-BAND: ALL\nCATEGORY-MODE: CW\nCATEGORY-POWER: HIGH\n"
                      "CATEGORY-TRANSMITTER: ONE\nCREATED-BY: hand\n";
   for (const Qso& q : qsos) {
@@ -297,6 +297,32 @@ TEST(CrossCheck, FolderFileThatIsNoLogPassedOver) {
   EXPECT_EQ(named.status, 2) << named.output;
   EXPECT_NE(named.output.find("logs/README.md: its first bytes fit no log format this program reads\n"), std::string::npos) << named.output;
   EXPECT_NE(named.output.find("total: 3 logs, 1 not read,"), std::string::npos) << named.output;
+}
+
+// A contest whose rules penalise dupes (ARI DX: each dupe costs one more
+// QSO) takes the points of the QSO the dupe repeats; CQ WPX (dupe = 0)
+// takes none.
+TEST(CrossCheck, DupePenaltyAsTheRulesSay) {
+  for (const std::string contest : {"ARI-DX", "CQ-WPX-CW"}) {
+    TempDir dir;
+    checkfixture::WriteReference(dir, {});
+    fs::create_directory(dir / "logs");
+    testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1},   // line 10
+                                                                 {"1005", 14012, "G3AA", 2, 1},   // 11
+                                                                 {"1010", 14010, "K1AA", 3, 2}},  // 12: dupe of line 10
+                                                       contest));
+    testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1}}, contest));
+    testutil::WriteFile(dir / "logs/G3AA.log", WpxLog("G3AA", {{"1005", 14012, "DL1AA", 1, 2}}, contest));
+    const auto r = CrossCheck(dir, {"logs", "--out=out"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::map<std::string, std::string> rows = Rows(testutil::ReadFile(dir / "out/qsos.csv"));
+    EXPECT_EQ(rows.at("logs/DL1AA.log:12"), contest == "ARI-DX" ? "dupe    3" : "dupe    0") << contest;
+    const std::string report = testutil::ReadFile(dir / "out/DL1AA.txt");
+    if (contest == "ARI-DX")
+      EXPECT_NE(report.find("  line 12, 1010 20m CW K1AA; penalty 3 points\n"), std::string::npos) << report;
+    else
+      EXPECT_NE(report.find("  line 12, 1010 20m CW K1AA\n"), std::string::npos) << report;
+  }
 }
 
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
