@@ -13,7 +13,7 @@ namespace tarvune {
 namespace {
 
 constexpr std::array<std::string_view, kXStatusCount> kStatusWords{
-    "ok", "dupe", "nil", "bust", "bad-exchange", "unique", "no-log", "other-bust", "out-of-period", "x-qso"};
+    "ok", "dupe", "nil", "bust", "bad-exchange", "unique", "no-log", "other-bust", "out-of-period", "x-qso", "unreadable"};
 
 uint64_t TextHash(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
@@ -410,6 +410,7 @@ void Checker::Classify(uint32_t a, std::vector<Claim>& claims) {
   std::vector<Candidate> candidates;
   for (uint32_t k = 0; k < log.lines.size(); ++k) {
     XLine& l = log.lines[k];
+    if (l.status == XStatus::kUnreadable) continue;
     if (l.count == QsoCount::kXQso) {
       l.status = XStatus::kXQso;
       continue;

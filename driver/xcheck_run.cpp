@@ -171,8 +171,14 @@ void ReadLog(const std::string& name, bool inFolder, const std::string& options,
     ++record;
     if (!got) {
       if (!log.bad() && (lined || opened.type == kTypeAdif)) {
+        // A line its reader refused: no QSO to match, but a row of its own.
         log.problem.Clear();
-        continue;  // a line its reader refused: no QSO to match
+        XLine l;
+        l.status = XStatus::kUnreadable;
+        const uint64_t lineNumber = log.LineOfLastRecord();
+        l.line = static_cast<uint32_t>(lineNumber != 0 ? lineNumber : record);
+        x.lines.push_back(l);
+        continue;
       }
       x.problem = log.problem.IsSet() ? log.problem.Reason() : "a record could not be read";
       break;

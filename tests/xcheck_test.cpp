@@ -325,6 +325,30 @@ TEST(CrossCheck, DupePenaltyAsTheRulesSay) {
   }
 }
 
+// A QSO line its reader refuses still gets its row in qsos.csv (status
+// unreadable, lost without penalty) and its line in the report.
+TEST(CrossCheck, RefusedLineHasItsRow) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  fs::create_directory(dir / "logs");
+  std::string dl = WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1}, {"1010", 14012, "K1AA", 2, 2}});
+  dl.insert(dl.find("QSO: 14012"), "QSO: garbage\n");  // line 11
+  testutil::WriteFile(dir / "logs/DL1AA.log", dl);
+  testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1}}));
+  const auto r = CrossCheck(dir, {"logs", "--out=out"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string csv = testutil::ReadFile(dir / "out/qsos.csv");
+  EXPECT_NE(csv.find("\nlogs/DL1AA.log,11,,,,,unreadable,,,,0,0,0\n"), std::string::npos) << csv;
+  const std::map<std::string, std::string> rows = Rows(csv);
+  EXPECT_EQ(rows.at("logs/DL1AA.log:10"), "ok  logs/K1AA.log 10 0");
+  EXPECT_EQ(rows.at("logs/DL1AA.log:12"), "dupe    0");
+  const std::string report = testutil::ReadFile(dir / "out/DL1AA.txt");
+  EXPECT_NE(report.find("raw lines      3\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("x-qso 0, unreadable 1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nLines the reader could not read (no QSO; --check names why) (1):\n  line 11\n"), std::string::npos) << report;
+  EXPECT_NE(r.output.find("0 x-qso, 1 unreadable\n"), std::string::npos) << r.output;
+}
+
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
   TempDir dir;
   WriteSmallContest(dir);
