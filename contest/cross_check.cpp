@@ -558,6 +558,7 @@ void Checker::Score(XLog& log) {
   const bool penalised = !log.sameCallAsEarlier;
   auto times = [penalised](int n) { return n > 0 && penalised ? static_cast<float>(n) : 0.0f; };
   std::unordered_set<uint64_t> mults;
+  std::unordered_map<uint32_t, int> capped;  // the count of each scope with a maximum
   uint64_t lostQsos = 0;
   double lostPoints = 0;
   for (XLine& l : log.lines) {
@@ -581,8 +582,19 @@ void Checker::Score(XLog& log) {
       lostPoints += l.points;
       continue;
     }
-    for (uint32_t m = l.multBegin; m < l.multBegin + l.multCount; ++m)
-      if (mults.insert(log.mults[m].key).second) log.checkedMults += log.mults[m].weight;
+    // The multipliers of the lines kept, each scope's maximum applied again
+    // as the scorer applies it (the first values in the log's order count).
+    for (uint32_t m = l.multBegin; m < l.multBegin + l.multCount; ++m) {
+      const QsoMultKey& k = log.mults[m];
+      if (mults.contains(k.key)) continue;
+      if (k.cap != 0 && log.rules != nullptr && (k.cap >> 16) <= log.rules->mults.size()) {
+        int& count = capped[k.cap];
+        if (count >= log.rules->mults[(k.cap >> 16) - 1].maximum) continue;
+        ++count;
+      }
+      mults.insert(k.key);
+      log.checkedMults += k.weight;
+    }
   }
   const ContestScore& s = log.claimed;
   log.checkedQsos = s.qsos >= lostQsos ? s.qsos - lostQsos : 0;

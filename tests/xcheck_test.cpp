@@ -349,6 +349,39 @@ TEST(CrossCheck, RefusedLineHasItsRow) {
   EXPECT_NE(r.output.find("0 x-qso, 1 unreadable\n"), std::string::npos) << r.output;
 }
 
+// A multiplier with a maximum (a rules file of the user's: CQ WPX's
+// prefixes, at most 2) counts at most that many in the checked score too,
+// and a lost QSO's prefix leaves room for the next.
+TEST(CrossCheck, MultiplierMaximumAppliedToTheCheckedScore) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  fs::create_directories(dir / "rules");
+  const std::string file =
+      "title = \"A contest with a capped multiplier\"\nbands = [\"20m\"]\nmodes = [\"CW\"]\n"
+      "[[name]]\ncabrillo = \"XX-CAPPED\"\nperiod = \"announced\"\n"
+      "[[exchange]]\nfields = [\"rst\", \"serial\"]\n[dupe]\nper = \"band\"\n[[points]]\nvalue = 3\n"
+      "[[mult]]\nkind = \"wpx-prefix\"\nscope = \"once\"\nmax = 2\n[score]\nformula = \"points x mults\"\n"
+      "[check]\nnil = 0\n";
+  testutil::WriteFile(dir / "rules/xx-capped.toml", file);
+  fs::create_directory(dir / "logs");
+  testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1},
+                                                             {"1005", 14012, "G3AA", 2, 1},
+                                                             {"1010", 14014, "JA1AA", 3, 1}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/G3AA.log", WpxLog("G3AA", {{"1005", 14012, "K1AA", 1, 2}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/JA1AA.log", WpxLog("JA1AA", {{"1010", 14014, "K1AA", 1, 3}}, "XX-CAPPED"));
+  const auto all = CrossCheck(dir, {"logs", "--out=all", "--rules=rules"});
+  ASSERT_EQ(all.status, 0) << all.output;
+  const std::string report = testutil::ReadFile(dir / "all/K1AA.txt");
+  EXPECT_NE(report.find("claimed        3        9      2     18\nchecked        3        9      2     18\n"), std::string::npos) << report;
+  // DL1AA's log lacks the QSO: K1AA's other two prefixes still give 2.
+  testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1200", 7010, "G3AA", 2, 9}}, "XX-CAPPED"));
+  const auto nil = CrossCheck(dir, {"logs", "--out=nil", "--rules=rules"});
+  ASSERT_EQ(nil.status, 0) << nil.output;
+  EXPECT_NE(testutil::ReadFile(dir / "nil/K1AA.txt").find("checked        2        6      2"), std::string::npos)
+      << testutil::ReadFile(dir / "nil/K1AA.txt");
+}
+
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
   TempDir dir;
   WriteSmallContest(dir);
