@@ -1194,7 +1194,8 @@ void ContestScorer::Impl::Add(const QsoRecord& q, uint64_t line, uint64_t record
       case MultScope::kOnce: break;
       case MultScope::kSession: sm = static_cast<uint8_t>(session + 4); break;
     }
-    last.mults.push_back(QsoMultKey{MultKeyHash(c, sb, sm, value), static_cast<uint32_t>(Weight(mr, band))});
+    last.mults.push_back(QsoMultKey{MultKeyHash(c, sb, sm, value), static_cast<uint32_t>(Weight(mr, band)),
+                                    mr.maximum > 0 ? static_cast<uint32_t>(columns[c] + 1) << 16 | uint32_t{sb} << 8 | sm : 0});
     if (mr.maximum > 0) {
       Capped* cap = nullptr;
       for (Capped& k : capped)

@@ -90,6 +90,9 @@ enum class QsoCount : uint8_t { kCounts, kXQso, kDupe, kOutOfPeriod, kNothing };
 struct QsoMultKey {
   uint64_t key = 0;
   uint32_t weight = 1;
+  // For a multiplier with a maximum: its scope, whose count the maximum
+  // bounds, as (rule index + 1) << 16 | band << 8 | mode; 0 for none.
+  uint32_t cap = 0;
 };
 struct QsoCredit {
   QsoCount count = QsoCount::kNothing;

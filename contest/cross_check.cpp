@@ -13,7 +13,7 @@ namespace tarvune {
 namespace {
 
 constexpr std::array<std::string_view, kXStatusCount> kStatusWords{
-    "ok", "dupe", "nil", "bust", "bad-exchange", "unique", "no-log", "other-bust", "out-of-period", "x-qso"};
+    "ok", "dupe", "nil", "bust", "bad-exchange", "unique", "no-log", "other-bust", "out-of-period", "x-qso", "unreadable"};
 
 uint64_t TextHash(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
@@ -410,6 +410,7 @@ void Checker::Classify(uint32_t a, std::vector<Claim>& claims) {
   std::vector<Candidate> candidates;
   for (uint32_t k = 0; k < log.lines.size(); ++k) {
     XLine& l = log.lines[k];
+    if (l.status == XStatus::kUnreadable) continue;
     if (l.count == QsoCount::kXQso) {
       l.status = XStatus::kXQso;
       continue;
@@ -534,6 +535,19 @@ void Checker::Judge() {
   });
 }
 
+// The points a dupe would have had: those of the QSO it repeats (the first
+// counting line with its call on its band and mode, else on its band).
+float DupePoints(const XLog& log, const XLine& dupe) {
+  for (uint8_t mode : {dupe.mode, uint8_t{0}}) {
+    const XRange r = LinesNaming(log, dupe.call, mode != 0 ? dupe.band : 0, mode);
+    for (const uint32_t* p = r.begin; p != r.end; ++p) {
+      const XLine& l = log.lines[*p];
+      if (l.count == QsoCount::kCounts && l.band == dupe.band) return l.points;
+    }
+  }
+  return dupe.points;
+}
+
 // Credit, penalties and the checked score of one log.
 void Checker::Score(XLog& log) {
   const CheckRules empty;
@@ -544,6 +558,7 @@ void Checker::Score(XLog& log) {
   const bool penalised = !log.sameCallAsEarlier;
   auto times = [penalised](int n) { return n > 0 && penalised ? static_cast<float>(n) : 0.0f; };
   std::unordered_set<uint64_t> mults;
+  std::unordered_map<uint32_t, int> capped;  // the count of each scope with a maximum
   uint64_t lostQsos = 0;
   double lostPoints = 0;
   for (XLine& l : log.lines) {
@@ -555,6 +570,7 @@ void Checker::Score(XLog& log) {
       case XStatus::kNil: l.penalty = times(rules.notInLog) * l.points; break;
       case XStatus::kBust: l.penalty = times(rules.bustedCall) * l.points; break;
       case XStatus::kBadExchange: l.penalty = times(rules.bustedExchange) * l.points; break;
+      case XStatus::kDupe: l.penalty = rules.dupe > 0 ? times(rules.dupe) * DupePoints(log, l) : 0.0f; break;
       default: break;
     }
     l.credited = credit && l.count == QsoCount::kCounts;
@@ -566,8 +582,19 @@ void Checker::Score(XLog& log) {
       lostPoints += l.points;
       continue;
     }
-    for (uint32_t m = l.multBegin; m < l.multBegin + l.multCount; ++m)
-      if (mults.insert(log.mults[m].key).second) log.checkedMults += log.mults[m].weight;
+    // The multipliers of the lines kept, each scope's maximum applied again
+    // as the scorer applies it (the first values in the log's order count).
+    for (uint32_t m = l.multBegin; m < l.multBegin + l.multCount; ++m) {
+      const QsoMultKey& k = log.mults[m];
+      if (mults.contains(k.key)) continue;
+      if (k.cap != 0 && log.rules != nullptr && (k.cap >> 16) <= log.rules->mults.size()) {
+        int& count = capped[k.cap];
+        if (count >= log.rules->mults[(k.cap >> 16) - 1].maximum) continue;
+        ++count;
+      }
+      mults.insert(k.key);
+      log.checkedMults += k.weight;
+    }
   }
   const ContestScore& s = log.claimed;
   log.checkedQsos = s.qsos >= lostQsos ? s.qsos - lostQsos : 0;

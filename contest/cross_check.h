@@ -29,10 +29,12 @@
 
 namespace tarvune {
 
-enum class XStatus : uint8_t { kOk, kDupe, kNil, kBust, kBadExchange, kUnique, kNoLog, kOtherBust, kOutOfPeriod, kXQso };
-inline constexpr std::size_t kXStatusCount = 10;
+// kUnreadable: a QSO line its reader refused (no call, band or time to
+// match); lost, no penalty, and listed only where there is one.
+enum class XStatus : uint8_t { kOk, kDupe, kNil, kBust, kBadExchange, kUnique, kNoLog, kOtherBust, kOutOfPeriod, kXQso, kUnreadable };
+inline constexpr std::size_t kXStatusCount = 11;
 // "ok", "dupe", "nil", "bust", "bad-exchange", "unique", "no-log",
-// "other-bust", "out-of-period", "x-qso".
+// "other-bust", "out-of-period", "x-qso", "unreadable".
 std::string_view XStatusWord(XStatus status);
 
 // Calls and exchange texts as numbers: the same text is always the same
@@ -73,7 +75,8 @@ struct XLine {
   uint8_t band = 0;    // BandNumber
   uint8_t mode = 0;    // 1 CW, 2 phone, 3 digital, 0 none
   QsoCount count = QsoCount::kNothing;  // what the scorer made of it
-  // What the check finds.
+  // What the check finds (kUnreadable as read: a line its reader refused,
+  // kept only for its row).
   XStatus status = XStatus::kOk;
   bool matched = false;   // a line of the other log is this QSO
   bool credited = false;
@@ -88,6 +91,9 @@ struct XLine {
 struct XLog {
   std::string name;     // the file name as given
   std::string problem;  // why it was not read ("" when it was)
+  // A file of a folder whose content is no log (a README beside the logs):
+  // named on the console, no report, no row, the exit status as it is.
+  bool passedOver = false;
   uint32_t call = 0;    // the own call (XStrings)
   std::string callText;
   std::string category;

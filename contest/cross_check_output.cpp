@@ -161,7 +161,8 @@ std::string XReportText(const XContest& contest, std::size_t index) {
   t.Append(" (not-in-log, busted calls and busted exchanges of ").AppendNumber(static_cast<long>(x.lines.size())).Append(" lines)\n");
   t.Append("lines:");
   for (std::size_t k = 0; k < kXStatusCount; ++k)
-    t.Append(k == 0 ? " " : ", ").Append(XStatusWord(static_cast<XStatus>(k))).Append(' ').AppendNumber(static_cast<long>(x.counts[k]));
+    if (k != static_cast<std::size_t>(XStatus::kUnreadable) || x.counts[k] != 0)
+      t.Append(k == 0 ? " " : ", ").Append(XStatusWord(static_cast<XStatus>(k))).Append(' ').AppendNumber(static_cast<long>(x.counts[k]));
   t.Append('\n');
   if (x.sameCallAsEarlier) t.Append("another log of ").Append(x.callText).Append(" came first: this one is matched with no other\n");
   t.Append("clock: ");
@@ -177,7 +178,8 @@ std::string XReportText(const XContest& contest, std::size_t index) {
     t.Append('\n').Append(title).Append(" (").AppendNumber(static_cast<long>(Count(x, status))).Append("):\n");
     for (const XLine& l : x.lines) {
       if (l.status != status) continue;
-      AppendQso(t, l, Call(contest, l.call));
+      if (l.status == XStatus::kUnreadable) t.Append("  line ").AppendNumber(static_cast<long>(l.line));
+      else AppendQso(t, l, Call(contest, l.call));
       detail(l);
       if (l.penalty > 0) t.Append("; penalty ").Append(ScoreAmount(l.penalty)).Append(l.penalty == 1 ? " point" : " points");
       t.Append('\n');
@@ -236,6 +238,7 @@ std::string XReportText(const XContest& contest, std::size_t index) {
   section(XStatus::kDupe, "Dupes", [&](const XLine&) {});
   section(XStatus::kOutOfPeriod, "Out of the period", [&](const XLine&) {});
   section(XStatus::kXQso, "X-QSO lines", [&](const XLine&) {});
+  section(XStatus::kUnreadable, "Lines the reader could not read (no QSO; --check names why)", [&](const XLine&) {});
 
   // How others copied this station: the matched lines of the other logs
   // (the exchange each received) and the calls they busted.
@@ -283,8 +286,12 @@ void XAppendQsosCsv(const XContest& contest, std::size_t index, std::string& out
     out.append(t.str());
     AppendCsv(out, Call(contest, l.call));
     t.Clear();
-    t.Append(',').Append(BandWord(l.band)).Append(',').Append(ModeWord(l.mode)).Append(',');
-    AppendTime(t, l.time);
+    if (l.status == XStatus::kUnreadable) {
+      t.Append(",,,");
+    } else {
+      t.Append(',').Append(BandWord(l.band)).Append(',').Append(ModeWord(l.mode)).Append(',');
+      AppendTime(t, l.time);
+    }
     t.Append(',').Append(XStatusWord(l.status)).Append(',');
     if (l.correct != 0) t.Append(Call(contest, l.correct));
     t.Append(',');
@@ -301,6 +308,7 @@ void XAppendQsosCsv(const XContest& contest, std::size_t index, std::string& out
 std::string XResultsCsv(const XContest& contest) {
   std::string out = "log,call,category,claimed_score,checked_score,raw_qsos,final_qsos,nil,bust,bad_exchange,unique,error_rate\n";
   for (const XLog& x : contest.logs) {
+    if (x.passedOver) continue;
     AppendCsv(out, x.name);
     out.push_back(',');
     AppendCsv(out, x.callText);
@@ -359,6 +367,10 @@ std::string XConsoleLine(const XContest& contest, std::size_t index) {
   const XLog& x = contest.logs[index];
   TextLine t;
   t.Append(x.name).Append(": ");
+  if (x.passedOver) {
+    t.Append("passed over, not a log: ").Append(x.problem).Append('\n');
+    return t.str();
+  }
   if (!x.problem.empty()) {
     t.Append(x.problem).Append('\n');
     return t.str();
@@ -382,8 +394,12 @@ std::string XConsoleLine(const XContest& contest, std::size_t index) {
 }
 
 std::string XTotalsLine(const XContest& contest) {
-  uint64_t logs = 0, unread = 0, lines = 0, counts[kXStatusCount] = {};
+  uint64_t logs = 0, unread = 0, passedOver = 0, lines = 0, counts[kXStatusCount] = {};
   for (const XLog& x : contest.logs) {
+    if (x.passedOver) {
+      ++passedOver;
+      continue;
+    }
     ++logs;
     if (!x.problem.empty()) ++unread;
     lines += x.lines.size();
@@ -392,9 +408,11 @@ std::string XTotalsLine(const XContest& contest) {
   TextLine t;
   t.Append("total: ").AppendNumber(static_cast<long>(logs)).Append(logs == 1 ? " log, " : " logs, ");
   if (unread != 0) t.AppendNumber(static_cast<long>(unread)).Append(" not read, ");
+  if (passedOver != 0) t.AppendNumber(static_cast<long>(passedOver)).Append(passedOver == 1 ? " other file passed over, " : " other files passed over, ");
   t.AppendNumber(static_cast<long>(lines)).Append(" lines:");
   for (std::size_t k = 0; k < kXStatusCount; ++k)
-    t.Append(k == 0 ? " " : ", ").AppendNumber(static_cast<long>(counts[k])).Append(' ').Append(XStatusWord(static_cast<XStatus>(k)));
+    if (k != static_cast<std::size_t>(XStatus::kUnreadable) || counts[k] != 0)
+      t.Append(k == 0 ? " " : ", ").AppendNumber(static_cast<long>(counts[k])).Append(' ').Append(XStatusWord(static_cast<XStatus>(k)));
   t.Append('\n');
   return t.str();
 }

@@ -24,6 +24,7 @@ struct OpenedLog {
   std::unique_ptr<LogFile> log;  // nullptr when it could not be opened
   int type = 0;                  // the input type found from its content
   std::string problem;           // why not: a phrase for "NAME: ..." (no line end)
+  bool noFormat = false;         // its content fits no log format (a README beside the logs)
 };
 
 // How a run opens a log: finds its format from its content, opens it and

@@ -52,6 +52,7 @@ OpenedLog OpenLog(const std::string& name, const std::string& options, bool oneP
   std::unique_ptr<LogFile> log = NewInputFormat(opened.type);
   if (!log) {
     opened.problem = "its first bytes fit no log format this program reads";
+    opened.noFormat = true;
     return opened;
   }
   log->onePass = onePass;

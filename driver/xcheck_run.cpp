@@ -32,18 +32,22 @@ struct CrossCheckCommand {
   std::string options; // -c code words, as a conversion takes them
   std::string rules;   // --rules=DIR
   std::vector<std::string> logs;
+  std::vector<bool> inFolder;  // by log: a file of a folder named (else named itself)
   std::string problem;
 };
 
 // The files of a folder, by name; the folder's own name before each.
-void AddFolder(const std::string& folder, std::vector<std::string>& logs) {
+void AddFolder(const std::string& folder, std::vector<std::string>& logs, std::vector<bool>& inFolder) {
   std::error_code error;
   std::vector<std::string> names;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     if (it->is_regular_file(error)) names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   const std::string start = folder.ends_with('/') ? folder : folder + "/";
-  for (const std::string& n : names) logs.push_back(start + n);
+  for (const std::string& n : names) {
+    logs.push_back(start + n);
+    inFolder.push_back(true);
+  }
 }
 
 CrossCheckCommand ReadCommand(int argc, const char* const* argv) {
@@ -72,8 +76,12 @@ CrossCheckCommand ReadCommand(int argc, const char* const* argv) {
       c.options.append(word).push_back(' ');
     } else {
       std::error_code error;
-      if (std::filesystem::is_directory(std::string(word), error)) AddFolder(std::string(word), c.logs);
-      else c.logs.emplace_back(word);
+      if (std::filesystem::is_directory(std::string(word), error)) {
+        AddFolder(std::string(word), c.logs, c.inFolder);
+      } else {
+        c.logs.emplace_back(word);
+        c.inFolder.push_back(false);
+      }
     }
   }
   if (c.out.empty()) c.problem = "--xcheck needs the folder of its results: --out=DIR";
@@ -138,12 +146,16 @@ struct Reader {
 };
 
 // Reads one log into x: each QSO scored as logged and kept as an XLine.
-void ReadLog(const std::string& name, const std::string& options, const ContestRulesSet& rules, Reader& r,
+// A file of a folder whose content is no log is passed over (a sponsor's
+// folder of logs often holds a README or an index too); a file named by
+// itself is a log that could not be read.
+void ReadLog(const std::string& name, bool inFolder, const std::string& options, const ContestRulesSet& rules, Reader& r,
              XStrings& strings, XLog& x) {
   x.name = name;
   OpenedLog opened = OpenLogOnce(name, options);
   if (!opened.log) {
     x.problem = opened.problem;
+    x.passedOver = inFolder && opened.noFormat;
     return;
   }
   LogFile& log = *opened.log;
@@ -159,8 +171,14 @@ void ReadLog(const std::string& name, const std::string& options, const ContestR
     ++record;
     if (!got) {
       if (!log.bad() && (lined || opened.type == kTypeAdif)) {
+        // A line its reader refused: no QSO to match, but a row of its own.
         log.problem.Clear();
-        continue;  // a line its reader refused: no QSO to match
+        XLine l;
+        l.status = XStatus::kUnreadable;
+        const uint64_t lineNumber = log.LineOfLastRecord();
+        l.line = static_cast<uint32_t>(lineNumber != 0 ? lineNumber : record);
+        x.lines.push_back(l);
+        continue;
       }
       x.problem = log.problem.IsSet() ? log.problem.Reason() : "a record could not be read";
       break;
@@ -260,7 +278,7 @@ int RunCrossCheckCommand(int argc, const char* const* argv) {
       c.logs.size(), jobs,
       [&](std::size_t i, unsigned worker, Nothing&) {
         if (!readers[worker]) readers[worker] = std::make_unique<Reader>(*reference);
-        ReadLog(c.logs[i], c.options, reference->contests, *readers[worker], contest.strings, contest.logs[i]);
+        ReadLog(c.logs[i], c.inFolder[i], c.options, reference->contests, *readers[worker], contest.strings, contest.logs[i]);
       },
       [](std::size_t, Nothing&) {});
   readers.clear();
@@ -281,12 +299,12 @@ int RunCrossCheckCommand(int argc, const char* const* argv) {
       [&](std::size_t i, unsigned, Part& p) {
         p.csv.clear();
         XAppendQsosCsv(contest, i, p.csv);
-        p.wrote = WriteWhole(dir + XReportFileName(contest, i), XReportText(contest, i));
+        if (!contest.logs[i].passedOver) p.wrote = WriteWhole(dir + XReportFileName(contest, i), XReportText(contest, i));
       },
       [&](std::size_t i, Part& p) {
         if (qsos != nullptr && std::fwrite(p.csv.data(), 1, p.csv.size(), qsos) != p.csv.size()) failed = true;
         failed = failed || !p.wrote;
-        unread = unread || !contest.logs[i].problem.empty();
+        unread = unread || (!contest.logs[i].problem.empty() && !contest.logs[i].passedOver);
         Print(XConsoleLine(contest, i));
       });
   if (qsos != nullptr && std::fclose(qsos) != 0) failed = true;

@@ -32,8 +32,8 @@ struct Qso {
   bool x = false;
 };
 
-std::string WpxLog(const std::string& call, const std::vector<Qso>& qsos) {
-  std::string text = "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: " + call +
+std::string WpxLog(const std::string& call, const std::vector<Qso>& qsos, const std::string& contest = "CQ-WPX-CW") {
+  std::string text = "START-OF-LOG: 3.0\nCONTEST: " + contest + "\nCALLSIGN: " + call +
                      "\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-BAND: ALL\nCATEGORY-MODE: CW\nCATEGORY-POWER: HIGH\n"
                      "CATEGORY-TRANSMITTER: ONE\nCREATED-BY: hand\n";
   for (const Qso& q : qsos) {
@@ -272,6 +272,114 @@ TEST(CrossCheck, SecondLogOfOneCall) {
   for (int line : {10, 11, 12, 13, 14, 15, 19}) EXPECT_EQ(rows.at("logs/Z-K1AA.log:" + std::to_string(line)), "nil    0") << line;
   EXPECT_NE(testutil::ReadFile(dir / "out/K1AA-6.txt").find("another log of K1AA came first: this one is matched with no other\n"),
             std::string::npos);
+}
+
+// A folder's file whose content is no log (a README beside the logs) is
+// named on the console and passed over: no report, no row, exit status 0.
+// Named by itself it is a log that could not be read (exit status 2).
+TEST(CrossCheck, FolderFileThatIsNoLogPassedOver) {
+  TempDir dir;
+  WriteSmallContest(dir);
+  testutil::WriteFile(dir / "logs/README.md", "# The logs of the contest\n\nAs received.\n");
+  const auto r = CrossCheck(dir, {"logs", "--out=out"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("logs/README.md: passed over, not a log: its first bytes fit no log format this program reads\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("total: 5 logs, 1 other file passed over, 21 lines:"), std::string::npos) << r.output;
+  std::vector<std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir / "out")) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DL1AA.txt", "G3AA.txt", "JA1AA.txt", "K1AA.txt", "OK1AA.txt", "qsos.csv", "results.csv",
+                                             "results.html"}));
+  EXPECT_EQ(testutil::ReadFile(dir / "out/results.csv").find("README"), std::string::npos);
+  const auto named = CrossCheck(dir, {"logs/K1AA.log", "logs/DL1AA.log", "logs/README.md", "--out=named"});
+  EXPECT_EQ(named.status, 2) << named.output;
+  EXPECT_NE(named.output.find("logs/README.md: its first bytes fit no log format this program reads\n"), std::string::npos) << named.output;
+  EXPECT_NE(named.output.find("total: 3 logs, 1 not read,"), std::string::npos) << named.output;
+}
+
+// A contest whose rules penalise dupes (ARI DX: each dupe costs one more
+// QSO) takes the points of the QSO the dupe repeats; CQ WPX (dupe = 0)
+// takes none.
+TEST(CrossCheck, DupePenaltyAsTheRulesSay) {
+  for (const std::string contest : {"ARI-DX", "CQ-WPX-CW"}) {
+    TempDir dir;
+    checkfixture::WriteReference(dir, {});
+    fs::create_directory(dir / "logs");
+    testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1},   // line 10
+                                                                 {"1005", 14012, "G3AA", 2, 1},   // 11
+                                                                 {"1010", 14010, "K1AA", 3, 2}},  // 12: dupe of line 10
+                                                       contest));
+    testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1}}, contest));
+    testutil::WriteFile(dir / "logs/G3AA.log", WpxLog("G3AA", {{"1005", 14012, "DL1AA", 1, 2}}, contest));
+    const auto r = CrossCheck(dir, {"logs", "--out=out"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::map<std::string, std::string> rows = Rows(testutil::ReadFile(dir / "out/qsos.csv"));
+    EXPECT_EQ(rows.at("logs/DL1AA.log:12"), contest == "ARI-DX" ? "dupe    3" : "dupe    0") << contest;
+    const std::string report = testutil::ReadFile(dir / "out/DL1AA.txt");
+    if (contest == "ARI-DX")
+      EXPECT_NE(report.find("  line 12, 1010 20m CW K1AA; penalty 3 points\n"), std::string::npos) << report;
+    else
+      EXPECT_NE(report.find("  line 12, 1010 20m CW K1AA\n"), std::string::npos) << report;
+  }
+}
+
+// A QSO line its reader refuses still gets its row in qsos.csv (status
+// unreadable, lost without penalty) and its line in the report.
+TEST(CrossCheck, RefusedLineHasItsRow) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  fs::create_directory(dir / "logs");
+  std::string dl = WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1}, {"1010", 14012, "K1AA", 2, 2}});
+  dl.insert(dl.find("QSO: 14012"), "QSO: garbage\n");  // line 11
+  testutil::WriteFile(dir / "logs/DL1AA.log", dl);
+  testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1}}));
+  const auto r = CrossCheck(dir, {"logs", "--out=out"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string csv = testutil::ReadFile(dir / "out/qsos.csv");
+  EXPECT_NE(csv.find("\nlogs/DL1AA.log,11,,,,,unreadable,,,,0,0,0\n"), std::string::npos) << csv;
+  const std::map<std::string, std::string> rows = Rows(csv);
+  EXPECT_EQ(rows.at("logs/DL1AA.log:10"), "ok  logs/K1AA.log 10 0");
+  EXPECT_EQ(rows.at("logs/DL1AA.log:12"), "dupe    0");
+  const std::string report = testutil::ReadFile(dir / "out/DL1AA.txt");
+  EXPECT_NE(report.find("raw lines      3\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("x-qso 0, unreadable 1\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\nLines the reader could not read (no QSO; --check names why) (1):\n  line 11\n"), std::string::npos) << report;
+  EXPECT_NE(r.output.find("0 x-qso, 1 unreadable\n"), std::string::npos) << r.output;
+}
+
+// A multiplier with a maximum (a rules file of the user's: CQ WPX's
+// prefixes, at most 2) counts at most that many in the checked score too,
+// and a lost QSO's prefix leaves room for the next.
+TEST(CrossCheck, MultiplierMaximumAppliedToTheCheckedScore) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  fs::create_directories(dir / "rules");
+  const std::string file =
+      "title = \"A contest with a capped multiplier\"\nbands = [\"20m\"]\nmodes = [\"CW\"]\n"
+      "[[name]]\ncabrillo = \"XX-CAPPED\"\nperiod = \"announced\"\n"
+      "[[exchange]]\nfields = [\"rst\", \"serial\"]\n[dupe]\nper = \"band\"\n[[points]]\nvalue = 3\n"
+      "[[mult]]\nkind = \"wpx-prefix\"\nscope = \"once\"\nmax = 2\n[score]\nformula = \"points x mults\"\n"
+      "[check]\nnil = 0\n";
+  testutil::WriteFile(dir / "rules/xx-capped.toml", file);
+  fs::create_directory(dir / "logs");
+  testutil::WriteFile(dir / "logs/K1AA.log", WpxLog("K1AA", {{"1000", 14010, "DL1AA", 1, 1},
+                                                             {"1005", 14012, "G3AA", 2, 1},
+                                                             {"1010", 14014, "JA1AA", 3, 1}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1000", 14010, "K1AA", 1, 1}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/G3AA.log", WpxLog("G3AA", {{"1005", 14012, "K1AA", 1, 2}}, "XX-CAPPED"));
+  testutil::WriteFile(dir / "logs/JA1AA.log", WpxLog("JA1AA", {{"1010", 14014, "K1AA", 1, 3}}, "XX-CAPPED"));
+  const auto all = CrossCheck(dir, {"logs", "--out=all", "--rules=rules"});
+  ASSERT_EQ(all.status, 0) << all.output;
+  const std::string report = testutil::ReadFile(dir / "all/K1AA.txt");
+  EXPECT_NE(report.find("claimed        3        9      2     18\nchecked        3        9      2     18\n"), std::string::npos) << report;
+  // DL1AA's log lacks the QSO: K1AA's other two prefixes still give 2.
+  testutil::WriteFile(dir / "logs/DL1AA.log", WpxLog("DL1AA", {{"1200", 7010, "G3AA", 2, 9}}, "XX-CAPPED"));
+  const auto nil = CrossCheck(dir, {"logs", "--out=nil", "--rules=rules"});
+  ASSERT_EQ(nil.status, 0) << nil.output;
+  EXPECT_NE(testutil::ReadFile(dir / "nil/K1AA.txt").find("checked        2        6      2"), std::string::npos)
+      << testutil::ReadFile(dir / "nil/K1AA.txt");
 }
 
 TEST(CrossCheck, RefusesAnExistingFolderAndAMissingOut) {
