@@ -13,6 +13,11 @@ namespace tarvune {
 
 namespace {
 
+// A count and its noun, one or many ("1 line", "3 lines").
+TextLine& AppendCount(TextLine& out, std::size_t n, std::string_view one, std::string_view many) {
+  return out.AppendNumber(static_cast<long>(n)).Append(' ').Append(n == 1 ? one : many);
+}
+
 std::string_view BandWord(uint8_t band) {
   if (band == 0 || band >= kBandInfo.size() || kBandInfo[band].adifName.empty()) return "none";
   return kBandInfo[band].adifName;
@@ -158,7 +163,7 @@ std::string XReportText(const XContest& contest, std::size_t index) {
   if (x.penaltyPoints > 0) t.Append("penalties: ").Append(ScoreAmount(x.penaltyPoints)).Append(" points\n");
   t.Append("error rate: ");
   AppendRate(t, ErrorRate(x));
-  t.Append(" (not-in-log, busted calls and busted exchanges of ").AppendNumber(static_cast<long>(x.lines.size())).Append(" lines)\n");
+  AppendCount(t.Append(" (not-in-log, busted calls and busted exchanges of "), x.lines.size(), "line", "lines").Append(")\n");
   t.Append("lines:");
   for (std::size_t k = 0; k < kXStatusCount; ++k)
     if (k != static_cast<std::size_t>(XStatus::kUnreadable) || x.counts[k] != 0)
@@ -168,9 +173,9 @@ std::string XReportText(const XContest& contest, std::size_t index) {
   t.Append("clock: ");
   if (x.clockOffset != 0) {
     AppendOffset(t, x.clockOffset);
-    t.Append(" the other logs (from ").AppendNumber(static_cast<long>(x.clockSamples)).Append(" QSOs); taken out before matching\n");
+    AppendCount(t.Append(" the other logs (from "), x.clockSamples, "QSO", "QSOs").Append("); taken out before matching\n");
   } else {
-    t.Append("no offset found (from ").AppendNumber(static_cast<long>(x.clockSamples)).Append(" QSOs)\n");
+    AppendCount(t.Append("no offset found (from "), x.clockSamples, "QSO", "QSOs").Append(")\n");
   }
 
   auto section = [&](XStatus status, std::string_view title, auto&& detail) {
@@ -265,7 +270,7 @@ std::string XReportText(const XContest& contest, std::size_t index) {
       wrong.Append(" (your line ").AppendNumber(static_cast<long>(l.line)).Append(")\n");
     }
   }
-  t.Append("\nHow others copied you: ").AppendNumber(static_cast<long>(copies)).Append(" QSOs in other logs, ");
+  AppendCount(t.Append("\nHow others copied you: "), copies, "QSO", "QSOs").Append(" in other logs, ");
   t.AppendNumber(static_cast<long>(copies - wrongCall - wrongExchange)).Append(" copied right, ").AppendNumber(static_cast<long>(wrongCall));
   t.Append(wrongCall == 1 ? " busted call, " : " busted calls, ").AppendNumber(static_cast<long>(wrongExchange));
   t.Append(wrongExchange == 1 ? " busted exchange\n" : " busted exchanges\n").Append(wrong.str());
@@ -327,12 +332,19 @@ std::string XResultsCsv(const XContest& contest) {
 }
 
 std::string XResultsHtml(const XContest& contest) {
+  // The page names the contest its logs' rules file gives.
+  std::string heading = "Results";
+  for (const XLog& log : contest.logs)
+    if (log.rules != nullptr && !log.rules->title.empty()) {
+      heading = "Results: " + Escaped(log.rules->title);
+      break;
+    }
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Results</title>\n"
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + heading + "</title>\n"
       "<style>\nbody{font-family:sans-serif;margin:12px;color:#000;background:#fff}\n"
       "table{border-collapse:collapse;margin:8px 0}\nth,td{border:1px solid #999;padding:2px 8px;text-align:right}\n"
       "th{background:#eee}\ntd.call{text-align:left;font-weight:bold}\nh2{font-size:18px}\n</style>\n</head>\n<body>\n"
-      "<h1>Results</h1>\n";
+      "<h1>" + heading + "</h1>\n";
   std::map<std::string, std::vector<std::size_t>> byCategory;
   for (std::size_t i = 0; i < contest.logs.size(); ++i)
     if (contest.logs[i].problem.empty()) byCategory[contest.logs[i].category.empty() ? "(no category)" : contest.logs[i].category].push_back(i);
@@ -376,8 +388,8 @@ std::string XConsoleLine(const XContest& contest, std::size_t index) {
     return t.str();
   }
   t.Append(x.callText).Append(" claimed ").Append(ScoreAmount(x.claimed.score)).Append(", checked ").Append(ScoreAmount(x.checkedScore));
-  t.Append(" (").AppendNumber(static_cast<long>(x.lines.size())).Append(" lines, ").AppendNumber(static_cast<long>(x.checkedQsos));
-  t.Append(" final QSOs; ");
+  AppendCount(t.Append(" ("), x.lines.size(), "line", "lines").Append(", ");
+  AppendCount(t, x.checkedQsos, "final QSO", "final QSOs").Append("; ");
   bool first = true;
   for (XStatus s : {XStatus::kNil, XStatus::kBust, XStatus::kBadExchange, XStatus::kUnique, XStatus::kDupe}) {
     t.Append(first ? "" : ", ").AppendNumber(static_cast<long>(Count(x, s))).Append(' ').Append(XStatusWord(s));
@@ -409,7 +421,7 @@ std::string XTotalsLine(const XContest& contest) {
   t.Append("total: ").AppendNumber(static_cast<long>(logs)).Append(logs == 1 ? " log, " : " logs, ");
   if (unread != 0) t.AppendNumber(static_cast<long>(unread)).Append(" not read, ");
   if (passedOver != 0) t.AppendNumber(static_cast<long>(passedOver)).Append(passedOver == 1 ? " other file passed over, " : " other files passed over, ");
-  t.AppendNumber(static_cast<long>(lines)).Append(" lines:");
+  AppendCount(t, lines, "line:", "lines:");
   for (std::size_t k = 0; k < kXStatusCount; ++k)
     if (k != static_cast<std::size_t>(XStatus::kUnreadable) || counts[k] != 0)
       t.Append(k == 0 ? " " : ", ").AppendNumber(static_cast<long>(counts[k])).Append(' ').Append(XStatusWord(static_cast<XStatus>(k)));

@@ -131,7 +131,7 @@ TEST(CrossCheck, EveryStatusOfSmallContest) {
     EXPECT_TRUE(testutil::Exists(dir / ("out/" + std::string(file)))) << file;
   EXPECT_EQ(r.output,
             "logs/DL1AA.log: DL1AA claimed 15, checked 15 (3 lines, 3 final QSOs; 0 nil, 0 bust, 0 bad-exchange, 0 unique, 0 dupe)\n"
-            "logs/G3AA.log: G3AA claimed 15, checked 1 (3 lines, 1 final QSOs; 0 nil, 2 bust, 0 bad-exchange, 0 unique, 0 dupe)\n"
+            "logs/G3AA.log: G3AA claimed 15, checked 1 (3 lines, 1 final QSO; 0 nil, 2 bust, 0 bad-exchange, 0 unique, 0 dupe)\n"
             "logs/JA1AA.log: JA1AA claimed 12, checked 12 (2 lines, 2 final QSOs; 0 nil, 0 bust, 0 bad-exchange, 0 unique, 0 dupe)\n"
             "logs/K1AA.log: K1AA claimed 144, checked 36 (10 lines, 4 final QSOs; 1 nil, 1 bust, 1 bad-exchange, 1 unique, 1 dupe)\n"
             "logs/OK1AA.log: OK1AA claimed 24, checked 0 (3 lines, 2 final QSOs; 0 nil, 1 bust, 0 bad-exchange, 0 unique, 0 dupe)\n"
