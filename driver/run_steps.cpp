@@ -83,7 +83,7 @@ std::string InputFileProblem(const std::string& name, const File& probe, bool op
 
 // What the output's name or format word fails to name.
 std::string NoOutputFormatLine(const std::string& outputName, std::string_view outputFormat) {
-  constexpr const char* kKnown = "bin, dbf, dat, sdf, log, adi, adif, cab, cbr, cabrillo";
+  constexpr const char* kKnown = "bin, dbf, dat, sdf, log, adi, adif, cab, cbr, cabrillo, adx, csv, tsv, json";
   if (!outputFormat.empty())
     return "--to=" + std::string(outputFormat) + ": no output format has that name (" + kKnown + ")";
   if (IsStandardStream(outputName.c_str()))

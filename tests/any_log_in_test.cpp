@@ -312,11 +312,11 @@ TEST(Refusals, TheLineAfterEachMessageAndTheOutputLeftOrNot) {
        "nowhere/out.adi", false},
       {"sample-cqww.bin out.txt",
        "File type not implemented!\n\rout.txt: \"txt\" names no output format (bin, dbf, dat, sdf, log, adi, adif, cab, "
-       "cbr, cabrillo)\n\r",
+       "cbr, cabrillo, adx, csv, tsv, json)\n\r",
        "out.txt", false},
       {"sample-cqww.bin out.adi --to=xyz",
        "File type not implemented!\n\r--to=xyz: no output format has that name (bin, dbf, dat, sdf, log, adi, adif, cab, "
-       "cbr, cabrillo)\n\r",
+       "cbr, cabrillo, adx, csv, tsv, json)\n\r",
        "out.adi", false},
       {"sample-cqww.bin - --to=dbf",
        "Output file could not be opened\n\rstandard output: a dBase table is finished by a seek back to its header: give "

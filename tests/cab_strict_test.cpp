@@ -319,6 +319,33 @@ TEST(CabStrict, Cabrillo2WritesNoInvalidFrequency) {
   EXPECT_EQ(cab.fieldReport.ChangedCount("FREQ"), 5u);
 }
 
+// An ADIF FREQ its reader found invalid (a frequency of 0, a FREQ given
+// twice with two values) beside a valid BAND: both versions write the
+// band's column, which reads back as the band alone, and name FREQ changed;
+// never the text of either FREQ.
+TEST(CabStrict, AdifFrequencyThatIsNoneBecomesTheBandsColumn) {
+  TempDir dir;
+  auto record = [](const std::string& time, const std::string& freqs) {
+    return "<CALL:5>DL1AA<QSO_DATE:8>20241123<TIME_ON:4>" + time + "<BAND:3>20M" + freqs +
+           "<MODE:2>CW<STATION_CALLSIGN:5>K1ABC<RST_SENT:3>599<RST_RCVD:3>599<CQZ:2>14<eor>\n";
+  };
+  WriteFile(dir / "in.adi", "<eoh>\n" + record("0001", "<FREQ:6>14.025") + record("0002", "<FREQ:1>0") +
+                                record("0003", "<FREQ:6>14.025<FREQ:6>14.030"));
+  for (const char* out : {"out.cbr", "out.cab"}) {
+    SCOPED_TRACE(out);
+    const RunResult run = RunTarvune(dir, {"in.adi", out, "-cCQWW"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    // "Changed to fit ...: FREQ 2", or after what is not written "changed to fit: FREQ 2"
+    EXPECT_NE(run.output.find("hanged to fit"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("FREQ 2\n"), std::string::npos) << run.output;
+    const std::string text = ReadFile(dir / out);
+    std::vector<std::string> columns;
+    for (std::size_t at = text.find("QSO: "); at != std::string::npos; at = text.find("QSO: ", at + 1))
+      columns.push_back(text.substr(at + 5, 5));
+    EXPECT_EQ(columns, (std::vector<std::string>{"14025", "14000", "14000"})) << text;
+  }
+}
+
 // What a QSO line cannot hold is named, in both versions alike, and no
 // part of a value stands for it: a frequency at a band's edge is the band's
 // column (which reads back as the band alone), a submode has no place

@@ -155,10 +155,10 @@ TEST(ConversionRun, FailureMessagesAndExitStatus) {
        "Error opening bad.bin\n\rbad.bin: a CT 8 log whose contest code at byte 256, 15, names no contest (0 to 14)\n\r"},
       {{"log.bin", "out.txt"},
        "File type not implemented!\n\rout.txt: \"txt\" names no output format (bin, dbf, dat, sdf, log, adi, adif, "
-       "cab, cbr, cabrillo)\n\r"},
+       "cab, cbr, cabrillo, adx, csv, tsv, json)\n\r"},
       {{"log.bin", "out.qdf"},
        "File type not implemented!\n\rout.qdf: \"qdf\" is a format this program only reads (it writes bin, dbf, dat, "
-       "sdf, log, adi, adif, cab, cbr, cabrillo)\n\r"},
+       "sdf, log, adi, adif, cab, cbr, cabrillo, adx, csv, tsv, json)\n\r"},
       {{"log.bin", "existing.bin"},
        "Output file could not be opened\n\rexisting.bin: the file exists already: give another name or remove it\n\r"},
   };

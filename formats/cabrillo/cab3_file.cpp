@@ -755,7 +755,11 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   char number[24];
   std::string_view frequencyText;
   bool frequencyChanged = false;
-  if (p.freq >= 0) {
+  // A FREQ its reader found invalid ("0", one given twice) is not written:
+  // the band's code stands for it, named changed.
+  if (p.freq >= 0 && (q.invalid & kValueFrequency) != 0) {
+    frequencyChanged = true;
+  } else if (p.freq >= 0) {
     const std::string_view mhz = value(p.freq);
     if (mhz.size() != lastMhzSize_ || !SameShortBytes(mhz.data(), lastMhz_, mhz.size())) {
       const std::string_view khz = KhzText(mhz, lastKhz_);
@@ -961,7 +965,8 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   std::string_view frequencyText;
   bool frequencyChanged = false;
   if (slots.Has(CabField::kFreq)) {
-    const std::string_view khz = KhzText(slots.Take(CabField::kFreq), frequency);
+    const std::string_view given = slots.Take(CabField::kFreq);
+    const std::string_view khz = (q.invalid & kValueFrequency) == 0 ? KhzText(given, frequency) : std::string_view();
     // A Cabrillo log's kHz stay as written, from 30 MHz up too; a band's
     // edge, which reads back as the band alone, is named changed.
     if ((shortWave || fromTags_) && !khz.empty()) {
