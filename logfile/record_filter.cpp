@@ -1,5 +1,6 @@
 #include "logfile/record_filter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,6 +48,54 @@ std::vector<std::string_view> ListItems(std::string_view text) {
     }
   }
   return items;
+}
+
+// The words of text parted at blanks outside double quotes.
+std::vector<std::string_view> WordsOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  bool quoted = false;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool end = i == text.size();
+    if (!end && text[i] == '"') quoted = !quoted;
+    const bool blank = end || (!quoted && IsBlank(text[i]));
+    if (blank && start != std::string_view::npos) {
+      words.push_back(text.substr(start, i - start));
+      start = std::string_view::npos;
+    } else if (!blank && start == std::string_view::npos) {
+      start = i;
+    }
+  }
+  return words;
+}
+
+bool IsOperatorCharacter(char c) { return c == '=' || c == '!' || c == '<' || c == '>' || c == '~'; }
+
+// A value may hold blanks ("qth=New York"), but a later word of it that
+// starts a comparison of its own ("band=20m mode=CW", "band=20m or
+// mode=CW") is a condition the user meant to join: "" when there is none,
+// else the message naming the word that is wrong (the joining word given
+// instead of "and", else the comparison that lacks it).
+std::string MissingAnd(std::string_view condition, std::string_view value) {
+  const std::vector<std::string_view> words = WordsOf(value);
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    const std::string_view w = words[k];
+    std::size_t j = 0;
+    while (j < w.size() && IsNameCharacter(w[j])) ++j;
+    if (j == 0) continue;
+    const bool comparison = j < w.size() ? IsOperatorCharacter(w[j])
+                                         : k + 1 < words.size() && IsOperatorCharacter(words[k + 1][0]);
+    if (!comparison) continue;
+    if (k >= 2) {
+      const std::string_view joining = words[k - 1];
+      for (const std::string_view other : {"or", "&&", "||", "&", "|", ",", ";"}) {
+        if (EqualsNoCase(joining, other))
+          return "--where: " + Quoted(condition) + " has " + Quoted(joining) + " where \"and\" joins conditions";
+      }
+    }
+    return "--where: " + Quoted(condition) + " has no \"and\" before " + Quoted(w);
+  }
+  return {};
 }
 
 bool IsTimeField(std::string_view name) {
@@ -173,31 +222,18 @@ bool SameFieldValue(std::string_view name, std::string_view a, std::string_view 
 std::string RecordFilter::Parse(std::string_view expression) {
   // The words of the expression, parted at blanks outside double quotes;
   // a word "and" (any case) parts the conditions.
-  struct Word {
-    std::size_t from, to;
-  };
-  std::vector<Word> words;
-  bool quoted = false;
-  std::size_t start = std::string_view::npos;
-  for (std::size_t i = 0; i <= expression.size(); ++i) {
-    const bool end = i == expression.size();
-    if (!end && expression[i] == '"') quoted = !quoted;
-    const bool blank = end || (!quoted && IsBlank(expression[i]));
-    if (blank && start != std::string_view::npos) {
-      words.push_back({start, i});
-      start = std::string_view::npos;
-    } else if (!blank && start == std::string_view::npos) {
-      start = i;
-    }
-  }
-  if (quoted) return "--where: " + Quoted(expression) + " has a double quote that is not closed";
+  if (std::count(expression.begin(), expression.end(), '"') % 2 != 0)
+    return "--where: " + Quoted(expression) + " has a double quote that is not closed";
+  const std::vector<std::string_view> words = WordsOf(expression);
   if (words.empty()) return "--where: " + Quoted(expression) + " holds no condition";
-  auto isAnd = [&](const Word& w) { return EqualsNoCase(expression.substr(w.from, w.to - w.from), "and"); };
+  auto isAnd = [](std::string_view w) { return EqualsNoCase(w, "and"); };
   std::size_t first = 0;
   for (std::size_t i = 0; i <= words.size(); ++i) {
     if (i < words.size() && !isAnd(words[i])) continue;
     if (i == first) return "--where: " + Quoted(expression) + " has \"and\" without a condition on each side";
-    const std::string why = ParseCondition(expression.substr(words[first].from, words[i - 1].to - words[first].from));
+    const std::size_t from = static_cast<std::size_t>(words[first].data() - expression.data());
+    const std::size_t to = static_cast<std::size_t>(words[i - 1].data() - expression.data()) + words[i - 1].size();
+    const std::string why = ParseCondition(expression.substr(from, to - from));
     if (!why.empty()) return why;
     first = i + 1;
     if (i + 1 == words.size()) return "--where: " + Quoted(expression) + " has \"and\" without a condition on each side";
@@ -231,6 +267,7 @@ std::string RecordFilter::ParseCondition(std::string_view text) {
   if (!known) return "--where: unknown operator in " + Quoted(text);
   const std::string_view value = Trimmed(text.substr(i));
   if (value.empty()) return "--where: " + Quoted(text) + " has no value";
+  if (const std::string why = MissingAnd(text, value); !why.empty()) return why;
   if (c.op == Op::kEqual || c.op == Op::kNotEqual) {
     for (const std::string_view item : ListItems(value)) {
       if (item.empty()) return "--where: " + Quoted(text) + " has an empty value in its list";

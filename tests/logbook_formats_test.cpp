@@ -194,7 +194,9 @@ TEST(LogbookFormats, AdiThroughEachFormatGivesTheSameRecords) {
 namespace {
 
 // What Python's own reader of the format makes of a file the program wrote.
-std::vector<Fields> PythonRead(const std::string& kind, const std::string& path, std::string& error) {
+// The header's fields (ADX and JSON) go to header, as NAME:TYPE and value.
+std::vector<Fields> PythonRead(const std::string& kind, const std::string& path, std::string& error,
+                               Fields* header = nullptr) {
   const testutil::RunResult run = testutil::RunProgram("", {"/usr/bin/python3", LOGBOOK_READ_SCRIPT, kind, path});
   std::vector<Fields> records;
   auto unhex = [](const std::string& h) {
@@ -209,6 +211,9 @@ std::vector<Fields> PythonRead(const std::string& kind, const std::string& path,
     else if (line.rfind("field\t", 0) == 0 && !records.empty()) {
       const std::size_t tab = line.find('\t', 6);
       records.back().emplace_back(Upper(unhex(line.substr(6, tab - 6))), unhex(line.substr(tab + 1)));
+    } else if (line.rfind("header\t", 0) == 0 && header != nullptr) {
+      const std::size_t tab = line.find('\t', 7);
+      header->emplace_back(Upper(unhex(line.substr(7, tab - 7))), unhex(line.substr(tab + 1)));
     } else if (line.rfind("count ", 0) == 0) {
       counted = true;
     }
@@ -235,10 +240,21 @@ TEST(LogbookFormats, PythonsReadersReadWhatIsWritten) {
     const std::string name = std::string("x.") + format;
     ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", name}).status, 0);
     std::string error;
-    const std::vector<Fields> read = PythonRead(format, dir / name, error);
+    Fields header;
+    const std::vector<Fields> read = PythonRead(format, dir / name, error, &header);
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_EQ(read.size(), a.records.size());
     const bool table = std::string_view(format) == "csv" || std::string_view(format) == "tsv";
+    if (!table) {
+      // The header's USERDEF definitions (ADX: FIELDID, TYPE, ENUM or
+      // RANGE) and APP fields with their types, as the ADIF log holds them.
+      std::erase_if(header, [](const auto& f) {
+        for (const char* own : {"ADIF_VER:", "CREATED_TIMESTAMP:", "PROGRAMID:", "PROGRAMVERSION:"})
+          if (f.first == own) return true;
+        return false;
+      });
+      EXPECT_EQ(header, HeaderFields(a.header)) << Show(header);
+    }
     for (std::size_t i = 0; i < read.size(); ++i) {
       SCOPED_TRACE("record " + std::to_string(i + 1));
       if (table) {

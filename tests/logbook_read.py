@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # Reads a log of ADIF fields the program wrote (ADX, JSON, CSV or TSV) with
 # Python's own readers (xml.etree, json, csv) and prints its records for the
-# tests: a line "record" before each record's fields, "field<TAB>name<TAB>
-# value" for each field (name and value in hexadecimal UTF-8), then "count N".
+# tests: for ADX and JSON a line "header<TAB>name:type<TAB>value" for each
+# field of the header, a line "record" before each record's fields,
+# "field<TAB>name<TAB>value" for each field (names, types and values in
+# hexadecimal UTF-8), then "count N".
 import csv
 import json
 import sys
@@ -24,6 +26,34 @@ def adx_records(path):
                 name = f.tag
             fields.append((name, f.text or ""))
         yield fields
+
+
+def adx_header(path):
+    # ADIF's XML header: USERDEF FIELDID, TYPE and ENUM or RANGE; APP
+    # PROGRAMID, FIELDNAME and TYPE; the other elements by their tags.
+    fields = []
+    for f in ElementTree.parse(path).getroot().find("HEADER"):
+        if f.tag == "USERDEF":
+            value = f.text or ""
+            values = f.get("ENUM") if f.get("ENUM") is not None else f.get("RANGE")
+            if values is not None:
+                value += "," + values
+            fields.append(("USERDEF" + f.get("FIELDID"), f.get("TYPE") or "", value))
+        elif f.tag == "APP":
+            fields.append(("APP_%s_%s" % (f.get("PROGRAMID"), f.get("FIELDNAME")), f.get("TYPE") or "", f.text or ""))
+        else:
+            fields.append((f.tag, "", f.text or ""))
+    return fields
+
+
+def json_header(path):
+    with open(path, encoding="utf-8") as f:
+        log = json.load(f, object_pairs_hook=lambda pairs: pairs)
+    fields = []
+    for key, value in dict(log)["HEADER"]:
+        name, _, kind = key.partition(":")
+        fields.append((name, kind, value))
+    return fields
 
 
 def json_records(path):
@@ -64,6 +94,10 @@ def main():
     kind, path = sys.argv[1], sys.argv[2]
     readers = {"adx": adx_records, "json": json_records,
                "csv": lambda p: table_records(p, ","), "tsv": lambda p: table_records(p, "\t")}
+    headers = {"adx": adx_header, "json": json_header}
+    if kind in headers:
+        for name, type_, value in headers[kind](path):
+            print("header\t%s\t%s" % ((name + ":" + type_).encode("utf-8").hex(), value.encode("utf-8").hex()))
     count = 0
     for fields in readers[kind](path):
         print("record")

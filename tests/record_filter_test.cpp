@@ -80,6 +80,15 @@ TEST(WhereExpression, RefusesWhatIsWrongByItsWords) {
       {"name=\"Bob", "--where: \"name=\\x22Bob\" has a double quote that is not closed"},
       {"  ", "--where: \"  \" holds no condition"},
       {"band=20m and mode", "--where: \"mode\" has no operator (=, !=, <, <=, >, >=, ~)"},
+      // A comparison after a value's blank is one without "and" before it.
+      {"band=20m or mode=CW", "--where: \"band=20m or mode=CW\" has \"or\" where \"and\" joins conditions"},
+      {"band=20m OR mode = CW", "--where: \"band=20m OR mode = CW\" has \"OR\" where \"and\" joins conditions"},
+      {"band=20m || call~^DL", "--where: \"band=20m || call~^DL\" has \"||\" where \"and\" joins conditions"},
+      {"band=20m mode=CW", "--where: \"band=20m mode=CW\" has no \"and\" before \"mode=CW\""},
+      {"band=20m andmode=CW", "--where: \"band=20m andmode=CW\" has no \"and\" before \"andmode=CW\""},
+      {"qth=New York state=NY", "--where: \"qth=New York state=NY\" has no \"and\" before \"state=NY\""},
+      {"mode=CW and band = 20m qso_date >= 20240101",
+       "--where: \"band = 20m qso_date >= 20240101\" has no \"and\" before \"qso_date\""},
   };
   for (const Case& c : cases) {
     RecordFilter f;
@@ -87,6 +96,8 @@ TEST(WhereExpression, RefusesWhatIsWrongByItsWords) {
   }
   RecordFilter good;
   EXPECT_EQ(good.Parse("band = 20m AND mode=CW,SSB and call~^DL and qso_date>=20240101 and name!=\"A and B\""), "");
+  // Blanks inside a value, and a comparison inside double quotes, are a value.
+  EXPECT_EQ(good.Parse("qth=New York and comment=\"x or y=z\" and name!=Bob = Al"), "");
 }
 
 // What each comparison keeps of one record; a missing field fails all but
