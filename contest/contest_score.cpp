@@ -1371,6 +1371,20 @@ NamedRules FindLogContest(const ContestRulesSet& set, const LogHeader& header, c
   if (code.empty()) return found;
   const ContestRules* rules = set.FindByCode(code);
   if (rules == nullptr) {
+    // One of a file's names, as a conversion takes it: its Cabrillo name or
+    // ADIF CONTEST_ID ("-cRDXC"), a '-' standing for a blank of the name.
+    NamedRules named = set.FindByCabrillo(code);
+    if (named.contest == nullptr) named = set.FindByAdif(code);
+    if (named.contest == nullptr && code.find('-') != std::string_view::npos) {
+      std::string blanks(code);
+      for (char& c : blanks)
+        if (c == '-') c = ' ';
+      named = set.FindByCabrillo(blanks);
+    }
+    if (named.contest != nullptr) {
+      contest = named.name->cabrillo.empty() ? std::string(code) : named.name->cabrillo;
+      return named;
+    }
     if (contest.empty()) contest = code;
     return found;
   }

@@ -207,6 +207,27 @@ TEST(CheckRules, TheHeaderTagsTheSponsorRequires) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Problems(dir, Log(c.header, {cqww})), c.expected);
   }
+  // LOCATION is asked by every ARRL and CQ contest, not only the largest:
+  // the same log with it is clean.
+  const struct {
+    const char* contest;
+    const char* qso;
+  } kLocationAsked[] = {{"CQ-160-CW", "1830 CW 2024-01-26 2300 K1ABC 599 CT W1AW 599 CT"},
+                        {"CQ-WW-RTTY", "14080 RY 2024-09-28 0000 K1ABC 599 05 CT W1AW 599 05 MA"},
+                        {"CQ-WPX-RTTY", "14080 RY 2024-02-10 0000 K1ABC 599 1 W1AW 599 1"},
+                        {"ARRL-RTTY", "14080 RY 2025-01-04 1800 K1ABC 599 CT W1AW 599 CT"},
+                        {"ARRL-10", "28025 CW 2024-12-14 0000 K1ABC 599 CT W1AW 599 CT"},
+                        {"ARRL-DIGI", "14074 DG 2024-06-01 1800 K1ABC FN31 W1AW FN31"},
+                        {"ARRL-VHF-JUN", "50 PH 2024-06-08 1800 K1ABC FN31 W1AW FN31"}};
+  for (const auto& c : kLocationAsked) {
+    SCOPED_TRACE(c.contest);
+    const std::vector<std::string> header{std::string("CONTEST: ") + c.contest, "CALLSIGN: K1ABC", "CATEGORY-OPERATOR: SINGLE-OP"};
+    EXPECT_EQ(Problems(dir, Log(header, {c.qso})),
+              std::vector<std::string>{"@: error tag-missing: LOCATION: the header has no LOCATION line"});
+    std::vector<std::string> located = header;
+    located.push_back("LOCATION: CT");
+    EXPECT_EQ(Problems(dir, Log(located, {c.qso})), std::vector<std::string>{});
+  }
   // A station outside the USA and Canada without LOCATION: a warning (it
   // gives DX); WAE's QTC lines are no header tag a log must have; the
   // category words of the OK1WC Memorial's sponsor.

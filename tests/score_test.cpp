@@ -235,6 +235,23 @@ TEST(Score, WhichContest) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "none.adi: score 24 (2 QSOs, 6 points, 4 multipliers)\n  contest CQ-WW-CW (cq-ww.toml)\n" + scored +
                           "total: 1 log, 1 scored\n");
+  // -c with one of the file's names, as a conversion takes it: its
+  // Cabrillo name in any case, its ADIF CONTEST_ID; a word no file has is
+  // named.
+  for (const char* name : {"-cCQ-WW-CW", "-ccq-ww-cw"}) {
+    r = checkfixture::RunChecked(dir, {"--score", name, "none.adi"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "none.adi: score 24 (2 QSOs, 6 points, 4 multipliers)\n  contest CQ-WW-CW (cq-ww.toml)\n" + scored +
+                            "total: 1 log, 1 scored\n");
+  }
+  r = checkfixture::RunChecked(dir, {"--score", "-cRDXC", "none.adi"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(r.output.starts_with("none.adi: score ")) << r.output;
+  EXPECT_NE(r.output.find("\n  contest RDXC (rdxc.toml)\n"), std::string::npos) << r.output;
+  r = checkfixture::RunChecked(dir, {"--score", "-cNO-SUCH-TEST", "none.adi"});
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_EQ(r.output, "none.adi: no rules file for the contest \"NO-SUCH-TEST\" (dtarvune --contests lists the contests the "
+                      "rules files know)\ntotal: 1 log, 0 scored\n");
 }
 
 TEST(Score, WpxPrefixes) {
