@@ -17,6 +17,7 @@
 
 #include "formats/adif/adif_fields.h"
 #include "formats/adif/adif_values.h"
+#include "logfile/calendar.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
 
@@ -60,6 +61,16 @@ class AdifNameMemo {
     }
     return contest_;
   }
+  // The start of a day (MakeUtc at 00:00:00), made again only when the
+  // day differs from the record's before.
+  int64_t DayStart(const CivilDate& date) {
+    if (!dayKnown_ || date.year != day_.year || date.month != day_.month || date.day != day_.day) {
+      day_ = date;
+      dayStart_ = MakeUtc(date.year, date.month, date.day, 0, 0, 0);
+      dayKnown_ = true;
+    }
+    return dayStart_;
+  }
   AdifModeCode ModeOf(std::string_view text) {
     if (!modeKnown_ || text != modeText_) {
       modeText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
@@ -78,7 +89,9 @@ class AdifNameMemo {
   std::vector<Place> places_;
   std::string names_;
   std::string contestText_, modeText_;
-  bool contestKnown_ = false, modeKnown_ = false;
+  bool contestKnown_ = false, modeKnown_ = false, dayKnown_ = false;
+  CivilDate day_{};
+  int64_t dayStart_ = 0;
   ContestId contest_ = kNoContest;
   AdifModeCode mode_;
 };
@@ -91,8 +104,11 @@ class AdifNameMemo {
 // contest keeps it in. A value given but invalid marks its kind
 // (QsoRecord::MarkInvalid); a record without CALL, QSO_DATE or TIME_ON is
 // marked so too, with the reason the run prints.
-// memo, when given, looks up the fields' names (the reader's own).
-void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo = nullptr);
+// memo, when given, looks up the fields' names (the reader's own) and keeps
+// what the records of a log repeat; indexes, when given, is the field
+// table's index of each field, by its place (a reader whose records name
+// their fields from one heading knows them once for the log).
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo = nullptr, const int* indexes = nullptr);
 // As SetRecordValues for a record whose typed values were taken before:
 // they are cleared first, the fields kept. For a record read ahead, before
 // the log's contest was known (the -c option is given after the file is
