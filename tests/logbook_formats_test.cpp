@@ -542,3 +542,72 @@ TEST(LogbookFormats, ATablesFirstRecordNamesItsContest) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Processed 2 QSO's"), std::string::npos) << run.output;
 }
+
+// A long table whose rows of every kind come in turn, so that rows end,
+// and break across, the reader's buffer at every place: plain rows, which
+// are split where they lie, and rows the reader takes a byte at a time (a
+// quoted cell, a quote inside a cell, a CR alone ending a row, a TSV
+// escape, a blank line before it) give their cells and their lines alike.
+TEST(LogbookFormats, TableRowsOfEveryKindAcrossTheReadBuffer) {
+  // The COMMENT and NOTES cells and the row's end as written, what they
+  // give, and the lines they take.
+  struct Kind {
+    const char* text;
+    Fields fields;
+    int lines;
+  };
+  const Kind csvKinds[] = {
+      {"plain text,notes\r\n", {{"COMMENT", "plain text"}, {"NOTES", "notes"}}, 1},
+      {"\"a, \"\"b\"\"\",n\n", {{"COMMENT", "a, \"b\""}, {"NOTES", "n"}}, 1},
+      {"say \"hi\",\r\n", {{"COMMENT", "say \"hi\""}}, 1},
+      {",x\r", {{"NOTES", "x"}}, 1},
+      {"\"two\nlines\",\"\"\r\n\r\n", {{"COMMENT", "two\nlines"}, {"NOTES", ""}}, 3},
+      {"w,\"q\"\n", {{"COMMENT", "w"}, {"NOTES", "q"}}, 1},
+  };
+  const Kind tsvKinds[] = {
+      {"plain text\tnotes\r\n", {{"COMMENT", "plain text"}, {"NOTES", "notes"}}, 1},
+      {"a\\tb\\\\c\\n\tn\n", {{"COMMENT", "a\tb\\c\n"}, {"NOTES", "n"}}, 1},
+      {"back\\x\t\r\n", {{"COMMENT", "back\\x"}}, 1},
+      {"\tx\r", {{"NOTES", "x"}}, 1},
+      {"two\\r\\nlines\t\n\n", {{"COMMENT", "two\r\nlines"}}, 2},
+      {"w\t\"q\"\n", {{"COMMENT", "w"}, {"NOTES", "\"q\""}}, 1},
+  };
+  for (const bool tsv : {false, true}) {
+    SCOPED_TRACE(tsv ? "tsv" : "csv");
+    const char sep = tsv ? '\t' : ',';
+    const Kind* kinds = tsv ? tsvKinds : csvKinds;
+    std::string text = std::string("CALL") + sep + "QSO_DATE" + sep + "TIME_ON" + sep + "COMMENT" + sep + "NOTES\r\n";
+    std::vector<Fields> want;
+    std::vector<uint64_t> lines;
+    uint64_t line = 2;
+    for (int i = 0; i < 6000; ++i) {
+      const Kind& k = kinds[i % std::size(csvKinds)];
+      // Calls of lengths that differ, so that the rows break across the buffer's end at every place.
+      const std::string call = "W" + std::to_string(i % 10) + "A" + std::string(static_cast<std::size_t>(i % 7), 'B');
+      text += call + sep + "20240101" + sep + "1200" + sep + k.text;
+      Fields f{{"CALL", call}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"}};
+      f.insert(f.end(), k.fields.begin(), k.fields.end());
+      want.push_back(f);
+      lines.push_back(line);
+      line += static_cast<uint64_t>(k.lines);
+    }
+    ASSERT_GT(text.size(), std::size_t{2} << 16);
+    TempDir dir;
+    const std::string path = dir / (tsv ? "in.tsv" : "in.csv");
+    testutil::WriteFile(path, text);
+    std::unique_ptr<tarvune::CsvFile> in =
+        tsv ? std::make_unique<tarvune::TsvFile>() : std::make_unique<tarvune::CsvFile>();
+    ASSERT_EQ(in->Open(path.c_str(), tarvune::kInputMode), 1);
+    auto q = std::make_unique<QsoRecord>();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(in->ReadQso(*q), 1) << i << " " << in->problem.Line(path);
+      ASSERT_EQ(FieldsOf(q->fields), want[i]) << i << ": " << Show(FieldsOf(q->fields));
+      ASSERT_EQ(in->LineOfLastRecord(), lines[i]) << i;
+      ASSERT_EQ(q->invalid, 0u) << i << " " << q->invalidWhy;
+      ASSERT_STREQ(q->call, want[i][0].second.c_str());
+      ASSERT_EQ(q->timeOn, 1704110400u);  // 2024-01-01 12:00
+    }
+    EXPECT_EQ(in->ReadQso(*q), 0);
+    EXPECT_TRUE(in->AtEnd());
+  }
+}
