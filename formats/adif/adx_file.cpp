@@ -163,16 +163,13 @@ int AdxFile::Open(const char* name, unsigned mode) {
   XML_SetUserData(p.parser, &p);
   XML_SetElementHandler(p.parser, &Parse::OnStart, &Parse::OnEnd);
   XML_SetCharacterDataHandler(p.parser, &Parse::OnText);
-  pending_ = std::make_unique<QsoRecord>();
-  p.record = pending_.get();
+  p.record = &first_.Begin();
   // The header, up to the records (or the end of a log without any).
   while (!p.headerDone && ParseMore()) {
   }
   if (!p.error.empty() || problem.IsSet()) return 0;
-  pendingStep_ = ReadRecord(*pending_);
-  pendingLine_ = p.recordLine;
-  if (pendingStep_ == Step::kRecord) TakeHeaderFromFirstRecord(header, *pending_);
-  pendingContest_ = header.contest;
+  firstStep_ = ReadRecord(*p.record);
+  first_.Keep(firstStep_ == Step::kRecord, p.recordLine, header);
   return 1;
 }
 
@@ -223,13 +220,9 @@ AdxFile::Step AdxFile::ReadRecord(QsoRecord& q) {
 
 int AdxFile::ReadQso(QsoRecord& q) {
   Step step;
-  if (pending_) {
-    std::swap(q, *pending_);
-    pending_.reset();
-    step = pendingStep_;
-    lastRecordLine_ = pendingLine_;
-    // Its values again where the log's contest came after it (-c).
-    if (step == Step::kRecord && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
+  if (first_.Waiting()) {
+    first_.Deliver(q, header.contest, lastRecordLine_);
+    step = firstStep_;
   } else if (!parse_) {
     endOfInput = 1;
     return 0;

@@ -235,23 +235,15 @@ int CsvFile::Open(const char* name, unsigned mode) {
     columnFields_.push_back(AdifFieldIndex(std::string_view(row_).substr(cell.at, cell.size)));
     names_.append(row_, cell.at, cell.size);
   }
-  pending_ = std::make_unique<QsoRecord>();
-  pendingRead_ = ReadRecord(*pending_);
-  pendingLine_ = rowLine_;
-  if (pendingRead_) TakeHeaderFromFirstRecord(header, *pending_);
-  pendingContest_ = header.contest;
+  const bool read = ReadRecord(first_.Begin());
+  first_.Keep(read, rowLine_, header);
   return 1;
 }
 
 int CsvFile::ReadQso(QsoRecord& q) {
   bool read;
-  if (pending_) {
-    std::swap(q, *pending_);
-    pending_.reset();
-    read = pendingRead_;
-    rowLine_ = pendingLine_;
-    // Its values again where the log's contest came after it (-c).
-    if (read && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
+  if (first_.Waiting()) {
+    read = first_.Deliver(q, header.contest, rowLine_);
   } else {
     read = ReadRecord(q);
   }

@@ -132,10 +132,7 @@ class CsvFile : public AdifFieldWriter {
   // the separator, 2 a byte it leaves to ReadRow.
   uint8_t byteKind_[256] = {};
   AdifNameMemo nameMemo_;
-  std::unique_ptr<QsoRecord> pending_;
-  bool pendingRead_ = false;
-  ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
-  uint64_t pendingLine_ = 0;
+  ReadAheadRecord first_;
 
   // Writing.
   struct Column {
