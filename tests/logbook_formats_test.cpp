@@ -611,3 +611,41 @@ TEST(LogbookFormats, TableRowsOfEveryKindAcrossTheReadBuffer) {
     EXPECT_TRUE(in->AtEnd());
   }
 }
+
+// A long ADX log whose fields' texts of every kind come in turn, so that
+// fields end, and break across, the reader's buffer at every place: plain
+// text, which the reader takes where the parser has it, and text the parser
+// makes itself (references, line ends it turns into line feeds, CDATA)
+// give their values alike.
+TEST(LogbookFormats, AdxTextsOfEveryKindAcrossTheReadBuffer) {
+  struct Kind {
+    const char* text;  // the COMMENT element's content as written
+    const char* value;
+  };
+  const Kind kinds[] = {
+      {"plain text", "plain text"},
+      {"a &amp; b &lt;c&gt;", "a & b <c>"},
+      {"cr&#xD;lf", "cr\rlf"},
+      {"two\r\nlines\rthree", "two\nlines\nthree"},
+      {"J\xC3\xB6rg &#x20AC;", "J\xC3\xB6rg \xE2\x82\xAC"},
+      {"<![CDATA[<raw> & ]]>tail", "<raw> & tail"},
+      {"", ""},
+  };
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER></HEADER><RECORDS>\n";
+  std::vector<Fields> want;
+  for (int i = 0; i < 3000; ++i) {
+    const Kind& k = kinds[i % std::size(kinds)];
+    const std::string call = "W" + std::to_string(i % 10) + "A" + std::string(static_cast<std::size_t>(i % 7), 'B');
+    text += "<RECORD><CALL>" + call + "</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>1200</TIME_ON><COMMENT>" +
+            k.text + "</COMMENT></RECORD>\n";
+    want.push_back(Fields{{"CALL", call}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"}, {"COMMENT", k.value}});
+  }
+  text += "</RECORDS></ADX>\n";
+  ASSERT_GT(text.size(), std::size_t{3} << 16);
+  TempDir dir;
+  testutil::WriteFile(dir / "in.adx", text);
+  const Log log = ReadLog<tarvune::AdxFile>(dir / "in.adx");
+  ASSERT_EQ(log.records.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(log.records[i], want[i]) << i << ": " << Show(log.records[i]);
+}
