@@ -54,7 +54,7 @@ class AdifRecordText {
     size_ = 0;
     cut_ = false;
   }
-  AdifRecordText& Append(std::string_view s) {
+  [[gnu::always_inline]] AdifRecordText& Append(std::string_view s) {
     std::size_t n = s.size();
     if (n > kSize - size_) {
       n = kSize - size_;
@@ -69,7 +69,7 @@ class AdifRecordText {
   // array can be read): with room for the longest short field, written
   // without a check for each piece.
   template <std::size_t N>
-  AdifRecordText& AppendField(const char (&start)[N], std::size_t startSize, std::string_view text) {
+  [[gnu::always_inline]] AdifRecordText& AppendField(const char (&start)[N], std::size_t startSize, std::string_view text) {
     const std::size_t n = text.size();
     if (n > 16 || kSize - size_ < N + 3 + 16) return AppendStart(start, startSize).AppendNumber(static_cast<long>(n)).Append('>').Append(text);
     char* to = text_ + size_;
@@ -140,7 +140,7 @@ void TextField(Line& line, std::string_view name, std::string_view text) {
 }
 
 // value as "%ld", or "%0*ld" with a zeroPadWidth above 0, in digits.
-std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0) {
+[[gnu::always_inline]] inline std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0) {
   if (value < 0 || value >= 100000 || zeroPadWidth > 5) {
     const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
     return std::string_view(digits, static_cast<std::size_t>(n));
@@ -176,7 +176,7 @@ constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
 }();
 
 // "<name:length>text" of a record's field.
-void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
+[[gnu::always_inline]] inline void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
   line.AppendField(kTagStarts[f].text, kTagStarts[f].size, text);
 }
 
@@ -201,12 +201,14 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
 // and times, and the text's line ends.
 struct AdifTextSink {
   AdifRecordText& out;
-  void Field(AdifField f, std::string_view text) { RecordField(out, f, text); }
+  [[gnu::always_inline]] void Field(AdifField f, std::string_view text) { RecordField(out, f, text); }
   void Named(std::string_view name, std::string_view text) { TextField(out, name, text); }
   void Char(AdifField f, char c) { CharField(out, kAdifFieldNames[f], c); }
-  void Date(std::string_view yyyymmdd) { out.Append("<qso_date:8:d>").Append(yyyymmdd); }
-  void Time(bool off, uint32_t seconds) { out.Append(off ? "<time_off:6>" : "<time_on:6>").AppendTime(seconds); }
-  void LineEnd() { out.Append("\r\n"); }
+  [[gnu::always_inline]] void Date(std::string_view yyyymmdd) { out.Append("<qso_date:8:d>").Append(yyyymmdd); }
+  [[gnu::always_inline]] void Time(bool off, uint32_t seconds) {
+    out.Append(off ? std::string_view("<time_off:6>") : std::string_view("<time_on:6>")).AppendTime(seconds);
+  }
+  [[gnu::always_inline]] void LineEnd() { out.Append("\r\n"); }
   std::size_t Mark() const { return out.size(); }
   // A line end where the text grew since mark.
   void LineEndAfter(std::size_t mark) {
@@ -279,14 +281,16 @@ struct RecordFields {
     written |= bit;
     return false;
   }
-  void Text(AdifField f, std::string_view text) {
+  // (Inlined as the writer's code was before it took a sink: the ADI
+  // writer writes these for every record.)
+  [[gnu::always_inline]] void Text(AdifField f, std::string_view text) {
     if (!text.empty() && !Skip(f)) sink.Field(f, text);
   }
-  void Number(AdifField f, long value) {
+  [[gnu::always_inline]] void Number(AdifField f, long value) {
     char digits[24];
     if (value != 0 && !Skip(f)) sink.Field(f, NumberText(digits, value));
   }
-  void Zone(AdifField f, unsigned zone) {
+  [[gnu::always_inline]] void Zone(AdifField f, unsigned zone) {
     char digits[24];
     if (zone != 0 && !Skip(f)) sink.Field(f, NumberText(digits, static_cast<long>(zone), 2));
   }
@@ -748,10 +752,9 @@ void AdifFile::WriteContestFields(Sink& sink, const QsoRecord& q, const CountryE
       break;
     case kFD: {
       // Transmitters and class as one value: "3A".
-      char text[8];
+      char text[24];  // 8 at most are used
       std::size_t n = 0;
-      if (q.precedence != 0 && q.precedence != ' ')
-        n = static_cast<std::size_t>(FormatNumber(text, sizeof text - 1, q.precedence));
+      if (q.precedence != 0 && q.precedence != ' ') n = static_cast<std::size_t>(FormatNumber(text, 7, q.precedence));
       if (q.check != 0 && q.check != ' ' && q.HasCheck()) text[n++] = static_cast<char>(q.check);
       f.Text(kClass, std::string_view(text, n));
       f.Text(kArrlSect, FieldText(q.section));
