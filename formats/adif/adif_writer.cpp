@@ -397,7 +397,7 @@ uint32_t Word4At(std::string_view name, std::size_t at) {
   if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
   return w;
 }
-Named NamedField(std::string_view name) {
+[[gnu::always_inline]] inline Named NamedField(std::string_view name) {
   switch (name.size()) {
     case 4: {
       const uint32_t w = Word4At(name, 0) | 0x20202020u;
@@ -607,7 +607,7 @@ struct AdifRunSink {
     out.size += runSize;
     runSize = 0;
   }
-  void Keep(const FieldList& fields, std::size_t i) {
+  [[gnu::always_inline]] void Keep(const FieldList& fields, std::size_t i) {
     if (const std::string_view tag = fields.Tag(i); !tag.empty()) {
       if (run + runSize != tag.data()) {
         Flush();
