@@ -279,6 +279,44 @@ TEST(LogbookFormats, ALogOfTheOlderFormatsHoldsTheAdifOutputsFields) {
   }
 }
 
+// A log of the older formats merged with a later ADIF log whose records
+// carry fields that the ADIF writer completes (a MODE that is now a
+// submode, a FREQ without BAND): every format holds the fields the ADI
+// output holds, for both kinds of record.
+TEST(LogbookFormats, AMergeOfOlderAndAdifRecordsHoldsTheAdifOutputsFields) {
+  TempDir dir;
+  testutil::CopySampleLog(dir);
+  testutil::WriteFile(dir / "more.adi",
+                      "<eoh>\n<CALL:5>DL1AB<QSO_DATE:8>20301129<TIME_ON:4>0001<FREQ:6>14.025<MODE:3>USB<eor>\n"
+                      "<CALL:5>G4XYZ<QSO_DATE:8>20301129<TIME_ON:4>0002<BAND:3>20m<MODE:5>PSK31<COMMENT:4>a, b<eor>\n");
+  ASSERT_EQ(testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", "a.adi"}).status, 0);
+  const Log a = ReadLog<AdifFile>(dir / "a.adi");
+  ASSERT_EQ(a.records.size(), 27u);
+  // The two ADIF records as the ADIF writer completes them.
+  std::size_t completed = 0;
+  for (const Fields& r : a.records) {
+    const auto byName = ByName(r);
+    if (byName.count("SUBMODE") == 0) continue;
+    ++completed;
+    if (byName.at("CALL")[0] == "DL1AB") {
+      EXPECT_EQ(byName.at("MODE"), std::vector<std::string>{"SSB"});
+      EXPECT_EQ(byName.at("BAND"), std::vector<std::string>{"20m"});
+    }
+  }
+  EXPECT_EQ(completed, 2u);
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("x.") + format, back = std::string("b-") + format + ".adi";
+    const testutil::RunResult run = testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", name});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+    const Log b = ReadLog<AdifFile>(dir / back);
+    ASSERT_EQ(b.records.size(), a.records.size());
+    for (std::size_t i = 0; i < a.records.size(); ++i)
+      EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << i << ": " << Show(b.records[i]);
+  }
+}
+
 // ADX as other programs write it: the encoding a declaration names, entities
 // and character references, CDATA, comments, an APP field without TYPE,
 // elements ADX does not know passed over; the typed values taken from the
