@@ -295,6 +295,44 @@ TEST(LogbookFormats, ALogOfTheOlderFormatsHoldsTheAdifOutputsFields) {
   }
 }
 
+// A log of the older formats merged with a later ADIF log whose records
+// carry fields that the ADIF writer completes (a MODE that is now a
+// submode, a FREQ without BAND): every format holds the fields the ADI
+// output holds, for both kinds of record.
+TEST(LogbookFormats, AMergeOfOlderAndAdifRecordsHoldsTheAdifOutputsFields) {
+  TempDir dir;
+  testutil::CopySampleLog(dir);
+  testutil::WriteFile(dir / "more.adi",
+                      "<eoh>\n<CALL:5>DL1AB<QSO_DATE:8>20301129<TIME_ON:4>0001<FREQ:6>14.025<MODE:3>USB<eor>\n"
+                      "<CALL:5>G4XYZ<QSO_DATE:8>20301129<TIME_ON:4>0002<BAND:3>20m<MODE:5>PSK31<COMMENT:4>a, b<eor>\n");
+  ASSERT_EQ(testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", "a.adi"}).status, 0);
+  const Log a = ReadLog<AdifFile>(dir / "a.adi");
+  ASSERT_EQ(a.records.size(), 27u);
+  // The two ADIF records as the ADIF writer completes them.
+  std::size_t completed = 0;
+  for (const Fields& r : a.records) {
+    const auto byName = ByName(r);
+    if (byName.count("SUBMODE") == 0) continue;
+    ++completed;
+    if (byName.at("CALL")[0] == "DL1AB") {
+      EXPECT_EQ(byName.at("MODE"), std::vector<std::string>{"SSB"});
+      EXPECT_EQ(byName.at("BAND"), std::vector<std::string>{"20m"});
+    }
+  }
+  EXPECT_EQ(completed, 2u);
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("x.") + format, back = std::string("b-") + format + ".adi";
+    const testutil::RunResult run = testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", name});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+    const Log b = ReadLog<AdifFile>(dir / back);
+    ASSERT_EQ(b.records.size(), a.records.size());
+    for (std::size_t i = 0; i < a.records.size(); ++i)
+      EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << i << ": " << Show(b.records[i]);
+  }
+}
+
 // ADX as other programs write it: the encoding a declaration names, entities
 // and character references, CDATA, comments, an APP field without TYPE,
 // elements ADX does not know passed over; the typed values taken from the
@@ -557,4 +595,111 @@ TEST(LogbookFormats, ATablesFirstRecordNamesItsContest) {
   const testutil::RunResult run = testutil::RunTarvune(dir, {"in.csv", "out.bin"});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Processed 2 QSO's"), std::string::npos) << run.output;
+}
+
+// A long table whose rows of every kind come in turn, so that rows end,
+// and break across, the reader's buffer at every place: plain rows, which
+// are split where they lie, and rows the reader takes a byte at a time (a
+// quoted cell, a quote inside a cell, a CR alone ending a row, a TSV
+// escape, a blank line before it) give their cells and their lines alike.
+TEST(LogbookFormats, TableRowsOfEveryKindAcrossTheReadBuffer) {
+  // The COMMENT and NOTES cells and the row's end as written, what they
+  // give, and the lines they take.
+  struct Kind {
+    const char* text;
+    Fields fields;
+    int lines;
+  };
+  const Kind csvKinds[] = {
+      {"plain text,notes\r\n", {{"COMMENT", "plain text"}, {"NOTES", "notes"}}, 1},
+      {"\"a, \"\"b\"\"\",n\n", {{"COMMENT", "a, \"b\""}, {"NOTES", "n"}}, 1},
+      {"say \"hi\",\r\n", {{"COMMENT", "say \"hi\""}}, 1},
+      {",x\r", {{"NOTES", "x"}}, 1},
+      {"\"two\nlines\",\"\"\r\n\r\n", {{"COMMENT", "two\nlines"}, {"NOTES", ""}}, 3},
+      {"w,\"q\"\n", {{"COMMENT", "w"}, {"NOTES", "q"}}, 1},
+  };
+  const Kind tsvKinds[] = {
+      {"plain text\tnotes\r\n", {{"COMMENT", "plain text"}, {"NOTES", "notes"}}, 1},
+      {"a\\tb\\\\c\\n\tn\n", {{"COMMENT", "a\tb\\c\n"}, {"NOTES", "n"}}, 1},
+      {"back\\x\t\r\n", {{"COMMENT", "back\\x"}}, 1},
+      {"\tx\r", {{"NOTES", "x"}}, 1},
+      {"two\\r\\nlines\t\n\n", {{"COMMENT", "two\r\nlines"}}, 2},
+      {"w\t\"q\"\n", {{"COMMENT", "w"}, {"NOTES", "\"q\""}}, 1},
+  };
+  for (const bool tsv : {false, true}) {
+    SCOPED_TRACE(tsv ? "tsv" : "csv");
+    const char sep = tsv ? '\t' : ',';
+    const Kind* kinds = tsv ? tsvKinds : csvKinds;
+    std::string text = std::string("CALL") + sep + "QSO_DATE" + sep + "TIME_ON" + sep + "COMMENT" + sep + "NOTES\r\n";
+    std::vector<Fields> want;
+    std::vector<uint64_t> lines;
+    uint64_t line = 2;
+    for (int i = 0; i < 6000; ++i) {
+      const Kind& k = kinds[i % std::size(csvKinds)];
+      // Calls of lengths that differ, so that the rows break across the buffer's end at every place.
+      const std::string call = "W" + std::to_string(i % 10) + "A" + std::string(static_cast<std::size_t>(i % 7), 'B');
+      text += call + sep + "20240101" + sep + "1200" + sep + k.text;
+      Fields f{{"CALL", call}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"}};
+      f.insert(f.end(), k.fields.begin(), k.fields.end());
+      want.push_back(f);
+      lines.push_back(line);
+      line += static_cast<uint64_t>(k.lines);
+    }
+    ASSERT_GT(text.size(), std::size_t{2} << 16);
+    TempDir dir;
+    const std::string path = dir / (tsv ? "in.tsv" : "in.csv");
+    testutil::WriteFile(path, text);
+    std::unique_ptr<tarvune::CsvFile> in =
+        tsv ? std::make_unique<tarvune::TsvFile>() : std::make_unique<tarvune::CsvFile>();
+    ASSERT_EQ(in->Open(path.c_str(), tarvune::kInputMode), 1);
+    auto q = std::make_unique<QsoRecord>();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(in->ReadQso(*q), 1) << i << " " << in->problem.Line(path);
+      ASSERT_EQ(FieldsOf(q->fields), want[i]) << i << ": " << Show(FieldsOf(q->fields));
+      ASSERT_EQ(in->LineOfLastRecord(), lines[i]) << i;
+      ASSERT_EQ(q->invalid, 0u) << i << " " << q->invalidWhy;
+      ASSERT_STREQ(q->call, want[i][0].second.c_str());
+      ASSERT_EQ(q->timeOn, 1704110400u);  // 2024-01-01 12:00
+    }
+    EXPECT_EQ(in->ReadQso(*q), 0);
+    EXPECT_TRUE(in->AtEnd());
+  }
+}
+
+// A long ADX log whose fields' texts of every kind come in turn, so that
+// fields end, and break across, the reader's buffer at every place: plain
+// text, which the reader takes where the parser has it, and text the parser
+// makes itself (references, line ends it turns into line feeds, CDATA)
+// give their values alike.
+TEST(LogbookFormats, AdxTextsOfEveryKindAcrossTheReadBuffer) {
+  struct Kind {
+    const char* text;  // the COMMENT element's content as written
+    const char* value;
+  };
+  const Kind kinds[] = {
+      {"plain text", "plain text"},
+      {"a &amp; b &lt;c&gt;", "a & b <c>"},
+      {"cr&#xD;lf", "cr\rlf"},
+      {"two\r\nlines\rthree", "two\nlines\nthree"},
+      {"J\xC3\xB6rg &#x20AC;", "J\xC3\xB6rg \xE2\x82\xAC"},
+      {"<![CDATA[<raw> & ]]>tail", "<raw> & tail"},
+      {"", ""},
+  };
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER></HEADER><RECORDS>\n";
+  std::vector<Fields> want;
+  for (int i = 0; i < 3000; ++i) {
+    const Kind& k = kinds[i % std::size(kinds)];
+    const std::string call = "W" + std::to_string(i % 10) + "A" + std::string(static_cast<std::size_t>(i % 7), 'B');
+    text += "<RECORD><CALL>" + call + "</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>1200</TIME_ON><COMMENT>" +
+            k.text + "</COMMENT></RECORD>\n";
+    want.push_back(Fields{{"CALL", call}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"}, {"COMMENT", k.value}});
+  }
+  text += "</RECORDS></ADX>\n";
+  ASSERT_GT(text.size(), std::size_t{3} << 16);
+  TempDir dir;
+  testutil::WriteFile(dir / "in.adx", text);
+  const Log log = ReadLog<tarvune::AdxFile>(dir / "in.adx");
+  ASSERT_EQ(log.records.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(log.records[i], want[i]) << i << ": " << Show(log.records[i]);
 }

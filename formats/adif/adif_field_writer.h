@@ -1,67 +1,32 @@
 // The writers of logs of ADIF fields (ADX, CSV, TSV, JSON): AdifFieldWriter
 // writes each record's fields as read, and gives the records that carry
-// none their fields through AdifFieldSpool.
-//
-// AdifFieldSpool: the ADIF fields of records that carry none (the records of a log of the
-// older formats, which hold only typed values), as this program's ADIF
-// writer makes them: the records are written as ADIF into a temporary file
-// and read back with the ADIF reader, so that a writer of fields (ADX, CSV,
-// TSV, JSON) writes exactly the fields an ADIF output would hold, header
-// values and contest fields included. Memory stays that of one record; the
-// file is gone once the spool is closed.
+// none (those of a log of the older formats, which hold only typed values)
+// the fields this program's ADIF writer makes of them, header values and
+// contest fields included, as the ADIF reader would read them back.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "logfile/field_list.h"
 #include "logfile/log_file.h"
 
 namespace tarvune {
 
-class AdifFieldSpool {
- public:
-  AdifFieldSpool();
-  ~AdifFieldSpool();
-  AdifFieldSpool(const AdifFieldSpool&) = delete;
-  AdifFieldSpool& operator=(const AdifFieldSpool&) = delete;
-
-  // Makes the file and gives the ADIF writer the header (and the run's
-  // option words, which name its contest); false when no file could be made.
-  bool Begin(const LogHeader& header, const char* options);
-  bool Begun() const { return writer_ != nullptr; }
-  // 0 when the ADIF writer cannot write the record.
-  int Write(const QsoRecord& q);
-  // Ends the writing and reads the log back: header takes the header read
-  // (its ADIF header fields and Cabrillo tags), then each(record) is called
-  // for each record, in order, with its fields. false when the file could
-  // not be written or read whole.
-  template <class Each>
-  bool ReadBack(LogHeader& header, Each each) {
-    LogFile* reader = OpenReader();
-    if (reader == nullptr) return false;
-    header = reader->header;
-    auto q = std::make_unique<QsoRecord>();
-    while (reader->ReadQso(*q)) each(*q);
-    return FinishReading();
-  }
-
- private:
-  LogFile* OpenReader();
-  bool FinishReading();
-  std::string path_;
-  std::unique_ptr<LogFile> writer_, reader_;
-};
+class AdifFile;
 
 // A writer of a log of fields. Its format writes the header's fields
 // (BeginLog, with the header in `header`), then each record's fields
 // (WriteRecord), then its end (EndLog). A log whose header carries fields
-// (ADIF, Cabrillo, ADX...) is written as it comes; a log of the older
-// formats, whose header and first record carry none, goes through the
-// spool: its header and records are written at Close, with the fields the
-// ADIF writer gives them.
+// (ADIF, Cabrillo, ADX...) is written as it comes; so is a log of the
+// older formats, whose header and first record carry none: the header and
+// each record with the fields the ADIF writer gives them (AdifFile's
+// HeaderFieldsOf and RecordFieldsOf), from the first record on.
 class AdifFieldWriter : public LogFile {
  public:
+  AdifFieldWriter();
+  ~AdifFieldWriter() override;
   int WriteHeader(LogHeader h) override;
   int ParseOptions(const char* options) override;
   int WriteQso(const QsoRecord& q) override;
@@ -88,9 +53,13 @@ class AdifFieldWriter : public LogFile {
 
  private:
   void UseHeader(LogHeader h);
+  // The header and the ADIF writer that gives the records of a log of the
+  // older formats their fields, from its first record on.
+  void BeginAdifFields();
   std::string options_;
   bool headerPending_ = false;
-  AdifFieldSpool spool_;
+  std::unique_ptr<AdifFile> adif_;
+  FieldList fields_;  // the fields the ADIF writer gave the record written last
 };
 
 }  // namespace tarvune

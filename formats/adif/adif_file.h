@@ -60,6 +60,19 @@ class AdifFile : public LogFile {
   // Writes a header still waiting for the first record.
   int Close() override;
 
+  // For the writers of logs of fields (ADX, CSV, TSV, JSON), the fields
+  // this writer's text would hold, as the ADIF reader gives them back from
+  // it (names and types as written), without the text: an output made
+  // (PrepareFields) instead of opened, given the run's options and the
+  // header (WriteHeader); then the header's fields (for a header without
+  // fields: ADIF_VER and the others this program makes, and the header's
+  // values), and each record's fields in turn (the record counted as
+  // written). false, no fields, for a record this writer does not write
+  // (one of the older formats whose call, date, time or band is invalid).
+  void PrepareFields();
+  void HeaderFieldsOf(FieldList& fields) const;
+  bool RecordFieldsOf(const QsoRecord& q, FieldList& fields);
+
   std::shared_ptr<const CtyFile> countryFile;
   std::shared_ptr<const AreaFile> areaFile;
 
@@ -110,13 +123,26 @@ class AdifFile : public LogFile {
   // values it gives (KeepAdifHeaderField).
   void KeepHeaderField();
 
-  void WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country);
-  void WriteGeneralFields(AdifRecordText& out, const QsoRecord& q);
-  // A record that carries its fields: each written as read.
+  // The fields of a record of the older formats (its typed values) into
+  // sink, the general ones into placed (for the ADI text, placed on lines
+  // of at most 80 characters).
+  template <class Sink, class Placed>
+  void MakeRecordFields(const QsoRecord& q, Sink& sink, Placed& placed);
+  template <class Sink>
+  void WriteContestFields(Sink& sink, const QsoRecord& q, const CountryEntry* country);
+  template <class Sink>
+  void WriteGeneralFields(Sink& sink, const QsoRecord& q);
+  // A record that carries its fields: each written as read, MODE, SUBMODE,
+  // BAND, CONTEST_ID and the header's tags as they need.
   int WriteFieldRecord(const QsoRecord& q);
+  template <class Sink>
+  void FieldRecordText(const QsoRecord& q, Sink& sink);
+  void FieldRecordFields(const QsoRecord& q, FieldList& fields);
   // The header's values as APP_TARVUNE_ fields, for a log of the older
   // formats (its header carries no fields).
   void WriteHeaderValues();
+  template <class Sink>
+  void HeaderValues(Sink& sink) const;
   // Ends the header (with the header's values when values is true) and
   // writes it.
   void FlushHeader(bool values);

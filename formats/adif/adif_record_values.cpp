@@ -41,8 +41,23 @@ struct Gathered {
   std::string freqWhy;
   // The fields a record gives once that were met (AdifOnce bits).
   uint8_t seen = 0;
-  // The last value of each field of the table.
-  std::array<std::string_view, kAdifFieldNames.size()> values{};
+  // The last value of each field of the table: those of the bits of
+  // `given` (the rest are not set, so that a record does not clear them all).
+  struct Text {
+    const char* data;
+    std::size_t size;
+  };
+  Text values[kAdifFieldNames.size()];
+  uint64_t given = 0;
+  static_assert(kAdifFieldNames.size() <= 64);
+  void Keep(int index, std::string_view v) {
+    values[index] = Text{v.data(), v.size()};
+    given |= uint64_t{1} << index;
+  }
+  std::string_view Value(int index) const {
+    if (!((given >> index) & 1)) return {};
+    return std::string_view(values[index].data, values[index].size);
+  }
 };
 
 void TakeField(QsoRecord& q, Gathered& g, int index, std::string_view v, AdifNameMemo* memo) {
@@ -189,7 +204,7 @@ void SettleMode(QsoRecord& q, std::string_view modeText, AdifNameMemo* memo) {
   q.mode = ClassicModeOf(TextOf(q.modeName), TextOf(q.submode));
 }
 
-void SettleTime(QsoRecord& q, const Gathered& g) {
+void SettleTime(QsoRecord& q, const Gathered& g, AdifNameMemo* memo) {
   if (g.date.Valid() && !g.timeOn.Valid()) {
     // A day no record time can hold, whatever TIME_ON says.
     const Reading<uint32_t> day = RecordTimeOf(g.date.value, DayTime{});
@@ -199,7 +214,11 @@ void SettleTime(QsoRecord& q, const Gathered& g) {
     return;
   }
   if (!g.date.Valid() || !g.timeOn.Valid()) return;
-  const Reading<uint32_t> on = RecordTimeOf(g.date.value, g.timeOn.value);
+  // The day's start is made once for the records of a day.
+  const DayTime& at = g.timeOn.value;
+  const Reading<uint32_t> on =
+      memo != nullptr ? RecordTimeOfSeconds(memo->DayStart(g.date.value) + at.hour * 3600 + at.minute * 60 + at.second)
+                      : RecordTimeOf(g.date.value, at);
   if (!on.Valid()) {
     q.MarkInvalid(kValueDate, "QSO_DATE " + Quoted(q.fields.Value("QSO_DATE")) + " with TIME_ON " +
                                   Quoted(q.fields.Value("TIME_ON")) + " is no date from 1970 to 2106 (" + on.why + ")");
@@ -232,11 +251,13 @@ void SettleBand(QsoRecord& q, const Gathered& g) {
 
 }  // namespace
 
-void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo, const int* indexes) {
   Gathered g;
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
-    const int index = memo != nullptr ? memo->IndexOf(i, q.fields.Name(i)) : AdifFieldIndex(q.fields.Name(i));
+    const int index = indexes != nullptr ? indexes[i]
+                      : memo != nullptr  ? memo->IndexOf(i, q.fields.Name(i))
+                                         : AdifFieldIndex(q.fields.Name(i));
     if (index <= 0) continue;
     const std::string_view value = q.fields.ValueAt(i);
     if (const uint8_t once = AdifOnceBit(index); once != 0) {
@@ -246,7 +267,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
       }
       g.seen |= once;
     }
-    g.values[static_cast<std::size_t>(index)] = value;
+    g.Keep(index, value);
     TakeField(q, g, index, value, memo);
   }
   // What no QSO is without; a value that was given and is invalid has been
@@ -254,7 +275,7 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
   if (q.call[0] == '\0' && !(q.invalid & kValueCall)) q.MarkInvalid(kValueCall, "a record with no CALL");
   if (!g.date.Valid() && !(q.invalid & kValueDate)) q.MarkInvalid(kValueDate, "a record with no QSO_DATE");
   if (!g.timeOn.Valid() && !(q.invalid & kValueTime)) q.MarkInvalid(kValueTime, "a record with no TIME_ON");
-  SettleTime(q, g);
+  SettleTime(q, g, memo);
   SettleMode(q, g.modeText, memo);
   SettleBand(q, g);
   if (!g.stationGiven && !g.operatorCall.empty())
@@ -262,10 +283,10 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo) {
 
   // RX_PWR that is no ADIF Number: a power's word where the contest's
   // exchange is the power, else no power.
-  if (g.rxPwrNoNumber && ReadReceivedPower(g.values[kRxPwr], logContest).Invalid()) q.MarkInvalid(kValuePower);
-  if (logContest == kFD && !g.values[kRcv].empty()) TakeFieldDayClass(q, g.values[kRcv], true);
+  if (g.rxPwrNoNumber && ReadReceivedPower(g.Value(kRxPwr), logContest).Invalid()) q.MarkInvalid(kValuePower);
+  if (logContest == kFD && !g.Value(kRcv).empty()) TakeFieldDayClass(q, g.Value(kRcv), true);
   const std::string_view exchange =
-      AdifExchangeOf(logContest, [&g](AdifField field) { return g.values[static_cast<std::size_t>(field)]; });
+      AdifExchangeOf(logContest, [&g](AdifField field) { return g.Value(field); });
   if (!exchange.empty()) Copy(q.exchange, exchange);
 }
 

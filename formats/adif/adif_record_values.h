@@ -11,14 +11,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/adif/adif_fields.h"
 #include "formats/adif/adif_values.h"
+#include "logfile/calendar.h"
 #include "logfile/log_header.h"
 #include "logfile/qso_record.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -31,7 +34,7 @@ class AdifNameMemo {
   int IndexOf(std::size_t place, std::string_view name) {
     if (place < places_.size()) {
       const Place& p = places_[place];
-      if (p.size == name.size() && std::memcmp(names_.data() + p.at, name.data(), name.size()) == 0) return p.index;
+      if (p.size == name.size() && SameBytes(std::string_view(names_.data() + p.at, p.size), name)) return p.index;
     } else if (place > kPlaces) {
       return AdifFieldIndex(name);
     } else {
@@ -53,15 +56,25 @@ class AdifNameMemo {
   // The contest of a CONTEST_ID, and the mode of a MODE, looked up again
   // only when the text differs from the record's before.
   ContestId ContestOf(std::string_view text) {
-    if (!contestKnown_ || text != contestText_) {
+    if (!contestKnown_ || !SameBytes(text, contestText_)) {
       contestText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
       contest_ = AdifContestOf(text).contest;
       contestKnown_ = text.size() <= kText;
     }
     return contest_;
   }
+  // The start of a day (MakeUtc at 00:00:00), made again only when the
+  // day differs from the record's before.
+  int64_t DayStart(const CivilDate& date) {
+    if (!dayKnown_ || date.year != day_.year || date.month != day_.month || date.day != day_.day) {
+      day_ = date;
+      dayStart_ = MakeUtc(date.year, date.month, date.day, 0, 0, 0);
+      dayKnown_ = true;
+    }
+    return dayStart_;
+  }
   AdifModeCode ModeOf(std::string_view text) {
-    if (!modeKnown_ || text != modeText_) {
+    if (!modeKnown_ || !SameBytes(text, modeText_)) {
       modeText_.assign(text.substr(0, text.size() < kText ? text.size() : kText));
       mode_ = AdifModeOf(text);
       modeKnown_ = text.size() <= kText;
@@ -78,7 +91,9 @@ class AdifNameMemo {
   std::vector<Place> places_;
   std::string names_;
   std::string contestText_, modeText_;
-  bool contestKnown_ = false, modeKnown_ = false;
+  bool contestKnown_ = false, modeKnown_ = false, dayKnown_ = false;
+  CivilDate day_{};
+  int64_t dayStart_ = 0;
   ContestId contest_ = kNoContest;
   AdifModeCode mode_;
 };
@@ -91,8 +106,11 @@ class AdifNameMemo {
 // contest keeps it in. A value given but invalid marks its kind
 // (QsoRecord::MarkInvalid); a record without CALL, QSO_DATE or TIME_ON is
 // marked so too, with the reason the run prints.
-// memo, when given, looks up the fields' names (the reader's own).
-void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo = nullptr);
+// memo, when given, looks up the fields' names (the reader's own) and keeps
+// what the records of a log repeat; indexes, when given, is the field
+// table's index of each field, by its place (a reader whose records name
+// their fields from one heading knows them once for the log).
+void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo = nullptr, const int* indexes = nullptr);
 // As SetRecordValues for a record whose typed values were taken before:
 // they are cleared first, the fields kept. For a record read ahead, before
 // the log's contest was known (the -c option is given after the file is
@@ -106,5 +124,41 @@ void RetakeRecordValues(QsoRecord& q, ContestId logContest);
 // record's values are taken again when the log's contest so found says
 // where its exchange stands.
 void TakeHeaderFromFirstRecord(LogHeader& h, QsoRecord& first);
+
+// The first record of a log of fields, read with its header in Open (its
+// contest and station stand in for what the header lacks) and delivered by
+// the first ReadQso: its values are taken again there where the log's
+// contest changed in between (the -c option is given after Open).
+class ReadAheadRecord {
+ public:
+  // The record to read into.
+  QsoRecord& Begin() {
+    record_ = std::make_unique<QsoRecord>();
+    return *record_;
+  }
+  // The record was read (read), at place (a line or an offset): the header
+  // takes what it gives.
+  void Keep(bool read, uint64_t place, LogHeader& h) {
+    read_ = read;
+    place_ = place;
+    if (read) TakeHeaderFromFirstRecord(h, *record_);
+    contest_ = h.contest;
+  }
+  bool Waiting() const { return record_ != nullptr; }
+  // Gives the record to q and its place to place; whether it was read.
+  bool Deliver(QsoRecord& q, ContestId logContest, uint64_t& place) {
+    std::swap(q, *record_);
+    record_.reset();
+    place = place_;
+    if (read_ && logContest != contest_) RetakeRecordValues(q, logContest);
+    return read_;
+  }
+
+ private:
+  std::unique_ptr<QsoRecord> record_;
+  bool read_ = false;
+  uint64_t place_ = 0;
+  ContestId contest_ = kNoContest;  // the contest its values were taken for
+};
 
 }  // namespace tarvune

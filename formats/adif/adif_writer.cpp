@@ -54,7 +54,7 @@ class AdifRecordText {
     size_ = 0;
     cut_ = false;
   }
-  AdifRecordText& Append(std::string_view s) {
+  [[gnu::always_inline]] AdifRecordText& Append(std::string_view s) {
     std::size_t n = s.size();
     if (n > kSize - size_) {
       n = kSize - size_;
@@ -69,7 +69,7 @@ class AdifRecordText {
   // array can be read): with room for the longest short field, written
   // without a check for each piece.
   template <std::size_t N>
-  AdifRecordText& AppendField(const char (&start)[N], std::size_t startSize, std::string_view text) {
+  [[gnu::always_inline]] AdifRecordText& AppendField(const char (&start)[N], std::size_t startSize, std::string_view text) {
     const std::size_t n = text.size();
     if (n > 16 || kSize - size_ < N + 3 + 16) return AppendStart(start, startSize).AppendNumber(static_cast<long>(n)).Append('>').Append(text);
     char* to = text_ + size_;
@@ -140,7 +140,7 @@ void TextField(Line& line, std::string_view name, std::string_view text) {
 }
 
 // value as "%ld", or "%0*ld" with a zeroPadWidth above 0, in digits.
-std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0) {
+[[gnu::always_inline]] inline std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0) {
   if (value < 0 || value >= 100000 || zeroPadWidth > 5) {
     const int n = FormatNumber(digits, sizeof digits, value, zeroPadWidth);
     return std::string_view(digits, static_cast<std::size_t>(n));
@@ -154,21 +154,6 @@ std::string_view NumberText(char (&digits)[24], long value, int zeroPadWidth = 0
   } while (value != 0);
   while (end - d < zeroPadWidth) *--d = '0';
   return std::string_view(d, static_cast<std::size_t>(end - d));
-}
-
-// A number field; its length is that of the number's decimal text, so the
-// tag always announces exactly what follows.
-template <class Line>
-void NumberField(Line& line, std::string_view name, long value) {
-  char digits[24];
-  TextField(line, name, NumberText(digits, value));
-}
-
-// A zone: two digits with a leading zero.
-template <class Line>
-void ZoneField(Line& line, std::string_view name, unsigned zone) {
-  char digits[24];
-  TextField(line, name, NumberText(digits, static_cast<long>(zone), 2));  // "%02u"
 }
 
 // "<name:" of every field name, for the fields of a record.
@@ -191,7 +176,7 @@ constexpr std::array<TagStart, kAdifFieldNames.size()> kTagStarts = [] {
 }();
 
 // "<name:length>text" of a record's field.
-void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
+[[gnu::always_inline]] inline void RecordField(AdifRecordText& line, AdifField f, std::string_view text) {
   line.AppendField(kTagStarts[f].text, kTagStarts[f].size, text);
 }
 
@@ -208,12 +193,85 @@ bool IsDesignator(const CountryEntry* country, std::initializer_list<std::string
   return false;
 }
 
+// Where the fields of a record of the older formats go. AdifTextSink
+// writes their ADIF text (the ADI writer); AdifFieldSink adds them to a
+// list as the ADIF reader gives them back from that text, name and type as
+// written (the writers of logs of fields). Each takes a field of the table
+// by its index, another by its name, a field of one character, the date
+// and times, and the text's line ends.
+struct AdifTextSink {
+  AdifRecordText& out;
+  [[gnu::always_inline]] void Field(AdifField f, std::string_view text) { RecordField(out, f, text); }
+  void Named(std::string_view name, std::string_view text) { TextField(out, name, text); }
+  void Char(AdifField f, char c) { CharField(out, kAdifFieldNames[f], c); }
+  [[gnu::always_inline]] void Date(std::string_view yyyymmdd) { out.Append("<qso_date:8:d>").Append(yyyymmdd); }
+  [[gnu::always_inline]] void Time(bool off, uint32_t seconds) {
+    out.Append(off ? std::string_view("<time_off:6>") : std::string_view("<time_on:6>")).AppendTime(seconds);
+  }
+  [[gnu::always_inline]] void LineEnd() { out.Append("\r\n"); }
+  std::size_t Mark() const { return out.size(); }
+  // A line end where the text grew since mark.
+  void LineEndAfter(std::size_t mark) {
+    if (out.size() > mark) out.Append("\r\n");
+  }
+};
+// AdifTextSink for the general fields: each placed so that no line grows
+// beyond 80 characters (a field longer than that stands on a line of its
+// own).
+struct AdifPlacedSink {
+  explicit AdifPlacedSink(AdifRecordText& text) : out(text) {}
+  AdifRecordText& out;
+  AdifRecordText field;  // one field before it is placed on a line
+  std::size_t lineStart = std::string_view::npos;  // found when a first field is placed
+  void Place() {
+    if (lineStart == std::string_view::npos) {
+      const std::size_t feed = out.view().rfind('\n');
+      lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+    }
+    if (out.size() - lineStart + field.size() > 80) {
+      out.Append("\r\n");
+      lineStart = out.size();
+    }
+    out.Append(field.view());
+    field.Clear();
+  }
+  void Field(AdifField f, std::string_view text) {
+    RecordField(field, f, text);
+    Place();
+  }
+  void Named(std::string_view name, std::string_view text) {
+    TextField(field, name, text);
+    Place();
+  }
+  void Char(AdifField f, char c) {
+    CharField(field, kAdifFieldNames[f], c);
+    Place();
+  }
+};
+struct AdifFieldSink {
+  FieldList& fields;
+  void Field(AdifField f, std::string_view text) { fields.Add(kAdifFieldNames[f], text); }
+  void Named(std::string_view name, std::string_view text) { fields.Add(name, text); }
+  void Char(AdifField f, char c) { fields.Add(kAdifFieldNames[f], std::string_view(&c, 1)); }
+  void Date(std::string_view yyyymmdd) { fields.Add("qso_date", yyyymmdd, "d"); }
+  void Time(bool off, uint32_t seconds) {
+    char text[6];
+    const uint32_t parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    for (int i = 0; i < 3; ++i) std::memcpy(text + 2 * i, &kTwoDigits[2 * parts[i]], 2);
+    fields.Add(off ? "time_off" : "time_on", std::string_view(text, sizeof text));
+  }
+  void LineEnd() {}
+  std::size_t Mark() const { return 0; }
+  void LineEndAfter(std::size_t) {}
+};
+
 // The fields of a record of the older formats, made from its typed values:
 // each written once, none that the record lacks (0, or a space for the
 // one-character ones, means missing; the Sweepstakes check, where 0 is
 // "00", is missing only as a space).
+template <class Sink>
 struct RecordFields {
-  AdifRecordText* line;
+  Sink& sink;
   const QsoRecord& q;
   uint64_t written = 0;
 
@@ -223,19 +281,21 @@ struct RecordFields {
     written |= bit;
     return false;
   }
-  void Text(AdifField f, std::string_view text) {
-    if (!text.empty() && !Skip(f)) RecordField(*line, f, text);
+  // (Inlined as the writer's code was before it took a sink: the ADI
+  // writer writes these for every record.)
+  [[gnu::always_inline]] void Text(AdifField f, std::string_view text) {
+    if (!text.empty() && !Skip(f)) sink.Field(f, text);
   }
-  void Number(AdifField f, long value) {
+  [[gnu::always_inline]] void Number(AdifField f, long value) {
     char digits[24];
-    if (value != 0 && !Skip(f)) RecordField(*line, f, NumberText(digits, value));
+    if (value != 0 && !Skip(f)) sink.Field(f, NumberText(digits, value));
   }
-  void Zone(AdifField f, unsigned zone) {
+  [[gnu::always_inline]] void Zone(AdifField f, unsigned zone) {
     char digits[24];
-    if (zone != 0 && !Skip(f)) RecordField(*line, f, NumberText(digits, static_cast<long>(zone), 2));
+    if (zone != 0 && !Skip(f)) sink.Field(f, NumberText(digits, static_cast<long>(zone), 2));
   }
   void Char(AdifField f, uint8_t c) {
-    if (c != 0 && c != ' ' && !Skip(f)) CharField(*line, kAdifFieldNames[f], static_cast<char>(c));
+    if (c != 0 && c != ' ' && !Skip(f)) sink.Char(f, static_cast<char>(c));
   }
   // The received exchange in the field of its meaning (a power, a grid, a
   // state or section, a serial) where its text is one that field's reading
@@ -337,7 +397,7 @@ uint32_t Word4At(std::string_view name, std::size_t at) {
   if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap32(w);
   return w;
 }
-Named NamedField(std::string_view name) {
+[[gnu::always_inline]] inline Named NamedField(std::string_view name) {
   switch (name.size()) {
     case 4: {
       const uint32_t w = Word4At(name, 0) | 0x20202020u;
@@ -456,74 +516,148 @@ int AdifFile::Close() {
   return LogFile::Close();
 }
 
+namespace {
+
+// Where the header's values go: its ADIF text, a field a line, or a list.
+template <class Line>
+struct AdifHeaderTextSink {
+  Line& out;
+  void Named(std::string_view name, std::string_view text) {
+    TextField(out, name, text);
+    out.Append("\r\n");
+  }
+};
+struct AdifHeaderListSink {
+  FieldList& fields;
+  void Named(std::string_view name, std::string_view text) { fields.Add(name, text); }
+};
+
+}  // namespace
+
 void AdifFile::WriteHeaderValues() {
-  auto line = [&](std::string_view name, std::string_view text) {
-    TextField(out_, name, text);
-    out_.Append("\r\n");
-  };
-  if (header.call[0] != '\0') line("APP_TARVUNE_CALL", FieldText(header.call));
+  AdifHeaderTextSink<TextLine> sink{out_};
+  HeaderValues(sink);
+}
+
+void AdifFile::HeaderFieldsOf(FieldList& fields) const {
+  fields.Clear();
+  std::string timestamp;
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && epoch[0] >= '0' && epoch[0] <= '9')
+    now = LeadingNumber(epoch);
+  AppendUtc(timestamp, now, "%Y%m%d %H%M%S");
+  fields.Add("adif_ver", "3.1.6");
+  fields.Add("created_timestamp", timestamp);
+  fields.Add("programid", kProgramName);
+  fields.Add("programversion", kProgramVersion);
+  AdifHeaderListSink sink{fields};
+  HeaderValues(sink);
+}
+
+template <class Sink>
+void AdifFile::HeaderValues(Sink& sink) const {
+  char digits[24];
+  if (header.call[0] != '\0') sink.Named("APP_TARVUNE_CALL", FieldText(header.call));
   char contestName[40];
   const std::string_view contest = AdifContestName(header.contest, header.mode, 0, contestName);
-  if (!contest.empty()) line("APP_TARVUNE_CONTEST_ID", contest);
-  if (header.year[0] != '\0') line("APP_TARVUNE_YEAR", FieldText(header.year));
+  if (!contest.empty()) sink.Named("APP_TARVUNE_CONTEST_ID", contest);
+  if (header.year[0] != '\0') sink.Named("APP_TARVUNE_YEAR", FieldText(header.year));
   if (header.category != 0 && !NameOf(kCategoryNames, header.category).empty())
-    line("APP_TARVUNE_CATEGORY", NameOf(kCategoryNames, header.category));
-  if (!NameOf(kPowerNames, header.power).empty()) line("APP_TARVUNE_POWER_CAT", NameOf(kPowerNames, header.power));
-  if (!AdifModeForClassic(header.mode).mode.empty()) line("APP_TARVUNE_MODE", AdifModeForClassic(header.mode).mode);
-  if (header.name[0] != '\0') line("APP_TARVUNE_NAME", FieldText(header.name));
+    sink.Named("APP_TARVUNE_CATEGORY", NameOf(kCategoryNames, header.category));
+  if (!NameOf(kPowerNames, header.power).empty()) sink.Named("APP_TARVUNE_POWER_CAT", NameOf(kPowerNames, header.power));
+  if (!AdifModeForClassic(header.mode).mode.empty()) sink.Named("APP_TARVUNE_MODE", AdifModeForClassic(header.mode).mode);
+  if (header.name[0] != '\0') sink.Named("APP_TARVUNE_NAME", FieldText(header.name));
   if (header.address[0] != '\0') {
     // Street, then "city, state zip" on a second line, as one value.
-    const std::string_view street = FieldText(header.address), city = FieldText(header.city),
-                           state = FieldText(header.state), zip = FieldText(header.zip);
-    out_.Append("<APP_TARVUNE_ADDRESS:")
-        .AppendNumber(static_cast<long>(street.size() + 2 + city.size() + 2 + state.size() + 1 + zip.size()));
-    out_.Append('>').Append(street).Append("\r\n").Append(city).Append(", ").Append(state).Append(' ').Append(zip);
-    out_.Append("\r\n");
+    std::string address(FieldText(header.address));
+    address.append("\r\n").append(FieldText(header.city)).append(", ").append(FieldText(header.state));
+    address.append(1, ' ').append(FieldText(header.zip));
+    sink.Named("APP_TARVUNE_ADDRESS", address);
   }
-  if (header.club[0] != '\0') line("APP_TARVUNE_CLUB", FieldText(header.club));
-  if (header.zone != 0) {
-    NumberField(out_, "APP_TARVUNE_ZONE", header.zone);
-    out_.Append("\r\n");
-  }
-  if (header.grid[0] != '\0') line("APP_TARVUNE_GRIDSQUARE", FieldText(header.grid));
+  if (header.club[0] != '\0') sink.Named("APP_TARVUNE_CLUB", FieldText(header.club));
+  if (header.zone != 0) sink.Named("APP_TARVUNE_ZONE", NumberText(digits, header.zone));
+  if (header.grid[0] != '\0') sink.Named("APP_TARVUNE_GRIDSQUARE", FieldText(header.grid));
+  const char ownPrecedence = static_cast<char>(header.ownPrecedence), ownCheck = static_cast<char>(header.ownCheck);
   if (header.contest == kSS) {
-    if (header.ownPrecedence != 0) {
-      CharField(out_, "APP_TARVUNE_PREC", static_cast<char>(header.ownPrecedence));
-      out_.Append("\r\n");
-    }
-    if (header.ownCheck != 0) {
-      NumberField(out_, "APP_TARVUNE_CHECK", header.ownCheck);
-      out_.Append("\r\n");
-    }
-    if (header.ownSection[0] != '\0') line("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
+    if (header.ownPrecedence != 0) sink.Named("APP_TARVUNE_PREC", std::string_view(&ownPrecedence, 1));
+    if (header.ownCheck != 0) sink.Named("APP_TARVUNE_CHECK", NumberText(digits, header.ownCheck));
+    if (header.ownSection[0] != '\0') sink.Named("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
   } else if (header.contest == kFD) {
-    if (header.ownPrecedence != 0) {
-      NumberField(out_, "APP_TARVUNE_TX_COUNT", header.ownPrecedence);
-      out_.Append("\r\n");
-    }
-    if (header.ownCheck != 0) {
-      CharField(out_, "APP_TARVUNE_CATEGORY", static_cast<char>(header.ownCheck));
-      out_.Append("\r\n");
-    }
-    if (header.ownSection[0] != '\0') line("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
+    if (header.ownPrecedence != 0) sink.Named("APP_TARVUNE_TX_COUNT", NumberText(digits, header.ownPrecedence));
+    if (header.ownCheck != 0) sink.Named("APP_TARVUNE_CATEGORY", std::string_view(&ownCheck, 1));
+    if (header.ownSection[0] != '\0') sink.Named("APP_TARVUNE_ARRL_SECT", FieldText(header.ownSection));
   }
 }
 
-int AdifFile::WriteFieldRecord(const QsoRecord& q) {
-  RecordBuffer& out = record_;
-  out.size = 0;
-  bool haveBand = false, haveFreq = false, haveSubmode = false, haveContest = false;
-  std::string_view submode;  // the SUBMODE an old MODE value stands for
-  // Fields that stand in the record's text as they are written, one after
-  // another (a line of the log read), are copied as one run.
+namespace {
+
+// Where the fields of a record that carries its own go. AdifRunSink
+// writes their ADIF text: fields that stand in the record's text as they
+// are written, one after another (a line of the log read), are copied as
+// one run. AdifListSink adds them to a list as the ADIF reader gives them
+// back from that text.
+template <class Buffer>
+struct AdifRunSink {
+  Buffer& out;
   const char* run = nullptr;
   std::size_t runSize = 0;
-  const auto flush = [&] {
+  void Flush() {
     if (runSize == 0) return;
     std::memcpy(out.Room(runSize), run, runSize);
     out.size += runSize;
     runSize = 0;
-  };
+  }
+  [[gnu::always_inline]] void Keep(const FieldList& fields, std::size_t i) {
+    if (const std::string_view tag = fields.Tag(i); !tag.empty()) {
+      if (run + runSize != tag.data()) {
+        Flush();
+        run = tag.data();
+      }
+      runSize += tag.size();
+      return;
+    }
+    Flush();
+    const FieldList::Field f = fields.At(i);
+    AppendTag(out, f.name, f.type, f.value);
+  }
+  void Add(std::string_view name, std::string_view type, std::string_view value) {
+    Flush();
+    AppendTag(out, name, type, value);
+  }
+};
+struct AdifListSink {
+  FieldList& fields;
+  void Flush() {}
+  void Keep(const FieldList& from, std::size_t i) {
+    const FieldList::Field f = from.At(i);
+    fields.Add(f.name, f.value, f.type);
+  }
+  void Add(std::string_view name, std::string_view type, std::string_view value) { fields.Add(name, value, type); }
+};
+
+}  // namespace
+
+int AdifFile::WriteFieldRecord(const QsoRecord& q) {
+  RecordBuffer& out = record_;
+  out.size = 0;
+  AdifRunSink<RecordBuffer> sink{out};
+  FieldRecordText(q, sink);
+  std::memcpy(out.Room(7), "<eor>\r\n", 7);
+  out.size += 7;
+  Write(out.data.get(), static_cast<int>(out.size));
+  ++qsoCount;
+  return 1;
+}
+
+void AdifFile::FieldRecordFields(const QsoRecord& q, FieldList& fields) {
+  AdifListSink sink{fields};
+  FieldRecordText(q, sink);
+}
+
+template <class Sink>
+void AdifFile::FieldRecordText(const QsoRecord& q, Sink& sink) {
+  bool haveBand = false, haveFreq = false, haveSubmode = false, haveContest = false;
+  std::string_view submode;  // the SUBMODE an old MODE value stands for
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
     switch (NamedField(q.fields.Name(i))) {
@@ -539,8 +673,7 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
         }
         const AdifModeCode code = AdifModeCode::Unpack(lastModeCode_);
         if (code.submodeRow != 0) {
-          flush();
-          AppendTag(out, f.name, f.type, AdifModeName(code));
+          sink.Add(f.name, f.type, AdifModeName(code));
           submode = AdifSubmodeName(code);
           continue;
         }
@@ -552,25 +685,15 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
       case Named::kContestId: haveContest = true; break;
       case Named::kOther: break;
     }
-    if (const std::string_view tag = q.fields.Tag(i); !tag.empty()) {
-      if (run + runSize != tag.data()) {
-        flush();
-        run = tag.data();
-      }
-      runSize += tag.size();
-      continue;
-    }
-    flush();
-    const FieldList::Field f = q.fields.At(i);
-    AppendTag(out, f.name, f.type, f.value);
+    sink.Keep(q.fields, i);
   }
-  flush();
-  if (!submode.empty() && !haveSubmode) AppendTag(out, "SUBMODE", {}, submode);
+  sink.Flush();
+  if (!submode.empty() && !haveSubmode) sink.Add("SUBMODE", {}, submode);
   // The band of a valid frequency (an invalid one has none).
   if (haveFreq && !haveBand && !(q.invalid & (kValueFrequency | kValueBand))) {
     const BandNumber band = BandForFrequency(q.frequency);
     if (band != 0 && band <= kBandCountAll && !kBandInfo[band].adifName.empty())
-      AppendTag(out, "BAND", {}, kBandInfo[band].adifName);
+      sink.Add("BAND", {}, kBandInfo[band].adifName);
   }
   // The general-log codes (QSO, and DXPED of the CT logs) name no contest.
   if (!haveContest && optionContest_ != kNoContest && optionContest_ != kQSO && optionContest_ != kDXPED) {
@@ -580,19 +703,15 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
     // The month of a VHF contest's name, where the record's time is one.
     const int month = (q.invalid & (kValueDate | kValueTime)) ? 0 : BreakUtc(q.timeOn).month;
     const std::string_view name = AdifContestName(optionContest_, mode, month, buffer);
-    if (!name.empty()) AppendTag(out, "CONTEST_ID", {}, name);
+    if (!name.empty()) sink.Add("CONTEST_ID", {}, name);
   }
   for (const FieldList::Field t : tagFields_)
-    if (!q.fields.Has(t.name)) AppendTag(out, t.name, {}, t.value);
-  std::memcpy(out.Room(7), "<eor>\r\n", 7);
-  out.size += 7;
-  Write(out.data.get(), static_cast<int>(out.size));
-  ++qsoCount;
-  return 1;
+    if (!q.fields.Has(t.name)) sink.Add(t.name, {}, t.value);
 }
 
-void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const CountryEntry* country) {
-  RecordFields f{&out, q};
+template <class Sink>
+void AdifFile::WriteContestFields(Sink& sink, const QsoRecord& q, const CountryEntry* country) {
+  RecordFields<Sink> f{sink, q};
   const std::string_view exchange = FieldText(q.exchange);
   const std::string_view qth = FieldText(q.qth);
   const std::string_view name = FieldText(q.name);
@@ -605,7 +724,10 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       f.Number(kSrx, q.serialRcvd);
       f.Char(kPrecedence, q.precedence);
       // The check is two digits, "00" among them.
-      if (q.HasCheck() && !f.Skip(kCheck)) ZoneField(out, "check", q.check);
+      if (q.HasCheck() && !f.Skip(kCheck)) {
+        char digits[24];
+        sink.Named("check", NumberText(digits, static_cast<long>(q.check), 2));  // "%02u"
+      }
       f.Text(kArrlSect, FieldText(q.section));
       break;
     case kARRLDX:
@@ -630,10 +752,9 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
       break;
     case kFD: {
       // Transmitters and class as one value: "3A".
-      char text[8];
+      char text[24];  // 8 at most are used
       std::size_t n = 0;
-      if (q.precedence != 0 && q.precedence != ' ')
-        n = static_cast<std::size_t>(FormatNumber(text, sizeof text - 1, q.precedence));
+      if (q.precedence != 0 && q.precedence != ' ') n = static_cast<std::size_t>(FormatNumber(text, 7, q.precedence));
       if (q.check != 0 && q.check != ' ' && q.HasCheck()) text[n++] = static_cast<char>(q.check);
       f.Text(kClass, std::string_view(text, n));
       f.Text(kArrlSect, FieldText(q.section));
@@ -701,50 +822,23 @@ void AdifFile::WriteContestFields(AdifRecordText& out, const QsoRecord& q, const
 }
 
 // The general fields the record holds and the contest's fields did not
-// write, each placed so that no line grows beyond 80 characters (a field
-// longer than that stands on a line of its own).
-void AdifFile::WriteGeneralFields(AdifRecordText& out, const QsoRecord& q) {
-  std::size_t lineStart = std::string_view::npos;  // found when a first field is placed
-  AdifRecordText field;  // one field before it is placed on a line
-  RecordFields f{&field, q, written_};
-  auto place = [&]() {
-    if (field.size() == 0) return;
-    if (lineStart == std::string_view::npos) {
-      const std::size_t feed = out.view().rfind('\n');
-      lineStart = feed == std::string_view::npos ? 0 : feed + 1;
-    }
-    if (out.size() - lineStart + field.size() > 80) {
-      out.Append("\r\n");
-      lineStart = out.size();
-    }
-    out.Append(field.view());
-    field.Clear();
-  };
+// write.
+template <class Sink>
+void AdifFile::WriteGeneralFields(Sink& sink, const QsoRecord& q) {
+  RecordFields<Sink> f{sink, q, written_};
   if (header.contest == kQSO && q.contest >= 1 && q.contest <= kContestCount) {
     char buffer[40];
     f.Text(kContestIdField, AdifContestName(q.contest, q.mode, 0, buffer));
-    place();
   }
   f.Number(kTxPwr, q.txPower);
-  place();
   f.Text(kName, FieldText(q.name));
-  place();
   f.Text(kQth, FieldText(q.qth));
-  place();
   f.Text(kState, FieldText(q.state));
-  place();
   f.Zone(kCqz, q.cqZone);
-  place();
   f.Zone(kItuz, q.ituZone);
-  place();
   f.Char(kQslSent, static_cast<uint8_t>(q.qslSent));
-  place();
   f.Char(kQslRcvd, static_cast<uint8_t>(q.qslRcvd));
-  place();
-  if (header.contest == kQSO) {
-    f.Text(kComment, FieldText(q.exchange));
-    place();
-  }
+  if (header.contest == kQSO) f.Text(kComment, FieldText(q.exchange));
   written_ = f.written;
 }
 
@@ -754,13 +848,46 @@ int AdifFile::WriteQso(const QsoRecord& q) {
   // A record of the older formats whose call, date, time or band is invalid
   // has nothing to write them from.
   if (q.RecordValueInvalid()) return 0;
+  AdifRecordText out;
+  AdifTextSink sink{out};
+  AdifPlacedSink placed{out};
+  MakeRecordFields(q, sink, placed);
+  out.Append("<eor>\r\n");
+  if (out.cut()) return 0;
+  Write(out.data(), static_cast<int>(out.size()));
+  ++qsoCount;
+  return 1;
+}
+
+void AdifFile::PrepareFields() {
+  // What Open gives an output: the area file of the working directory.
+  areaFile = LoadAreaTable("stsec.dat");
+}
+
+bool AdifFile::RecordFieldsOf(const QsoRecord& q, FieldList& fields) {
+  fields.Clear();
+  if (!q.fields.Empty()) {
+    FieldRecordFields(q, fields);
+    ++qsoCount;
+    return true;
+  }
+  if (q.RecordValueInvalid()) return false;
+  // (Every value of a record fits the ADI writer's text, which refuses a
+  // record cut short: none is.)
+  AdifFieldSink sink{fields};
+  MakeRecordFields(q, sink, sink);
+  ++qsoCount;
+  return true;
+}
+
+template <class Sink, class Placed>
+void AdifFile::MakeRecordFields(const QsoRecord& q, Sink& sink, Placed& placed) {
   const ContestId contest = header.contest;
   const std::string_view call = FieldText(q.call);
-  AdifRecordText out;
-  RecordFields f{&out, q};
+  RecordFields<Sink> f{sink, q};
 
   // Line 1: call, date and time, and the call used on the air.
-  RecordField(out, kCall, call);
+  sink.Field(kCall, call);
   // "%Y%m%d" and "%H%M%S": the record's times lie in the years 1970 to 2106.
   // The date's text is made once a day (the records of a log come in time order).
   if (const uint32_t day = q.timeOn / 86400; day != dateDay_) {
@@ -769,15 +896,15 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     for (int i = 0; i < 4; ++i) std::memcpy(dateText_ + 2 * i, &kTwoDigits[2 * parts[i]], 2);
     dateDay_ = day;
   }
-  out.Append("<qso_date:8:d>").Append(std::string_view(dateText_, sizeof dateText_));
-  out.Append("<time_on:6>").AppendTime(q.timeOn % 86400);
-  if (q.timeOff != 0) out.Append("<time_off:6>").AppendTime(q.timeOff % 86400);
+  sink.Date(std::string_view(dateText_, sizeof dateText_));
+  sink.Time(false, q.timeOn % 86400);
+  if (q.timeOff != 0) sink.Time(true, q.timeOff % 86400);
   // The call used on the air: the record's, else the log's where the log
   // names its station (a header call that is a call: the text logs say
   // NOCALL for none).
   if (q.stationCall[0] != '\0') f.Text(kStationCallsign, FieldText(q.stationCall));
   else if (headerNamesStation_) f.Text(kStationCallsign, FieldText(header.call));
-  out.Append("\r\n");
+  sink.LineEnd();
 
   // Line 2: band, frequency, mode and signal reports.
   if (q.band <= kBandCountAll && !kBandInfo[q.band].adifName.empty()) f.Text(kBand, kBandInfo[q.band].adifName);
@@ -807,10 +934,10 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     f.Number(kRstSent, q.rstSent);
     f.Number(kRstRcvd, q.rstRcvd);
   }
-  out.Append("\r\n");
+  sink.LineEnd();
 
   // Line 3: the contest's exchange and the general fields.
-  const std::size_t line3 = out.size();
+  const std::size_t line3 = sink.Mark();
   const bool needsCountry = contest == kSS || contest == kARRL160 || contest == kCQ160 || contest == kFD ||
                             contest == kARDXDX || contest == kNAQP;
   if (needsCountry && !countryLoaded_) {
@@ -826,7 +953,7 @@ int AdifFile::WriteQso(const QsoRecord& q) {
     const ModeNumber mode = header.mode != kNoMode ? header.mode : q.mode;
     if (contest == kVHFQSO) {
       char buffer[40];
-      TextField(out, "contest_id", AdifContestName(contest, mode, BreakUtc(q.timeOn).month, buffer));
+      sink.Named("contest_id", AdifContestName(contest, mode, BreakUtc(q.timeOn).month, buffer));
     } else if (contest >= 1 && contest <= kContestCount && mode <= kModeCount) {
       if (!contestNameKnown_[mode]) {
         char buffer[40];
@@ -835,16 +962,16 @@ int AdifFile::WriteQso(const QsoRecord& q) {
         contestNameSize_[mode] = name.size();
         contestNameKnown_[mode] = true;
       }
-      RecordField(out, kContestIdField, std::string_view(contestNames_[mode], contestNameSize_[mode]));
+      sink.Field(kContestIdField, std::string_view(contestNames_[mode], contestNameSize_[mode]));
     }
     written_ |= uint64_t{1} << kContestIdField;
-    WriteContestFields(out, q, country);
+    WriteContestFields(sink, q, country);
   }
   // Sweepstakes, ARRL 160 and Field Day: the state on a line of its own,
   // the record's, else the one its section names for a station in the USA.
   const bool stateLine = contest == kSS || contest == kARRL160 || contest == kFD;
   if (stateLine) written_ |= uint64_t{1} << kState;
-  WriteGeneralFields(out, q);
+  WriteGeneralFields(placed, q);
   if (stateLine) {
     std::string_view state = FieldText(q.state);
     if (state.empty() && areaFile && IsDesignator(country, {"W", "KL7", "KH6"})) {
@@ -852,16 +979,11 @@ int AdifFile::WriteQso(const QsoRecord& q) {
       if (const char* area = areaFile->Find(key)) state = area;
     }
     if (!state.empty()) {
-      out.Append("\r\n");
-      TextField(out, "state", state);
+      sink.LineEnd();
+      sink.Named("state", state);
     }
   }
-  if (out.size() > line3) out.Append("\r\n");
-  out.Append("<eor>\r\n");
-  if (out.cut()) return 0;
-  Write(out.data(), static_cast<int>(out.size()));
-  ++qsoCount;
-  return 1;
+  sink.LineEndAfter(line3);
 }
 
 }  // namespace tarvune

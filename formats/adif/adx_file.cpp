@@ -19,8 +19,6 @@ namespace {
 constexpr int kReadChunk = 1 << 16;
 constexpr std::string_view kAppPrefix = "APP_";
 
-bool Is(const char* name, std::string_view want) { return std::string_view(name) == want; }
-
 // The value of an attribute of an element (expat gives name, value pairs).
 std::string_view Attribute(const char** attributes, std::string_view name, bool* given = nullptr) {
   for (const char** a = attributes; a[0] != nullptr; a += 2) {
@@ -48,6 +46,11 @@ struct AdxFile::Parse {
   QsoRecord* record = nullptr;  // the record being filled
   uint64_t recordLine = 0;
   std::string name, type, value;
+  // The field's text where it came at once from the parser's own buffer
+  // (nearly every field): held there, not copied, until the field ends or
+  // the buffer is to take more of the file (Materialize).
+  std::string_view heldText;
+  bool textHeld = false;
   // A header USERDEF's ENUM or RANGE, added to its value at its end.
   std::string userdefValues;
   AdifNameMemo names;
@@ -59,20 +62,27 @@ struct AdxFile::Parse {
     if (error.empty()) error = std::move(why);
     XML_StopParser(parser, XML_FALSE);
   }
+  // The text held so far into value.
+  void Materialize() {
+    if (!textHeld) return;
+    value.assign(heldText);
+    textHeld = false;
+  }
   // The field's ADIF name from the element (and its attributes).
-  void BeginField(const char* element, const char** attributes) {
+  void BeginField(std::string_view element, const char** attributes) {
     inField = true;
+    textHeld = false;
     value.clear();
     type.clear();
     userdefValues.clear();
-    if (Is(element, "APP")) {
+    if (element == "APP") {
       bool named = false;
       const std::string_view program = Attribute(attributes, "PROGRAMID");
       const std::string_view field = Attribute(attributes, "FIELDNAME", &named);
       name.assign(kAppPrefix).append(program);
       if (named) name.append(1, '_').append(field);
       type.assign(Attribute(attributes, "TYPE"));
-    } else if (Is(element, "USERDEF")) {
+    } else if (element == "USERDEF") {
       if (inHeader) {
         // USERDEFn, its type, and its name with the values it may take.
         name.assign("USERDEF").append(Attribute(attributes, "FIELDID"));
@@ -91,24 +101,28 @@ struct AdxFile::Parse {
   void EndField() {
     inField = false;
     if (inHeader) {
+      Materialize();
       value.append(userdefValues);
       KeepAdifHeaderField(file->header, name, type, value);
     } else {
-      record->fields.Add(name, value, type);
+      record->fields.Add(name, textHeld ? heldText : std::string_view(value), type);
+      textHeld = false;
     }
   }
 
-  static void OnStart(void* data, const char* element, const char** attributes) {
+  static void OnStart(void* data, const char* elementName, const char** attributes) {
     Parse& p = *static_cast<Parse*>(data);
     ++p.depth;
-    if (p.inField) return p.Stop(std::string("the field ") + p.name + " holds an element " + element);
+    const std::string_view element(elementName);
+    if (p.inField) return p.Stop("the field " + p.name + " holds an element " + std::string(element));
     switch (p.depth) {
       case kRoot:
-        if (!Is(element, "ADX")) p.Stop(std::string("not an ADX file: its first element is ") + element + ", not ADX");
+        if (element != "ADX")
+          p.Stop("not an ADX file: its first element is " + std::string(element) + ", not ADX");
         return;
       case kSection:
-        p.inHeader = Is(element, "HEADER");
-        p.inRecords = Is(element, "RECORDS");
+        p.inHeader = element == "HEADER";
+        p.inRecords = element == "RECORDS";
         if (p.inRecords) {
           // The header is complete: Open stops here.
           p.headerDone = true;
@@ -118,7 +132,7 @@ struct AdxFile::Parse {
       default: break;
     }
     if (p.inHeader && p.depth == kHeaderField) return p.BeginField(element, attributes);
-    if (p.inRecords && p.depth == kRecord && Is(element, "RECORD")) {
+    if (p.inRecords && p.depth == kRecord && element == "RECORD") {
       p.inRecord = true;
       p.record->Clear();
       p.recordLine = XML_GetCurrentLineNumber(p.parser);
@@ -142,7 +156,23 @@ struct AdxFile::Parse {
   }
   static void OnText(void* data, const char* text, int n) {
     Parse& p = *static_cast<Parse*>(data);
-    if (p.inField) p.value.append(text, static_cast<std::size_t>(n));
+    if (!p.inField) return;
+    const std::size_t size = static_cast<std::size_t>(n);
+    if (!p.textHeld && p.value.empty() && p.InBuffer(text, size)) {
+      p.heldText = std::string_view(text, size);
+      p.textHeld = true;
+      return;
+    }
+    // A second part (a reference, a line end, the buffer's end between),
+    // or a part the parser made in its own room, which the next reuses.
+    p.Materialize();
+    p.value.append(text, size);
+  }
+  // Whether text lies in the parser's buffer of the file's bytes.
+  bool InBuffer(const char* text, std::size_t size) const {
+    int offset = 0, bufferSize = 0;
+    const char* const buffer = XML_GetInputContext(parser, &offset, &bufferSize);
+    return buffer != nullptr && text >= buffer && size <= static_cast<std::size_t>(buffer + bufferSize - text);
   }
 };
 
@@ -163,16 +193,13 @@ int AdxFile::Open(const char* name, unsigned mode) {
   XML_SetUserData(p.parser, &p);
   XML_SetElementHandler(p.parser, &Parse::OnStart, &Parse::OnEnd);
   XML_SetCharacterDataHandler(p.parser, &Parse::OnText);
-  pending_ = std::make_unique<QsoRecord>();
-  p.record = pending_.get();
+  p.record = &first_.Begin();
   // The header, up to the records (or the end of a log without any).
   while (!p.headerDone && ParseMore()) {
   }
   if (!p.error.empty() || problem.IsSet()) return 0;
-  pendingStep_ = ReadRecord(*pending_);
-  pendingLine_ = p.recordLine;
-  if (pendingStep_ == Step::kRecord) TakeHeaderFromFirstRecord(header, *pending_);
-  pendingContest_ = header.contest;
+  firstStep_ = ReadRecord(*p.record);
+  first_.Keep(firstStep_ == Step::kRecord, p.recordLine, header);
   return 1;
 }
 
@@ -185,6 +212,8 @@ bool AdxFile::ParseMore() {
   if (status.parsing == XML_SUSPENDED) {
     result = XML_ResumeParser(p.parser);
   } else {
+    // The buffer may move: a field's text held in it is kept first.
+    p.Materialize();
     void* buffer = XML_GetBuffer(p.parser, kReadChunk);
     if (buffer == nullptr) {
       problem.InFile("no memory for the XML parser");
@@ -223,13 +252,9 @@ AdxFile::Step AdxFile::ReadRecord(QsoRecord& q) {
 
 int AdxFile::ReadQso(QsoRecord& q) {
   Step step;
-  if (pending_) {
-    std::swap(q, *pending_);
-    pending_.reset();
-    step = pendingStep_;
-    lastRecordLine_ = pendingLine_;
-    // Its values again where the log's contest came after it (-c).
-    if (step == Step::kRecord && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
+  if (first_.Waiting()) {
+    first_.Deliver(q, header.contest, lastRecordLine_);
+    step = firstStep_;
   } else if (!parse_) {
     endOfInput = 1;
     return 0;

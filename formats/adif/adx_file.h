@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "formats/adif/adif_field_writer.h"
+#include "formats/adif/adif_record_values.h"
 #include "logfile/field_report.h"
 #include "logfile/log_file.h"
 
@@ -77,10 +78,9 @@ class AdxFile : public AdifFieldWriter {
   void Flush();
 
   std::unique_ptr<Parse> parse_;
-  std::unique_ptr<QsoRecord> pending_;
-  Step pendingStep_ = Step::kEnd;
-  ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
-  uint64_t pendingLine_ = 0, lastRecordLine_ = 0;
+  ReadAheadRecord first_;
+  Step firstStep_ = Step::kEnd;
+  uint64_t lastRecordLine_ = 0;
 
   // Writing.
   std::string out_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,7 +67,12 @@ void ByteSpool::Clear() {
 
 // ---------------------------------------------------------------- reading
 
-CsvFile::CsvFile(char separator) : separator_(separator), tsv_(separator == '\t') {}
+CsvFile::CsvFile(char separator) : separator_(separator), tsv_(separator == '\t') {
+  byteKind_[static_cast<unsigned char>(separator_)] = 1;
+  byteKind_[static_cast<unsigned char>(tsv_ ? '\\' : '"')] = 2;
+  byteKind_[static_cast<unsigned char>('\r')] = 2;
+  byteKind_[static_cast<unsigned char>('\n')] = 2;
+}
 CsvFile::~CsvFile() = default;
 
 int CsvFile::NextByte() {
@@ -159,6 +165,56 @@ bool CsvFile::ReadRow() {
   }
 }
 
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+
+// The high bit of each byte of word that is c, eight bytes at once.
+inline uint64_t BytesOf(uint64_t word, char c) {
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+}  // namespace
+
+std::string_view CsvFile::PlainRow() {
+  const char* const begin = buffer_.get() + bufferAt_;
+  const std::size_t left = bufferEnd_ - bufferAt_;
+  const char* const feed = left != 0 ? static_cast<const char*>(std::memchr(begin, '\n', left)) : nullptr;
+  if (feed == nullptr) return {};
+  const char* const end = feed > begin && feed[-1] == '\r' ? feed - 1 : feed;
+  if (end == begin) return {};
+  const auto size = static_cast<uint32_t>(end - begin);
+  cells_.clear();
+  uint32_t cellAt = 0;
+  const char special = tsv_ ? '\\' : '"';
+  // Eight bytes at a time: a quote, backslash or CR leaves the row to
+  // ReadRow; each separator ends a cell.
+  uint32_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, begin + at, 8);
+    if (BytesOf(word, special) | BytesOf(word, '\r')) return {};
+    for (uint64_t seps = BytesOf(word, separator_); seps != 0; seps &= seps - 1) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(seps) : std::countl_zero(seps);
+      const uint32_t sep = at + static_cast<uint32_t>(bit / 8);
+      cells_.push_back(Cell{cellAt, sep - cellAt, false});
+      cellAt = sep + 1;
+    }
+  }
+  for (; at < size; ++at) {
+    const uint8_t kind = byteKind_[static_cast<unsigned char>(begin[at])];
+    if (kind == 0) continue;
+    if (kind == 2) return {};
+    cells_.push_back(Cell{cellAt, at - cellAt, false});
+    cellAt = at + 1;
+  }
+  cells_.push_back(Cell{cellAt, size - cellAt, false});
+  bufferAt_ = static_cast<std::size_t>(feed + 1 - buffer_.get());
+  rowLine_ = line_++;
+  return std::string_view(begin, size);
+}
+
 int CsvFile::Open(const char* name, unsigned mode) {
   if (!OpenFile(name, mode)) return 0;
   writing_ = IsOutput(mode);
@@ -176,25 +232,18 @@ int CsvFile::Open(const char* name, unsigned mode) {
       return 0;
     }
     columnNames_.push_back(Cell{static_cast<uint32_t>(names_.size()), cell.size, false});
+    columnFields_.push_back(AdifFieldIndex(std::string_view(row_).substr(cell.at, cell.size)));
     names_.append(row_, cell.at, cell.size);
   }
-  pending_ = std::make_unique<QsoRecord>();
-  pendingRead_ = ReadRecord(*pending_);
-  pendingLine_ = rowLine_;
-  if (pendingRead_) TakeHeaderFromFirstRecord(header, *pending_);
-  pendingContest_ = header.contest;
+  const bool read = ReadRecord(first_.Begin());
+  first_.Keep(read, rowLine_, header);
   return 1;
 }
 
 int CsvFile::ReadQso(QsoRecord& q) {
   bool read;
-  if (pending_) {
-    std::swap(q, *pending_);
-    pending_.reset();
-    read = pendingRead_;
-    rowLine_ = pendingLine_;
-    // Its values again where the log's contest came after it (-c).
-    if (read && header.contest != pendingContest_) RetakeRecordValues(q, header.contest);
+  if (first_.Waiting()) {
+    read = first_.Deliver(q, header.contest, rowLine_);
   } else {
     read = ReadRecord(q);
   }
@@ -212,10 +261,16 @@ int CsvFile::ReadQso(QsoRecord& q) {
 }
 
 bool CsvFile::ReadRecord(QsoRecord& q) {
-  if (columnNames_.empty() || !ReadRow()) return false;
+  if (columnNames_.empty()) return false;
+  std::string_view row = PlainRow();
+  if (row.data() == nullptr) {
+    if (!ReadRow()) return false;
+    row = row_;
+  }
   q.Clear();
+  fieldIndexes_.clear();
   const std::size_t namesAt = q.fields.AppendText(names_);
-  const std::size_t rowAt = q.fields.AppendText(row_);
+  const std::size_t rowAt = q.fields.AppendText(row);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const Cell& cell = cells_[i];
     // An empty cell is a field the record does not hold.
@@ -226,8 +281,9 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
       return false;
     }
     q.fields.AddInText(namesAt + columnNames_[i].at, columnNames_[i].size, rowAt + cell.at, cell.size);
+    fieldIndexes_.push_back(columnFields_[i]);
   }
-  SetRecordValues(q, header.contest, &nameMemo_);
+  SetRecordValues(q, header.contest, &nameMemo_, fieldIndexes_.data());
   return true;
 }
 

@@ -87,6 +87,12 @@ class CsvFile : public AdifFieldWriter {
   // Reads the next row's cells into row_ and cells_; false at the end of
   // the input or on an error (problem set).
   bool ReadRow();
+  // The next row where it lies whole in the buffer, ends there in a line
+  // feed and has no quote, backslash or CR of its own (nearly every row):
+  // its cells into cells_, by their offsets in the text it gives, the
+  // buffer passed over it. Empty, nothing read, for any other row (or a
+  // blank line), which ReadRow then reads.
+  std::string_view PlainRow();
   // The next record, its values taken from its fields; false at the end or
   // on an error (problem set).
   bool ReadRecord(QsoRecord& q);
@@ -120,11 +126,13 @@ class CsvFile : public AdifFieldWriter {
   std::vector<Cell> cells_;
   std::string names_;              // the heading's names one after another
   std::vector<Cell> columnNames_;  // each column's name in names_
+  std::vector<int> columnFields_;  // each column's index in the field table (AdifFieldIndex)
+  std::vector<int> fieldIndexes_;  // the index of each field of the record being read
+  // What each byte is in a row that PlainRow reads: 0 a byte of a cell, 1
+  // the separator, 2 a byte it leaves to ReadRow.
+  uint8_t byteKind_[256] = {};
   AdifNameMemo nameMemo_;
-  std::unique_ptr<QsoRecord> pending_;
-  bool pendingRead_ = false;
-  ContestId pendingContest_ = kNoContest;  // the contest its values were taken for
-  uint64_t pendingLine_ = 0;
+  ReadAheadRecord first_;
 
   // Writing.
   struct Column {

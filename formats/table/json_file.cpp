@@ -16,13 +16,12 @@ namespace tarvune {
 
 namespace {
 
-constexpr int kReadChunk = 1 << 14;
+constexpr int kReadChunk = 1 << 16;
 
 }  // namespace
 
 // Where the parse stands: how deep in objects and arrays, which part of the
-// log, the key of the value to come, and the records completed but not yet
-// delivered.
+// log, the key of the value to come, and the record being filled.
 struct JsonFile::Parse {
   enum Depth { kTop = 1, kSection = 2, kRecord = 3 };
   yajl_handle handle = nullptr;
@@ -30,16 +29,36 @@ struct JsonFile::Parse {
   int depth = 0;
   int skipFrom = 0;  // a value passed over began at this depth (0: none)
   bool inHeader = false, inRecords = false, inRecord = false, headerDone = false;
-  std::string topKey, key;
+  std::string topKey;
+  // The key of the value to come: most are short and kept in place, a
+  // longer one in longKey.
+  struct Key {
+    char text[64];
+    std::size_t size = 0;
+    std::string longKey;
+    void Set(const char* from, std::size_t n) {
+      size = n;
+      if (n <= 16) CopyShort(text, from, n);
+      else if (n <= sizeof text) std::memcpy(text, from, n);
+      else longKey.assign(from, n);
+    }
+    std::string_view View() const {
+      return size <= sizeof text ? std::string_view(text, size) : std::string_view(longKey);
+    }
+  } key;
   AdifNameMemo names;
   std::string error;  // a reason of our own that stopped the parse
-  // The records: queue[head..tail) complete, queue[tail] being filled.
-  std::vector<std::unique_ptr<QsoRecord>> queue;
-  std::vector<uint64_t> offsets;
-  std::size_t head = 0, tail = 0;
-  uint64_t chunkStart = 0;
-  bool failed = false, ended = false;
+  // The record being filled (the reader's), its offset, and whether it is
+  // complete.
+  QsoRecord* record = nullptr;
+  uint64_t recordOffset = 0;
+  bool recordDone = false;
+  // The buffer read, the part of it given to the parser so far, and the
+  // offset in the file of what the parser is given next.
   std::unique_ptr<unsigned char[]> buffer{new unsigned char[kReadChunk]};
+  std::size_t at = 0, size = 0;
+  uint64_t sliceStart = 0;
+  bool failed = false, ended = false;
 
   ~Parse() {
     if (handle != nullptr) yajl_free(handle);
@@ -52,10 +71,10 @@ struct JsonFile::Parse {
   bool Skipping() const { return skipFrom != 0; }
   // A value of the header or of a record, its text as it stands.
   int Value(std::string_view text) {
-    if (inRecord && depth == kRecord) queue[tail]->fields.Add(key, text);
+    if (inRecord && depth == kRecord) record->fields.Add(key.View(), text);
     else if (inHeader && depth == kSection) {
       // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
-      const std::string_view field(key);
+      const std::string_view field = key.View();
       const std::size_t colon = field.find(':');
       KeepAdifHeaderField(file->header, field.substr(0, colon),
                       colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
@@ -65,7 +84,7 @@ struct JsonFile::Parse {
   // A value no field can be.
   int Refuse(const char* what) {
     if ((inRecord && depth == kRecord) || (inHeader && depth == kSection))
-      return Fail("the field " + key + " holds " + what + ", not text");
+      return Fail("the field " + std::string(key.View()) + " holds " + what + ", not text");
     if (depth == kSection && inRecords) return Fail(std::string("a record is ") + what + ", not an object");
     if (depth == 0) return Fail(std::string("not a log: the file holds ") + what + ", not an object");
     return 1;  // the value of another key of the top object
@@ -95,7 +114,8 @@ struct JsonFile::Parse {
   static int OnKey(void* data, const unsigned char* text, std::size_t n) {
     Parse& p = Of(data);
     if (p.Skipping()) return 1;
-    (p.depth == kTop ? p.topKey : p.key).assign(reinterpret_cast<const char*>(text), n);
+    if (p.depth == kTop) p.topKey.assign(reinterpret_cast<const char*>(text), n);
+    else p.key.Set(reinterpret_cast<const char*>(text), n);
     return 1;
   }
   static int OnStartMap(void* data) {
@@ -109,13 +129,9 @@ struct JsonFile::Parse {
       return 1;
     }
     if (p.depth == kRecord && p.inRecords) {
-      if (p.tail == p.queue.size()) {
-        p.queue.push_back(std::make_unique<QsoRecord>());
-        p.offsets.push_back(0);
-      }
-      p.queue[p.tail]->Clear();
+      p.record->Clear();
       // The offset of its '{': the parser stands just after it.
-      p.offsets[p.tail] = p.chunkStart + yajl_get_bytes_consumed(p.handle) - 1;
+      p.recordOffset = p.sliceStart + yajl_get_bytes_consumed(p.handle) - 1;
       p.inRecord = true;
       return 1;
     }
@@ -133,8 +149,8 @@ struct JsonFile::Parse {
     }
     if (depth == kRecord && p.inRecord) {
       p.inRecord = false;
-      SetRecordValues(*p.queue[p.tail], p.file->header.contest, &p.names);
-      ++p.tail;
+      SetRecordValues(*p.record, p.file->header.contest, &p.names);
+      p.recordDone = true;
     } else if (depth == kSection && p.inHeader) {
       p.inHeader = false;
       p.headerDone = true;
@@ -196,90 +212,90 @@ int JsonFile::Open(const char* name, unsigned mode) {
   p.handle = yajl_alloc(&kCallbacks, nullptr, &p);
   if (p.handle == nullptr) return 0;
   // The header, up to the records (or the end of a log without any), and
-  // the first record.
-  while (!p.headerDone && p.tail == 0 && ParseMore()) {
+  // the first record, read ahead.
+  p.record = &first_.Begin();
+  while (!p.headerDone && !p.recordDone && ParseMore()) {
   }
-  if (p.failed && p.tail == 0) return 0;
-  while (p.tail == 0 && ParseMore()) {
+  if (p.failed && !p.recordDone) return 0;
+  while (!p.recordDone && ParseMore()) {
   }
-  if (p.tail != 0) TakeHeaderFromFirstRecord(header, *p.queue[0]);
-  readAhead_ = p.tail;
+  first_.Keep(p.recordDone, p.recordOffset, header);
   return 1;
 }
 
 bool JsonFile::ParseMore() {
   Parse& p = *parse_;
   if (p.failed || p.ended) return false;
-  const int n = ReadUpTo(p.buffer.get(), kReadChunk);
-  if (n == 0 && bad()) {
-    p.failed = true;
-    problem.InFile("the system could not read the file");
-    return false;
+  int n = 0;
+  if (p.at == p.size) {
+    n = ReadUpTo(p.buffer.get(), kReadChunk);
+    if (n == 0 && bad()) {
+      p.failed = true;
+      problem.InFile("the system could not read the file");
+      return false;
+    }
+    p.at = 0;
+    p.size = static_cast<std::size_t>(n);
   }
+  // The parser is given the buffer up to the next '}' at a time: a slice
+  // completes at most one record, which is filled where the reader wants
+  // it, and the strings the parser gives stand in the buffer, not copied.
+  const unsigned char* const slice = p.buffer.get() + p.at;
+  std::size_t sliceSize = p.size - p.at;
+  if (const void* end = std::memchr(slice, '}', sliceSize); end != nullptr)
+    sliceSize = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - slice) + 1;
   yajl_status status;
-  if (n == 0) {
+  if (sliceSize == 0) {
     p.ended = true;
     status = yajl_complete_parse(p.handle);
   } else {
-    status = yajl_parse(p.handle, p.buffer.get(), static_cast<std::size_t>(n));
+    status = yajl_parse(p.handle, slice, sliceSize);
   }
   if (status != yajl_status_ok) {
     p.failed = true;
     std::string why = p.error;
     if (why.empty()) {
-      unsigned char* text = yajl_get_error(p.handle, 0, p.buffer.get(), static_cast<std::size_t>(n));
+      unsigned char* text = yajl_get_error(p.handle, 0, slice, sliceSize);
       why.assign("JSON: ").append(reinterpret_cast<const char*>(text));
       yajl_free_error(p.handle, text);
       while (!why.empty() && (static_cast<unsigned char>(why.back()) <= ' ' || why.back() == '.')) why.pop_back();
     }
-    // The record being read: those delivered and those waiting, and this one.
-    problem.AtRecord(qsoCount + (p.tail - p.head) + 1, p.chunkStart + yajl_get_bytes_consumed(p.handle),
-                     std::move(why));
+    // The record being read: those delivered, and this one.
+    problem.AtRecord(qsoCount + 1, p.sliceStart + yajl_get_bytes_consumed(p.handle), std::move(why));
     return false;
   }
-  p.chunkStart += static_cast<uint64_t>(n);
+  p.at += sliceSize;
+  p.sliceStart += sliceSize;
   return !p.ended;
 }
 
 int JsonFile::ReadQso(QsoRecord& q) {
-  if (!parse_) {
+  bool read;
+  if (first_.Waiting()) {
+    read = first_.Deliver(q, header.contest, lastRecordOffset_);
+  } else if (!parse_) {
     endOfInput = 1;
     return 0;
+  } else {
+    Parse& p = *parse_;
+    p.record = &q;
+    p.recordDone = false;
+    while (!p.recordDone && ParseMore()) {
+    }
+    read = p.recordDone;
+    lastRecordOffset_ = p.recordOffset;
   }
-  Parse& p = *parse_;
-  for (;;) {
-    if (p.head < p.tail) {
-      std::swap(q, *p.queue[p.head]);
-      lastRecordOffset_ = p.offsets[p.head];
-      if (readAhead_ != 0) {
-        // Read with the header, before the log's contest was known (the
-        // first record's, -c): their values again.
-        --readAhead_;
-        RetakeRecordValues(q, header.contest);
-      }
-      ++p.head;
-      if (p.head == p.tail) {
-        // The queue is empty: the record being filled (if any) moves to its front.
-        if (p.tail < p.queue.size()) {
-          std::swap(p.queue[0], p.queue[p.tail]);
-          p.offsets[0] = p.offsets[p.tail];
-        }
-        p.head = p.tail = 0;
-      }
-      ++qsoCount;
-      return 1;
-    }
-    if (p.failed) {
-      if (!bad()) clear();
-      endOfInput = 0;
-      return 0;
-    }
-    if (p.ended) {
-      endOfInput = 1;
-      return 0;
-    }
-    ParseMore();
+  if (read) {
+    ++qsoCount;
+    return 1;
   }
+  if (parse_ && parse_->failed) {
+    if (!bad()) clear();
+    endOfInput = 0;
+    return 0;
+  }
+  endOfInput = 1;
+  return 0;
 }
 
 void JsonFile::PlaceLastRecord(ReadProblem& where, std::string reason) const {

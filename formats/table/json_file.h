@@ -15,8 +15,8 @@
 // indicator (ADIF gives each field of its own its type).
 //
 // Reading streams in constant memory: yajl, a push parser, is given the
-// file a buffer at a time, and the records a buffer completes wait in a
-// small queue. A number stands as its text; null is a field not given;
+// file a buffer at a time, each up to its next '}' at once, so that the
+// record it completes is filled where the reader wants it. A number stands as its text; null is a field not given;
 // other values (true, false, an object, an array) are refused. Other keys
 // of the top object are passed over.
 #pragma once
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "formats/adif/adif_field_writer.h"
+#include "formats/adif/adif_record_values.h"
 #include "logfile/field_report.h"
 #include "logfile/log_file.h"
 
@@ -59,7 +60,7 @@ class JsonFile : public AdifFieldWriter {
 
   std::unique_ptr<Parse> parse_;
   uint64_t lastRecordOffset_ = 0;
-  std::size_t readAhead_ = 0;  // records read with the header, not yet delivered
+  ReadAheadRecord first_;
 
   std::string out_;
   bool firstRecord_ = true;
