@@ -25,7 +25,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 
-outputs=(bin adi cab cbr log dbf dat sdf)
+outputs=(bin adi cab cbr log dbf dat sdf adx csv tsv json)
 compared=0
 differ=0
 for contest in cqww ss; do
