@@ -115,6 +115,32 @@ const ContestRules* ContestRulesSet::FindByCode(std::string_view code) const {
   return nullptr;
 }
 
+NamedRules ContestRulesSet::FindByName(std::string_view word) const {
+  NamedRules found = FindByCabrillo(word);
+  if (found.contest == nullptr) found = FindByAdif(word);
+  if (found.contest != nullptr || word.find('-') == std::string_view::npos) return found;
+  std::string blanks(word);
+  for (char& c : blanks)
+    if (c == '-') c = ' ';
+  return FindByCabrillo(blanks);
+}
+
+std::string_view ContestOptionWord(std::string_view options) {
+  for (std::size_t from = 0; from < options.size();) {
+    std::size_t blank = options.find(' ', from);
+    if (blank == std::string_view::npos) blank = options.size();
+    const std::string_view word = options.substr(from, blank - from);
+    from = blank + 1;
+    if (word == "-c") {
+      std::size_t end = options.find(' ', from);
+      if (end == std::string_view::npos) end = options.size();
+      return from < options.size() ? options.substr(from, end - from) : std::string_view();
+    }
+    if (word.starts_with("-c") && word.size() > 2) return word.substr(2);
+  }
+  return {};
+}
+
 bool DesignatorIsOf(StationKind kind, std::string_view d) {
   const bool usa = d == "W" || d == "K";
   switch (kind) {

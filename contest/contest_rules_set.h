@@ -42,6 +42,10 @@ class ContestRulesSet {
   NamedRules FindByAdif(std::string_view id) const;
   // A -c code exactly (case-sensitive, as the command line takes it).
   const ContestRules* FindByCode(std::string_view code) const;
+  // A name as the command line's -c gives it: a Cabrillo name (or alias),
+  // else an ADIF CONTEST_ID, case ignored; a '-' stands for a blank of a
+  // name written with blanks ("RAC-CANADA-DAY" for "RAC CANADA DAY").
+  NamedRules FindByName(std::string_view word) const;
 
   const std::vector<ContestRules>& Contests() const { return contests_; }
   // The files that did not load, and names claimed by two files.
@@ -53,6 +57,10 @@ class ContestRulesSet {
   std::vector<ContestRules> contests_;
   std::vector<RulesProblem> problems_;
 };
+
+// The word of the -c option of a command line's options ("-cRDXC" or
+// "-c RDXC"): "" when there is none.
+std::string_view ContestOptionWord(std::string_view options);
 
 // The folders the program reads rules from: the installed one, then the
 // user's of TARVUNE_RULES, then userFolder (--rules=DIR) when given.

@@ -1351,36 +1351,13 @@ NamedRules FindLogContest(const ContestRulesSet& set, const LogHeader& header, c
   }
   if (found.contest != nullptr) return found;
   // A -c code: "-cCODE" or "-c CODE".
-  std::string_view code;
-  for (std::size_t from = 0; from < options.size();) {
-    std::size_t blank = options.find(' ', from);
-    if (blank == std::string_view::npos) blank = options.size();
-    const std::string_view word = options.substr(from, blank - from);
-    from = blank + 1;
-    if (word == "-c") {
-      std::size_t end = options.find(' ', from);
-      if (end == std::string_view::npos) end = options.size();
-      if (from < options.size()) code = options.substr(from, end - from);
-      break;
-    }
-    if (word.starts_with("-c") && word.size() > 2) {
-      code = word.substr(2);
-      break;
-    }
-  }
+  const std::string_view code = ContestOptionWord(options);
   if (code.empty()) return found;
   const ContestRules* rules = set.FindByCode(code);
   if (rules == nullptr) {
     // One of a file's names, as a conversion takes it: its Cabrillo name or
     // ADIF CONTEST_ID ("-cRDXC"), a '-' standing for a blank of the name.
-    NamedRules named = set.FindByCabrillo(code);
-    if (named.contest == nullptr) named = set.FindByAdif(code);
-    if (named.contest == nullptr && code.find('-') != std::string_view::npos) {
-      std::string blanks(code);
-      for (char& c : blanks)
-        if (c == '-') c = ' ';
-      named = set.FindByCabrillo(blanks);
-    }
+    const NamedRules named = set.FindByName(code);
     if (named.contest != nullptr) {
       contest = named.name->cabrillo.empty() ? std::string(code) : named.name->cabrillo;
       return named;

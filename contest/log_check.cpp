@@ -652,7 +652,9 @@ void LogChecker::CheckHeader(const LogFile& log) {
       std::string what = "CONTEST: " + Quoted(v);
       what += wellFormed ? " is a contest" : " holds more than letters, digits and '-' (at most 32), a contest";
       what += " no rules file knows: ";
-      what += ruled ? "checked by the rules of the -c code" : "its QSO lines are checked for their values, not for an exchange, period or dupes";
+      if (!ruled) what += "its QSO lines are checked for their values, not for an exchange, period or dupes";
+      else if (optionNamed_.contest != nullptr) what += "checked by the rules of the -c name " + Quoted(ContestShown());
+      else what += "checked by the rules of the -c code";
       Problem(Severity::kNote, "contest", where, what);
     } else if (EqualsNoCase(f.name, "CLAIMED-SCORE")) {
       if (!AllDigits(v)) Problem(Severity::kError, "tag-value", where, "CLAIMED-SCORE: " + Quoted(v) + " is no whole number");
@@ -770,21 +772,38 @@ void LogChecker::FindContest(const LogFile& log, const std::string& options) {
   adifContestSet_ = false;
   sentKnown_ = false;
   optionContest_ = kNoContest;
-  if (const std::size_t c = options.find("-c"); c != std::string::npos)
-    optionContest_ = ContestForCode(std::string_view(options).substr(c + 2));
+  optionNamed_ = {};
   const ContestRulesSet& set = ref_->contests;
+  if (const std::size_t c = options.find("-c"); c != std::string::npos) {
+    // A code of the program's written whole, else one of the rules files'
+    // names as --score takes it (its Cabrillo name or ADIF CONTEST_ID), else
+    // a code the word begins with ("-cSSB" is SS).
+    const ContestId code = ContestForCode(std::string_view(options).substr(c + 2));
+    const std::string_view word = ContestOptionWord(options);
+    if (code == kNoContest || word != kContests[code].code) optionNamed_ = set.FindByName(word);
+    if (optionNamed_.contest == nullptr) optionContest_ = code;
+  }
+  const bool optionNamesContest = optionContest_ != kNoContest || optionNamed_.contest != nullptr;
+  auto optionRules = [&] {
+    if (optionNamed_.contest != nullptr) {
+      rules_ = optionNamed_.contest;
+      name_ = optionNamed_.name;
+    } else {
+      rules_ = RulesOfContest(set, optionContest_);
+    }
+  };
   if (cabrillo_) {
     // A Cabrillo log is a contest's: the one its CONTEST names, else the
-    // -c code's.
+    // -c option's.
     known_ = Known::kUnknown;
     const FieldList& tags = lines_.Tags().Empty() ? log.header.cabrilloTags : lines_.Tags();
     const NamedRules found = ContestNamed(TrimBlanks(tags.Value("CONTEST")));
     rules_ = found.contest;
     name_ = found.name;
-    if (rules_ == nullptr) rules_ = RulesOfContest(set, optionContest_);
-  } else if (optionContest_ != kNoContest) {
+    if (rules_ == nullptr) optionRules();
+  } else if (optionNamesContest) {
     known_ = Known::kUnknown;
-    rules_ = RulesOfContest(set, optionContest_);
+    optionRules();
   } else if (log.header.contest != kNoContest && log.header.contest != kDXPED && log.header.contest != kQSO &&
              type_ != kTypeAdif) {
     // A log of fixed records names its contest in its header (an ADIF
@@ -799,7 +818,7 @@ void LogChecker::FindContest(const LogFile& log, const std::string& options) {
 }
 
 bool LogChecker::RecordOfTheContest(const QsoRecord& q) {
-  if (optionContest_ != kNoContest) return true;
+  if (optionContest_ != kNoContest || optionNamed_.contest != nullptr) return true;
   const std::string_view id = TrimBlanks(q.fields.Value("CONTEST_ID"));
   if (!adifContestSet_) {
     // The first record says what the log is: a contest's (a contest

@@ -257,6 +257,7 @@ class LogChecker {
   const ContestRules* rules_ = nullptr;
   const ContestName* name_ = nullptr;  // nullptr until known (the period's)
   ContestId optionContest_ = kNoContest;  // the -c code's
+  NamedRules optionNamed_;                 // the rules file's whose name -c gives instead of a code
   std::string adifContest_;               // the CONTEST_ID of the log's contest (ADIF)
   bool adifContestSet_ = false;
   bool periodFound_ = false;

@@ -96,7 +96,9 @@ Holds StationHolds(const StationClass& kind, std::string_view call, const Countr
         for (const PrefixGroup& g : rules.groups)
           if (!kind.words.empty() && g.name == kind.words[0]) prefixes = &g.prefixes;
       }
-      if (prefixes == nullptr || (country == nullptr && call.empty())) break;
+      // A group the file names without its prefixes (they are not known)
+      // says nothing of anyone: either block may be the station's.
+      if (prefixes == nullptr || prefixes->empty() || (country == nullptr && call.empty())) break;
       h = Holds::kNo;
       for (const std::string& p : *prefixes)
         if (InPrefix(p, call, country)) h = Holds::kYes;
@@ -178,13 +180,22 @@ bool IsPower(std::string_view s) {
   return EqualsNoCase(unit, "K") || EqualsNoCase(unit, "KW");
 }
 
-// An IOTA reference: the continent's letters, '-', three digits ("EU-005").
+// An IOTA reference: the continent's letters, '-', three digits ("EU-005"),
+// or without the '-' as QSO lines often give it ("EU005").
 bool IsIota(std::string_view s) {
-  if (s.size() != 6 || s[2] != '-') return false;
+  if (!(s.size() == 6 && s[2] == '-') && s.size() != 5) return false;
+  const std::string_view digits = s.substr(s.size() - 3);
   static constexpr std::string_view kContinents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
   bool continent = false;
   for (std::string_view c : kContinents) continent = continent || EqualsNoCase(s.substr(0, 2), c);
-  return continent && IsDigit(s[3]) && IsDigit(s[4]) && IsDigit(s[5]);
+  return continent && IsDigit(digits[0]) && IsDigit(digits[1]) && IsDigit(digits[2]);
+}
+
+// A state or province of a list of the file's own whose values it does not
+// give (Italy's provinces, Spain's): a word of its shape only, since the
+// state and section file holds the areas of the USA and Canada alone.
+bool OfUnknownForeignList(const ExchangeField& field, const ListValues& list) {
+  return list.own != nullptr && (field.type == FieldType::kState || field.type == FieldType::kProvince);
 }
 
 // The word an IARU HQ station or official sends for the zone: its
@@ -209,6 +220,7 @@ bool ExchangeWordValid(const ExchangeField& field, std::string_view word, const 
                        const AreaFile* areas) {
   const ListValues list = ValuesOf(field, rules);
   if (list.Known()) return list.Has(word);
+  if (OfUnknownForeignList(field, list)) return IsListWord(word);
   switch (field.type) {
     case FieldType::kRst: return ReadReport(word).Valid();
     case FieldType::kSerial: return ReadSerial(word).Valid();
@@ -309,7 +321,8 @@ std::string ExchangeFieldWhat(const ExchangeField& field, const ContestRules& ru
     case FieldType::kLiteral: return Quoted(field.literal);
     default: break;
   }
-  if (IsAreaType(field.type) && areas != nullptr && !areas->areas.empty()) return "section or state of stsec.dat";
+  if (IsAreaType(field.type) && areas != nullptr && !areas->areas.empty() && !OfUnknownForeignList(field, ValuesOf(field, rules)))
+    return "section or state of stsec.dat";
   return what;
 }
 

@@ -106,16 +106,9 @@ bool ContestWordIsCode(std::string_view options) {
 }
 
 NamedRules RulesOfContestWord(const ContestRulesSet& rules, std::string_view word) {
-  if (word.empty()) return {};
   // A name written with blanks ("RAC CANADA DAY") is one word of the
   // options only with '-' for them; both spellings are looked for.
-  NamedRules found = rules.FindByCabrillo(word);
-  if (found.contest == nullptr) found = rules.FindByAdif(word);
-  if (found.contest != nullptr || word.find('-') == std::string_view::npos) return found;
-  std::string blanks(word);
-  for (char& c : blanks)
-    if (c == '-') c = ' ';
-  return rules.FindByCabrillo(blanks);
+  return word.empty() ? NamedRules{} : rules.FindByName(word);
 }
 
 ContestId ContestOfRules(const ContestRules& rules) {

@@ -15,6 +15,7 @@
 #include "formats/cabrillo/cab_template.h"
 #include "lotw/lotw_check.h"
 #include "refdata/cty_file.h"
+#include "rules_folder.h"
 #include "test_util.h"
 
 using namespace testutil;
@@ -23,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kContestsDir = (fs::path(TEST_DATA_DIR) / ".." / ".." / "contests").lexically_normal().string();
+using rulesfolder::kContestsDir;
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 

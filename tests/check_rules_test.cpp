@@ -266,6 +266,56 @@ TEST(CheckRules, AContestNoFileKnows) {
   EXPECT_EQ(status, 2);
 }
 
+// -c gives the contest of a log that names none (an ADIF log without
+// CONTEST_ID) or one no rules file knows: a -c code, or one of the files'
+// names as --score takes it (its Cabrillo name in any case, its ADIF
+// CONTEST_ID, a '-' for a blank of the name); a name wins over a code it
+// only begins with ("-cRAC-CANADA-DAY" is no "-cRAC"). A word that is
+// neither leaves the log as it is.
+TEST(CheckRules, MinusCTakesACodeOrANameOfTheRulesFiles) {
+  TempDir dir;
+  checkfixture::WriteReference(dir, {});
+  auto problems = [&](const std::string& name, const std::string& option) {
+    const auto r = option.empty() ? checkfixture::RunChecked(dir, {"--check", name})
+                                  : checkfixture::RunChecked(dir, {"--check", option, name});
+    return ProblemLines(r.output);
+  };
+  // A CQ WW log from ADIF: the second record has no zone.
+  WriteFile(dir / "a.adi",
+            "made by hand\n<ADIF_VER:5>3.1.6<EOH>\n"
+            "<CALL:6>DL1XYZ <QSO_DATE:8>20241123 <TIME_ON:4>1200 <BAND:3>20m <FREQ:6>14.025 <MODE:2>CW "
+            "<RST_SENT:3>599 <RST_RCVD:3>599 <CQZ:2>14 <EOR>\n"
+            "<CALL:6>DL2XYZ <QSO_DATE:8>20241123 <TIME_ON:4>1201 <BAND:3>20m <FREQ:6>14.025 <MODE:2>CW "
+            "<RST_SENT:3>599 <RST_RCVD:3>599 <EOR>\n");
+  const std::vector<std::string> cqww = problems("a.adi", "-cCQWW");
+  EXPECT_NE(std::find(cqww.begin(), cqww.end(), "a.adi: record 2: error exchange: no received CQ zone"), cqww.end());
+  for (const char* option : {"-cCQ-WW-CW", "-ccq-ww-cw"}) EXPECT_EQ(problems("a.adi", option), cqww) << option;
+  EXPECT_EQ(problems("a.adi", ""), std::vector<std::string>{});
+  EXPECT_EQ(problems("a.adi", "-cNO-SUCH-TEST"), std::vector<std::string>{});
+
+  // A Cabrillo log whose CONTEST no file knows: RAC Canada Day by its
+  // name with '-' for its blanks, YO DX by its Cabrillo name and by its
+  // ADIF CONTEST_ID.
+  WriteFile(dir / "b.log", Log({"CONTEST: CANADA-DAY", "CALLSIGN: K1ABC", "LOCATION: CT"},
+                               {"14025 CW 2024-07-01 0000 K1ABC 599 1 VE3XYZ 599 ON",
+                                "14025 CW 2024-07-01 0001 K1ABC 599 2 VE3XYY 599 PQ"}));
+  EXPECT_EQ(problems("b.log", "-cRAC-CANADA-DAY"),
+            (std::vector<std::string>{"b.log:2: note contest: CONTEST: \"CANADA-DAY\" is a contest no rules file knows: "
+                                      "checked by the rules of the -c name \"RAC CANADA DAY\"",
+                                      "b.log:6: error exchange: received \"PQ\" is no province of the list rac-provinces"}));
+  WriteFile(dir / "c.log", Log({"CONTEST: YO-DX", "CALLSIGN: DL1ABC", "LOCATION: DX"},
+                               {"14025 CW 2024-08-24 1200 DL1ABC 599 1 YO3XYZ 599 BU",
+                                "14025 CW 2024-08-24 1201 DL1ABC 599 2 YO3XYY 599 B.U"}));
+  const std::vector<std::string> yo = problems("c.log", "-cYO-DX-HF");
+  EXPECT_EQ(yo, (std::vector<std::string>{"c.log:2: note contest: CONTEST: \"YO-DX\" is a contest no rules file knows: "
+                                          "checked by the rules of the -c name \"YO-DX-HF\"",
+                                          "c.log:6: error exchange: received \"B.U\" is no county"}));
+  EXPECT_EQ(problems("c.log", "-cYOHFDX"), yo);
+  EXPECT_EQ(problems("c.log", ""),
+            std::vector<std::string>{"c.log:2: note contest: CONTEST: \"YO-DX\" is a contest no rules file knows: its "
+                                     "QSO lines are checked for their values, not for an exchange, period or dupes"});
+}
+
 // A rules file of the user's folder (TARVUNE_RULES) is a contest the check
 // knows: a new contest is a new file.
 TEST(CheckRules, ARulesFileOfTheUsers) {

@@ -17,6 +17,7 @@
 #include "contest/period_rule.h"
 #include "logfile/calendar.h"
 #include "logfile/contests.h"
+#include "rules_folder.h"
 #include "test_util.h"
 
 namespace {
@@ -29,16 +30,8 @@ using testutil::RunTarvune;
 using testutil::TempDir;
 using testutil::WriteFile;
 
-const std::string kContestsDir = (fs::path(TEST_DATA_DIR) / ".." / ".." / "contests").lexically_normal().string();
-
-const tarvune::ContestRulesSet& Installed() {
-  static const tarvune::ContestRulesSet set = [] {
-    tarvune::ContestRulesSet s;
-    s.LoadFolders({kContestsDir});
-    return s;
-  }();
-  return set;
-}
+using rulesfolder::Installed;
+using rulesfolder::kContestsDir;
 
 std::string ProblemsText(const std::vector<tarvune::RulesProblem>& problems) {
   std::string text;
