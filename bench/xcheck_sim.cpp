@@ -3,8 +3,11 @@
 // bands over its 48 hours, and the faults logs have: QSOs one side did not
 // log (NIL), calls busted in several ways (a character changed, dropped,
 // added, two swapped, a Morse confusion), serials miscopied, dupes, uniques
-// (stations one log alone worked) and a few clocks off by minutes. Each log
-// is a Cabrillo 3.0 file; truth.csv says what each line is.
+// (stations one log alone worked), real stations without a log that one to
+// three logs worked whose calls are one edit from a busy station's (the
+// checker must not take them for busts of it) and a few clocks off by
+// minutes. A station without a log runs on a frequency of its own in each
+// session. Each log is a Cabrillo 3.0 file; truth.csv says what each line is.
 //
 //   tarvune_xcheck_sim make --dir=DIR [--logs=N] [--qsos=M] [--seed=S]
 //   tarvune_xcheck_sim score --truth=DIR/truth.csv --qsos=OUT/qsos.csv
@@ -12,7 +15,9 @@
 //
 // score prints the precision and recall of each status, the busts of
 // stations with and without a log apart, the share of busts found whose
-// right call is named, and the share of good lines that lost their credit.
+// right call is named, the share of good lines that lost their credit, and
+// how many lines of the real stations next to busy calls were taken for
+// busts.
 // bench makes the contest, times `cat` of its logs against dtarvune
 // --xcheck -j N of them (best of --reps runs), gives their peak memory,
 // and scores the result.
@@ -67,6 +72,9 @@ constexpr double kJitterRate = 0.2;    // a side's time one minute off
 constexpr double kClockShare = 0.02;   // logs whose clock is off by 3 to 15 minutes
 constexpr int kNoLogStations = 30;     // per 100 logs: stations without a log that many work
 constexpr int kSessions = 4;           // a station without a log is on the air this many times, two hours each
+constexpr double kRunShare = 0.6;      // of its QSOs in a session: on its own run frequency
+constexpr int kNearBusyStations = 8;   // per 100 logs: real stations without a log, one edit from a busy call, 1 to 3 QSOs
+constexpr double kNearBusyOnBand = 0.6; // of those: on the air on the busy station's band during its session
 
 std::vector<std::string> ReadCalls() {
   std::ifstream in(std::string(BENCH_DATA_DIR) + "/calls.txt");
@@ -98,6 +106,7 @@ struct Line {
   bool correctHasLog = false;
   long event = -1;      // the event, for the serials
   bool sentSide = false;
+  bool nearBusy = false;  // a QSO with a real station one edit from a busy one
 };
 
 constexpr int kBandKhz[] = {1800, 3500, 7000, 14000, 21000, 28000};
@@ -137,10 +146,23 @@ void Make(const Options& o) {
   const int logs = o.logs;
   const int noLogs = std::max(5, logs * kNoLogStations / 100);
   const int uniques = std::max(3, static_cast<int>(logs * o.perLog * kUniqueShare));
+  const int nearBusy = std::max(3, logs * kNearBusyStations / 100);
   if (static_cast<std::size_t>(logs + noLogs + uniques) > calls.size()) throw std::runtime_error("too few calls");
   calls.resize(static_cast<std::size_t>(logs + noLogs + uniques));
   std::unordered_set<std::string> taken(calls.begin(), calls.end());
   auto uniform = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+  // The real stations next to busy ones: each one edit from a station
+  // without a log (which many work), its call taken like a bust's.
+  const int nearBusyFirst = logs + noLogs + uniques;
+  std::vector<int> nearBusyOf;  // the busy station each is next to
+  for (int n = 0; n < nearBusy; ++n) {
+    const int busy = logs + static_cast<int>(rng() % noLogs);
+    const std::string call = Bust(calls[static_cast<std::size_t>(busy)], rng, taken);
+    if (taken.count(call)) continue;
+    taken.insert(call);
+    calls.push_back(call);
+    nearBusyOf.push_back(busy);
+  }
 
   // The QSOs: between two logs by pairing stubs at random; with stations
   // without a log; with the unique stations, one log each.
@@ -168,24 +190,53 @@ void Make(const Options& o) {
     newEvent(a, b);
     if (!pairs.insert({a, b, events.back().band}).second) events.pop_back();
   }
-  // A station without a log works others in a few sessions, each on one band.
-  std::vector<std::pair<uint32_t, int>> sessions;
-  for (int u = 0; u < noLogs * kSessions; ++u)
-    sessions.emplace_back(1200 + static_cast<uint32_t>(rng() % (46 * 3600 - 2400)), static_cast<int>(rng() % 6));
+  // A station without a log works others in a few sessions, each on one
+  // band, most QSOs on a run frequency of its own.
+  struct Session {
+    uint32_t start;
+    int band, run;
+  };
+  std::vector<Session> sessions;
+  for (int u = 0; u < noLogs * kSessions; ++u) {
+    const int band = static_cast<int>(rng() % 6);
+    sessions.push_back(Session{1200 + static_cast<uint32_t>(rng() % (46 * 3600 - 2400)), band, kBandKhz[band] + static_cast<int>(rng() % 60)});
+  }
   for (int s = 0; s < logs; ++s)
     for (int k = 0; k < static_cast<int>(o.perLog * kNoLogShare); ++k)
       for (int tries = 0; tries < 10; ++tries) {
         const int u = static_cast<int>(rng() % noLogs);
-        const auto& [start, band] = sessions[static_cast<std::size_t>(u * kSessions + static_cast<int>(rng() % kSessions))];
-        if (!pairs.insert({s, logs + u, band}).second) continue;
+        const Session& session = sessions[static_cast<std::size_t>(u * kSessions + static_cast<int>(rng() % kSessions))];
+        if (!pairs.insert({s, logs + u, session.band}).second) continue;
         newEvent(s, logs + u);
-        events.back().band = band;
-        events.back().time = start + static_cast<uint32_t>(rng() % 7200);
-        events.back().freqA = kBandKhz[band] + static_cast<int>(rng() % 60);
+        events.back().band = session.band;
+        events.back().time = session.start + static_cast<uint32_t>(rng() % 7200);
+        events.back().freqA = uniform(kRunShare) ? session.run : kBandKhz[session.band] + static_cast<int>(rng() % 60);
         events.back().freqB = events.back().freqA;
         break;
       }
   for (int u = 0; u < uniques; ++u) newEvent(static_cast<int>(rng() % logs), logs + noLogs + u);
+  // A real station next to a busy one works 1 to 3 logs within half an
+  // hour on a frequency of its own, most often on the busy station's band
+  // while that one is on the air there.
+  std::vector<int> nearBusyQsos(nearBusyOf.size(), 0);
+  for (std::size_t n = 0; n < nearBusyOf.size(); ++n) {
+    const Session& busy = sessions[static_cast<std::size_t>((nearBusyOf[n] - logs) * kSessions + static_cast<int>(rng() % kSessions))];
+    const bool onBand = uniform(kNearBusyOnBand);
+    const int band = onBand ? busy.band : static_cast<int>(rng() % 6);
+    const uint32_t start = onBand ? busy.start + static_cast<uint32_t>(rng() % 5400) : 1200 + static_cast<uint32_t>(rng() % (46 * 3600 - 2400));
+    int own = kBandKhz[band] + static_cast<int>(rng() % 60);
+    if (band == busy.band && std::abs(own - busy.run) <= 3) own = busy.run + 10 <= kBandKhz[band] + 60 ? busy.run + 10 : busy.run - 10;
+    const int qsos = 1 + static_cast<int>(rng() % 3);
+    std::set<int> worked;
+    while (static_cast<int>(worked.size()) < qsos) worked.insert(static_cast<int>(rng() % logs));
+    for (int s : worked) {
+      newEvent(s, nearBusyFirst + static_cast<int>(n));
+      events.back().band = band;
+      events.back().time = start + static_cast<uint32_t>(rng() % 1800);
+      events.back().freqA = events.back().freqB = own;
+    }
+    nearBusyQsos[n] = qsos;
+  }
 
   // Each station's serials in the order of its QSOs.
   const int stations = static_cast<int>(calls.size());
@@ -224,6 +275,10 @@ void Make(const Options& o) {
     l.event = e;
     l.sentSide = sideA;
     l.status = other < logs ? "ok" : other < logs + noLogs ? "no-log" : "unique";
+    if (other >= nearBusyFirst) {
+      l.nearBusy = true;
+      l.status = nearBusyQsos[static_cast<std::size_t>(other - nearBusyFirst)] >= 2 ? "no-log" : "unique";
+    }
     return l;
   };
   for (long e = 0; e < static_cast<long>(events.size()); ++e) {
@@ -231,7 +286,7 @@ void Make(const Options& o) {
     const bool bothLogs = ev.b < logs;
     Line la = lineOf(e, true);
     if (!bothLogs) {
-      if (la.status == "no-log" && uniform(kBustRate)) {
+      if (la.status == "no-log" && !la.nearBusy && uniform(kBustRate)) {
         la.correct = la.call;
         la.call = Bust(la.call, rng, taken);
         la.status = "bust";
@@ -283,7 +338,7 @@ void Make(const Options& o) {
 
   fs::create_directories(fs::path(o.dir) / "logs");
   std::ofstream truth(fs::path(o.dir) / "truth.csv");
-  truth << "log,line,status,correct_call,correct_has_log\n";
+  truth << "log,line,status,correct_call,correct_has_log,near_busy\n";
   for (int s = 0; s < logs; ++s) {
     auto& list = lines[static_cast<std::size_t>(s)];
     std::stable_sort(list.begin(), list.end(), [](const Line& x, const Line& y) { return x.time < y.time; });
@@ -304,12 +359,13 @@ void Make(const Options& o) {
                     l.call.c_str(), l.serialRcvd);
       text += row;
       ++lineNumber;
-      truth << name << ',' << lineNumber << ',' << l.status << ',' << l.correct << ',' << (l.correctHasLog ? 1 : 0) << '\n';
+      truth << name << ',' << lineNumber << ',' << l.status << ',' << l.correct << ',' << (l.correctHasLog ? 1 : 0) << ',' << (l.nearBusy ? 1 : 0) << '\n';
     }
     text += "END-OF-LOG:\n";
     std::ofstream(fs::path(o.dir) / "logs" / name, std::ios::binary) << text;
   }
-  std::printf("made %d logs (%d stations without a log, %d unique stations) in %s\n", logs, noLogs, uniques, o.dir.c_str());
+  std::printf("made %d logs (%d stations without a log, %d unique stations, %zu real stations next to busy calls) in %s\n", logs, noLogs,
+              uniques, nearBusyOf.size(), o.dir.c_str());
 }
 
 std::vector<std::string> SplitCsv(const std::string& line) {
@@ -363,7 +419,7 @@ int Score(const Options& o) {
   std::getline(t, line);
   std::map<std::string, long> truthCount, foundCount, both;
   long bustLog = 0, bustLogFound = 0, bustNoLog = 0, bustNoLogFound = 0, bustsFound = 0, bustsNamed = 0;
-  long good = 0, goodLost = 0, missing = 0;
+  long good = 0, goodLost = 0, missing = 0, nearBusy = 0, nearBusyBust = 0, nearBusyLost = 0;
   while (std::getline(t, line)) {
     const std::vector<std::string> f = SplitCsv(line);
     if (f.size() < 5) continue;
@@ -392,6 +448,11 @@ int Score(const Options& o) {
       const bool kept = got.status == "ok" || got.status == "other-bust" || got.status == "no-log" || got.status == "unique";
       ++good;
       goodLost += !kept || (!got.credited && got.scored);
+      if (f.size() >= 6 && f[5] == "1") {
+        ++nearBusy;
+        nearBusyBust += got.status == "bust";
+        nearBusyLost += !kept || (!got.credited && got.scored);
+      }
     }
   }
   std::printf("| status | lines (truth) | found | right | precision | recall |\n|---|---:|---:|---:|---:|---:|\n");
@@ -405,6 +466,8 @@ int Score(const Options& o) {
   std::printf("busts found with the right call named: %.2f %% (%ld of %ld)\n", bustsFound ? 100.0 * bustsNamed / bustsFound : 100.0,
               bustsNamed, bustsFound);
   std::printf("good lines losing credit: %.3f %% (%ld of %ld)\n", good ? 100.0 * goodLost / good : 0.0, goodLost, good);
+  std::printf("real stations one edit from a busy call: %.2f %% of their lines taken for busts (%ld of %ld), %.2f %% losing credit\n",
+              nearBusy ? 100.0 * nearBusyBust / nearBusy : 0.0, nearBusyBust, nearBusy, nearBusy ? 100.0 * nearBusyLost / nearBusy : 0.0);
   if (missing != 0) std::printf("lines of the truth not in qsos.csv: %ld\n", missing);
   return 0;
 }

@@ -110,10 +110,31 @@ bool Matchable(const XLine& l) {
 
 int64_t Corrected(const XLine& l, const XLog& log) { return int64_t{l.time} - log.clockOffset; }
 
-// A call without a log held by at most kFewHolders logs is taken for a
-// bust of a call without a log that kManyTimes as many hold.
+// A call without a log held by at most kFewHolders logs may be a bust of a
+// call without a log that kManyTimes as many hold (one log's call: of any
+// busier one), when its lines look like QSOs with that station
+// (Checker::LooksLikeBustOf).
 constexpr uint32_t kFewHolders = 3;
 constexpr uint32_t kManyTimes = 4;
+// Two frequencies (kHz) this close are one station's.
+constexpr uint32_t kSameFrequency = 2;
+// The candidate was on the air at a line's time when another log has it on
+// the band this close to it (or the contest's window, when wider): a
+// station that made a QSO every few minutes is there between them.
+constexpr int64_t kOnAirSeconds = 10 * 60;
+
+uint32_t FrequencyGap(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
+
+// A received exchange as a serial number (all digits), or -1.
+int64_t SerialOf(std::string_view text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int64_t v = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return -1;
+    v = v * 10 + (ch - '0');
+  }
+  return v;
+}
 
 // A candidate for the right call of a busted line.
 struct Candidate {
@@ -145,6 +166,7 @@ class Checker {
   void Judge();
   void Score(XLog& log);
   bool Heard(uint32_t call, uint8_t band, uint8_t mode, int64_t time, int64_t within) const;
+  bool LooksLikeBustOf(uint32_t call, uint32_t candidate) const;
   void Candidates(const XLog& log, const XLine& l, bool withLogOnly, std::vector<Candidate>& out) const;
 
   XContest& c_;
@@ -347,6 +369,79 @@ bool Checker::Heard(uint32_t call, uint8_t band, uint8_t mode, int64_t time, int
   return false;
 }
 
+// Whether the lines that name call, a station without a log that few logs
+// hold, look like QSOs with candidate, a busier station without a log, and
+// not like a real station of their own. Each line must have the candidate
+// on its band and mode within its window in another log, and fit it: the
+// exchange received is what the others received from the candidate then
+// (a serial near theirs at that time, or the candidate's constant
+// exchange), or, without an exchange to compare, the frequency is near
+// one the others logged the candidate on. Lines of two or more logs on
+// one frequency that is none of the candidate's are a station's own run.
+bool Checker::LooksLikeBustOf(uint32_t call, uint32_t candidate) const {
+  const uint64_t* cBegin = heard_.data() + heardStart_[candidate];
+  const uint64_t* cEnd = heard_.data() + heardStart_[candidate + 1];
+  // The candidate's exchange when the others mostly received one text
+  // (a zone, a state): the majority vote, then its count.
+  uint32_t constant = XStrings::kNone;
+  {
+    uint32_t votes = 0, withExchange = 0, same = 0;
+    for (const uint64_t* p = cBegin; p != cEnd; ++p) {
+      const uint32_t r = logs_[*p >> 32]->lines[*p & 0xFFFFFFFFu].rcvd;
+      if (r == XStrings::kNone) continue;
+      ++withExchange;
+      if (votes == 0) constant = r;
+      votes += r == constant ? 1 : -1;
+    }
+    for (const uint64_t* p = cBegin; p != cEnd; ++p) same += logs_[*p >> 32]->lines[*p & 0xFFFFFFFFu].rcvd == constant;
+    if (withExchange == 0 || same * 5 < withExchange * 4) constant = XStrings::kNone;
+  }
+  uint32_t runFrequency = 0, linesOnRun = 0;
+  bool ownRun = true, candidateFrequencyKnown = false;
+  for (uint32_t k = heardStart_[call]; k < heardStart_[call + 1]; ++k) {
+    const uint32_t xl = static_cast<uint32_t>(heard_[k] >> 32);
+    const XLog& xlog = *logs_[xl];
+    const XLine& x = xlog.lines[heard_[k] & 0xFFFFFFFFu];
+    if (x.count == QsoCount::kDupe) continue;
+    const int64_t t = Corrected(x, xlog);
+    const int64_t window = std::max<int64_t>(XWindowSeconds(xlog), kOnAirSeconds);
+    const int64_t serial = SerialOf(c_.strings.Text(x.rcvd));
+    bool onAir = false, frequencyKnown = false, frequencyNear = false, exchangeFits = false;
+    for (const uint64_t* p = cBegin; p != cEnd; ++p) {
+      if ((*p >> 32) == xl) continue;  // the other logs' evidence only
+      const XLog& ylog = *logs_[*p >> 32];
+      const XLine& y = ylog.lines[*p & 0xFFFFFFFFu];
+      const int64_t diff = std::llabs(Corrected(y, ylog) - t);
+      if (y.band == x.band && y.mode == x.mode && diff <= window) {
+        onAir = true;
+        if (x.freq != 0 && y.freq != 0) {
+          frequencyKnown = candidateFrequencyKnown = true;
+          frequencyNear = frequencyNear || FrequencyGap(x.freq, y.freq) <= kSameFrequency;
+        }
+      }
+      // A serial counts on through the bands: one the candidate gave
+      // that close in time, give or take a busy station's three a minute.
+      if (constant == XStrings::kNone && serial >= 0 && diff <= window) {
+        const int64_t theirs = SerialOf(c_.strings.Text(y.rcvd));
+        if (theirs >= 0 && std::llabs(theirs - serial) <= 2 + 3 * diff / 60) exchangeFits = true;
+      }
+    }
+    if (!onAir) return false;
+    if (x.rcvd != XStrings::kNone && constant != XStrings::kNone) {
+      if (x.rcvd != constant) return false;
+    } else if (serial >= 0) {
+      if (!exchangeFits) return false;
+    } else if (frequencyKnown && !frequencyNear) {
+      return false;
+    }
+    if (x.freq == 0 || frequencyNear) ownRun = false;
+    else if (linesOnRun == 0) runFrequency = x.freq, linesOnRun = 1;
+    else if (FrequencyGap(x.freq, runFrequency) <= kSameFrequency) ++linesOnRun;
+    else ownRun = false;
+  }
+  return !(ownRun && linesOnRun >= 2 && candidateFrequencyKnown);
+}
+
 // The candidates for the right call of an unmatched line, best first: the
 // stations near its call whose log has a line with this log's call on the
 // band then that no QSO matched, and (withLogOnly false) stations without a
@@ -439,8 +534,15 @@ void Checker::Classify(uint32_t a, std::vector<Claim>& claims) {
     // then, is the station they worked.
     const uint32_t holders = holders_[l.call];
     Candidates(log, l, !noLog || holders > kFewHolders, candidates);
-    const bool byOthers = !candidates.empty() && noLog && (holders < 2 || holders_[candidates[0].call] >= kManyTimes * holders);
-    if (!candidates.empty() && (candidates[0].log != kNoIndex || byOthers)) {
+    // The first candidate without a log that is busier and whose station
+    // the lines look like comes first; one that is not is no candidate.
+    if (noLog && !candidates.empty() && candidates[0].log == kNoIndex) {
+      const auto fits = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+        return (holders < 2 || holders_[c.call] >= kManyTimes * holders) && LooksLikeBustOf(l.call, c.call);
+      });
+      candidates.erase(candidates.begin(), fits);
+    }
+    if (!candidates.empty()) {
       l.status = XStatus::kBust;
       l.correct = candidates[0].call;
       if (candidates.size() > 1) l.alternative = candidates[1].call;
