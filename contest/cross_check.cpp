@@ -406,7 +406,9 @@ bool Checker::LooksLikeBustOf(uint32_t call, uint32_t candidate) const {
     const int64_t t = Corrected(x, xlog);
     const int64_t window = std::max<int64_t>(XWindowSeconds(xlog), kOnAirSeconds);
     const int64_t serial = SerialOf(c_.strings.Text(x.rcvd));
-    bool onAir = false, frequencyKnown = false, frequencyNear = false, exchangeFits = false;
+    bool onAir = false, frequencyKnown = false, frequencyNear = false;
+    // The candidate's serials received nearest before and after the line.
+    int64_t before = -1, beforeGap = 0, after = -1, afterGap = 0;
     for (const uint64_t* p = cBegin; p != cEnd; ++p) {
       if ((*p >> 32) == xl) continue;  // the other logs' evidence only
       const XLog& ylog = *logs_[*p >> 32];
@@ -419,13 +421,26 @@ bool Checker::LooksLikeBustOf(uint32_t call, uint32_t candidate) const {
           frequencyNear = frequencyNear || FrequencyGap(x.freq, y.freq) <= kSameFrequency;
         }
       }
-      // A serial counts on through the bands: one the candidate gave
-      // that close in time, give or take a busy station's three a minute.
+      // A serial counts on through the bands.
       if (constant == XStrings::kNone && serial >= 0 && diff <= window) {
         const int64_t theirs = SerialOf(c_.strings.Text(y.rcvd));
-        if (theirs >= 0 && std::llabs(theirs - serial) <= 2 + 3 * diff / 60) exchangeFits = true;
+        const bool earlier = Corrected(y, ylog) <= t;
+        if (theirs < 0) continue;
+        if (earlier && (before < 0 || diff < beforeGap)) before = theirs, beforeGap = diff;
+        if (!earlier && (after < 0 || diff < afterGap)) after = theirs, afterGap = diff;
       }
     }
+    // The serial fits between the candidate's before and after it, or
+    // within a busy station's three a minute of the nearest one, give or
+    // take a minute's rounding of the times.
+    constexpr int64_t kSlack = 3, kPerMinute = 3;
+    bool exchangeFits = false;
+    if (before >= 0 && after >= 0)
+      exchangeFits = serial >= std::min(before, after) - kSlack && serial <= std::max(before, after) + kSlack;
+    else if (before >= 0)
+      exchangeFits = serial >= before - kSlack && serial <= before + kSlack + kPerMinute * beforeGap / 60;
+    else if (after >= 0)
+      exchangeFits = serial <= after + kSlack && serial >= after - kSlack - kPerMinute * afterGap / 60;
     if (!onAir) return false;
     if (x.rcvd != XStrings::kNone && constant != XStrings::kNone) {
       if (x.rcvd != constant) return false;

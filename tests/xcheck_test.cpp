@@ -1,7 +1,8 @@
 // dtarvune --xcheck of whole contests: small contests of hand-made CQ WPX
 // CW logs with one case of each status (their qsos.csv rows, the report of
 // one log whole, the console), a log whose clock was off, a bust whose
-// right call sent no log, a bust with two candidates, the same files for
+// right call sent no log, a bust with two candidates, a lone call next to
+// a busy one kept or taken for its bust, the same files for
 // -j 1 and -j 8 of a real round of a small contest, an existing folder
 // refused, and results.html in headless Chromium.
 #include <gtest/gtest.h>
@@ -239,6 +240,41 @@ TEST(CrossCheck, ClockOffsetTakenOut) {
   EXPECT_NE(testutil::ReadFile(dir / "out/HA1AA.txt").find("clock: 10 minutes ahead of the other logs (from 9 QSOs); taken out before matching\n"),
             std::string::npos);
   EXPECT_NE(testutil::ReadFile(dir / "out/DL1AA.txt").find("clock: no offset found (from 9 QSOs)\n"), std::string::npos);
+}
+
+// A call that one log alone holds, one edit from a station without a log
+// that four logs worked on the band then: a bust of it only when the line
+// looks like a QSO with it (the serial the others received from it at that
+// time); a station's own serial on a frequency of its own is a real
+// station, kept; so is a line when the busy station was not on the air.
+TEST(CrossCheck, LoneCallNextToBusyOne) {
+  struct Case {
+    const char* name;
+    Qso lone;                 // G3AA's line with S52AA
+    const char* statusAndCall;  // its row's status and right call
+  };
+  const Case cases[] = {
+      {"serial of the busy station then", {"1011", 14025, "S52AA", 1, 12}, "bust S51AA"},
+      {"its own first serial, its own frequency", {"1011", 14040, "S52AA", 1, 1}, "unique "},
+      {"the busy station's serial, but not on the air then", {"1100", 14025, "S52AA", 1, 14}, "unique "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    checkfixture::WriteReference(dir, {});
+    fs::create_directory(dir / "logs");
+    const std::pair<const char*, Qso> busy[] = {{"K1AA", {"1005", 14025, "S51AA", 1, 10}},
+                                                {"DL1AA", {"1008", 14025, "S51AA", 1, 11}},
+                                                {"JA1AA", {"1014", 14025, "S51AA", 1, 13}},
+                                                {"OK1AA", {"1017", 14025, "S51AA", 1, 14}}};
+    for (const auto& [call, qso] : busy) testutil::WriteFile(dir / ("logs/" + std::string(call) + ".log"), WpxLog(call, {qso}));
+    testutil::WriteFile(dir / "logs/G3AA.log", WpxLog("G3AA", {c.lone}));
+    const auto r = CrossCheck(dir, {"logs", "--out=out"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::map<std::string, std::string> rows = Rows(testutil::ReadFile(dir / "out/qsos.csv"));
+    EXPECT_EQ(rows.at("logs/G3AA.log:10").rfind(c.statusAndCall, 0), 0u) << rows.at("logs/G3AA.log:10");
+    for (const auto& [call, qso] : busy) EXPECT_EQ(rows.at("logs/" + std::string(call) + ".log:10"), "no-log    0") << call;
+  }
 }
 
 // A real round of a small contest (83 logs): every file of the folder and the console
