@@ -99,9 +99,9 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
   const bool verbose = options.find("-v") != std::string::npos;
   bool readError = false;
   unsigned long skipped = 0;
-  // Records whose date, time, call or band is invalid: an output that does
-  // not keep the fields' text is not given them; each is named with its
-  // place, and the run goes on.
+  // Records whose date, time, call or band is invalid: an output that
+  // cannot write one with those values' texts as read is not given it; each
+  // such is named with its place, and the run goes on.
   unsigned long invalid = 0;
   ReadProblem invalidPlace;
   unsigned long leftOut = 0;
@@ -119,7 +119,7 @@ std::optional<int> Convert(const std::string& inputName, const std::string& outp
     zones.Apply(*record);
     if (choices != nullptr && !choices->Keep(*record, &*derive)) {
       ++leftOut;
-    } else if (record->RecordValueInvalid() && !(output->KeepsFieldText() && !record->fields.Empty())) {
+    } else if (record->RecordValueInvalid() && !output->CarriesRecordText(*record)) {
       ++invalid;
       input->PlaceLastRecord(invalidPlace, record->invalidWhy);
       say(invalidPlace.Line(inputName) + "\n\r");

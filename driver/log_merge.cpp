@@ -273,15 +273,15 @@ bool MergeRun::IndexInput(std::size_t input, const std::string& name) {
   if (!OpenInput(r, false)) return false;
   const bool reference = input == req_.inputs.size();
   r.nextEntry = static_cast<uint32_t>(entries_.size());
-  const bool keepsText = output_->KeepsFieldText();
   ReadProblem place;
   int got;
   while ((got = ReadNext(r)) == 1) {
     const QsoRecord& q = *r.record;
     const uint32_t number = r.nextRecord - 1;
     // A record whose date, time, call or band is invalid reaches only an
-    // output that writes the fields as read; for another it is named now.
-    if (!reference && q.RecordValueInvalid() && !(keepsText && !q.fields.Empty())) {
+    // output that writes those values' texts as read; for another it is
+    // named now.
+    if (!reference && q.RecordValueInvalid() && !output_->CarriesRecordText(q)) {
       ++invalid_;
       r.log->PlaceLastRecord(place, q.invalidWhy);
       Say(place.Line(r.name) + "\n\r");

@@ -264,6 +264,11 @@ void LogFile::ReportRecord(const QsoRecord& q) {
   reportOrder_.Remember(fields);
 }
 
+bool LogFile::CarriesRecordText(const QsoRecord& q) const {
+  if (!KeepsFieldText() || q.fields.Empty()) return false;
+  return (q.invalid & kValueBand) == 0 || q.fields.Has("BAND") || q.fields.Has("FREQ");
+}
+
 void LogFile::PlaceLastRecord(ReadProblem& problem, std::string reason) const {
   if (const uint64_t line = LineOfLastRecord(); line != 0) problem.AtLine(line, std::move(reason));
   else problem.AtRecord(qsoCount, ReadProblem::kNoOffset, std::move(reason));

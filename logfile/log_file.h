@@ -52,11 +52,16 @@ class LogFile : public File {
   virtual bool HeaderGrew() const { return false; }
   // Writes one record; 0 when this format cannot hold it.
   virtual int WriteQso(const QsoRecord& q) = 0;
-  // Whether this output writes a record's fields as their text (ADIF), so
-  // that a record whose date, time, call or band is invalid (a record with
-  // fields whose RecordValueInvalid() is true) is written with them as
-  // read. No other output is given such a record: the run names it instead.
+  // Whether this output writes a record's fields as their text (ADIF).
   virtual bool KeepsFieldText() const { return false; }
+  // Whether this output can write q, a record whose date, time, call or
+  // band is invalid (RecordValueInvalid()), with the texts of those values
+  // as read. No output is given such a record otherwise: the run names it
+  // instead. By default an output that keeps the fields' text (ADIF) can,
+  // where the record's fields hold each such text: an invalid band in its
+  // BAND or FREQ (a Cabrillo frequency column that is no number is no
+  // FREQ, and the record is named).
+  virtual bool CarriesRecordText(const QsoRecord& q) const;
   // Sets problem to the place of the record read last and the reason: its
   // line for the text logs that count lines (LineOfLastRecord), else its
   // number, and the byte offset where the reader knows it.

@@ -358,8 +358,8 @@ TEST(CabFields, ReaderFieldsAndTags) {
     CabReader reader;
     ASSERT_TRUE(reader.Open((dir / "in.cbr").c_str(), kInputMode));
     auto q = std::make_unique<QsoRecord>();
-    // The QSO without a time is not written: the line would need one.
-    while (reader.ReadQso(*q)) EXPECT_EQ(out.WriteQso(*q), q->RecordValueInvalid() ? 0 : 1) << q->call;
+    // The QSO whose time is none is written with its time as the line had it.
+    while (reader.ReadQso(*q)) EXPECT_EQ(out.WriteQso(*q), 1) << q->call;
   }
   out.Close();
   EXPECT_TRUE(out.fieldReport.Empty());
@@ -369,10 +369,11 @@ TEST(CabFields, ReaderFieldsAndTags) {
                    "SOAPBOX:", "SOAPBOX: three",
                    "QSO: 14025.50 PH 2024-03-30 0001 K1ABC         59  045    W1AW          57  0123   1",
                    "X-QSO: 14000 DG 2024-03-30 0002 K1ABC         599 046 HART DL1AAA        599 7 ESSX",
-                   "QSO:    50 FM 2024-03-30 0003 K1ABC             CT     W1AW              MA", "END-OF-LOG:"}));
+                   "QSO:    50 FM 2024-03-30 0003 K1ABC             CT     W1AW              MA",
+                   "QSO:   136 CW 2024-03-30 959 K1ABC         599 01     W1AW          599 02", "END-OF-LOG:"}));
   const ReadLog back = ReadCabrillo(dir / "out.cbr");
   ASSERT_TRUE(back.ok);
-  ASSERT_EQ(back.records.size(), 3u);
+  ASSERT_EQ(back.records.size(), 4u);
   for (std::size_t i = 0; i < back.records.size(); ++i) EXPECT_EQ(Show(back.records[i]), Show(log.records[i])) << i;
 }
 

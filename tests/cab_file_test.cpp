@@ -531,56 +531,57 @@ TEST(CabConvert, ColumnsAnywhereInALongLine) {
 }
 
 // A QSO line that cannot be one stops the run: the message, exit status 2,
-// and the contacts before it in the output. A line whose date or time is
-// none is named with its line and reason and not written, and the run goes
-// on; a value the record cannot hold as a number (a zone of 1400) stays the
-// line's text, written back as it was.
+// and the contacts before it in the output. A line whose date, time or
+// frequency is none, or a value the record cannot hold as a number (a zone
+// of 1400), is written back into Cabrillo 3.0 with its columns as the line
+// had them (into other outputs it is named: CabStrict's tests).
 TEST(CabConvert, MalformedQsoLineStopsTheRun) {
   const std::string head = Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC",
                                   "QSO: 14000 CW 2024-11-23 0001 K1ABC 599 05 DL1XYZ 599 14",
                                   "QSO: 14000 CW 2024-11-23 0002 K1ABC 599 05 DL2XYZ 599 14"});
   const std::string after = Lines({"QSO: 14000 CW 2024-11-23 0004 K1ABC 599 05 DL4XYZ 599 14", "END-OF-LOG:"});
-  enum Outcome { kStops, kNamed, kWritten };
   struct Case {
     std::string line;
-    Outcome outcome;
-    std::string said;  // the line of the console that names it
+    std::string said;     // the line of the console that names a line that stops the run
+    std::string written;  // or the line as written
   } const cases[] = {
-      {"QSO: 14000 CW 2024-11-23 0003 K1ABC", kStops, "in.cab:6: a QSO line of 5 words"},  // too few columns
-      {"QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kStops, "in.cab:6: \"XX\" is no Cabrillo mode"},
-      {"QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kStops, "in.cab:6: \"14MHZ\" is no frequency"},
-      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'), kStops,
-       "in.cab:6: a QSO line longer than 511 characters"},  // cut by the reader
-      {"QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14", kNamed,
-       "in.cab:6: \"2024-02-30\" is no date (day 30 of February 2024)\n\r"},
-      {"QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14", kNamed, "in.cab:6: \"2460\" is no time (hour 24)\n\r"},
-      {"QSO: 14000 CW 2024-11-23 123 K1ABC 599 05 DL3XYZ 599 14", kNamed,
-       "in.cab:6: \"123\" is no time (3 digits, not 4)\n\r"},
-      {"QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14", kNamed,
-       "in.cab:6: \"1969-12-31\" is no date (before 1970)\n\r"},  // before the record's times
-      {"QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", kNamed,
-       "in.cab:6: \"24-11-23\" is no date (not YYYY-MM-DD)\n\r"},
-      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400", kWritten, ""},  // a zone that is none
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC", "in.cab:6: a QSO line of 5 words", ""},  // too few columns
+      {"QSO: 14000 XX 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", "in.cab:6: \"XX\" is no Cabrillo mode", ""},
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14 " + std::string(600, 'X'),
+       "in.cab:6: a QSO line longer than 511 characters", ""},  // cut by the reader
+      {"QSO: 14MHZ CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", "",
+       "QSO: 14MHZ CW 2024-11-23 0003 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 2024-02-30 0003 K1ABC 599 05 DL3XYZ 599 14", "",
+       "QSO: 14000 CW 2024-02-30 0003 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 2024-11-23 2460 K1ABC 599 05 DL3XYZ 599 14", "",
+       "QSO: 14000 CW 2024-11-23 2460 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 2024-11-23 123 K1ABC 599 05 DL3XYZ 599 14", "",
+       "QSO: 14000 CW 2024-11-23 123 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 1969-12-31 2359 K1ABC 599 05 DL3XYZ 599 14", "",  // before the record's times
+       "QSO: 14000 CW 1969-12-31 2359 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 24-11-23 0003 K1ABC 599 05 DL3XYZ 599 14", "",
+       "QSO: 14000 CW 24-11-23 0003 K1ABC         599 05     DL3XYZ        599 14\r\n"},
+      {"QSO: 14000 CW 2024-11-23 0003 K1ABC 599 05 DL3XYZ 599 1400", "",  // a zone that is none
+       "QSO: 14000 CW 2024-11-23 0003 K1ABC         599 05     DL3XYZ        599 1400\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
+    const bool stops = !c.said.empty();
     TempDir dir;
     WriteFile(dir / "in.cab", head + c.line + "\r\n" + after);
     const RunResult r = RunTarvune(dir, {"in.cab", "out.cbr"});
-    EXPECT_EQ(r.status, c.outcome == kWritten ? 0 : 2) << r.output;
-    EXPECT_EQ(r.output.find("Error reading input file") != std::string::npos, c.outcome == kStops) << r.output;
-    if (!c.said.empty()) {
+    EXPECT_EQ(r.status, stops ? 2 : 0) << r.output;
+    EXPECT_EQ(r.output.find("Error reading input file") != std::string::npos, stops) << r.output;
+    if (stops) {
       EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
     }
-    EXPECT_EQ(r.output.find("Not written: 1 QSO's whose date, time, call or band is invalid") != std::string::npos,
-              c.outcome == kNamed)
-        << r.output;
+    EXPECT_EQ(r.output.find("Not written"), std::string::npos) << r.output;
     const std::string out = ReadFile(dir / "out.cbr");
     EXPECT_NE(out.find("DL2XYZ"), std::string::npos) << out;
-    EXPECT_EQ(out.find("DL3XYZ") != std::string::npos, c.outcome == kWritten) << out;
-    EXPECT_EQ(out.find("DL4XYZ") != std::string::npos, c.outcome != kStops) << out;
-    if (c.outcome == kWritten) {
-      EXPECT_NE(out.find(" DL3XYZ        599 1400\r\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("DL3XYZ") != std::string::npos, !stops) << out;
+    EXPECT_EQ(out.find("DL4XYZ") != std::string::npos, !stops) << out;
+    if (!stops) {
+      EXPECT_NE(out.find(c.written), std::string::npos) << out;
     }
   }
 }

@@ -68,8 +68,12 @@ TEST(CabrilloOnePass, EveryRunSaysAndWritesWhatTheRunThatReadsTheTagsFirstDoes) 
       {"a tag between QSO lines", head + contest + Qso("2024-03-15", "DL1AA") + "SOAPBOX: 73\n" +
                                       Qso("2024-03-15", "G3BB") + "END-OF-LOG:\n",
        "o.cbr", {}, 0, "Processed 2 QSO's", "SOAPBOX: 73\r\n"},
-      {"a QSO line whose date is none", head + contest + good + refused + "END-OF-LOG:\n", "o.cbr", {}, 2,
-       "in.log:6: \"2024-13-45\" is no date (month 13)", "QSO: 14025 CW 2024-03-15 1234 K1ABC         599 05     G3BB"},
+      {"a QSO line whose date is none, into Cabrillo: its date as read", head + contest + good + refused +
+                                                                            "END-OF-LOG:\n",
+       "o.cbr", {}, 0, "Processed 3 QSO's", "QSO: 14025 CW 2024-13-45 1234 K1ABC         599 05     F5CC"},
+      {"a QSO line whose date is none, into a log that stores the date", head + contest + good + refused +
+                                                                             "END-OF-LOG:\n",
+       "o.bin", {}, 2, "in.log:6: \"2024-13-45\" is no date (month 13)", ""},
       {"a QSO line whose date is none, CONTEST after it", head + good + refused + contest + "END-OF-LOG:\n", "o.bin", {},
        2, "in.log:5: \"2024-13-45\" is no date (month 13)", ""},
       {"a refused QSO line", head + contest + good + Qso("2024-03-15", "F5CC").replace(11, 2, "XX") + "END-OF-LOG:\n",

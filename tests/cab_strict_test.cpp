@@ -5,10 +5,12 @@
 // header tags, sent serials and zones and grids, a missing value is the
 // mark for none and a value of two words is named; what a line cannot hold
 // (a band edge's frequency, a submode) is named; a Sweepstakes log of
-// 100,000 QSOs converts whole; a QSO line whose date or time is none is
-// named with its line.
+// 100,000 QSOs converts whole; a QSO line whose date, time, call or
+// frequency is none is written back into Cabrillo as read, and named with
+// its line where the output cannot carry it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -122,43 +124,87 @@ TEST(CabStrict, SweepstakesLogOf100000QsosConvertsWhole) {
   EXPECT_EQ(records, static_cast<std::size_t>(kQsos));
 }
 
-// A QSO line whose date or time is none is named with its line and reason,
-// not written, and the run goes on; into ADIF, which keeps each field's
-// text, it is written as read. A time is four digits: "123" could be 01:23
-// or 12:3x.
-TEST(CabStrict, DatesAndTimesThatAreNoneAreNamedWithTheirLine) {
+// A QSO line whose date, time, call or frequency is none: into Cabrillo
+// 3.0 it is written with its columns as the line had them, nothing said;
+// into ADIF its date, time and call as read, while a frequency column that
+// is no number is no FREQ, so the line is named there as into a CT 8 log,
+// which stores its date, time, call and band as numbers: named with its line
+// and reason, not written, the run going on to exit 2. A time is four
+// digits: "123" could be 01:23 or 12:3x.
+TEST(CabStrict, RecordValuesThatAreNoneAreWrittenAsReadOrNamedWithTheirLine) {
   struct Case {
-    std::string date, time;
+    std::string frequency, date, time, call;
     std::string why;         // after "in.log:5: "
-    std::string adifFields;  // the date and time as ADIF gets them
+    std::string adifFields;  // the record as ADIF gets it, "" when named
   } const cases[] = {
-      {"2024-11-23", "123", "\"123\" is no time (3 digits, not 4)", "<QSO_DATE:8>20241123<TIME_ON:3>123<"},
-      {"2024-11-23", "12", "\"12\" is no time (2 digits, not 4)", "<QSO_DATE:8>20241123<TIME_ON:2>12<"},
-      {"2024-11-23", "2400", "\"2400\" is no time (hour 24)", "<QSO_DATE:8>20241123<TIME_ON:4>2400<"},
-      {"2024-11-23", "12:30", "\"12:30\" is no time (\":\" in it)", "<QSO_DATE:8>20241123<TIME_ON:5>12:30<"},
-      {"2024-02-30", "0001", "\"2024-02-30\" is no date (day 30 of February 2024)", "<QSO_DATE:8>20240230<TIME_ON:4>0001<"},
-      {"2023-13-01", "0001", "\"2023-13-01\" is no date (month 13)", "<QSO_DATE:8>20231301<TIME_ON:4>0001<"},
-      {"2024/11/23", "0001", "\"2024/11/23\" is no date (not YYYY-MM-DD)", "<QSO_DATE:10>2024/11/23<TIME_ON:4>0001<"},
-      {"1969-12-31", "2359", "\"1969-12-31\" is no date (before 1970)", "<QSO_DATE:8>19691231<TIME_ON:4>2359<"},
+      {"14025", "2024-11-23", "123", "DL1AB", "\"123\" is no time (3 digits, not 4)", "<QSO_DATE:8>20241123<TIME_ON:3>123<"},
+      {"14025", "2024-11-23", "12", "DL1AB", "\"12\" is no time (2 digits, not 4)", "<QSO_DATE:8>20241123<TIME_ON:2>12<"},
+      {"14025", "2024-11-23", "2400", "DL1AB", "\"2400\" is no time (hour 24)", "<QSO_DATE:8>20241123<TIME_ON:4>2400<"},
+      {"14025", "2024-11-23", "12:30", "DL1AB", "\"12:30\" is no time (\":\" in it)",
+       "<QSO_DATE:8>20241123<TIME_ON:5>12:30<"},
+      {"14025", "2024-02-30", "0001", "DL1AB", "\"2024-02-30\" is no date (day 30 of February 2024)",
+       "<QSO_DATE:10>2024-02-30<TIME_ON:4>0001<"},
+      {"14025", "2023-13-01", "0001", "DL1AB", "\"2023-13-01\" is no date (month 13)", "<QSO_DATE:10>2023-13-01<TIME_ON:4>0001<"},
+      {"14025", "2024/11/23", "0001", "DL1AB", "\"2024/11/23\" is no date (not YYYY-MM-DD)",
+       "<QSO_DATE:10>2024/11/23<TIME_ON:4>0001<"},
+      {"14025", "1969-12-31", "2359", "DL1AB", "\"1969-12-31\" is no date (before 1970)",
+       "<QSO_DATE:10>1969-12-31<TIME_ON:4>2359<"},
+      // Eight digits without dashes: no Cabrillo date, written back so.
+      {"14025", "20241123", "0001", "DL1AB", "\"20241123\" is no date (not YYYY-MM-DD)",
+       "<QSO_DATE:8>20241123<TIME_ON:4>0001<"},
+      {"14025", "2024-11-23", "0001", "DL1XXXXXXXXXXXXXXXXXXXXXXXXXXXXY",
+       "\"DL1XXXXXXXXXXXXXXXXXXXXXXXXXXXXY\" is no call (longer than 31 characters)",
+       "<CALL:32>DL1XXXXXXXXXXXXXXXXXXXXXXXXXXXXY<"},
+      {"14,025", "2024-11-23", "0001", "DL1AB", "FREQ \"14,025\" is no frequency (a comma in it)", ""},
+      {"14.O25", "2024-11-23", "0001", "DL1AB", "FREQ \"14.O25\" is no frequency (the letter O in it)", ""},
+      {"14O25", "2024-11-23", "0001", "DL1AB", "FREQ \"14O25\" is no frequency (the letter O in it)", ""},
+      {"0", "2024-11-23", "0001", "DL1AB", "FREQ \"0\" is no frequency (0)", ""},
   };
-  const std::string head = "START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nCALLSIGN: K1ABC\n"
-                           "QSO: 14025 CW 2024-11-23 0000 K1ABC 599 05 DL1AA 599 14\n";
-  const std::string tail = "QSO: 14025 CW 2024-11-23 0002 K1ABC 599 05 DL1AC 599 14\nEND-OF-LOG:\n";
+  // A QSO line as the Cabrillo 3.0 writer lays it out.
+  auto qso = [](const std::string& frequency, const std::string& date, const std::string& time, const std::string& call) {
+    std::string line = "QSO: " + std::string(frequency.size() < 5 ? 5 - frequency.size() : 0, ' ') + frequency +
+                       " CW " + date + " " + time + " K1ABC         599 05     " + call;
+    return line + std::string(call.size() < 13 ? 13 - call.size() : 0, ' ') + " 599 14";
+  };
+  const std::string head = Lines({"START-OF-LOG: 3.0", "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC"});
+  const std::string first = Lines({qso("14025", "2024-11-23", "0000", "DL1AA")});
+  const std::string last = Lines({qso("14025", "2024-11-23", "0002", "DL1AC"), "END-OF-LOG:"});
+  const std::string named = "Not written: 1 QSO's whose date, time, call or band is invalid\n\r";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.date + " " + c.time);
+    SCOPED_TRACE(c.frequency + " " + c.date + " " + c.time + " " + c.call);
     TempDir dir;
-    WriteFile(dir / "in.log", head + "QSO: 14025 CW " + c.date + " " + c.time + " K1ABC 599 05 DL1AB 599 14\n" + tail);
+    const std::string line = Lines({qso(c.frequency, c.date, c.time, c.call)});
+    WriteFile(dir / "in.log", head + first + line + last);
+    WriteFile(dir / "without.log", head + first + last);
+
     RunResult run = RunTarvune(dir, {"in.log", "out.cbr"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, std::string(kBanner) + "in.log:5: " + c.why + "\n\r" + Complete(3) +
-                              "Not written: 1 QSO's whose date, time, call or band is invalid\n\r");
-    const std::string out = ReadFile(dir / "out.cbr");
-    EXPECT_EQ(out.find("DL1AB"), std::string::npos) << out;
-    EXPECT_NE(out.find("DL1AC"), std::string::npos) << out;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, std::string(kBanner) + Complete(3));
+    EXPECT_EQ(ReadFile(dir / "out.cbr"),
+              Lines({"START-OF-LOG: 3.0", kCreatedBy, "CONTEST: CQ-WW-CW", "CALLSIGN: K1ABC"}) + first + line + last);
 
     run = RunTarvune(dir, {"in.log", "out.adi"});
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(ReadFile(dir / "out.adi").find(c.adifFields), std::string::npos) << ReadFile(dir / "out.adi");
+    const std::string adif = ReadFile(dir / "out.adi");
+    const std::string body = adif.substr(adif.find("<eoh>"));
+    if (c.adifFields.empty()) {
+      EXPECT_EQ(run.status, 2) << run.output;
+      EXPECT_EQ(run.output, std::string(kBanner) + "in.log:5: " + c.why + "\n\r" + Complete(3) + named);
+      EXPECT_EQ(RunTarvune(dir, {"without.log", "without.adi"}).status, 0);
+      const std::string without = ReadFile(dir / "without.adi");
+      EXPECT_EQ(body, without.substr(without.find("<eoh>")));
+    } else {
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(run.output, std::string(kBanner) + Complete(3));
+      EXPECT_NE(body.find(c.adifFields), std::string::npos) << body;
+      EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 4) << body;  // <eoh> and three records
+    }
+
+    run = RunTarvune(dir, {"in.log", "out.bin"});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, std::string(kBanner) + "in.log:5: " + c.why + "\n\r" + Complete(3) + named +
+                              "Not written to CT 8: FREQ 2, RST_SENT 2\n\r");
+    EXPECT_EQ(RunTarvune(dir, {"without.log", "without.bin"}).status, 0);
+    EXPECT_EQ(ReadFile(dir / "out.bin"), ReadFile(dir / "without.bin"));
   }
 }
 

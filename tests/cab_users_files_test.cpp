@@ -148,6 +148,7 @@ TEST(CabrilloUsersFiles, EachRefusalSaysTheLineAndWhy) {
     std::string log;
     std::string lines;  // what follows the banner
     bool outputLeft;
+    std::string out = "out.cbr";
   } const cases[] = {
       {"a mode no logger's word", kHead + good + Qso("7010", "CW/Digital", "G3BB"),
        "Error reading input file\n\rk1abc.log:5: \"CW/Digital\" is no Cabrillo mode (CW, PH, FM, RY, DG)\n\r"
@@ -157,19 +158,23 @@ TEST(CabrilloUsersFiles, EachRefusalSaysTheLineAndWhy) {
        "Error reading input file\n\rk1abc.log:4: \"XX\" is no Cabrillo mode (CW, PH, FM, RY, DG)\n\r"
        "Conversion Complete!\n\rProcessed 0 QSO's\n\r",
        false},
-      // A date or time that is none: the line is named and the run goes on.
+      // A date, time or frequency that is none, into a log that stores them
+      // as numbers (Cabrillo 3.0 writes the line back as read): the line is
+      // named and the run goes on.
       {"a date", kHead + "QSO: 14025 CW 2024-02-30 1234 K1ABC 599 05 DL1AA 599 14\n",
        "k1abc.log:4: \"2024-02-30\" is no date (day 30 of February 2024)\n\r"
        "Conversion Complete!\n\rProcessed 1 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r",
-       true},
+       true, "out.bin"},
       {"a time", kHead + good + "QSO: 14025 CW 2024-03-15 1275 K1ABC 599 05 DL1AA 599 14\n",
        "k1abc.log:5: \"1275\" is no time (minute 75)\n\rConversion Complete!\n\r"
-       "Processed 2 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r",
-       true},
+       "Processed 2 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r"
+       "Not written to CT 8: FREQ 1, RST_SENT 1\n\r",
+       true, "out.bin"},
       {"a frequency", kHead + "\n" + good + Qso("14O25", "CW", "G3BB"),
-       "Error reading input file\n\rk1abc.log:6: \"14O25\" is no frequency (kHz, or a band code from 50 MHz up)\n\r"
-       "Conversion Complete!\n\rProcessed 1 QSO's\n\r",
-       true},
+       "k1abc.log:6: FREQ \"14O25\" is no frequency (the letter O in it)\n\rConversion Complete!\n\r"
+       "Processed 2 QSO's\n\rNot written: 1 QSO's whose date, time, call or band is invalid\n\r"
+       "Not written to CT 8: FREQ 1, RST_SENT 1\n\r",
+       true, "out.bin"},
       {"too few words", kHead + good + "QSO: 14025 CW 2024-03-15 1234 K1ABC\n",
        "Error reading input file\n\rk1abc.log:5: a QSO line of 5 words: it needs the frequency, mode, date, time and "
        "both calls\n\rConversion Complete!\n\rProcessed 1 QSO's\n\r",
@@ -187,10 +192,10 @@ TEST(CabrilloUsersFiles, EachRefusalSaysTheLineAndWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(dir / "k1abc.log", c.log);
-    RunResult run = Shell(dir, "rm -f out.cbr; " + Tarvune() + " k1abc.log out.cbr 2>&1");
+    RunResult run = Shell(dir, "rm -f " + c.out + "; " + Tarvune() + " k1abc.log " + c.out + " 2>&1");
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.output, kBanner + c.lines);
-    EXPECT_EQ(Exists(dir / "out.cbr"), c.outputLeft);
+    EXPECT_EQ(Exists(dir / c.out), c.outputLeft);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "formats/cabrillo/cab_template.h"
@@ -385,9 +386,54 @@ std::string_view RecordFrequencyText(const QsoRecord& q, BandNumber band, bool s
   return OtherModeCode(mode, changed);
 }
 
+// Whether the record's fields are a Cabrillo QSO line's as the Cabrillo
+// reader made them: their names are that reader's table's
+// (kCabFieldNameBlock), which no other reader's records point into.
+bool IsCabrilloLine(const QsoRecord& q) {
+  if (q.fields.Empty()) return false;
+  const char* name = q.fields.At(0).name.data();
+  const std::less<const char*> before;
+  return !before(name, kCabFieldNameBlock.text) && before(name, kCabFieldNameBlock.text + kCabFieldNameBlock.size);
+}
+
 }  // namespace
 
 Cab3File::~Cab3File() = default;
+
+bool Cab3File::ColumnsOf(const QsoRecord& q, ColumnsAsRead& columns) {
+  if (!IsCabrilloLine(q)) return false;
+  // The date: a valid one, which the reader gave as YYYYMMDD, dashed
+  // again; one that is none is the line's text as it was.
+  std::string_view date = q.fields.Value("QSO_DATE");
+  if ((q.invalid & kValueDate) == 0 && date.size() == 8) {
+    std::memcpy(columns.dashed, date.data(), 4);
+    columns.dashed[4] = '-';
+    std::memcpy(columns.dashed + 5, date.data() + 4, 2);
+    columns.dashed[7] = '-';
+    std::memcpy(columns.dashed + 8, date.data() + 6, 2);
+    date = std::string_view(columns.dashed, 10);
+  }
+  const std::string_view time = q.fields.Value("TIME_ON");
+  // The frequency: the column that is no frequency, as written.
+  std::string_view frequency;
+  if ((q.invalid & (kValueBand | kValueFrequency)) != 0) {
+    frequency = q.fields.Value(CabFieldName(CabField::kFreqColumn));
+    if (frequency.empty() || !CabFitsColumn(frequency)) return false;
+  }
+  if (date.empty() || time.empty() || !CabFitsColumn(date) || !CabFitsColumn(time)) return false;
+  columns.date = date;
+  columns.time = time;
+  columns.frequency = frequency;
+  return true;
+}
+
+bool Cab3File::CarriesRecordText(const QsoRecord& q) const {
+  if ((q.invalid & kValueMode) != 0) return false;
+  ColumnsAsRead columns;
+  if (!ColumnsOf(q, columns)) return false;
+  const std::string_view call = q.fields.Value("CALL");
+  return !call.empty() && CabFitsColumn(call);
+}
 
 namespace {
 
@@ -920,7 +966,7 @@ int Cab3File::WriteByPlan(const QsoRecord& q) {
   return 1;
 }
 
-int Cab3File::WriteFromFields(const QsoRecord& q) {
+int Cab3File::WriteFromFields(const QsoRecord& q, const ColumnsAsRead* asRead) {
   if (!fieldOrder_.Same(q.fields)) MakeFills(q.fields);
   if (fieldLayout_ == nullptr) {
     fieldLayout_ = fromTags_ ? &CabTemplateFor(header.contest, layoutMode_) : &LayoutOfKind(layoutKind_);
@@ -928,14 +974,14 @@ int Cab3File::WriteFromFields(const QsoRecord& q) {
   }
   // The lines of another kind's layout, kept beside while the mode is
   // open, are made the slots' way.
-  if (!spoolingOther_) {
+  if (!spoolingOther_ && asRead == nullptr) {
     if (!plan_.valid) MakePlan(*fieldLayout_, q);
     if (WriteByPlan(q) >= 0) return 1;
   }
-  return WriteBySlots(q);
+  return WriteBySlots(q, asRead);
 }
 
-int Cab3File::WriteBySlots(const QsoRecord& q) {
+int Cab3File::WriteBySlots(const QsoRecord& q, const ColumnsAsRead* asRead) {
   CabFieldSlots& slots = slots_;
   slots.present = fillsPresent_;
   slots.used = 0;
@@ -964,7 +1010,11 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   char number[24];
   std::string_view frequencyText;
   bool frequencyChanged = false;
-  if (slots.Has(CabField::kFreq)) {
+  if (asRead != nullptr && !asRead->frequency.empty()) {
+    // A line's column that is no frequency, as written.
+    slots.Take(CabField::kFreqColumn);
+    frequencyText = asRead->frequency;
+  } else if (slots.Has(CabField::kFreq)) {
     const std::string_view given = slots.Take(CabField::kFreq);
     const std::string_view khz = (q.invalid & kValueFrequency) == 0 ? KhzText(given, frequency) : std::string_view();
     // A Cabrillo log's kHz stay as written, from 30 MHz up too; a band's
@@ -988,9 +1038,9 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   if (call.empty() || !CabFitsColumn(call) || !CabFitsColumn(ownCall)) return 0;
   if (ownCall.empty()) ownCall = "?CALL?";
 
-  date_.Set(q.timeOn);
+  if (asRead == nullptr) date_.Set(q.timeOn);
   const uint64_t taken = slots.used;  // by every layout
-  if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report)) return 0;
+  if (!BuildLine(*fieldLayout_, q, date_, modeCode, frequencyText, ownCall, call, &slots, report, asRead)) return 0;
   const uint64_t used = slots.used;
   const auto reportRest = [&] {
     if (modeChanged) fieldReport.Changed("MODE");
@@ -1001,10 +1051,11 @@ int Cab3File::WriteBySlots(const QsoRecord& q) {
   // own, which is the log's if its name takes that layout.
   if (!PutQsoLine([&](OtherKindLines& other) {
         slots.used = taken;
-        if (!report) return BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots);
+        if (!report) return BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, false, asRead);
         std::swap(fieldReport, other.report);
         if (timeChanged) fieldReport.Changed("TIME_ON");
-        const bool built = BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, true);
+        const bool built =
+            BuildLine(*other.layout, q, date_, modeCode, frequencyText, ownCall, call, &slots, true, asRead);
         if (built) reportRest();
         std::swap(fieldReport, other.report);
         return built;
@@ -1040,12 +1091,17 @@ void Cab3File::TakeGrid(std::string_view grid) {
 
 int Cab3File::WriteQso(const QsoRecord& q) {
   // A QSO line needs its date, time, call and band: a record whose own are
-  // invalid has none to write (the run names it instead); nor has one
-  // whose mode is none, to give its column a code.
-  if (!headerWritten_ || q.RecordValueInvalid() || (q.invalid & kValueMode) != 0) return 0;
+  // invalid has their texts as read to write, or none (the run names it
+  // instead); a record whose mode is none has no code for its column.
+  if (!headerWritten_ || (q.invalid & kValueMode) != 0) return 0;
   if (gridPending_) [[unlikely]] {
     TakeGrid(q.fields.Value("MY_GRIDSQUARE"));
     gridPending_ = false;  // the first record's or none
+  }
+  if (q.RecordValueInvalid()) [[unlikely]] {
+    ColumnsAsRead asRead;
+    if (!ColumnsOf(q, asRead)) return 0;
+    return WriteFromFields(q, &asRead);
   }
   if (!q.fields.Empty()) return WriteFromFields(q);
   const std::string_view modeCode = CabModeCode(q);
@@ -1093,7 +1149,7 @@ std::string_view Cab3File::OwnContestName() const {
 
 bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
                          std::string_view frequencyText, std::string_view ownCall, std::string_view call,
-                         CabFieldSlots* slots, bool report) {
+                         CabFieldSlots* slots, bool report, const ColumnsAsRead* asRead) {
   const unsigned serial = qsoCount + 1;
   char sent[4][24];
   char rcvd[4][24];
@@ -1183,14 +1239,22 @@ bool Cab3File::BuildLine(const CabTemplate& layout, const QsoRecord& q, const Da
   pad(1);
   put(modeCode);
   pad(1);
-  // "YYYY-MM-DD HHMM ": the date's text is made once a day.
-  const uint32_t minutes = q.timeOn % 86400 / 60;
-  char time[5];
-  std::memcpy(time, &kTwoDigits[2 * (minutes / 60)], 2);
-  std::memcpy(time + 2, &kTwoDigits[2 * (minutes % 60)], 2);
-  time[4] = ' ';
-  put(std::string_view(date.text, sizeof date.text));
-  put(std::string_view(time, sizeof time));
+  if (asRead != nullptr) {
+    // The date and time columns as read.
+    put(asRead->date);
+    pad(1);
+    put(asRead->time);
+    pad(1);
+  } else {
+    // "YYYY-MM-DD HHMM ": the date's text is made once a day.
+    const uint32_t minutes = q.timeOn % 86400 / 60;
+    char time[5];
+    std::memcpy(time, &kTwoDigits[2 * (minutes / 60)], 2);
+    std::memcpy(time + 2, &kTwoDigits[2 * (minutes % 60)], 2);
+    time[4] = ' ';
+    put(std::string_view(date.text, sizeof date.text));
+    put(std::string_view(time, sizeof time));
+  }
   auto side = [&](std::string_view who, const std::string_view* values) {
     column(who, layout.callWidth, false);
     for (int i = 0; i < layout.columnCount; ++i) {

@@ -117,8 +117,14 @@ class Cab3File : public LogFile {
   // 0 for a contact the layout cannot hold whole: a band without a Cabrillo
   // column, no mode (or one its reader found invalid), a value with a blank
   // inside (of a record without fields), or its date, time, call or band
-  // invalid.
+  // invalid where CarriesRecordText says no.
   int WriteQso(const QsoRecord& q) override;
+  // A record whose date, time, call or band is invalid is written when it
+  // is a QSO line of a Cabrillo log (its fields as the Cabrillo reader made
+  // them): with its date, time, frequency and call columns as the line had
+  // them. A record of another log (ADIF) is not: its texts are not the
+  // columns' (a date of eight digits, a frequency in MHz).
+  bool CarriesRecordText(const QsoRecord& q) const override;
 
  private:
   // Counts of the contacts' modes, for the header.
@@ -148,10 +154,22 @@ class Cab3File : public LogFile {
     }
     void SetDay(uint32_t timeOn);
   };
-  // The QSO line of the layout into qsoLine_; false when a value cannot stand in a column.
+  // The date, time and frequency columns of a record whose date, time,
+  // call or band is invalid, as its fields give them (frequency "" where
+  // the record's frequency is valid: made as for any record).
+  struct ColumnsAsRead {
+    std::string_view date, time, frequency;
+    char dashed[10];  // a valid date as the column writes it
+  };
+  // Those columns of q; false for a record that is no Cabrillo log's QSO
+  // line, or a text that cannot stand in its column.
+  static bool ColumnsOf(const QsoRecord& q, ColumnsAsRead& columns);
+  // The QSO line of the layout into qsoLine_; false when a value cannot
+  // stand in a column. asRead: the date and time columns as read, for a
+  // record whose date or time is invalid (date then stands for nothing).
   bool BuildLine(const CabTemplate& layout, const QsoRecord& q, const DateText& date, std::string_view modeCode,
                  std::string_view frequencyText, std::string_view ownCall, std::string_view call,
-                 CabFieldSlots* slots = nullptr, bool report = false);
+                 CabFieldSlots* slots = nullptr, bool report = false, const ColumnsAsRead* asRead = nullptr);
   // The QSO line built (qsoLine_) goes out, written or spooled while the
   // header waits; while lines are kept in another kind's layout too (the
   // RTTY layout of CQ WW, a digital contest's), build(other) builds the
@@ -165,8 +183,10 @@ class Cab3File : public LogFile {
   void WriteTagLines();
   // A record with fields: its line made from them, by the plan below where
   // it can be, else from the record's slots (WriteBySlots).
-  int WriteFromFields(const QsoRecord& q);
-  int WriteBySlots(const QsoRecord& q);
+  // asRead: the columns as read of a record whose date, time, call or band
+  // is invalid, which takes the slots' way.
+  int WriteFromFields(const QsoRecord& q, const ColumnsAsRead* asRead = nullptr);
+  int WriteBySlots(const QsoRecord& q, const ColumnsAsRead* asRead = nullptr);
   // Counts a contact written, for the header.
   void CountWritten(std::string_view modeCode, BandNumber band, std::string_view stationCall);
   // Counts the record's fields the line had no place for.

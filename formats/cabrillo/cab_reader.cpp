@@ -310,6 +310,14 @@ bool ReadFrequency(std::string_view text, int version, QsoRecord& q) {
   return true;
 }
 
+// Why a frequency column ReadFrequency refused is none, as the run names
+// the record: `FREQ "14,025" is no frequency (a comma in it)`.
+std::string FrequencyReason(std::string_view text) {
+  const Reading<Frequency> khz = ReadFrequencyKhz(text);
+  return InvalidValueText("FREQ", text, "frequency",
+                          khz.Invalid() ? std::string_view(khz.why) : "kHz, or a band code from 50 MHz up");
+}
+
 // A word of one to four digits, as a number (what LeadingNumber gives it):
 // the time, a report, a zone, most serials, read inline (number: anything
 // for a word that is not one).
@@ -729,7 +737,6 @@ std::string CabReader::RefusalReason(std::size_t words) const {
       return "a QSO line of " + std::to_string(words) +
              " words: it needs the frequency, mode, date, time and both calls";
     case Refusal::kTooManyWords: return "a QSO line of more than 32 words";
-    case Refusal::kFrequency: return Quoted(refused_) + " is no frequency (kHz, or a band code from 50 MHz up)";
     case Refusal::kMode: return Quoted(refused_) + " is no Cabrillo mode (CW, PH, FM, RY, DG)";
     case Refusal::kNoCall: return "no call sign in the worked station's column";
     case Refusal::kNone: break;
@@ -857,8 +864,9 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
                               std::string_view time, QsoRecord& q) {
   char* const text = text_.get();
   // YYYY-MM-DD as YYYYMMDD, made in its room when the date changes; a
-  // date of another shape as the line gives it.
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
+  // date of another shape, or one that is none ("2024-02-30"), as the line
+  // gives it.
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-' || (q.invalid & kValueDate) != 0) {
     Pend(CabField::kQsoDate, date);
   } else {
     if (dateHeld_[0] == '\0' || !SameBytes(dateHeld_, date.data(), 10)) {
@@ -886,8 +894,10 @@ void CabReader::AddLineFields(std::string_view frequency, const CabModeWord& mod
   std::size_t k = 0;
   const std::size_t dot = frequency.find('.');
   const std::string_view whole = frequency.substr(0, dot);
-  const bool khz = AllDigits(whole) && whole.size() <= 8 &&
+  const bool khz = AllDigits(whole) && whole.size() <= 8 && (q.invalid & kValueFrequency) == 0 &&
                    (q.frequency != 0 || q.band == 0 || kBandInfo[q.band].highest <= 300000);
+  if ((q.invalid & kValueFrequency) != 0) [[unlikely]]
+    Pend(CabField::kFreqColumn, frequency);
   if (khz) {
     if (whole.size() <= 3) {
       mhz[k++] = '0';
@@ -1014,10 +1024,16 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     q.frequency = fc.frequency;
     q.band = fc.band;
   } else {
-    if (!ReadFrequency(w[0], version_, q)) return Refuse(Refusal::kFrequency, w[0]);
     headValid_ = false;  // made again for this column
-    // The record's frequency and band are 0 before: the same column gives the same two.
-    fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
+    if (!ReadFrequency(w[0], version_, q)) [[unlikely]] {
+      // No frequency: the record is delivered without a band, marked with
+      // the reason, its column kept as written (no FREQ is made of it).
+      q.MarkInvalid(kValueBand | kValueFrequency, FrequencyReason(w[0]));
+      fc.size = 0;
+    } else {
+      // The record's frequency and band are 0 before: the same column gives the same two.
+      fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
+    }
     if (fc.size != 0) std::memcpy(fc.text, w[0].data(), fc.size);
     fc.frequency = q.frequency;
     fc.band = q.band;

@@ -59,10 +59,11 @@ class CabReader : public LogFile {
   int Open(const char* name, unsigned mode) override;
   int WriteHeader(LogHeader h) override;
   // 0 at the end of the log, and 0 without the end for a QSO line that is
-  // not one (too few columns, a frequency or mode it cannot be). A line
-  // whose values are invalid (a date or time that is none, a zone of 256)
-  // is delivered with their kinds marked (QsoValues::invalid) and its
-  // columns as written; the date's or time's reason is the record's.
+  // not one (too few columns, a mode it cannot be). A line whose values are
+  // invalid (a date, time or frequency that is none, a zone of 256) is
+  // delivered with their kinds marked (QsoValues::invalid) and its columns
+  // as written (a frequency that is none in APP_TARVUNE_CAB_FREQ, without
+  // FREQ or BAND); the frequency's, date's or time's reason is the record's.
   int ReadQso(QsoRecord& q) override;
   // The line of the QSO line read last.
   uint64_t LineOfLastRecord() const override { return lineNumber_; }
@@ -114,7 +115,7 @@ class CabReader : public LogFile {
   // line and the lines held are read) and leaves the rest to this.
   bool NextQsoLineSlow(std::string_view& text, bool& overlong);
   // Why ParseQso refused its line, for the problem ReadQso sets.
-  enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kFrequency, kMode, kNoCall };
+  enum class Refusal : uint8_t { kNone, kTooFewWords, kTooManyWords, kMode, kNoCall };
   bool Refuse(Refusal why, std::string_view word = {}) {
     refusal_ = why;
     refused_ = word;

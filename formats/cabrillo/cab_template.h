@@ -63,6 +63,9 @@ enum class CabField : uint8_t {
   kQsoDate, kTimeOn, kFreq, kBand, kMode, kSubmode, kStationCall, kCall, kTransmitter, kUnscored, kContestId,
   // Fields only the layouts of the rules files' contests take.
   kTxPwr, kRxPwr, kIota, kMyIota, kDarcDok, kMyDarcDok,
+  // The frequency column as written where it is no frequency ("14,025"):
+  // a Cabrillo 3.0 output writes it back, and no FREQ is made of it.
+  kFreqColumn,
   kCount,
   // Read from the header's tags on the way back: no QSO column.
   kHeaderField = kCount,
@@ -76,7 +79,7 @@ inline constexpr std::array<std::string_view, kCabFieldCount> kCabFieldNames{
     "APP_TARVUNE_MY_CHECK", "CLASS", "APP_TARVUNE_MY_CLASS", "AGE", "GRIDSQUARE", "MY_GRIDSQUARE",
     "QSO_DATE",   "TIME_ON",      "FREQ",     "BAND",     "MODE",     "SUBMODE",    "STATION_CALLSIGN",
     "CALL",       "APP_TARVUNE_TX", "APP_TARVUNE_XQSO", "CONTEST_ID", "TX_PWR",   "RX_PWR",     "IOTA",
-    "MY_IOTA",    "DARC_DOK",     "MY_DARC_DOK"};
+    "MY_IOTA",    "DARC_DOK",     "MY_DARC_DOK", "APP_TARVUNE_CAB_FREQ"};
 // Every name of kCabFieldNames one after another, and where each starts in
 // it: a reader appends the block once to a record's text and gives each
 // field its name by offset, rather than copying names one by one.
