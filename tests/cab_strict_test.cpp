@@ -159,6 +159,9 @@ TEST(CabStrict, RecordValuesThatAreNoneAreWrittenAsReadOrNamedWithTheirLine) {
       {"14.O25", "2024-11-23", "0001", "DL1AB", "FREQ \"14.O25\" is no frequency (the letter O in it)", ""},
       {"14O25", "2024-11-23", "0001", "DL1AB", "FREQ \"14O25\" is no frequency (the letter O in it)", ""},
       {"0", "2024-11-23", "0001", "DL1AB", "FREQ \"0\" is no frequency (0)", ""},
+      // A frequency between the bands is one, in no band: never the nearest.
+      {"14400", "2024-11-23", "0001", "DL1AB", "FREQ \"14400\": 14400 kHz is in no band", "<FREQ:6>14.400<"},
+      {"5000", "2024-11-23", "0001", "DL1AB", "FREQ \"5000\": 5000 kHz is in no band", "<FREQ:5>5.000<"},
   };
   // A QSO line as the Cabrillo 3.0 writer lays it out.
   auto qso = [](const std::string& frequency, const std::string& date, const std::string& time, const std::string& call) {

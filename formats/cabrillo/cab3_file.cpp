@@ -414,9 +414,10 @@ bool Cab3File::ColumnsOf(const QsoRecord& q, ColumnsAsRead& columns) {
     date = std::string_view(columns.dashed, 10);
   }
   const std::string_view time = q.fields.Value("TIME_ON");
-  // The frequency: the column that is no frequency, as written.
+  // The frequency: the column that is no frequency, as written (one
+  // between the bands is a frequency, written as such).
   std::string_view frequency;
-  if ((q.invalid & (kValueBand | kValueFrequency)) != 0) {
+  if ((q.invalid & kValueFrequency) != 0 || ((q.invalid & kValueBand) != 0 && q.frequency == 0)) {
     frequency = q.fields.Value(CabFieldName(CabField::kFreqColumn));
     if (frequency.empty() || !CabFitsColumn(frequency)) return false;
   }

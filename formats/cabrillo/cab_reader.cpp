@@ -1030,6 +1030,11 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       // the reason, its column kept as written (no FREQ is made of it).
       q.MarkInvalid(kValueBand | kValueFrequency, FrequencyReason(w[0]));
       fc.size = 0;
+    } else if (q.band == 0 && q.frequency != 0) [[unlikely]] {
+      // A frequency between the bands (14400, 5000 kHz) is in none: never
+      // the nearest band. The record is delivered without one, marked.
+      q.MarkInvalid(kValueBand, "FREQ " + Quoted(w[0]) + ": " + BandOfFrequency(q.frequency).why);
+      fc.size = 0;
     } else {
       // The record's frequency and band are 0 before: the same column gives the same two.
       fc.size = w[0].size() <= sizeof fc.text ? w[0].size() : 0;
