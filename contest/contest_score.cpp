@@ -579,9 +579,8 @@ struct ContestScorer::Impl {
       case FieldType::kAge: return ReadWholeNumber(word, 0, 120).Valid();
       case FieldType::kCheck: return word.size() == 2 && IsDigitsOnly(word);
       case FieldType::kPrecedence: return ReadPrecedence(word).Valid();
-      case FieldType::kClass: return IsAlnumWord(word, 4) && IsDigit(word[0]) && IsLetter(word.back());
-      case FieldType::kIota:
-        return word.size() == 6 && IsLetter(word[0]) && IsLetter(word[1]) && word[2] == '-' && IsDigitsOnly(word.substr(3));
+      case FieldType::kClass: return ReadFieldDayClass(word, f.letters).Valid();
+      case FieldType::kIota: return ReadIota(word).Valid();
       case FieldType::kMemberNumber: return IsDigitsOnly(word) && word.size() <= 7;
       case FieldType::kSociety: return word.size() >= 2 && IsLetter(word[0]) && IsAlnumWord(word, 8);
       case FieldType::kCall: return ReadCall(word).Valid();
@@ -801,7 +800,10 @@ struct ContestScorer::Impl {
       case Relation::kBothNorthAmerica: return own.Continent() == "NA" && w.Continent() == "NA";
       case Relation::kSameItuZone: return own.ituZone != 0 && own.ituZone == w.ituZone;
       case Relation::kSameCqZone: return own.cqZone != 0 && own.cqZone == w.cqZone;
-      case Relation::kSameIota: return !own.iota.empty() && EqualsNoCase(own.iota, w.iota);
+      case Relation::kSameIota: {
+        const auto a = ReadIota(own.iota), b = ReadIota(w.iota);
+        return a.Valid() && b.Valid() && a.value.View() == b.value.View();
+      }
     }
     return false;
   }
@@ -931,7 +933,13 @@ struct ContestScorer::Impl {
         const std::size_t n = m.kind == MultKind::kGrid ? 4 : 2;
         return g.size() >= n ? g.substr(0, n) : std::string_view();
       }
-      case MultKind::kIota: return ValueOfType(v, FieldType::kIota);
+      case MultKind::kIota: {
+        // One multiplier whichever way the reference is spelt (EU005, EU-005).
+        const auto ref = ReadIota(ValueOfType(v, FieldType::kIota));
+        if (!ref.Valid()) return {};
+        std::memcpy(valueBuffer, ref.value.text, 6);
+        return std::string_view(valueBuffer, 6);
+      }
       case MultKind::kCall: return call;
       case MultKind::kCallArea: {
         if (w.entry == nullptr) return {};
