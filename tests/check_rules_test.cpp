@@ -282,7 +282,8 @@ TEST(CheckRules, AContestNoFileKnows) {
 // names as --score takes it (its Cabrillo name in any case, its ADIF
 // CONTEST_ID, a '-' for a blank of the name); a name wins over a code it
 // only begins with ("-cRAC-CANADA-DAY" is no "-cRAC"). A word that is
-// neither leaves the log as it is.
+// neither leaves the log as it is, and the run says so once, in the words
+// of a conversion's warning.
 TEST(CheckRules, MinusCTakesACodeOrANameOfTheRulesFiles) {
   TempDir dir;
   checkfixture::WriteReference(dir, {});
@@ -303,6 +304,24 @@ TEST(CheckRules, MinusCTakesACodeOrANameOfTheRulesFiles) {
   for (const char* option : {"-cCQ-WW-CW", "-ccq-ww-cw"}) EXPECT_EQ(problems("a.adi", option), cqww) << option;
   EXPECT_EQ(problems("a.adi", ""), std::vector<std::string>{});
   EXPECT_EQ(problems("a.adi", "-cNO-SUCH-TEST"), std::vector<std::string>{});
+  const std::string noSuch =
+      "Warning: -c names no contest of the program or of its rules files, and a log that names none is checked as a "
+      "general log; ";
+  auto firstLines = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> lines;
+    std::istringstream out(checkfixture::RunChecked(dir, args).output);
+    for (std::string line; std::getline(out, line);)
+      if (line.starts_with("Warning: ")) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(firstLines({"--check", "-cNO-SUCH-TEST", "a.adi", "a.adi"}),
+            std::vector<std::string>{noSuch + "\"NO-SUCH-TEST\" is no contest code: give one of the codes that "
+                                              "'dtarvune -h' lists, e.g. -cCQWW"});
+  EXPECT_EQ(firstLines({"--check", "-ccqww", "a.adi"}),
+            std::vector<std::string>{noSuch + "contest codes are upper case: give -cCQWW"});
+  for (const char* option : {"-cCQWW", "-cCQ-WW-CW", "-cyo-dx-hf", "-cRAC-CANADA-DAY"})
+    EXPECT_EQ(firstLines({"--check", option, "a.adi"}), std::vector<std::string>{}) << option;
+  EXPECT_EQ(firstLines({"--check", "a.adi"}), std::vector<std::string>{});
 
   // A Cabrillo log whose CONTEST no file knows: RAC Canada Day by its
   // name with '-' for its blanks, YO DX by its Cabrillo name and by its
