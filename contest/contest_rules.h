@@ -69,6 +69,7 @@ struct ExchangeField {
   std::string list;     // the list its values come from ("" for none)
   std::string literal;  // the text of a kLiteral
   bool optional = false;
+  std::string letters = {};  // a kClass: the class letters the contest takes ("ABCDEF"); "" for any
 };
 
 // What a station of `by` sends (and so what is received from it).

@@ -425,10 +425,11 @@ std::optional<StationClass> RulesReader::ReadStation(const toml::node& node, std
 std::optional<ExchangeField> RulesReader::ReadField(const toml::node& node) {
   ExchangeField field;
   std::string type;
+  const toml::node* lettersNode = nullptr;
   if (const auto* s = node.as_string()) {
     type = s->get();
   } else if (const toml::table* t = node.as_table()) {
-    KnownKeys(*t, {"type", "list", "text", "optional"}, "an exchange field");
+    KnownKeys(*t, {"type", "list", "text", "optional", "letters"}, "an exchange field");
     const toml::node* n = Required(*t, "type", "an exchange field");
     if (n == nullptr) return std::nullopt;
     const std::optional<std::string> s2 = String(*n, "type");
@@ -443,6 +444,15 @@ std::optional<ExchangeField> RulesReader::ReadField(const toml::node& node) {
       if (std::optional<bool> b = Boolean(*o, "optional")) field.optional = *b;
     if (const toml::node* x = t->get("text"))
       if (std::optional<std::string> s3 = String(*x, "text")) field.literal = *s3;
+    if (const toml::node* x = t->get("letters")) {
+      lettersNode = x;
+      if (std::optional<std::string> s4 = String(*x, "letters")) {
+        field.letters = *s4;
+        const bool capitals = !field.letters.empty() &&
+            std::all_of(field.letters.begin(), field.letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (!capitals) Problem(*x, "the letters of a class are capital letters: letters = \"ABCDEF\"");
+      }
+    }
   } else {
     Problem(node, "an exchange field is a type (\"rst\") or a table ({ type = \"county\", list = \"NAME\" })");
     return std::nullopt;
@@ -453,6 +463,10 @@ std::optional<ExchangeField> RulesReader::ReadField(const toml::node& node) {
     return std::nullopt;
   }
   field.type = *found;
+  if (lettersNode != nullptr && field.type != FieldType::kClass) {
+    Problem(*lettersNode, "only a class field has letters");
+    return std::nullopt;
+  }
   if ((field.type == FieldType::kLiteral) != !field.literal.empty()) {
     Problem(node, field.type == FieldType::kLiteral ? "a literal field gives its text: { type = \"literal\", text = \"DX\" }"
                                                     : "only a literal field has a text");

@@ -181,10 +181,14 @@ Holds StationHolds(const ContestRules& rules, const StationClass& c, std::string
     case StationKind::kCountry: holds = std::any_of(c.words.begin(), c.words.end(), inCountry); break;
     case StationKind::kGroup:
       for (const PrefixGroup& g : rules.groups)
-        if (!c.words.empty() && g.name == c.words[0])
+        if (!c.words.empty() && g.name == c.words[0]) {
+          // A group the file names without its prefixes (they are not
+          // known) says nothing of anyone: either block may be the station's.
+          if (g.prefixes.empty()) return Holds::kMaybe;
           for (const std::string& p : g.prefixes)
             holds = holds || inCountry(p) || (p.size() >= 2 && p.back() >= '0' && p.back() <= '9' && call.size() >= p.size() &&
                                               EqualsNoCase(call.substr(0, p.size()), p));
+        }
       break;
     default: return Holds::kMaybe;  // a kind the exchange shows
   }

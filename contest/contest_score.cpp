@@ -335,6 +335,11 @@ struct StationFacts {
   bool maritime = false;
   int cqZone = 0, ituZone = 0;
   StationKind shown = StationKind::kAll;  // a kind only the exchange shows (kAll: none)
+  // A group the file names without its prefixes (EUDXC's European Union
+  // members): whether the station is in it, as the block its exchange
+  // read by shows; shownGroup empty when no block of such a group did.
+  std::string_view shownGroup;
+  bool inShownGroup = false;
   std::string_view iota, grid;
   std::string_view Designator() const { return entry != nullptr ? std::string_view(entry->designator) : std::string_view(); }
   std::string_view Continent() const { return entry != nullptr ? std::string_view(entry->continent) : std::string_view(); }
@@ -471,6 +476,9 @@ struct ContestScorer::Impl {
       case StationKind::kNorthAmerica: holds = s.Continent() == "NA"; break;
       case StationKind::kMaritime: holds = s.maritime; break;
       case StationKind::kNonMember: holds = s.shown != StationKind::kMember; break;
+      // On an island: the exchange gives its IOTA reference (or a block
+      // for islands was the station's).
+      case StationKind::kIsland: holds = s.shown == StationKind::kIsland || !s.iota.empty(); break;
       case StationKind::kContinent: {
         holds = false;
         for (const std::string& w : c.words) holds = holds || (!s.Continent().empty() && EqualsNoCase(w, s.Continent()));
@@ -482,6 +490,14 @@ struct ContestScorer::Impl {
         break;
       }
       case StationKind::kGroup: {
+        // A group without prefixes says nothing of a station's call: only
+        // its exchange tells, and where it does not, neither the group nor
+        // its negation holds.
+        if (EmptyGroup(c)) {
+          if (s.shownGroup.empty() || s.shownGroup != c.words[0]) return false;
+          holds = s.inShownGroup;
+          break;
+        }
         holds = false;
         for (const PrefixGroup& g : rules->groups) {
           if (c.words.empty() || g.name != c.words[0]) continue;
@@ -497,6 +513,17 @@ struct ContestScorer::Impl {
     }
     return c.negated ? !holds : holds;
   }
+
+  // Whether a station word names a group the file lists no prefixes of.
+  bool EmptyGroup(const StationClass& c) const {
+    if (c.kind != StationKind::kGroup || c.words.empty()) return false;
+    for (const PrefixGroup& g : rules->groups)
+      if (g.name == c.words[0]) return g.prefixes.empty();
+    return true;
+  }
+  // The kinds of station only the exchange shows, and a group whose
+  // prefixes the file does not give.
+  bool Shown(const StationClass& c) const { return ShownByExchange(c.kind) || EmptyGroup(c); }
 
   // The exchange ---------------------------------------------------------------
 
@@ -579,9 +606,8 @@ struct ContestScorer::Impl {
       case FieldType::kAge: return ReadWholeNumber(word, 0, 120).Valid();
       case FieldType::kCheck: return word.size() == 2 && IsDigitsOnly(word);
       case FieldType::kPrecedence: return ReadPrecedence(word).Valid();
-      case FieldType::kClass: return IsAlnumWord(word, 4) && IsDigit(word[0]) && IsLetter(word.back());
-      case FieldType::kIota:
-        return word.size() == 6 && IsLetter(word[0]) && IsLetter(word[1]) && word[2] == '-' && IsDigitsOnly(word.substr(3));
+      case FieldType::kClass: return ReadFieldDayClass(word, f.letters).Valid();
+      case FieldType::kIota: return ReadIota(word).Valid();
       case FieldType::kMemberNumber: return IsDigitsOnly(word) && word.size() <= 7;
       case FieldType::kSociety: return word.size() >= 2 && IsLetter(word[0]) && IsAlnumWord(word, 8);
       case FieldType::kCall: return ReadCall(word).Valid();
@@ -680,6 +706,10 @@ struct ContestScorer::Impl {
           const std::string_view field = sent ? place->sent : place->received;
           if (!field.empty()) word = WithoutBlanks(q.fields.Value(field));
           if (word.empty() && !sent && !place->received2.empty()) word = WithoutBlanks(q.fields.Value(place->received2));
+          // A zone the reader could not tell from a serial is kept as the
+          // exchange's number: taken so where the block sends no serial.
+          if (word.empty() && (f.type == FieldType::kCqZone || f.type == FieldType::kItuZone) && !HasSerial(rule))
+            word = WithoutBlanks(q.fields.Value(sent ? "STX" : "SRX"));
         }
         if (word.empty() && !q.fields.Empty()) word = pool(i).Take();
         else if (split && words.Peek() == word) words.Take();  // the same value among the words too
@@ -700,6 +730,12 @@ struct ContestScorer::Impl {
     return ok;
   }
 
+  static bool HasSerial(const ExchangeRule& rule) {
+    for (const ExchangeField& f : rule.fields)
+      if (f.type == FieldType::kSerial) return true;
+    return false;
+  }
+
   bool HasKnownList(const ExchangeRule& rule) const {
     for (const ExchangeField& f : rule.fields)
       if (!f.list.empty() && ListKnown(f.list)) return true;
@@ -717,11 +753,21 @@ struct ContestScorer::Impl {
   // a county sent from home) is the station's when its fields read, and,
   // where a list's values are not known, no later rule reads them.
   bool SelectExchange(const QsoRecord& q, bool sent, StationFacts& s, std::string_view call, ExchangeValues& v) {
+    s.shownGroup = {};
+    const bool readable = SelectBlock(q, sent, s, call, v);
+    if (v.rule != nullptr && EmptyGroup(v.rule->by)) {
+      s.shownGroup = v.rule->by.words[0];
+      s.inShownGroup = !v.rule->by.negated;
+      if (s.shown == StationKind::kGroup) s.shown = StationKind::kAll;
+    }
+    return readable;
+  }
+  bool SelectBlock(const QsoRecord& q, bool sent, StationFacts& s, std::string_view call, ExchangeValues& v) {
     const std::vector<ExchangeRule>& list = rules->exchange;
     s.shown = StationKind::kAll;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const ExchangeRule& r = list[i];
-      if (ShownByExchange(r.by.kind)) {
+      if (Shown(r.by)) {
         if (r.by.negated) {
           return ReadExchange(r, q, call, sent, v);
         }
@@ -730,7 +776,7 @@ struct ContestScorer::Impl {
         if (HasUnknownList(r)) {
           ExchangeValues other;
           for (std::size_t j = i + 1; j < list.size() && !laterReads; ++j)
-            if ((ShownByExchange(list[j].by.kind) ? list[j].by.negated : Holds(list[j].by, s, call)))
+            if ((Shown(list[j].by) ? list[j].by.negated : Holds(list[j].by, s, call)))
               laterReads = ReadExchange(list[j], q, call, sent, other);
         }
         if (laterReads) continue;
@@ -739,7 +785,7 @@ struct ContestScorer::Impl {
         // of an HQ station too).
         if (!HasKnownList(r))
           for (std::size_t j = i + 1; j < list.size(); ++j)
-            if (ShownByExchange(list[j].by.kind) && !list[j].by.negated && HasKnownList(list[j]) &&
+            if (Shown(list[j].by) && !list[j].by.negated && HasKnownList(list[j]) &&
                 ReadExchange(list[j], q, call, sent, v)) {
               s.shown = list[j].by.kind;
               return true;
@@ -754,7 +800,7 @@ struct ContestScorer::Impl {
       // of its rules says: a later rule that holds and reads is taken.
       ExchangeValues other;
       for (std::size_t j = i + 1; j < list.size(); ++j)
-        if (!ShownByExchange(list[j].by.kind) && Holds(list[j].by, s, call) && ReadExchange(list[j], q, call, sent, other)) {
+        if (!Shown(list[j].by) && Holds(list[j].by, s, call) && ReadExchange(list[j], q, call, sent, other)) {
           v = other;
           return true;
         }
@@ -801,7 +847,10 @@ struct ContestScorer::Impl {
       case Relation::kBothNorthAmerica: return own.Continent() == "NA" && w.Continent() == "NA";
       case Relation::kSameItuZone: return own.ituZone != 0 && own.ituZone == w.ituZone;
       case Relation::kSameCqZone: return own.cqZone != 0 && own.cqZone == w.cqZone;
-      case Relation::kSameIota: return !own.iota.empty() && EqualsNoCase(own.iota, w.iota);
+      case Relation::kSameIota: {
+        const auto a = ReadIota(own.iota), b = ReadIota(w.iota);
+        return a.Valid() && b.Valid() && a.value.View() == b.value.View();
+      }
     }
     return false;
   }
@@ -931,7 +980,13 @@ struct ContestScorer::Impl {
         const std::size_t n = m.kind == MultKind::kGrid ? 4 : 2;
         return g.size() >= n ? g.substr(0, n) : std::string_view();
       }
-      case MultKind::kIota: return ValueOfType(v, FieldType::kIota);
+      case MultKind::kIota: {
+        // One multiplier whichever way the reference is spelt (EU005, EU-005).
+        const auto ref = ReadIota(ValueOfType(v, FieldType::kIota));
+        if (!ref.Valid()) return {};
+        std::memcpy(valueBuffer, ref.value.text, 6);
+        return std::string_view(valueBuffer, 6);
+      }
       case MultKind::kCall: return call;
       case MultKind::kCallArea: {
         if (w.entry == nullptr) return {};

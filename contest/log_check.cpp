@@ -888,7 +888,16 @@ void LogChecker::MakePatterns() {
   // table, each filled from the block (an explicit field's column by the
   // block's field of that type, "exchange" by the block's fields no other
   // column takes); without columns, the block's fields in their order.
-  auto patternOf = [](const ExchangeRule& block, const std::vector<CabrilloColumn>& columns) {
+  // The field a column stands for where a block sends nothing in it: the
+  // field of its type another block sends, with its list and letters (a
+  // Field Day class of A-F, not any letter), else the bare type.
+  auto columnField = [this](FieldType type) {
+    for (const ExchangeRule& b : rules_->exchange)
+      for (const ExchangeField& f : b.fields)
+        if (f.type == type) return ExchangeField{type, f.list, {}, false, f.letters};
+    return ExchangeField{type, {}, {}, false};
+  };
+  auto patternOf = [&columnField](const ExchangeRule& block, const std::vector<CabrilloColumn>& columns) {
     Pattern p;
     auto add = [&](const ExchangeField& field, bool notSent, bool optional) {
       p.slots.push_back(Slot{field, optional, notSent});
@@ -919,7 +928,7 @@ void LogChecker::MakePatterns() {
           case ColumnField::kExchangeField:
             if (taken[c] >= 0) add(block.fields[static_cast<std::size_t>(taken[c])], false,
                                    block.fields[static_cast<std::size_t>(taken[c])].optional);
-            else add(ExchangeField{columns[c].field, {}, {}, false}, true, true);
+            else add(columnField(columns[c].field), true, true);
             break;
           case ColumnField::kExchange: {
             bool any = false;

@@ -180,17 +180,6 @@ bool IsPower(std::string_view s) {
   return EqualsNoCase(unit, "K") || EqualsNoCase(unit, "KW");
 }
 
-// An IOTA reference: the continent's letters, '-', three digits ("EU-005"),
-// or without the '-' as QSO lines often give it ("EU005").
-bool IsIota(std::string_view s) {
-  if (!(s.size() == 6 && s[2] == '-') && s.size() != 5) return false;
-  const std::string_view digits = s.substr(s.size() - 3);
-  static constexpr std::string_view kContinents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
-  bool continent = false;
-  for (std::string_view c : kContinents) continent = continent || EqualsNoCase(s.substr(0, 2), c);
-  return continent && IsDigit(digits[0]) && IsDigit(digits[1]) && IsDigit(digits[2]);
-}
-
 // A state or province of a list of the file's own whose values it does not
 // give (Italy's provinces, Spain's): a word of its shape only, since the
 // state and section file holds the areas of the USA and Canada alone.
@@ -202,15 +191,6 @@ bool OfUnknownForeignList(const ExchangeField& field, const ListValues& list) {
 // society's or office's letters ("DARC", "ARRL", "R1", "AC"), 2 to 8
 // letters and digits with a letter first.
 bool IsSociety(std::string_view s) { return s.size() >= 2 && s.size() <= 8 && IsLetter(s[0]) && AllAlnum(s); }
-
-// A Field Day class: the transmitters, then the class letter ("2A", "1D",
-// "3O" for Winter Field Day's outdoor class).
-bool IsFieldDayClass(std::string_view s) {
-  if (s.size() < 2 || s.size() > 3 || !IsLetter(s.back())) return false;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i)
-    if (!IsDigit(s[i])) return false;
-  return true;
-}
 
 bool IsTwoDigits(std::string_view s) { return s.size() == 2 && IsDigit(s[0]) && IsDigit(s[1]); }
 
@@ -240,8 +220,8 @@ bool ExchangeWordValid(const ExchangeField& field, std::string_view word, const 
     case FieldType::kAge: return ReadWholeNumber(word, 0, 120).Valid();
     case FieldType::kCheck: return IsTwoDigits(word);
     case FieldType::kPrecedence: return ReadPrecedence(word).Valid();
-    case FieldType::kClass: return IsFieldDayClass(word);
-    case FieldType::kIota: return IsIota(word);
+    case FieldType::kClass: return ReadFieldDayClass(word, field.letters).Valid();
+    case FieldType::kIota: return ReadIota(word).Valid();
     case FieldType::kMemberNumber: return ReadWholeNumber(word, 1, 9999999).Valid();
     case FieldType::kSociety: return IsSociety(word);
     case FieldType::kCounty:
@@ -315,7 +295,15 @@ std::string ExchangeFieldWhat(const ExchangeField& field, const ContestRules& ru
     case FieldType::kItuRegion: return "ITU region (1-3)";
     case FieldType::kCheck: return "check (two digits)";
     case FieldType::kPrecedence: return "precedence (Q, A, B, U, M, S)";
-    case FieldType::kClass: return "Field Day class (transmitters and a letter)";
+    case FieldType::kClass: {
+      if (field.letters.empty()) return "Field Day class (transmitters and a letter)";
+      std::string what = "Field Day class (transmitters and one of ";
+      for (std::size_t i = 0; i < field.letters.size(); ++i) {
+        if (i != 0) what += ", ";
+        what += field.letters[i];
+      }
+      return what + ")";
+    }
     case FieldType::kIota: return "IOTA reference (EU-005)";
     case FieldType::kPower: return "power (watts, or K or KW)";
     case FieldType::kLiteral: return Quoted(field.literal);

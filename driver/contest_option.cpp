@@ -82,6 +82,15 @@ std::string UnknownContestWarning(std::string_view options) {
   return Join({"Warning: the log's own contest is used; ", WhatIsWrong(options)});
 }
 
+std::string CheckContestWordWarning(std::string_view options, const ContestRulesSet& rules) {
+  if (!HasContestWord(options) || ContestWordIsCode(options) ||
+      RulesOfContestWord(rules, ContestWord(options)).contest != nullptr)
+    return "";
+  return Join({"Warning: -c names no contest of the program or of its rules files, and a log that names none is "
+               "checked as a general log; ",
+               WhatIsWrong(options)});
+}
+
 std::string RulesContestWarning(std::string_view word, bool logNamesContest, bool cabrilloLog) {
   return Join({logNamesContest ? "Warning: the log's own contest is used; \""
                                : "Warning: the log names no contest and is converted as a general log; \"",

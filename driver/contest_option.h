@@ -76,6 +76,13 @@ std::string CodesTakenLine(const LogFile& output);
 // hold no "-c" or a code.
 std::string UnknownContestWarning(std::string_view options);
 
+// For --check: the warning line (without its line end) about a "-c" word
+// that is neither one of the program's codes nor a name of the rules files,
+// said once for the run; a log that names no contest is then checked as a
+// general log, as a conversion converts it. Empty for no "-c", a code or a
+// name of the files.
+std::string CheckContestWordWarning(std::string_view options, const ContestRulesSet& rules);
+
 // The warning line (without its line end) for a "-c" word that names a
 // contest of the rules files to an output that does not write by them (all
 // but Cabrillo 3.0, which does not for a Cabrillo log: cabrilloLog): the

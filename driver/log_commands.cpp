@@ -15,6 +15,7 @@
 #include "contest/log_check.h"
 #include "contest/log_score.h"
 #include "contest/log_summary.h"
+#include "driver/contest_option.h"
 #include "driver/conversion_run.h"
 #include "driver/log_open.h"
 #include "driver/long_options.h"
@@ -184,6 +185,9 @@ int RunLogCommand(int argc, const char* const* argv) {
   const bool summarize = c.summary || report != nullptr;
   const unsigned jobs = c.jobs != 0 ? c.jobs : DefaultJobs();
   const std::shared_ptr<const LogReference> reference = LogReference::Load(c.rules);
+  if (c.check)
+    if (const std::string warning = CheckContestWordWarning(c.options, reference->contests); !warning.empty())
+      Print(warning + "\n");
 
   // Each worker's own checker and summarizer, made when it first needs one.
   std::vector<std::unique_ptr<LogChecker>> checkers(jobs);

@@ -314,6 +314,39 @@ Reading<std::string_view> ReadGrid(std::string_view text) {
   return R::Of(text);
 }
 
+Reading<IotaReference> ReadIota(std::string_view text) {
+  using R = Reading<IotaReference>;
+  if (text.empty()) return R::None();
+  const bool hyphen = text.size() == 6 && text[2] == '-';
+  if (!hyphen && text.size() != 5) return R::Bad("not two letters, '-' and three digits");
+  IotaReference ref;
+  ref.text[0] = UpperAscii(text[0]);
+  ref.text[1] = UpperAscii(text[1]);
+  ref.text[2] = '-';
+  const std::string_view digits = text.substr(text.size() - 3);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!IsDigit(digits[i])) return R::Bad("not two letters, '-' and three digits");
+    ref.text[3 + i] = digits[i];
+  }
+  static constexpr std::string_view kContinents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+  for (std::string_view c : kContinents)
+    if (ref.View().substr(0, 2) == c) return R::Of(ref);
+  return R::Bad("no continent's letters");
+}
+
+Reading<char> ReadFieldDayClass(std::string_view text, std::string_view letters) {
+  using R = Reading<char>;
+  if (text.empty()) return R::None();
+  if (text.size() < 2 || text.size() > 3) return R::Bad("not the transmitters and a letter");
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (!IsDigit(text[i])) return R::Bad("not the transmitters and a letter");
+  const char letter = UpperAscii(text.back());
+  if (letter < 'A' || letter > 'Z') return R::Bad("not the transmitters and a letter");
+  if (!letters.empty() && letters.find(letter) == std::string_view::npos)
+    return R::Bad(std::string("the class letter ") + letter + " is not one of " + std::string(letters));
+  return R::Of(letter);
+}
+
 Reading<std::string_view> ReadName(std::string_view text) {
   using R = Reading<std::string_view>;
   bool any = false;

@@ -178,6 +178,20 @@ Reading<char> ReadPrecedence(std::string_view text);
 // A Maidenhead locator of 2, 4, 6 or 8 characters (AA-RR, 00-99, AA-XX,
 // 00-99; letter case ignored).
 Reading<std::string_view> ReadGrid(std::string_view text);
+// An IOTA reference: a continent's letters, '-', three digits ("EU-005"),
+// or without the '-' as QSO lines often give it ("EU005"); letter case
+// ignored. Its value is the hyphenated form in capitals, one spelling for
+// both ("EU-005").
+struct IotaReference {
+  char text[7] = {};
+  std::string_view View() const { return std::string_view(text, 6); }
+};
+Reading<IotaReference> ReadIota(std::string_view text);
+// A Field Day class: the number of transmitters (1 or 2 digits), then the
+// class letter ("2A", "1D", "3O"); its value is the letter in capitals.
+// letters, when not empty, are the letters the contest's classes take
+// ("ABCDEF"); any letter otherwise.
+Reading<char> ReadFieldDayClass(std::string_view text, std::string_view letters = {});
 // A name: printable text, not only blanks.
 Reading<std::string_view> ReadName(std::string_view text);
 // A mode word as Cabrillo writes it (CW, PH, FM, RY, DG), letter case

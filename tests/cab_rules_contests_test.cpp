@@ -398,6 +398,14 @@ TEST(ExchangesOfStation, TheBlockOfTheCallsCountry) {
   EXPECT_EQ(blocks(*rdxc, "UA9XX", &countries), std::vector<int>{rdxc->exchange[0].line});
   EXPECT_EQ(blocks(*rdxc, "K1XX", &countries), std::vector<int>{rdxc->exchange[1].line});
   EXPECT_EQ(blocks(*party, "K1XX", &countries), (std::vector<int>{party->exchange[0].line, party->exchange[1].line}));
+  // EUDXC's European Union members are a group without prefixes: either
+  // block may be a station's. Field Day's Hawaii sends a class and its section.
+  const tarvune::ContestRules* eudxc = set.FindByCabrillo("EUDXC").contest;
+  const tarvune::ContestRules* fd = set.FindByAdif("ARRL-FIELD-DAY").contest;
+  ASSERT_TRUE(eudxc != nullptr && fd != nullptr);
+  EXPECT_EQ(blocks(*eudxc, "DL1XX", &countries), (std::vector<int>{eudxc->exchange[0].line, eudxc->exchange[1].line}));
+  EXPECT_EQ(blocks(*eudxc, "K1XX", &countries), (std::vector<int>{eudxc->exchange[0].line, eudxc->exchange[1].line}));
+  EXPECT_EQ(blocks(*fd, "KH6XX", &countries), std::vector<int>{fd->exchange[1].line});
 }
 
 }  // namespace

@@ -154,6 +154,17 @@ const std::vector<ExchangeCase>& ExchangeCases() {
        {"@:9: error exchange: the received exchange \"599\" has 1 word where CQ-WPX-CW's has 2 (report, serial number)",
         "@:10: error exchange: the received exchange \"599 12 A\" has 3 words where CQ-WPX-CW's has 2 (report, serial "
         "number)"}},
+      {"Field Day: a class letter A-F; Hawaii, Alaska and Puerto Rico send a class and their section as W/VE do",
+       Header("ARRL-FD", "K1ABC", "CT"),
+       {"14250 PH 2024-06-22 1800 K1ABC 3A CT W1AW 1D EMA", "14250 PH 2024-06-22 1801 K1ABC 3A CT KH6ABC 2A PAC",
+        "14250 PH 2024-06-22 1802 K1ABC 3A CT KL7ABC 1B AK", "14250 PH 2024-06-22 1803 K1ABC 3A CT KP4ABC 1E PR",
+        "14250 PH 2024-06-22 1804 K1ABC 3A CT W1AX 1G CT", "14250 PH 2024-06-22 1805 K1ABC 3A CT KH6ABD 1F XX"},
+       {"@:12: error exchange: received \"1G\" is no Field Day class (transmitters and one of A, B, C, D, E, F)",
+        "@:13: error exchange: received \"XX\" is no section of the list arrl-sections"}},
+      {"Winter Field Day: a class letter H, I, O or M", Header("WFD", "K1ABC", "CT"),
+       {"14025 CW 2024-01-27 1900 K1ABC 1H CT W1AW 2O EMA", "14025 CW 2024-01-27 1901 K1ABC 1H CT W1AX 1M ENY",
+        "14025 CW 2024-01-27 1902 K1ABC 1H CT W1AY 1A CT"},
+       {"@:10: error exchange: received \"1A\" is no Field Day class (transmitters and one of H, I, O, M)"}},
       {"WAE, named with a blank for its '-' as its sponsor's upload writes it", {"CONTEST: WAE CW", "CALLSIGN: K1ABC"},
        {"14025 CW 2024-08-10 0000 K1ABC 599 1 DL1ABC 599 12", "14025 CW 2024-08-10 0001 K1ABC 599 2 DL1ABD 599 1B"},
        {"@:5: error exchange: received \"1B\" is no serial number"}},
@@ -271,7 +282,8 @@ TEST(CheckRules, AContestNoFileKnows) {
 // names as --score takes it (its Cabrillo name in any case, its ADIF
 // CONTEST_ID, a '-' for a blank of the name); a name wins over a code it
 // only begins with ("-cRAC-CANADA-DAY" is no "-cRAC"). A word that is
-// neither leaves the log as it is.
+// neither leaves the log as it is, and the run says so once, in the words
+// of a conversion's warning.
 TEST(CheckRules, MinusCTakesACodeOrANameOfTheRulesFiles) {
   TempDir dir;
   checkfixture::WriteReference(dir, {});
@@ -292,6 +304,24 @@ TEST(CheckRules, MinusCTakesACodeOrANameOfTheRulesFiles) {
   for (const char* option : {"-cCQ-WW-CW", "-ccq-ww-cw"}) EXPECT_EQ(problems("a.adi", option), cqww) << option;
   EXPECT_EQ(problems("a.adi", ""), std::vector<std::string>{});
   EXPECT_EQ(problems("a.adi", "-cNO-SUCH-TEST"), std::vector<std::string>{});
+  const std::string noSuch =
+      "Warning: -c names no contest of the program or of its rules files, and a log that names none is checked as a "
+      "general log; ";
+  auto firstLines = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> lines;
+    std::istringstream out(checkfixture::RunChecked(dir, args).output);
+    for (std::string line; std::getline(out, line);)
+      if (line.starts_with("Warning: ")) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(firstLines({"--check", "-cNO-SUCH-TEST", "a.adi", "a.adi"}),
+            std::vector<std::string>{noSuch + "\"NO-SUCH-TEST\" is no contest code: give one of the codes that "
+                                              "'dtarvune -h' lists, e.g. -cCQWW"});
+  EXPECT_EQ(firstLines({"--check", "-ccqww", "a.adi"}),
+            std::vector<std::string>{noSuch + "contest codes are upper case: give -cCQWW"});
+  for (const char* option : {"-cCQWW", "-cCQ-WW-CW", "-cyo-dx-hf", "-cRAC-CANADA-DAY"})
+    EXPECT_EQ(firstLines({"--check", option, "a.adi"}), std::vector<std::string>{}) << option;
+  EXPECT_EQ(firstLines({"--check", "a.adi"}), std::vector<std::string>{});
 
   // A Cabrillo log whose CONTEST no file knows: RAC Canada Day by its
   // name with '-' for its blanks, YO DX by its Cabrillo name and by its
@@ -489,6 +519,10 @@ TEST(CheckRules, ExchangeWordsByTheirFields) {
       {{T::kCheck, {}, {}, false}, "72", true},         {{T::kCheck, {}, {}, false}, "1972", false},
       {{T::kPrecedence, {}, {}, false}, "U", true},     {{T::kClass, {}, {}, false}, "12A", true},
       {{T::kClass, {}, {}, false}, "A2", false},        {{T::kIota, {}, {}, false}, "EU-005", true},
+      {{T::kClass, {}, {}, false}, "1G", true},         {{T::kClass, {}, {}, false, "ABCDEF"}, "1G", false},
+      {{T::kClass, {}, {}, false, "ABCDEF"}, "2f", true}, {{T::kClass, {}, {}, false, "HIOM"}, "1A", false},
+      {{T::kIota, {}, {}, false}, "eu005", true},       {{T::kIota, {}, {}, false}, "EU05", false},
+      {{T::kIota, {}, {}, false}, "EU-0A5", false},
       {{T::kIota, {}, {}, false}, "XX-005", false},     {{T::kGrid, {}, {}, false}, "FN31pr", true},
       {{T::kAge, {}, {}, false}, "00", true},           {{T::kMemberNumber, {}, {}, false}, "1234", true},
       {{T::kSpc, {}, {}, false}, "DL", true},           {{T::kSpc, {}, {}, false}, "14", false},

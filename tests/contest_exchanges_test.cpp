@@ -73,7 +73,7 @@ const std::vector<ExchangeRow>& Rows() {
       {"ARRL-FD", "K1ABC", "CT", "14250 PH", "3A CT", {"W1XYZ", "1D EMA"}, {"W2XYZ", "1D ENX"},
        "received \"ENX\" is no section of the list arrl-sections"},
       {"ARRL-FIELD-DAY", "W1ABC", "EMA", "7040 CW", "2A EMA", {"VE3XYZ", "2A ONE"}, {"VE3XYY", "A2 ONE"},
-       "received \"A2\" is no Field Day class (transmitters and a letter)"},
+       "received \"A2\" is no Field Day class (transmitters and one of A, B, C, D, E, F)"},
       // RTTY Roundup: a state from the USA, a province from Canada, a serial
       // from KH6, KL7 and DX.
       {"ARRL-RTTY", "K1ABC", "CT", "14080 RY", "599 CT", {"KH6XYZ", "599 7"}, {"VE3XYZ", "599 OT"},
@@ -276,7 +276,7 @@ const std::vector<ExchangeRow>& Rows() {
       {"WFD", "K1ABC", "CT", "14025 CW", "1H CT", {"W1XYZ", "2O EMA"}, {"W2XYZ", "2O ENX"},
        "received \"ENX\" is no section of the list arrl-sections"},
       {"WFDA-CONTEST", "K1ABC", "CT", "14250 PH", "1H CT", {"DL1XYZ", "1H DX"}, {"W2XYZ", "O2 ENY"},
-       "received \"O2\" is no Field Day class (transmitters and a letter)"},
+       "received \"O2\" is no Field Day class (transmitters and one of H, I, O, M)"},
       // WRTC: report and ITU zone.
       {"WRTC", "DL1ABC", "DX", "14025 CW", "599 28", {"K1XYZ", "599 8"}, {"K2XYZ", "599 91"},
        "received \"91\" is no ITU zone (1-90)"},

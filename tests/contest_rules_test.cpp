@@ -246,6 +246,11 @@ TEST(RulesLoader, EachFaultIsNamedWithItsFileAndLine) {
        "bad.toml:10: \"zone\" is no field type (one of: rst, serial, cq-zone, itu-zone, itu-region, state, province, "
        "state-province, section, name, grid, power, age, check, precedence, class, iota, member-number, society, county, "
        "district, prefecture, oblast, canton, department, dok, spc, location, region, call, literal)\n"},
+      // The letters of a class: capitals, on a class field only.
+      {Replaced(kGoodFile, "\"serial\"]", "{ type = \"class\", letters = \"abc\" }]"),
+       "bad.toml:10: the letters of a class are capital letters: letters = \"ABCDEF\"\n"},
+      {Replaced(kGoodFile, "\"serial\"]", "{ type = \"serial\", letters = \"ABC\" }]"),
+       "bad.toml:10: only a class field has letters\n"},
       {Replaced(kGoodFile, "second full weekend of May", "second full weekend of Mai"),
        "bad.toml:7: period \"second full weekend of Mai, 12:00 UTC Saturday, 24 hours\": the anchor ends with \"of\" and a "
        "month (\"of November\")\n"},

@@ -183,11 +183,63 @@ std::vector<ModelCase> ModelCases() {
        "  line 5: W4ABC: dupe of line 4\n"
        "  line 8: W1XYZ: a QSO the contest does not score: no [[allowed]] row of fl-qso-party.toml holds for it\n"
        "  line 10: W4ABC: out of the period (2024-04-27 1600 to 2024-04-28 0200, 2024-04-28 1200 to 2024-04-28 2200)\n"},
+      {"RSGB IOTA from an island: 5 points with the same reference, 15 with another island; references per band "
+       "and mode, EU005 and EU-005 one multiplier",
+       CabLog("RSGB-IOTA", "G3ABC",
+              {
+                  "14025 CW 2024-07-27 1201 G3ABC 599 2 EU005 G4XYZ 599 7 EU005",    // the same island: 5, EU-005
+                  "14025 CW 2024-07-27 1202 G3ABC 599 3 EU005 DL2XYZ 599 9 EU-042",  // another island: 15, EU-042
+                  "14025 CW 2024-07-27 1203 G3ABC 599 4 EU005 G5XYZ 599 3 EU-005",   // the same: 5, no new one
+                  "14025 CW 2024-07-27 1204 G3ABC 599 5 EU005 JA1ABC 599 12 AS007",  // 15, AS-007
+                  " 7025 CW 2024-07-27 1300 G3ABC 599 6 EU005 JA1ABC 599 13 AS-007", // 40m: 15, AS-007
+                  " 7025 CW 2024-07-27 1301 G3ABC 599 7 EU005 JA2ABC 599 14 as007",  // 15, no new one
+              }),
+       // 70 points x (3 references on 20m + 1 on 40m).
+       "iota.log: score 280 (6 QSOs, 70 points, 4 multipliers)\n"
+       "  contest RSGB-IOTA (rsgb-iota.toml)\n"
+       "  band  mode     QSOs   points   iota\n"
+       "  40m   CW          2       30      1\n"
+       "  20m   CW          4       40      3\n"
+       "  total             6       70      4\n"},
+      {"EUDXC from the European Union: own country 2, another member 10, others 3 in Europe and 5 outside; "
+       "membership as the exchange shows it (a region or a zone), the group listing no prefixes",
+       CabLog("EUDXC", "DL1ABC",
+              {
+                  "14025 CW 2024-06-01 1200 DL1ABC 599 DE01 DL2XYZ 599 DE02",  // own country: 2, DL, DE02
+                  "14025 CW 2024-06-01 1201 DL1ABC 599 DE01 F5XYZ 599 FR01",   // a member: 10, F, FR01
+                  "14025 CW 2024-06-01 1202 DL1ABC 599 DE01 HB9XYZ 599 28",    // Europe, no member: 3, HB
+                  "14025 CW 2024-06-01 1203 DL1ABC 599 DE01 JA1XYZ 599 45",    // another continent: 5, JA
+                  "14025 CW 2024-06-01 1204 DL1ABC 599 DE01 W1XYZ 599 8",      // 5, K
+                  "14025 CW 2024-06-01 1205 DL1ABC 599 DE01 F6XYZ 599 FR01",   // 10, nothing new
+                  " 7025 CW 2024-06-01 1300 DL1ABC 599 DE01 F5XYZ 599 FR01",   // 40m: 10, F, FR01
+              }),
+       // 45 points x (5 countries + 2 regions on 20m, 1 + 1 on 40m).
+       "eudx.log: score 405 (7 QSOs, 45 points, 9 multipliers)\n"
+       "  contest EUDXC (eudxc.toml)\n"
+       "  band  mode     QSOs   points   dxcc eu-regions\n"
+       "  40m   CW          1       10      1          1\n"
+       "  20m   CW          6       35      5          2\n"
+       "  total             7       45      6          3\n"},
+      {"EUDXC from outside the European Union: a member 10, own country 2, own continent 3, another 5",
+       CabLog("EUDXC", "W1ABC",
+              {
+                  "14025 CW 2024-06-01 1200 W1ABC 599 8 DL1XYZ 599 DE01",  // a member: 10, DL, DE01
+                  "14025 CW 2024-06-01 1201 W1ABC 599 8 W2XYZ 599 8",      // own country: 2, K
+                  "14025 CW 2024-06-01 1202 W1ABC 599 8 VE3XYZ 599 4",     // own continent: 3, VE
+                  "14025 CW 2024-06-01 1203 W1ABC 599 8 JA1XYZ 599 45",    // 5, JA
+              }),
+       // 20 points x (4 countries + 1 region).
+       "weudx.log: score 100 (4 QSOs, 20 points, 5 multipliers)\n"
+       "  contest EUDXC (eudxc.toml)\n"
+       "  band  mode     QSOs   points   dxcc eu-regions\n"
+       "  20m   CW          4       20      4          1\n"
+       "  total             4       20      4          1\n"},
   };
 }
 
 TEST(Score, EachModelKnownByConstruction) {
-  const char* const names[] = {"ww.log", "wpx.log", "dx.log", "wdx.log", "ss.log", "iaru.log", "fl.log"};
+  const char* const names[] = {"ww.log", "wpx.log", "dx.log", "wdx.log", "ss.log", "iaru.log", "fl.log",
+                               "iota.log", "eudx.log", "weudx.log"};
   const std::vector<ModelCase> cases = ModelCases();
   ASSERT_EQ(cases.size(), std::size(names));
   for (std::size_t i = 0; i < cases.size(); ++i) {
