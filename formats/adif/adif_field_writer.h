@@ -22,7 +22,8 @@ class AdifFile;
 // (ADIF, Cabrillo, ADX...) is written as it comes; so is a log of the
 // older formats, whose header and first record carry none: the header and
 // each record with the fields the ADIF writer gives them (AdifFile's
-// HeaderFieldsOf and RecordFieldsOf), from the first record on.
+// HeaderFieldsOf and RecordFieldsOf), from the first record on. A record
+// without fields after records with them gets its fields so too.
 class AdifFieldWriter : public LogFile {
  public:
   AdifFieldWriter();
@@ -56,9 +57,15 @@ class AdifFieldWriter : public LogFile {
   // The header and the ADIF writer that gives the records of a log of the
   // older formats their fields, from its first record on.
   void BeginAdifFields();
+  // The ADIF writer, given the header h.
+  void MakeAdifWriter(const LogHeader& h);
   std::string options_;
   bool headerPending_ = false;
   std::unique_ptr<AdifFile> adif_;
+  // Whether every record goes through adif_ (a log of the older formats
+  // from its first record on), or only those without fields (records of
+  // the older formats after records with fields).
+  bool allThroughAdif_ = false;
   FieldList fields_;  // the fields the ADIF writer gave the record written last
 };
 

@@ -339,11 +339,15 @@ void CsvFile::WriteRecord(const FieldList& fields) {
   const std::size_t n = fields.Size();
   cellField_.assign(order_.size(), -1);
   for (std::size_t i = 0; i < n; ++i) {
-    if (tsv_ && fields.ValueAt(i).empty()) {
+    const FieldList::Field f = fields.At(i);
+    if (tsv_ && f.value.empty()) {
       // A field without text has no cell of its own in TSV.
-      fieldReport.NotWritten(fields.Name(i));
+      fieldReport.NotWritten(f.name);
       continue;
     }
+    // The table has no place for a data type indicator: the value is
+    // written without it.
+    if (!f.type.empty()) fieldReport.Changed(f.name);
     cellField_[place_[fieldColumns_[i]]] = static_cast<int32_t>(i);
   }
   out_.clear();

@@ -35,16 +35,22 @@ struct JsonFile::Parse {
   struct Key {
     char text[64];
     std::size_t size = 0;
+    std::size_t colon = 0;  // where its ':' stands ("APP_X_BIRTHDAY:D"), size for none
     std::string longKey;
     void Set(const char* from, std::size_t n) {
       size = n;
       if (n <= 16) CopyShort(text, from, n);
       else if (n <= sizeof text) std::memcpy(text, from, n);
       else longKey.assign(from, n);
+      const void* c = n != 0 ? std::memchr(from, ':', n) : nullptr;
+      colon = c != nullptr ? static_cast<std::size_t>(static_cast<const char*>(c) - from) : n;
     }
     std::string_view View() const {
       return size <= sizeof text ? std::string_view(text, size) : std::string_view(longKey);
     }
+    // The field's name and its type, as ADIF tags a field: "NAME:T".
+    std::string_view Name() const { return View().substr(0, colon); }
+    std::string_view Type() const { return colon < size ? View().substr(colon + 1) : std::string_view(); }
   } key;
   AdifNameMemo names;
   std::string error;  // a reason of our own that stopped the parse
@@ -70,15 +76,14 @@ struct JsonFile::Parse {
   }
   bool Skipping() const { return skipFrom != 0; }
   // A value of the header or of a record, its text as it stands.
+  // A key is a field's name, and its type after a ':' as ADIF tags it
+  // ("APP_MONOLOG_BIRTHDAY:D", "USERDEF1:E"), in a record as in the header.
   int Value(std::string_view text) {
-    if (inRecord && depth == kRecord) record->fields.Add(key.View(), text);
-    else if (inHeader && depth == kSection) {
-      // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
-      const std::string_view field = key.View();
-      const std::size_t colon = field.find(':');
-      KeepAdifHeaderField(file->header, field.substr(0, colon),
-                      colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
-    }
+    const bool inRecordField = inRecord && depth == kRecord;
+    if (!inRecordField && !(inHeader && depth == kSection)) return 1;
+    if (key.colon == 0) return Fail("the key " + Quoted(key.View()) + " names no field");
+    if (inRecordField) record->fields.Add(key.Name(), text, key.Type());
+    else KeepAdifHeaderField(file->header, key.Name(), key.Type(), text);
     return 1;
   }
   // A value no field can be.
@@ -348,6 +353,16 @@ bool AppendString(std::string& out, std::string_view text) {
   return true;
 }
 
+// A field's key, its name and its type after a ':' as ADIF tags it:
+// false for a name that holds a ':' itself, which would be read back as a
+// name and a type.
+bool MakeKey(std::string& key, std::string_view name, std::string_view type) {
+  if (name.find(':') != std::string_view::npos) return false;
+  key.assign(name);
+  if (!type.empty()) key.append(1, ':').append(type);
+  return true;
+}
+
 }  // namespace
 
 void JsonFile::BeginLog() {
@@ -361,9 +376,7 @@ void JsonFile::BeginLog() {
   auto field = [&](std::string_view name, std::string_view value, std::string_view type = {}) {
     const std::size_t before = out_.size();
     out_.append(", ");
-    key.assign(name);
-    if (!type.empty()) key.append(1, ':').append(type);
-    if (!AppendString(out_, key) || (out_.append(": "), !AppendString(out_, value))) {
+    if (!MakeKey(key, name, type) || !AppendString(out_, key) || (out_.append(": "), !AppendString(out_, value))) {
       out_.resize(before);
       fieldReport.NotWritten(name);
     }
@@ -388,7 +401,7 @@ void JsonFile::WriteRecord(const FieldList& fields) {
     keyEnds_.clear();
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t before = keys_.size();
-      if (AppendString(keys_, fields.Name(i))) keys_.append(": ");
+      if (MakeKey(typedKey_, fields.Name(i), {}) && AppendString(keys_, typedKey_)) keys_.append(": ");
       else keys_.resize(before);
       keyEnds_.push_back(static_cast<uint32_t>(keys_.size()));
     }
@@ -401,8 +414,17 @@ void JsonFile::WriteRecord(const FieldList& fields) {
     const std::size_t before = out_.size();
     const uint32_t keyAt = i == 0 ? 0 : keyEnds_[i - 1];
     if (!first) out_.append(", ");
-    if (keyEnds_[i] == keyAt ||
-        (out_.append(keys_, keyAt, keyEnds_[i] - keyAt), !AppendString(out_, fields.ValueAt(i)))) {
+    const FieldList::Field f = fields.At(i);
+    bool keyWritten;
+    if (f.type.empty()) {
+      keyWritten = keyEnds_[i] != keyAt;
+      if (keyWritten) out_.append(keys_, keyAt, keyEnds_[i] - keyAt);
+    } else {
+      // A field with its type ("APP_MONOLOG_BIRTHDAY:D"): its key made here.
+      keyWritten = keyEnds_[i] != keyAt && MakeKey(typedKey_, f.name, f.type) && AppendString(out_, typedKey_);
+      if (keyWritten) out_.append(": ");
+    }
+    if (!keyWritten || !AppendString(out_, f.value)) {
       out_.resize(before);
       fieldReport.NotWritten(fields.Name(i));
       continue;
