@@ -11,6 +11,7 @@
 
 #include "logfile/field_list.h"
 #include "logfile/log_file.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -47,6 +48,10 @@ class AdifFieldWriter : public LogFile {
   // The header fields every log of fields gets from this program anew
   // (ADIF_VER, CREATED_TIMESTAMP, PROGRAMID, PROGRAMVERSION), not copied.
   static bool IsOwnHeaderField(std::string_view name);
+  // Whether a field's data type indicator says what its name does not: an
+  // APP_ field's (a program's own field) does; a field of ADIF's own has
+  // the type ADIF gives it, whatever its tag repeats ("<qso_date:8:d>").
+  static bool TypeIsItsOwn(std::string_view name) { return StartsWithNoCase(name, "APP_"); }
   // The time of writing as CREATED_TIMESTAMP gives it ("20240101 120000");
   // SOURCE_DATE_EPOCH, when set, stands for it, so that a file can be made
   // again byte for byte.

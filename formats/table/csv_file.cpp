@@ -346,8 +346,8 @@ void CsvFile::WriteRecord(const FieldList& fields) {
       continue;
     }
     // The table has no place for a data type indicator: the value is
-    // written without it.
-    if (!f.type.empty()) fieldReport.Changed(f.name);
+    // written without it, named where the type was the field's own.
+    if (!f.type.empty() && TypeIsItsOwn(f.name)) fieldReport.Changed(f.name);
     cellField_[place_[fieldColumns_[i]]] = static_cast<int32_t>(i);
   }
   out_.clear();

@@ -16,7 +16,8 @@
 //
 // Neither holds the header's fields (ADIF_VER, USERDEF definitions with
 // their ranges and enumerations, APP_ fields, Cabrillo tags) nor data type
-// indicators: the header's fields are named in the loss line.
+// indicators: the header's fields are named in the loss line, and so is an
+// APP_ field whose type was dropped (changed to fit).
 //
 // The writer cannot know every column before the last record: each row is
 // made as it comes, for the columns known then, and goes to a spool

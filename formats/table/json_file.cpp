@@ -416,11 +416,12 @@ void JsonFile::WriteRecord(const FieldList& fields) {
     if (!first) out_.append(", ");
     const FieldList::Field f = fields.At(i);
     bool keyWritten;
-    if (f.type.empty()) {
+    if (f.type.empty() || !TypeIsItsOwn(f.name)) {
       keyWritten = keyEnds_[i] != keyAt;
       if (keyWritten) out_.append(keys_, keyAt, keyEnds_[i] - keyAt);
     } else {
-      // A field with its type ("APP_MONOLOG_BIRTHDAY:D"): its key made here.
+      // An APP_ field with its type ("APP_MONOLOG_BIRTHDAY:D"): its key
+      // made here.
       keyWritten = keyEnds_[i] != keyAt && MakeKey(typedKey_, f.name, f.type) && AppendString(out_, typedKey_);
       if (keyWritten) out_.append(": ");
     }

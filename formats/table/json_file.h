@@ -11,7 +11,8 @@
 // header's fields (USERDEFn as ADIF writes them, "SweaterSize,{S,M,L}")
 // likewise. A field's data type indicator follows its name as ADIF tags it,
 // in a record as in the header ("APP_MONOLOG_BIRTHDAY:D", "USERDEF1:E"),
-// and is read back so; a key without a name (":D", "") is refused. A field
+// and is read back so (a record's field of ADIF's own is written without
+// the type ADIF gives it anyway, as in ADX); a key without a name (":D", "") is refused. A field
 // whose name holds a ':' itself is not written (it would read back as
 // another name and a type) and is named in the run's loss line, as is a
 // value that is not UTF-8. Text is UTF-8.
