@@ -522,6 +522,12 @@ std::string LossLine(const std::string& output) {
   }
   return "";
 }
+// Converts from into to in dir: the run's loss line ("" for none), or
+// what it printed when it failed.
+std::string LossOfConversion(const TempDir& dir, const std::string& from, const std::string& to) {
+  const testutil::RunResult run = testutil::RunTarvune(dir, {from, to});
+  return run.status == 0 ? LossLine(run.output) : "failed: " + run.output;
+}
 
 // Field names ADIF cannot carry (':', '<', '>', ',', '{', '}', a blank at
 // an end), read from CSV, JSON and ADX, which can hold them: the ADI writer
@@ -553,18 +559,14 @@ TEST(LogbookFormats, NamesAdifCannotCarryAreNamedNotWritten) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     testutil::WriteFile(dir / c.name, c.text);
-    const testutil::RunResult run = testutil::RunTarvune(dir, {c.name, "s.adi"});
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LossLine(run.output), c.lost) << run.output;
+    EXPECT_EQ(LossOfConversion(dir, c.name, "s.adi"), c.lost);
     EXPECT_EQ(AdiRecords(dir / "s.adi"), c.records);
-    ASSERT_EQ(testutil::RunTarvune(dir, {"s.adi", "t.csv"}).status, 0);
+    EXPECT_EQ(LossOfConversion(dir, "s.adi", "t.csv"), "");
     EXPECT_EQ(testutil::ReadFile(dir / "t.csv"), "CALL,QSO_DATE,TIME_ON,BAND,MODE\r\nW1AW,20240101,1200,20m,CW\r\n");
   }
   TempDir dir;
   testutil::WriteFile(dir / "s.csv", cases[0].text);
-  const testutil::RunResult run = testutil::RunTarvune(dir, {"s.csv", "s.json"});
-  ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(LossLine(run.output), "Not written to JSON: APP_X_Y:D 1");
+  EXPECT_EQ(LossOfConversion(dir, "s.csv", "s.json"), "Not written to JSON: APP_X_Y:D 1");
   EXPECT_NE(testutil::ReadFile(dir / "s.json").find("\"MODE\": \"CW\", \"a<b\": \"v\"}"), std::string::npos);
 }
 
@@ -590,17 +592,15 @@ TEST(LogbookFormats, AppFieldTypesSurviveOrAreNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     const std::string name = std::string("x.") + c.format, back = std::string("b-") + c.format + ".adi";
-    const testutil::RunResult run = testutil::RunTarvune(dir, {"a.adi", name});
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(LossLine(run.output), c.lost) << run.output;
-    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+    EXPECT_EQ(LossOfConversion(dir, "a.adi", name), c.lost);
+    EXPECT_EQ(LossOfConversion(dir, name, back), "");
     EXPECT_EQ(AdiRecords(dir / back), c.records);
   }
   EXPECT_NE(testutil::ReadFile(dir / "x.json")
                 .find("{\"CALL\": \"W1AW\", \"QSO_DATE\": \"20240101\", \"TIME_ON\": \"1200\", "
                       "\"APP_MONOLOG_BIRTHDAY:D\": \"19700101\", \"NOTES\": \"abc\"}"),
             std::string::npos);
-  // Python's json module reads the record's key as the field's name and its type.
+  // Python's json module gives the record's key as written: the name, ':' and the type.
   TESTUTIL_READER_OR_SKIP(testutil::RunProgram("", {"/usr/bin/python3", "-c", "import json"}).status == 0,
                           "python3 (/usr/bin/python3)");
   std::string error;
