@@ -601,11 +601,11 @@ namespace {
 // are written, one after another (a line of the log read), are copied as
 // one run. AdifListSink adds them to a list as the ADIF reader gives them
 // back from that text.
-template <class Buffer>
+template <class Buffer, bool kMayHaveNamesNotWritten = false>
 struct AdifRunSink {
   Buffer& out;
-  // For each field, whether its name is one ADIF cannot carry (nullptr
-  // when the record has none such).
+  // For each field, whether its name is one ADIF cannot carry (looked at
+  // only for a record with such names).
   const uint8_t* notWritten = nullptr;
   const char* run = nullptr;
   std::size_t runSize = 0;
@@ -632,7 +632,7 @@ struct AdifRunSink {
     Flush();
     AppendTag(out, name, type, value);
   }
-  bool Skips(std::size_t i) const { return notWritten != nullptr && notWritten[i] != 0; }
+  bool Skips(std::size_t i) const { return kMayHaveNamesNotWritten && notWritten[i] != 0; }
 };
 struct AdifListSink {
   FieldList& fields;
@@ -665,8 +665,13 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   out.size = 0;
   // The record's names are looked at once for each order of names.
   if (!checkedNames_.Same(q.fields)) CheckFieldNames(q.fields);
-  AdifRunSink<RecordBuffer> sink{out, anyNotWrittenName_ ? notWrittenNames_.data() : nullptr};
-  FieldRecordText(q, sink);
+  if (anyNotWrittenName_) {
+    AdifRunSink<RecordBuffer, true> sink{out, notWrittenNames_.data()};
+    FieldRecordText(q, sink);
+  } else {
+    AdifRunSink<RecordBuffer> sink{out};
+    FieldRecordText(q, sink);
+  }
   std::memcpy(out.Room(7), "<eor>\r\n", 7);
   out.size += 7;
   Write(out.data.get(), static_cast<int>(out.size));

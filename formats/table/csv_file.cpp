@@ -269,6 +269,7 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
   }
   q.Clear();
   fieldIndexes_.clear();
+  rowColumns_.clear();
   const std::size_t namesAt = q.fields.AppendText(names_);
   const std::size_t rowAt = q.fields.AppendText(row);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -282,8 +283,16 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
     }
     q.fields.AddInText(namesAt + columnNames_[i].at, columnNames_[i].size, rowAt + cell.at, cell.size);
     fieldIndexes_.push_back(columnFields_[i]);
+    rowColumns_.push_back(static_cast<uint32_t>(i));
   }
   SetRecordValues(q, header.contest, &nameMemo_, fieldIndexes_.data());
+  // The rows that fill the same columns have one order of names, which the
+  // writers compare as one number.
+  if (rowOrder_ == 0 || rowColumns_ != lastRowColumns_) {
+    rowOrder_ = FieldList::NewOrder();
+    lastRowColumns_.swap(rowColumns_);
+  }
+  q.fields.SetOrder(rowOrder_);
   return true;
 }
 

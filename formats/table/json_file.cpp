@@ -2,6 +2,7 @@
 
 #include <yajl/yajl_parse.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -35,24 +36,19 @@ struct JsonFile::Parse {
   struct Key {
     char text[64];
     std::size_t size = 0;
-    std::size_t colon = 0;  // where its ':' stands ("APP_X_BIRTHDAY:D"), size for none
     std::string longKey;
     void Set(const char* from, std::size_t n) {
       size = n;
       if (n <= 16) CopyShort(text, from, n);
       else if (n <= sizeof text) std::memcpy(text, from, n);
       else longKey.assign(from, n);
-      const void* c = n != 0 ? std::memchr(from, ':', n) : nullptr;
-      colon = c != nullptr ? static_cast<std::size_t>(static_cast<const char*>(c) - from) : n;
     }
     std::string_view View() const {
       return size <= sizeof text ? std::string_view(text, size) : std::string_view(longKey);
     }
-    // The field's name and its type, as ADIF tags a field: "NAME:T".
-    std::string_view Name() const { return View().substr(0, colon); }
-    std::string_view Type() const { return colon < size ? View().substr(colon + 1) : std::string_view(); }
   } key;
   AdifNameMemo names;
+  std::vector<int> indexes;  // the field table's index of each field of the record
   std::string error;  // a reason of our own that stopped the parse
   // The record being filled (the reader's), its offset, and whether it is
   // complete.
@@ -79,11 +75,24 @@ struct JsonFile::Parse {
   // A key is a field's name, and its type after a ':' as ADIF tags it
   // ("APP_MONOLOG_BIRTHDAY:D", "USERDEF1:E"), in a record as in the header.
   int Value(std::string_view text) {
-    const bool inRecordField = inRecord && depth == kRecord;
-    if (!inRecordField && !(inHeader && depth == kSection)) return 1;
-    if (key.colon == 0) return Fail("the key " + Quoted(key.View()) + " names no field");
-    if (inRecordField) record->fields.Add(key.Name(), text, key.Type());
-    else KeepAdifHeaderField(file->header, key.Name(), key.Type(), text);
+    const std::string_view k = key.View();
+    std::size_t colon;
+    if (inRecord && depth == kRecord) {
+      // The key's name and its ':' are looked at when it is new at its
+      // place in the records.
+      indexes.push_back(names.IndexOfKey(record->fields.Size(), k, colon));
+      if (colon == k.size() && colon != 0) {
+        record->fields.Add(k, text);  // nearly every key: a name alone
+        return 1;
+      }
+      if (colon == 0) return Fail("the key " + Quoted(k) + " names no field");
+      record->fields.Add(k.substr(0, colon), text, k.substr(colon + 1));
+      return 1;
+    }
+    if (!(inHeader && depth == kSection)) return 1;
+    colon = std::min(k.find(':'), k.size());
+    if (colon == 0) return Fail("the key " + Quoted(k) + " names no field");
+    KeepAdifHeaderField(file->header, k.substr(0, colon), colon < k.size() ? k.substr(colon + 1) : std::string_view(), text);
     return 1;
   }
   // A value no field can be.
@@ -135,6 +144,8 @@ struct JsonFile::Parse {
     }
     if (p.depth == kRecord && p.inRecords) {
       p.record->Clear();
+      p.indexes.clear();
+      p.names.BeginRecord();
       // The offset of its '{': the parser stands just after it.
       p.recordOffset = p.sliceStart + yajl_get_bytes_consumed(p.handle) - 1;
       p.inRecord = true;
@@ -154,7 +165,8 @@ struct JsonFile::Parse {
     }
     if (depth == kRecord && p.inRecord) {
       p.inRecord = false;
-      SetRecordValues(*p.record, p.file->header.contest, &p.names);
+      SetRecordValues(*p.record, p.file->header.contest, &p.names, p.indexes.data());
+      p.record->fields.SetOrder(p.names.OrderOf(p.record->fields.Size()));
       p.recordDone = true;
     } else if (depth == kSection && p.inHeader) {
       p.inHeader = false;
