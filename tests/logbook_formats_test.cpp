@@ -295,41 +295,48 @@ TEST(LogbookFormats, ALogOfTheOlderFormatsHoldsTheAdifOutputsFields) {
   }
 }
 
-// A log of the older formats merged with a later ADIF log whose records
-// carry fields that the ADIF writer completes (a MODE that is now a
-// submode, a FREQ without BAND): every format holds the fields the ADI
-// output holds, for both kinds of record.
+// A log of the older formats merged with an ADIF log whose records carry
+// fields that the ADIF writer completes (a MODE that is now a submode, a
+// FREQ without BAND), the ADIF records after the older ones in time and
+// before them: every format holds the fields the ADI output holds, for
+// both kinds of record, and none is skipped.
 TEST(LogbookFormats, AMergeOfOlderAndAdifRecordsHoldsTheAdifOutputsFields) {
-  TempDir dir;
-  testutil::CopySampleLog(dir);
-  testutil::WriteFile(dir / "more.adi",
-                      "<eoh>\n<CALL:5>DL1AB<QSO_DATE:8>20301129<TIME_ON:4>0001<FREQ:6>14.025<MODE:3>USB<eor>\n"
-                      "<CALL:5>G4XYZ<QSO_DATE:8>20301129<TIME_ON:4>0002<BAND:3>20m<MODE:5>PSK31<COMMENT:4>a, b<eor>\n");
-  ASSERT_EQ(testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", "a.adi"}).status, 0);
-  const Log a = ReadLog<AdifFile>(dir / "a.adi");
-  ASSERT_EQ(a.records.size(), 27u);
-  // The two ADIF records as the ADIF writer completes them.
-  std::size_t completed = 0;
-  for (const Fields& r : a.records) {
-    const auto byName = ByName(r);
-    if (byName.count("SUBMODE") == 0) continue;
-    ++completed;
-    if (byName.at("CALL")[0] == "DL1AB") {
-      EXPECT_EQ(byName.at("MODE"), std::vector<std::string>{"SSB"});
-      EXPECT_EQ(byName.at("BAND"), std::vector<std::string>{"20m"});
+  for (const char* date : {"20301129", "20000101"}) {
+    SCOPED_TRACE(date);
+    TempDir dir;
+    testutil::CopySampleLog(dir);
+    testutil::WriteFile(dir / "more.adi", std::string("<eoh>\n<CALL:5>DL1AB<QSO_DATE:8>") + date +
+                                              "<TIME_ON:4>0001<FREQ:6>14.025<MODE:3>USB<eor>\n"
+                                              "<CALL:5>G4XYZ<QSO_DATE:8>" + date +
+                                              "<TIME_ON:4>0002<BAND:3>20m<MODE:5>PSK31<COMMENT:4>a, b<eor>\n");
+    ASSERT_EQ(testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", "a.adi"}).status, 0);
+    const Log a = ReadLog<AdifFile>(dir / "a.adi");
+    ASSERT_EQ(a.records.size(), 27u);
+    // The two ADIF records as the ADIF writer completes them.
+    std::size_t completed = 0;
+    for (const Fields& r : a.records) {
+      const auto byName = ByName(r);
+      if (byName.count("SUBMODE") == 0) continue;
+      ++completed;
+      if (byName.at("CALL")[0] == "DL1AB") {
+        EXPECT_EQ(byName.at("MODE"), std::vector<std::string>{"SSB"});
+        EXPECT_EQ(byName.at("BAND"), std::vector<std::string>{"20m"});
+      }
     }
-  }
-  EXPECT_EQ(completed, 2u);
-  for (const char* format : kFormats) {
-    SCOPED_TRACE(format);
-    const std::string name = std::string("x.") + format, back = std::string("b-") + format + ".adi";
-    const testutil::RunResult run = testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", name});
-    ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
-    const Log b = ReadLog<AdifFile>(dir / back);
-    ASSERT_EQ(b.records.size(), a.records.size());
-    for (std::size_t i = 0; i < a.records.size(); ++i)
-      EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << i << ": " << Show(b.records[i]);
+    EXPECT_EQ(completed, 2u);
+    for (const char* format : kFormats) {
+      SCOPED_TRACE(format);
+      const std::string name = std::string("x.") + format, back = std::string("b-") + format + ".adi";
+      const testutil::RunResult run = testutil::RunTarvune(dir, {"--merge", "sample-cqww.bin", "more.adi", name});
+      ASSERT_EQ(run.status, 0) << run.output;
+      EXPECT_NE(run.output.find("; 27 written, 0 merged into them"), std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find("Skipped"), std::string::npos) << run.output;
+      ASSERT_EQ(testutil::RunTarvune(dir, {name, back}).status, 0);
+      const Log b = ReadLog<AdifFile>(dir / back);
+      ASSERT_EQ(b.records.size(), a.records.size());
+      for (std::size_t i = 0; i < a.records.size(); ++i)
+        EXPECT_EQ(ByName(b.records[i]), ByName(a.records[i])) << i << ": " << Show(b.records[i]);
+    }
   }
 }
 
@@ -404,6 +411,21 @@ TEST(LogbookFormats, BrokenInputIsNamedWhereItIs) {
       {"after.csv", "CALL,QSO_DATE,TIME_ON\r\n\"W1AW\"x,20240101,1200\r\n", "after.csv:2: text after a quoted value", 0},
       {"wide.tsv", "CALL\tQSO_DATE\tTIME_ON\nW1AW\t20240101\t1200\nK1ABC\t20240101\t1201\tmore\n",
        "wide.tsv:3: the row has 4 cells, the heading names 3", 1},
+      // Fields without a name, which no writer could give back as read.
+      {"noname.adi",
+       "<eoh>\n<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<eor>\n"
+       "<CALL:5>K1ABC<:1>x<QSO_DATE:8>20240101<TIME_ON:4>1201<eor>\n",
+       "noname.adi: record 2 at byte 59: a field has no name (<:1>)", 1},
+      {"program.adx", "<ADX><RECORDS>\n" + rec + "<RECORD><APP FIELDNAME=\"X\">v</APP></RECORD>",
+       "program.adx:3: an APP element without its PROGRAMID", 1},
+      {"appname.adx", "<ADX><RECORDS>\n" + rec + "<RECORD><APP PROGRAMID=\"P\" TYPE=\"S\">v</APP></RECORD>",
+       "appname.adx:3: an APP element without its FIELDNAME", 1},
+      {"userdef.adx", "<ADX><RECORDS>\n" + rec + "<RECORD><USERDEF>v</USERDEF></RECORD>",
+       "userdef.adx:3: a USERDEF element of a record without its FIELDNAME", 1},
+      {"fieldid.adx", "<ADX><HEADER>\n<USERDEF TYPE=\"S\">Ant</USERDEF></HEADER><RECORDS>\n" + rec + "</RECORDS></ADX>",
+       "fieldid.adx:2: a USERDEF element of the header without its FIELDID", 0},
+      {"key.json", "{\"RECORDS\": [" + obj + ", {\":D\": \"x\"}]}", "key.json: record 2 at byte 84: the key \":D\" names no field", 1},
+      {"empty.json", "{\"RECORDS\": [" + obj + ", {\"\": \"x\"}]}", "empty.json: record 2 at byte 82: the key \"\" names no field", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -484,6 +506,129 @@ TEST(LogbookFormats, WhatAFormatCannotHoldIsNamed) {
     EXPECT_EQ(fields.count("NOTES"), std::string_view(c.format) == "tsv" ? 0u : 1u);
   }
   EXPECT_NE(testutil::ReadFile(dir / "x.csv").find("W1AW,20240101,1200,a\x01z,M\xFCller,\"\",\"x,y\"\r\n"), std::string::npos);
+}
+
+// The ADI records of a file the program wrote: its text after <eoh>.
+std::string AdiRecords(const std::string& path) {
+  const std::string text = testutil::ReadFile(path);
+  const std::size_t eoh = text.find("<eoh>\r\n");
+  return eoh == std::string::npos ? text : text.substr(eoh + 7);
+}
+// The line the run names its losses on ("" for none).
+std::string LossLine(const std::string& output) {
+  for (const char* start : {"Not written to ", "Changed to fit "}) {
+    const std::size_t at = output.find(start);
+    if (at != std::string::npos) return output.substr(at, output.find_first_of("\r\n", at) - at);
+  }
+  return "";
+}
+// Converts from into to in dir: the run's loss line ("" for none), or
+// what it printed when it failed.
+std::string LossOfConversion(const TempDir& dir, const std::string& from, const std::string& to) {
+  const testutil::RunResult run = testutil::RunTarvune(dir, {from, to});
+  return run.status == 0 ? LossLine(run.output) : "failed: " + run.output;
+}
+
+// Field names ADIF cannot carry (':', '<', '>', ',', '{', '}', a blank at
+// an end), read from CSV, JSON and ADX, which can hold them: the ADI writer
+// writes every other field and names these in the loss line, never a tag
+// that reads back as another field; the ADI read back into CSV holds the
+// other columns alone. JSON names a name with a ':', which it would read
+// back as a name and a type.
+TEST(LogbookFormats, NamesAdifCannotCarryAreNamedNotWritten) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string records;  // the ADI output after <eoh>
+    std::string lost;
+  };
+  const std::string adi = "<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<BAND:3>20m<MODE:2>CW<eor>\r\n";
+  const Case cases[] = {
+      {"s.csv", "CALL,QSO_DATE,TIME_ON,BAND,MODE,APP_X_Y:D,a<b\nW1AW,20240101,1200,20m,CW,20240101,v\n", adi,
+       "Not written to ADIF: APP_X_Y:D 1, A<B 1"},
+      {"s.json",
+       "{\"HEADER\": {\"BAD<NAME\": \"1\"}, \"RECORDS\": [{\"CALL\": \"W1AW\", \"QSO_DATE\": \"20240101\", "
+       "\"TIME_ON\": \"1200\", \"x{y}\": \"b\", \"BAND\": \"20m\", \"MODE\": \"CW\", \"TRAIL \": \"c\", \"a>b\": \"d\"}]}",
+       adi, "Not written to ADIF: BAD<NAME 1, X{Y} 1, TRAIL  1, A>B 1"},
+      {"s.adx",
+       "<ADX><RECORDS><RECORD><CALL>W1AW</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>1200</TIME_ON>"
+       "<USERDEF FIELDNAME=\"a,b\">v</USERDEF><BAND>20m</BAND><MODE>CW</MODE><X:Y>w</X:Y></RECORD></RECORDS></ADX>",
+       adi, "Not written to ADIF: A,B 1, X:Y 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    testutil::WriteFile(dir / c.name, c.text);
+    EXPECT_EQ(LossOfConversion(dir, c.name, "s.adi"), c.lost);
+    EXPECT_EQ(AdiRecords(dir / "s.adi"), c.records);
+    EXPECT_EQ(LossOfConversion(dir, "s.adi", "t.csv"), "");
+    EXPECT_EQ(testutil::ReadFile(dir / "t.csv"), "CALL,QSO_DATE,TIME_ON,BAND,MODE\r\nW1AW,20240101,1200,20m,CW\r\n");
+  }
+  TempDir dir;
+  testutil::WriteFile(dir / "s.csv", cases[0].text);
+  EXPECT_EQ(LossOfConversion(dir, "s.csv", "s.json"), "Not written to JSON: APP_X_Y:D 1");
+  EXPECT_NE(testutil::ReadFile(dir / "s.json").find("\"MODE\": \"CW\", \"a<b\": \"v\"}"), std::string::npos);
+}
+
+// A record's APP_ field keeps its data type through JSON (the key
+// "NAME:T", as the header's) and ADX (the APP element's TYPE); CSV and TSV
+// drop it and name it. A field of ADIF's own has the type ADIF gives it.
+TEST(LogbookFormats, AppFieldTypesSurviveOrAreNamed) {
+  struct Case {
+    const char* format;
+    std::string records;  // back in ADI, after <eoh>
+    std::string lost;
+  };
+  const std::string kept = "<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<APP_MONOLOG_BIRTHDAY:8:D>19700101<NOTES:3>abc<eor>\r\n";
+  const std::string dropped = "<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<APP_MONOLOG_BIRTHDAY:8>19700101<NOTES:3>abc<eor>\r\n";
+  const Case cases[] = {{"json", kept, ""},
+                        {"adx", kept, ""},
+                        {"csv", dropped, "Changed to fit CSV: APP_MONOLOG_BIRTHDAY 1"},
+                        {"tsv", dropped, "Changed to fit TSV: APP_MONOLOG_BIRTHDAY 1"}};
+  TempDir dir;
+  testutil::WriteFile(dir / "a.adi",
+                      "<eoh>\n<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<APP_MONOLOG_BIRTHDAY:8:D>19700101"
+                      "<NOTES:3:M>abc<eor>\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string name = std::string("x.") + c.format, back = std::string("b-") + c.format + ".adi";
+    EXPECT_EQ(LossOfConversion(dir, "a.adi", name), c.lost);
+    EXPECT_EQ(LossOfConversion(dir, name, back), "");
+    EXPECT_EQ(AdiRecords(dir / back), c.records);
+  }
+  EXPECT_NE(testutil::ReadFile(dir / "x.json")
+                .find("{\"CALL\": \"W1AW\", \"QSO_DATE\": \"20240101\", \"TIME_ON\": \"1200\", "
+                      "\"APP_MONOLOG_BIRTHDAY:D\": \"19700101\", \"NOTES\": \"abc\"}"),
+            std::string::npos);
+  // Python's json module gives the record's key as written: the name, ':' and the type.
+  TESTUTIL_READER_OR_SKIP(testutil::RunProgram("", {"/usr/bin/python3", "-c", "import json"}).status == 0,
+                          "python3 (/usr/bin/python3)");
+  std::string error;
+  const std::vector<Fields> read = PythonRead("json", dir / "x.json", error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0], (Fields{{"CALL", "W1AW"}, {"QSO_DATE", "20240101"}, {"TIME_ON", "1200"},
+                             {"APP_MONOLOG_BIRTHDAY:D", "19700101"}, {"NOTES", "abc"}}));
+}
+
+// A header's USERDEF in ADX: ENUM for the values of an enumeration, one
+// value or several; RANGE for {min:max} alone, whatever the type.
+TEST(LogbookFormats, AdxUserdefsAreEnumerationsOrRanges) {
+  TempDir dir;
+  testutil::WriteFile(dir / "a.adi",
+                      "log\n<USERDEF1:10:E>Ant,{YAGI}<USERDEF2:15:N>ShoeSize,{5:20}<USERDEF3:15:E>Sweater,{S,M,L}"
+                      "<USERDEF4:8:N>Band,{1}<eoh>\n<CALL:4>W1AW<QSO_DATE:8>20240101<TIME_ON:4>1200<eor>\n");
+  ASSERT_EQ(testutil::RunTarvune(dir, {"a.adi", "x.adx"}).status, 0);
+  const std::string adx = testutil::ReadFile(dir / "x.adx");
+  for (const char* line : {"<USERDEF FIELDID=\"1\" TYPE=\"E\" ENUM=\"{YAGI}\">Ant</USERDEF>\r\n",
+                           "<USERDEF FIELDID=\"2\" TYPE=\"N\" RANGE=\"{5:20}\">ShoeSize</USERDEF>\r\n",
+                           "<USERDEF FIELDID=\"3\" TYPE=\"E\" ENUM=\"{S,M,L}\">Sweater</USERDEF>\r\n",
+                           "<USERDEF FIELDID=\"4\" TYPE=\"N\" ENUM=\"{1}\">Band</USERDEF>\r\n"})
+    EXPECT_NE(adx.find(line), std::string::npos) << line << adx;
+  // Read back, the header holds the definitions as the ADI did.
+  const Log back = ReadLog<tarvune::AdxFile>(dir / "x.adx");
+  EXPECT_EQ(back.header.adifFields.Value("USERDEF1"), "Ant,{YAGI}");
+  EXPECT_EQ(back.header.adifFields.Value("USERDEF2"), "ShoeSize,{5:20}");
 }
 
 // The tables' layout as written: RFC 4180 quoting and CR LF in CSV, the

@@ -44,11 +44,16 @@ int AdifFieldWriter::WriteHeader(LogHeader h) {
   return 1;
 }
 
-void AdifFieldWriter::BeginAdifFields() {
+void AdifFieldWriter::MakeAdifWriter(const LogHeader& h) {
   adif_ = std::make_unique<AdifFile>();
   adif_->PrepareFields();
   adif_->ParseOptions(options_.c_str());
-  adif_->WriteHeader(header);
+  adif_->WriteHeader(h);
+}
+
+void AdifFieldWriter::BeginAdifFields() {
+  MakeAdifWriter(header);
+  allThroughAdif_ = true;
   LogHeader h = header;
   adif_->HeaderFieldsOf(h.adifFields);
   UseHeader(std::move(h));
@@ -65,16 +70,23 @@ int AdifFieldWriter::WriteQso(const QsoRecord& q) {
       BeginLog();
     }
   }
-  if (adif_) {
+  if (q.fields.Empty() && !adif_) {
+    // A record without fields after records with them (a merge whose log
+    // of fields comes first in time): the ADIF writer gives it its fields
+    // as it gives those of a log of the older formats. The log's header is
+    // written already; the writer takes its typed values alone.
+    LogHeader h = header;
+    h.adifFields.Clear();
+    h.cabrilloTags.Clear();
+    MakeAdifWriter(h);
+  }
+  if (adif_ && (allThroughAdif_ || q.fields.Empty())) {
     // The fields the ADIF writer gives the record (a record with fields of
     // its own among them, as that writer writes it).
     if (!adif_->RecordFieldsOf(q, fields_)) return 0;
     WriteRecord(fields_);
     return 1;
   }
-  // A record without fields among records with them: this writer has
-  // nothing to write of it.
-  if (q.fields.Empty()) return 0;
   WriteRecord(q.fields);
   return 1;
 }

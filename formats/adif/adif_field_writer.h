@@ -11,6 +11,7 @@
 
 #include "logfile/field_list.h"
 #include "logfile/log_file.h"
+#include "logfile/text.h"
 
 namespace tarvune {
 
@@ -22,7 +23,8 @@ class AdifFile;
 // (ADIF, Cabrillo, ADX...) is written as it comes; so is a log of the
 // older formats, whose header and first record carry none: the header and
 // each record with the fields the ADIF writer gives them (AdifFile's
-// HeaderFieldsOf and RecordFieldsOf), from the first record on.
+// HeaderFieldsOf and RecordFieldsOf), from the first record on. A record
+// without fields after records with them gets its fields so too.
 class AdifFieldWriter : public LogFile {
  public:
   AdifFieldWriter();
@@ -46,6 +48,10 @@ class AdifFieldWriter : public LogFile {
   // The header fields every log of fields gets from this program anew
   // (ADIF_VER, CREATED_TIMESTAMP, PROGRAMID, PROGRAMVERSION), not copied.
   static bool IsOwnHeaderField(std::string_view name);
+  // Whether a field's data type indicator says what its name does not: an
+  // APP_ field's (a program's own field) does; a field of ADIF's own has
+  // the type ADIF gives it, whatever its tag repeats ("<qso_date:8:d>").
+  static bool TypeIsItsOwn(std::string_view name) { return StartsWithNoCase(name, "APP_"); }
   // The time of writing as CREATED_TIMESTAMP gives it ("20240101 120000");
   // SOURCE_DATE_EPOCH, when set, stands for it, so that a file can be made
   // again byte for byte.
@@ -56,9 +62,15 @@ class AdifFieldWriter : public LogFile {
   // The header and the ADIF writer that gives the records of a log of the
   // older formats their fields, from its first record on.
   void BeginAdifFields();
+  // The ADIF writer, given the header h.
+  void MakeAdifWriter(const LogHeader& h);
   std::string options_;
   bool headerPending_ = false;
   std::unique_ptr<AdifFile> adif_;
+  // Whether every record goes through adif_ (a log of the older formats
+  // from its first record on), or only those without fields (records of
+  // the older formats after records with fields).
+  bool allThroughAdif_ = false;
   FieldList fields_;  // the fields the ADIF writer gave the record written last
 };
 

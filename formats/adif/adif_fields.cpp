@@ -21,6 +21,19 @@ constexpr std::array<std::string_view, kContestCount + 1> kOldContestNames{
     "WAE",  "VHFQSO", "DXPED", "AA",   "NAQP",   "GRIDLOC", "YODX", "KCJ",   "1010",    "SPRINT", "SAC", "TOEC",
     "JADX", "ARCI",  "IOTA",   "SprINT", "GENQSO", "STEWP", "HELV", "WAG",  "ARI",     "RAC"};
 
+}  // namespace
+
+bool IsAdifFieldName(std::string_view name) {
+  if (name.empty() || name.front() == ' ' || name.back() == ' ') return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == ',' || c == ':' || c == '<' || c == '>' || c == '{' || c == '}') return false;
+  }
+  return true;
+}
+
+namespace {
+
 int FindMode(std::string_view text) {
   for (std::size_t i = 0; i < std::size(kAdifModeRows); ++i)
     if (EqualsNoCase(text, kAdifModeRows[i].name)) return static_cast<int>(i);

@@ -37,6 +37,13 @@ enum AdifField : int {
 };
 inline constexpr std::size_t kLongestAdifFieldName = 17;
 
+// Whether a field's name is one ADIF can carry: not empty, none of
+// , : < > { } nor a control character in it, no blank at its start or end.
+// (In ADI a ':', '<' or '>' in a name would make its tag read back as
+// another field.) The writers look at a record's names once for each
+// order of names, not field by field.
+bool IsAdifFieldName(std::string_view name);
+
 // The enumeration rows, as generated.
 struct AdifModeRow {
   std::string_view name;

@@ -135,6 +135,13 @@ class AdifFile : public LogFile {
   // A record that carries its fields: each written as read, MODE, SUBMODE,
   // BAND, CONTEST_ID and the header's tags as they need.
   int WriteFieldRecord(const QsoRecord& q);
+  // Which names of the record ADIF cannot carry (IsAdifFieldName), for
+  // the names of the record written last: such a field is not written and
+  // named in the run's loss line.
+  void CheckFieldNames(const FieldList& fields);
+  NameOrder checkedNames_;
+  std::vector<uint8_t> notWrittenNames_;
+  bool anyNotWrittenName_ = false;
   template <class Sink>
   void FieldRecordText(const QsoRecord& q, Sink& sink);
   void FieldRecordFields(const QsoRecord& q, FieldList& fields);
@@ -192,6 +199,9 @@ class AdifFile : public LogFile {
   std::size_t valueLength_ = 0;
   std::string fieldName_, fieldType_;
   bool fieldIsReal_ = false;
+  // Why the record being read is refused, where its text says so (a
+  // field without a name).
+  std::string recordFault_;
 
   // Date and time parts of the record being read.
   struct WorkTime {

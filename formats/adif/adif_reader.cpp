@@ -1280,6 +1280,13 @@ AdifFile::FieldResult AdifFile::ReadRecord(QsoRecord& q) {
     if (result == FieldResult::kField) {
       // A stray '<' is no field.
       if (!fieldIsReal_) continue;
+      if (fieldName_.empty()) {
+        // "<:1>x": a value without a name, which no writer could give a
+        // place; the record is refused, not read as something else.
+        recordFault_ = "a field has no name (<:" + std::to_string(length) + ">)";
+        result = FieldResult::kReadError;
+        break;
+      }
       MarkAnyName(rec_.fields, index, fieldName_);
       ++rec_.fields;
       q.fields.Add(fieldName_, std::string_view(value_.data(), valueLength_), fieldType_);
@@ -1498,7 +1505,9 @@ int AdifFile::ReadQso(QsoRecord& q) {
       result = ReadRecord(q);
     }
     if (result == FieldResult::kReadError) {
-      RefuseRecord(bad() ? "the system could not read the file" : "the record cannot be read");
+      RefuseRecord(bad()                    ? "the system could not read the file"
+                   : !recordFault_.empty() ? recordFault_
+                                           : "the record cannot be read");
       return 0;
     }
     const bool ended = result == FieldResult::kEndOfRecord;

@@ -254,6 +254,8 @@ void SettleBand(QsoRecord& q, const Gathered& g) {
 void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo, const int* indexes) {
   Gathered g;
   const std::size_t count = q.fields.Size();
+  const bool memoNames = memo != nullptr && indexes == nullptr;
+  if (memoNames) memo->BeginRecord();
   for (std::size_t i = 0; i < count; ++i) {
     const int index = indexes != nullptr ? indexes[i]
                       : memo != nullptr  ? memo->IndexOf(i, q.fields.Name(i))
@@ -270,6 +272,8 @@ void SetRecordValues(QsoRecord& q, ContestId logContest, AdifNameMemo* memo, con
     g.Keep(index, value);
     TakeField(q, g, index, value, memo);
   }
+  // Every name was looked up in the memo: the record's order of names.
+  if (memoNames) q.fields.SetOrder(memo->OrderOf(count));
   // What no QSO is without; a value that was given and is invalid has been
   // named already.
   if (q.call[0] == '\0' && !(q.invalid & kValueCall)) q.MarkInvalid(kValueCall, "a record with no CALL");

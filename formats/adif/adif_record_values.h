@@ -9,6 +9,7 @@
 // values in every one of these formats and in ADIF.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -36,10 +37,12 @@ class AdifNameMemo {
       const Place& p = places_[place];
       if (p.size == name.size() && SameBytes(std::string_view(names_.data() + p.at, p.size), name)) return p.index;
     } else if (place > kPlaces) {
+      namesChanged_ = true;
       return AdifFieldIndex(name);
     } else {
       places_.resize(place + 1);
     }
+    namesChanged_ = true;
     // A name not met at this place before: its text is kept anew (the memo
     // starts over once its text has grown to the largest it may hold).
     if (names_.size() + name.size() > kText) {
@@ -52,6 +55,46 @@ class AdifNameMemo {
     p.index = AdifFieldIndex(name);
     names_.append(name);
     return p.index;
+  }
+  // The same for a key that may give a type after its name ("NAME:T", a
+  // JSON key): the index of the name before the ':', and the ':''s place in
+  // colon (the key's size for none), found when the key is new at its place.
+  int IndexOfKey(std::size_t place, std::string_view key, std::size_t& colon) {
+    if (place < places_.size()) {
+      const Place& p = places_[place];
+      if (p.size == key.size() && SameBytes(std::string_view(names_.data() + p.at, p.size), key)) {
+        colon = p.colon;
+        return p.index;
+      }
+    }
+    colon = std::min(key.find(':'), key.size());
+    const int index = IndexOf(place, key.substr(0, colon));
+    // The place keeps the whole key, and the name's index.
+    if (place < places_.size()) {
+      Place& p = places_[place];
+      if (names_.size() + key.size() > kText) {
+        names_.clear();
+        for (Place& q : places_) q.size = UINT32_MAX;
+      }
+      p.at = static_cast<uint32_t>(names_.size());
+      p.size = static_cast<uint32_t>(key.size());
+      p.colon = static_cast<uint32_t>(colon);
+      p.index = index;
+      names_.append(key);
+    }
+    return index;
+  }
+  // The order of names (FieldList::Order) of a record whose every name was
+  // looked up here since BeginRecord: the number of the record before when
+  // each place named what it named there and the count is the same, else
+  // a new one. The writers then know a record's names by one comparison.
+  void BeginRecord() { namesChanged_ = false; }
+  uint64_t OrderOf(std::size_t count) {
+    if (namesChanged_ || count != orderCount_ || order_ == 0) {
+      order_ = FieldList::NewOrder();
+      orderCount_ = count;
+    }
+    return order_;
   }
   // The contest of a CONTEST_ID, and the mode of a MODE, looked up again
   // only when the text differs from the record's before.
@@ -87,9 +130,13 @@ class AdifNameMemo {
   struct Place {
     uint32_t at = 0, size = UINT32_MAX;
     int index = -1;
+    uint32_t colon = 0;  // IndexOfKey's
   };
   std::vector<Place> places_;
   std::string names_;
+  bool namesChanged_ = true;
+  uint64_t order_ = 0;
+  std::size_t orderCount_ = 0;
   std::string contestText_, modeText_;
   bool contestKnown_ = false, modeKnown_ = false, dayKnown_ = false;
   CivilDate day_{};

@@ -469,6 +469,11 @@ int AdifFile::WriteHeader(LogHeader h) {
     std::string text;
     for (const FieldList::Field f : header.adifFields) {
       if (IsOwnHeaderField(f.name)) continue;
+      // A name ADIF cannot carry would make its tag read back as another.
+      if (!IsAdifFieldName(f.name)) {
+        fieldReport.NotWritten(f.name);
+        continue;
+      }
       text.clear();
       if (IsHeaderField(f.name)) {
         AppendTag(text, f.name, f.type, f.value);
@@ -596,9 +601,12 @@ namespace {
 // are written, one after another (a line of the log read), are copied as
 // one run. AdifListSink adds them to a list as the ADIF reader gives them
 // back from that text.
-template <class Buffer>
+template <class Buffer, bool kMayHaveNamesNotWritten = false>
 struct AdifRunSink {
   Buffer& out;
+  // For each field, whether its name is one ADIF cannot carry (looked at
+  // only for a record with such names).
+  const uint8_t* notWritten = nullptr;
   const char* run = nullptr;
   std::size_t runSize = 0;
   void Flush() {
@@ -624,6 +632,7 @@ struct AdifRunSink {
     Flush();
     AppendTag(out, name, type, value);
   }
+  bool Skips(std::size_t i) const { return kMayHaveNamesNotWritten && notWritten[i] != 0; }
 };
 struct AdifListSink {
   FieldList& fields;
@@ -633,15 +642,36 @@ struct AdifListSink {
     fields.Add(f.name, f.value, f.type);
   }
   void Add(std::string_view name, std::string_view type, std::string_view value) { fields.Add(name, value, type); }
+  // A log of fields holds every name: its writer says what it cannot.
+  static constexpr bool Skips(std::size_t) { return false; }
 };
 
 }  // namespace
 
+void AdifFile::CheckFieldNames(const FieldList& fields) {
+  const std::size_t count = fields.Size();
+  notWrittenNames_.assign(count, 0);
+  anyNotWrittenName_ = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (IsAdifFieldName(fields.Name(i))) continue;
+    notWrittenNames_[i] = 1;
+    anyNotWrittenName_ = true;
+  }
+  checkedNames_.Remember(fields);
+}
+
 int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   RecordBuffer& out = record_;
   out.size = 0;
-  AdifRunSink<RecordBuffer> sink{out};
-  FieldRecordText(q, sink);
+  // The record's names are looked at once for each order of names.
+  if (!checkedNames_.Same(q.fields)) CheckFieldNames(q.fields);
+  if (anyNotWrittenName_) {
+    AdifRunSink<RecordBuffer, true> sink{out, notWrittenNames_.data()};
+    FieldRecordText(q, sink);
+  } else {
+    AdifRunSink<RecordBuffer> sink{out};
+    FieldRecordText(q, sink);
+  }
   std::memcpy(out.Room(7), "<eor>\r\n", 7);
   out.size += 7;
   Write(out.data.get(), static_cast<int>(out.size));
@@ -660,6 +690,10 @@ void AdifFile::FieldRecordText(const QsoRecord& q, Sink& sink) {
   std::string_view submode;  // the SUBMODE an old MODE value stands for
   const std::size_t count = q.fields.Size();
   for (std::size_t i = 0; i < count; ++i) {
+    if (sink.Skips(i)) {
+      fieldReport.NotWritten(q.fields.Name(i));
+      continue;
+    }
     switch (NamedField(q.fields.Name(i))) {
       case Named::kMode: {
         const FieldList::Field f = q.fields.At(i);

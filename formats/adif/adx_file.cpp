@@ -76,16 +76,20 @@ struct AdxFile::Parse {
     type.clear();
     userdefValues.clear();
     if (element == "APP") {
-      bool named = false;
+      // An APP element names its program and its field: without either it
+      // is no field (it would be APP_ alone, or a name of nothing).
       const std::string_view program = Attribute(attributes, "PROGRAMID");
-      const std::string_view field = Attribute(attributes, "FIELDNAME", &named);
-      name.assign(kAppPrefix).append(program);
-      if (named) name.append(1, '_').append(field);
+      const std::string_view field = Attribute(attributes, "FIELDNAME");
+      if (program.empty() || field.empty())
+        return Stop(std::string("an APP element without its ") + (program.empty() ? "PROGRAMID" : "FIELDNAME"));
+      name.assign(kAppPrefix).append(program).append(1, '_').append(field);
       type.assign(Attribute(attributes, "TYPE"));
     } else if (element == "USERDEF") {
       if (inHeader) {
         // USERDEFn, its type, and its name with the values it may take.
-        name.assign("USERDEF").append(Attribute(attributes, "FIELDID"));
+        const std::string_view id = Attribute(attributes, "FIELDID");
+        if (id.empty()) return Stop("a USERDEF element of the header without its FIELDID");
+        name.assign("USERDEF").append(id);
         type.assign(Attribute(attributes, "TYPE"));
         bool given = false;
         std::string_view values = Attribute(attributes, "ENUM", &given);
@@ -93,6 +97,7 @@ struct AdxFile::Parse {
         if (given) userdefValues.assign(1, ',').append(values);
       } else {
         name.assign(Attribute(attributes, "FIELDNAME"));
+        if (name.empty()) return Stop("a USERDEF element of a record without its FIELDNAME");
       }
     } else {
       name.assign(element);
@@ -330,6 +335,15 @@ bool IsElementName(std::string_view name) {
   return !StartsWithNoCase(name, "xml") && !EqualsNoCase(name, "APP") && !EqualsNoCase(name, "USERDEF");
 }
 
+// APP_<PROGRAMID>_<FIELDNAME>, each part given: an APP element. Another
+// name that begins APP_ (APP_X, APP__X) is written as a USERDEF element,
+// which the reader gives back by its name.
+bool IsAppName(std::string_view name) {
+  if (name.size() <= kAppPrefix.size() || !StartsWithNoCase(name, kAppPrefix)) return false;
+  const std::size_t cut = name.find('_', kAppPrefix.size());
+  return cut != std::string_view::npos && cut > kAppPrefix.size() && cut + 1 < name.size();
+}
+
 void AppendUpper(std::string& out, std::string_view name) {
   for (char c : name) out.push_back(UpperAscii(c));
 }
@@ -383,16 +397,14 @@ void AdxFile::WriteField(const FieldList::Field& f, bool inHeader) {
   {
     const std::size_t before = out_.size();
     bool kept = true;
-    if (f.name.size() > kAppPrefix.size() && StartsWithNoCase(f.name, kAppPrefix)) {
+    if (IsAppName(f.name)) {
       // APP_<PROGRAMID>_<FIELDNAME>: the program's name up to the first '_'.
       const std::string_view rest = f.name.substr(kAppPrefix.size());
       const std::size_t cut = rest.find('_');
       out_.append("<APP PROGRAMID=\"");
       kept = AppendEscaped(out_, rest.substr(0, cut), true);
-      if (cut != std::string_view::npos) {
-        out_.append("\" FIELDNAME=\"");
-        kept = kept && AppendEscaped(out_, rest.substr(cut + 1), true);
-      }
+      out_.append("\" FIELDNAME=\"");
+      kept = kept && AppendEscaped(out_, rest.substr(cut + 1), true);
       if (!f.type.empty()) {
         out_.append("\" TYPE=\"");
         kept = kept && AppendEscaped(out_, f.type, true);
@@ -417,7 +429,9 @@ void AdxFile::WriteField(const FieldList::Field& f, bool inHeader) {
         kept = kept && AppendEscaped(out_, f.type, true);
       }
       if (!values.empty()) {
-        const bool range = EqualsNoCase(f.type, "N") || values.find(',') == std::string_view::npos;
+        // {min:max} is a range, anything else ({YAGI}, {S,M,L}) the values
+        // of an enumeration.
+        const bool range = values.find(':') != std::string_view::npos;
         out_.append(range ? "\" RANGE=\"" : "\" ENUM=\"");
         kept = kept && AppendEscaped(out_, values, true);
       }
@@ -467,7 +481,7 @@ void AdxFile::MakeElements(const FieldList& fields) {
     const std::string_view name = fields.Name(i);
     Element e{};
     e.openAt = static_cast<uint32_t>(elementText_.size());
-    if (name.size() > kAppPrefix.size() && StartsWithNoCase(name, kAppPrefix)) {
+    if (IsAppName(name)) {
       e.kind = Element::kOther;  // its TYPE is the field's own
     } else if (IsUserdef(name)) {
       elementText_.append("<USERDEF FIELDNAME=\"");

@@ -269,6 +269,7 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
   }
   q.Clear();
   fieldIndexes_.clear();
+  rowColumns_.clear();
   const std::size_t namesAt = q.fields.AppendText(names_);
   const std::size_t rowAt = q.fields.AppendText(row);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -282,8 +283,16 @@ bool CsvFile::ReadRecord(QsoRecord& q) {
     }
     q.fields.AddInText(namesAt + columnNames_[i].at, columnNames_[i].size, rowAt + cell.at, cell.size);
     fieldIndexes_.push_back(columnFields_[i]);
+    rowColumns_.push_back(static_cast<uint32_t>(i));
   }
   SetRecordValues(q, header.contest, &nameMemo_, fieldIndexes_.data());
+  // The rows that fill the same columns have one order of names, which the
+  // writers compare as one number.
+  if (rowOrder_ == 0 || rowColumns_ != lastRowColumns_) {
+    rowOrder_ = FieldList::NewOrder();
+    lastRowColumns_.swap(rowColumns_);
+  }
+  q.fields.SetOrder(rowOrder_);
   return true;
 }
 
@@ -339,11 +348,15 @@ void CsvFile::WriteRecord(const FieldList& fields) {
   const std::size_t n = fields.Size();
   cellField_.assign(order_.size(), -1);
   for (std::size_t i = 0; i < n; ++i) {
-    if (tsv_ && fields.ValueAt(i).empty()) {
+    const FieldList::Field f = fields.At(i);
+    if (tsv_ && f.value.empty()) {
       // A field without text has no cell of its own in TSV.
-      fieldReport.NotWritten(fields.Name(i));
+      fieldReport.NotWritten(f.name);
       continue;
     }
+    // The table has no place for a data type indicator: the value is
+    // written without it, named where the type was the field's own.
+    if (!f.type.empty() && TypeIsItsOwn(f.name)) fieldReport.Changed(f.name);
     cellField_[place_[fieldColumns_[i]]] = static_cast<int32_t>(i);
   }
   out_.clear();

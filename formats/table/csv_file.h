@@ -16,7 +16,8 @@
 //
 // Neither holds the header's fields (ADIF_VER, USERDEF definitions with
 // their ranges and enumerations, APP_ fields, Cabrillo tags) nor data type
-// indicators: the header's fields are named in the loss line.
+// indicators: the header's fields are named in the loss line, and so is an
+// APP_ field whose type was dropped (changed to fit).
 //
 // The writer cannot know every column before the last record: each row is
 // made as it comes, for the columns known then, and goes to a spool
@@ -128,6 +129,10 @@ class CsvFile : public AdifFieldWriter {
   std::vector<Cell> columnNames_;  // each column's name in names_
   std::vector<int> columnFields_;  // each column's index in the field table (AdifFieldIndex)
   std::vector<int> fieldIndexes_;  // the index of each field of the record being read
+  // The columns the row being read fills, those of the row before, and the
+  // order of names (FieldList::Order) of that row.
+  std::vector<uint32_t> rowColumns_, lastRowColumns_;
+  uint64_t rowOrder_ = 0;
   // What each byte is in a row that PlainRow reads: 0 a byte of a cell, 1
   // the separator, 2 a byte it leaves to ReadRow.
   uint8_t byteKind_[256] = {};

@@ -2,6 +2,7 @@
 
 #include <yajl/yajl_parse.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -47,6 +48,7 @@ struct JsonFile::Parse {
     }
   } key;
   AdifNameMemo names;
+  std::vector<int> indexes;  // the field table's index of each field of the record
   std::string error;  // a reason of our own that stopped the parse
   // The record being filled (the reader's), its offset, and whether it is
   // complete.
@@ -70,15 +72,27 @@ struct JsonFile::Parse {
   }
   bool Skipping() const { return skipFrom != 0; }
   // A value of the header or of a record, its text as it stands.
+  // A key is a field's name, and its type after a ':' as ADIF tags it
+  // ("APP_MONOLOG_BIRTHDAY:D", "USERDEF1:E"), in a record as in the header.
   int Value(std::string_view text) {
-    if (inRecord && depth == kRecord) record->fields.Add(key.View(), text);
-    else if (inHeader && depth == kSection) {
-      // "USERDEF1:E": a header field's name and its type, as ADIF tags them.
-      const std::string_view field = key.View();
-      const std::size_t colon = field.find(':');
-      KeepAdifHeaderField(file->header, field.substr(0, colon),
-                      colon == std::string_view::npos ? std::string_view() : field.substr(colon + 1), text);
+    const std::string_view k = key.View();
+    std::size_t colon;
+    if (inRecord && depth == kRecord) {
+      // The key's name and its ':' are looked at when it is new at its
+      // place in the records.
+      indexes.push_back(names.IndexOfKey(record->fields.Size(), k, colon));
+      if (colon == k.size() && colon != 0) {
+        record->fields.Add(k, text);  // nearly every key: a name alone
+        return 1;
+      }
+      if (colon == 0) return Fail("the key " + Quoted(k) + " names no field");
+      record->fields.Add(k.substr(0, colon), text, k.substr(colon + 1));
+      return 1;
     }
+    if (!(inHeader && depth == kSection)) return 1;
+    colon = std::min(k.find(':'), k.size());
+    if (colon == 0) return Fail("the key " + Quoted(k) + " names no field");
+    KeepAdifHeaderField(file->header, k.substr(0, colon), colon < k.size() ? k.substr(colon + 1) : std::string_view(), text);
     return 1;
   }
   // A value no field can be.
@@ -130,6 +144,8 @@ struct JsonFile::Parse {
     }
     if (p.depth == kRecord && p.inRecords) {
       p.record->Clear();
+      p.indexes.clear();
+      p.names.BeginRecord();
       // The offset of its '{': the parser stands just after it.
       p.recordOffset = p.sliceStart + yajl_get_bytes_consumed(p.handle) - 1;
       p.inRecord = true;
@@ -149,7 +165,8 @@ struct JsonFile::Parse {
     }
     if (depth == kRecord && p.inRecord) {
       p.inRecord = false;
-      SetRecordValues(*p.record, p.file->header.contest, &p.names);
+      SetRecordValues(*p.record, p.file->header.contest, &p.names, p.indexes.data());
+      p.record->fields.SetOrder(p.names.OrderOf(p.record->fields.Size()));
       p.recordDone = true;
     } else if (depth == kSection && p.inHeader) {
       p.inHeader = false;
@@ -348,6 +365,16 @@ bool AppendString(std::string& out, std::string_view text) {
   return true;
 }
 
+// A field's key, its name and its type after a ':' as ADIF tags it:
+// false for a name that holds a ':' itself, which would be read back as a
+// name and a type.
+bool MakeKey(std::string& key, std::string_view name, std::string_view type) {
+  if (name.find(':') != std::string_view::npos) return false;
+  key.assign(name);
+  if (!type.empty()) key.append(1, ':').append(type);
+  return true;
+}
+
 }  // namespace
 
 void JsonFile::BeginLog() {
@@ -361,9 +388,7 @@ void JsonFile::BeginLog() {
   auto field = [&](std::string_view name, std::string_view value, std::string_view type = {}) {
     const std::size_t before = out_.size();
     out_.append(", ");
-    key.assign(name);
-    if (!type.empty()) key.append(1, ':').append(type);
-    if (!AppendString(out_, key) || (out_.append(": "), !AppendString(out_, value))) {
+    if (!MakeKey(key, name, type) || !AppendString(out_, key) || (out_.append(": "), !AppendString(out_, value))) {
       out_.resize(before);
       fieldReport.NotWritten(name);
     }
@@ -388,7 +413,7 @@ void JsonFile::WriteRecord(const FieldList& fields) {
     keyEnds_.clear();
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t before = keys_.size();
-      if (AppendString(keys_, fields.Name(i))) keys_.append(": ");
+      if (MakeKey(typedKey_, fields.Name(i), {}) && AppendString(keys_, typedKey_)) keys_.append(": ");
       else keys_.resize(before);
       keyEnds_.push_back(static_cast<uint32_t>(keys_.size()));
     }
@@ -401,8 +426,18 @@ void JsonFile::WriteRecord(const FieldList& fields) {
     const std::size_t before = out_.size();
     const uint32_t keyAt = i == 0 ? 0 : keyEnds_[i - 1];
     if (!first) out_.append(", ");
-    if (keyEnds_[i] == keyAt ||
-        (out_.append(keys_, keyAt, keyEnds_[i] - keyAt), !AppendString(out_, fields.ValueAt(i)))) {
+    const FieldList::Field f = fields.At(i);
+    bool keyWritten;
+    if (f.type.empty() || !TypeIsItsOwn(f.name)) {
+      keyWritten = keyEnds_[i] != keyAt;
+      if (keyWritten) out_.append(keys_, keyAt, keyEnds_[i] - keyAt);
+    } else {
+      // An APP_ field with its type ("APP_MONOLOG_BIRTHDAY:D"): its key
+      // made here.
+      keyWritten = keyEnds_[i] != keyAt && MakeKey(typedKey_, f.name, f.type) && AppendString(out_, typedKey_);
+      if (keyWritten) out_.append(": ");
+    }
+    if (!keyWritten || !AppendString(out_, f.value)) {
       out_.resize(before);
       fieldReport.NotWritten(fields.Name(i));
       continue;

@@ -9,10 +9,13 @@
 // Each record is an object of its fields by their ADIF names, every value a
 // JSON string (a record that holds a field twice holds the key twice); the
 // header's fields (USERDEFn as ADIF writes them, "SweaterSize,{S,M,L}")
-// likewise, a header field's type after its name as ADIF tags it
-// ("USERDEF1:E"). Text is UTF-8; a value that is not UTF-8 is not written and is
-// named in the run's loss line. A record's fields keep no data type
-// indicator (ADIF gives each field of its own its type).
+// likewise. A field's data type indicator follows its name as ADIF tags it,
+// in a record as in the header ("APP_MONOLOG_BIRTHDAY:D", "USERDEF1:E"),
+// and is read back so (a record's field of ADIF's own is written without
+// the type ADIF gives it anyway, as in ADX); a key without a name (":D", "") is refused. A field
+// whose name holds a ':' itself is not written (it would read back as
+// another name and a type) and is named in the run's loss line, as is a
+// value that is not UTF-8. Text is UTF-8.
 //
 // Reading streams in constant memory: yajl, a push parser, is given the
 // file a buffer at a time, each up to its next '}' at once, so that the
@@ -69,6 +72,7 @@ class JsonFile : public AdifFieldWriter {
   NameOrder keyNames_;
   std::string keys_;
   std::vector<uint32_t> keyEnds_;
+  std::string typedKey_;  // a key being made
 };
 
 }  // namespace tarvune
