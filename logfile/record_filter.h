@@ -18,10 +18,14 @@
 // g++ 12 reports -Wmaybe-uninitialized inside the std::function objects of
 // libstdc++'s regular expressions when built with the sanitizers (a false
 // report of the library's own code).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 #include <span>
 #include <string>
 #include <string_view>

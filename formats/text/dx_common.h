@@ -180,8 +180,10 @@ struct TimeParts {
 // day.
 inline void SetTime(QsoRecord& q, const TimeParts& p) {
   int64_t year = -1, day = -1, hour = -1, minute = -1, second = 0;
-  const bool numbers = ReadDigits(p.year, 4, year) & ReadDigits(p.day, 4, day) & ReadDigits(p.hour, 4, hour) &
-                       ReadDigits(p.minute, 4, minute) & (p.second.empty() || ReadDigits(p.second, 4, second));
+  // Every part is read (no part's reading is skipped for a cheaper branch).
+  const bool numbers = (static_cast<int>(ReadDigits(p.year, 4, year)) & static_cast<int>(ReadDigits(p.day, 4, day)) &
+                        static_cast<int>(ReadDigits(p.hour, 4, hour)) & static_cast<int>(ReadDigits(p.minute, 4, minute)) &
+                        static_cast<int>(p.second.empty() || ReadDigits(p.second, 4, second))) != 0;
   // The common case, a day and time of the years a record holds, costs the
   // calendar's check; the strict readings say why another is wrong.
   const int64_t fullYear = FullYear(year);
