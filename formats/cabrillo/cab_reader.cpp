@@ -1111,6 +1111,28 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick)) pick = plainLayout_;
   // A 2.0 log of a program that writes the 3.0 columns (CQ WW RTTY's state).
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
+  // A layout whose stations may leave columns out (an IOTA reference from
+  // an island only): a line of another number of words, or whose word
+  // after the full sent side is no call, is parted where its received half
+  // begins, each side's words standing in the columns it sends.
+  bool parted = false;
+  std::size_t partedAt = 0, partedEnd = n;
+  std::array<int8_t, 4> sentAt{}, rcvdAt{};
+  if (layout_->optionalColumns != 0 && (!fits(*layout_) || !IsCallWord(rest(1u + layout_->columnCount)))) [[unlikely]] {
+    const CabTemplate& t = *layout_;
+    const std::size_t least = t.columnCount - static_cast<std::size_t>(std::popcount(t.optionalColumns));
+    uint8_t lengths[4];
+    std::size_t k = 0;
+    for (std::size_t words = t.columnCount; words + 1 > least && k < 4; --words) lengths[k++] = static_cast<uint8_t>(words + 1);
+    const uint32_t receivedFits = ((2u << t.columnCount) - 1) & ~((1u << least) - 1);
+    partedAt = CabSentHalf(rest, n, lengths, k, receivedFits);
+    if (partedAt != 0) {
+      const std::size_t r = n - partedAt;
+      if ((receivedFits >> (r - 1) & 1) == 0) partedEnd = n - 1;  // a transmitter column after it
+      parted = CabColumnWords(t, partedAt - 1, sentAt) && CabColumnWords(t, partedEnd - partedAt - 1, rcvdAt);
+      if (parted) pick = layout_;
+    }
+  }
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   // The sent side (the call and its columns) is most often the line
@@ -1119,7 +1141,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // Both lines' sent call starting at one place, their sent columns ending
   // at one place, and the bytes between the same: the same words there.
   bool sentAsBefore = false;
-  if (!fillHeader && sentSide_.layout == &layout && fits(layout) && !layout.generic && lastWords_.count > 4 + side) {
+  if (!fillHeader && !parted && sentSide_.layout == &layout && fits(layout) && !layout.generic &&
+      lastWords_.count > 4 + side) {
     const std::size_t from = w.Start(4), to = w.End(3 + side);
     sentAsBefore = from == lastWords_.start[4] && to == lastWords_.end[3 + side] &&
                    SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
@@ -1137,8 +1160,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   } else {
     AddLineFields(w[0], modeWord, w[2], w[3], q);
   }
-  if (fits(layout) && !layout.generic) {
-    call = value(rest(side));
+  // The words of each side's columns where the line is parted so.
+  auto sentColumn = [&](std::size_t i) { return sentAt[i] < 0 ? std::string_view() : rest(1u + static_cast<std::size_t>(sentAt[i])); };
+  auto rcvdColumn = [&](std::size_t i) {
+    return rcvdAt[i] < 0 ? std::string_view() : rest(partedAt + 1u + static_cast<std::size_t>(rcvdAt[i]));
+  };
+  if (parted || (fits(layout) && !layout.generic)) {
+    call = value(rest(parted ? partedAt : side));
     putCall(q.call, call);
     if (call.size() > 31) [[unlikely]]
       q.MarkInvalid(kValueCall, Quoted(call) + " is no call (longer than 31 characters)");
@@ -1171,7 +1199,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       PendWord(CabField::kStationCall, stationCall);
       for (std::size_t i = 0; i < layout.columnCount; ++i) {
         const CabColumn& c = layout.columns[i];
-        const std::string_view s = value(rest(1 + i));
+        const std::string_view s = value(parted ? sentColumn(i) : rest(1 + i));
         if (!s.empty()) ReadSent(c.sent, s, q, fillHeader);
         PendWord(FieldOf(c.sentField, s, true), s);
       }
@@ -1185,13 +1213,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
         last.count = entryCount_ - first;
         std::memcpy(last.entries, entries_ + first, last.count * sizeof entries_[0]);
         std::memcpy(last.fields, entryFields_ + first, last.count);
-        last.layout = &layout;
+        last.layout = parted ? nullptr : &layout;  // a parted side is no fixed side's
       }
     }
     PendWord(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
-      const std::string_view r = value(rest(side + 1 + i));
+      const std::string_view r = value(parted ? rcvdColumn(i) : rest(side + 1 + i));
       // A report, zone, serial or check of a few digits, inline: what
       // ReadReceived makes of it, in the column's own field.
       uint32_t digits = 0;
@@ -1222,7 +1250,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       if (!r.empty()) ReadReceived(c.rcvd, r, q, z);
       PendWord(FieldOf(c.rcvdField, r, false), r);
     }
-    if (n == 2 * side + 1) {
+    if (parted ? partedEnd != n : n == 2 * side + 1) {
       readTransmitter(rest(n - 1));
       PendWord(CabField::kTransmitter, rest(n - 1));
     }
@@ -1236,7 +1264,22 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       readTransmitter(transmitter);
       --count;
     }
-    const std::size_t sentCount = (count + 1) / 2;
+    std::size_t sentCount = (count + 1) / 2;
+    // Where the word there is no call, the halves part at the first word
+    // after the sent call shaped as one (a station that sends more words
+    // than the other), and a last digit is a transmitter's only where it
+    // leaves the received half no longer than the sent one.
+    if (const std::size_t at = CabSentHalfUnknown(rest, n, sentCount); at != sentCount) [[unlikely]] {
+      sentCount = at;
+      count = n;
+      transmitter = {};
+      if (n - at > at && CabTransmitterWord(rest(n - 1))) {
+        transmitter = rest(n - 1);
+        --count;
+      }
+      q.ctDigit = 0;
+      if (!transmitter.empty()) readTransmitter(transmitter);
+    }
     const std::string_view stationCall = value(rest(0));
     putCall(q.stationCall, stationCall);
     PendWord(CabField::kStationCall, stationCall);
