@@ -1018,6 +1018,23 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
+  // The layouts of the contest's name.
+  if (layoutContest_ != header.contest || layout_ == nullptr) {
+    layoutContest_ = header.contest;
+    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
+    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
+  }
+  // A line whose sides leave out columns the layout lets them leave out
+  // is read as the line with a placeholder in each: the layout's own line.
+  if (layout_->optionalColumns != 0 && !readingParted_) [[unlikely]] {
+    if (PartLine(w)) {
+      readingParted_ = true;
+      const bool read = ParseQso(partedLine_, unscored, q, fillHeader);
+      readingParted_ = false;
+      return read;
+    }
+  }
   FrequencyCache& fc = frequencyCache_;
   const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && SameBytes(w[0].data(), fc.text, fc.size);
   if (sameFrequency) {
@@ -1094,15 +1111,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
 
-  // The layout of the contest's name; a line of another shape (a log
-  // another program wrote) is tried with the contest's plain layout, then
-  // read as two halves.
-  if (layoutContest_ != header.contest || layout_ == nullptr) {
-    layoutContest_ = header.contest;
-    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
-    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
-    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
-  }
+  // A line of another shape (a log another program wrote) is tried with
+  // the contest's plain layout, then read as two halves.
   const CabTemplate* pick = layout_;
   auto fits = [n](const CabTemplate& t) {
     const std::size_t side = 1u + t.columnCount;
@@ -1111,28 +1121,6 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (!fits(*pick)) pick = plainLayout_;
   // A 2.0 log of a program that writes the 3.0 columns (CQ WW RTTY's state).
   if (!fits(*pick) && fits(*currentLayout_)) pick = currentLayout_;
-  // A layout whose stations may leave columns out (an IOTA reference from
-  // an island only): a line of another number of words, or whose word
-  // after the full sent side is no call, is parted where its received half
-  // begins, each side's words standing in the columns it sends.
-  bool parted = false;
-  std::size_t partedAt = 0, partedEnd = n;
-  std::array<int8_t, 4> sentAt{}, rcvdAt{};
-  if (layout_->optionalColumns != 0 && (!fits(*layout_) || !IsCallWord(rest(1u + layout_->columnCount)))) [[unlikely]] {
-    const CabTemplate& t = *layout_;
-    const std::size_t least = t.columnCount - static_cast<std::size_t>(std::popcount(t.optionalColumns));
-    uint8_t lengths[4];
-    std::size_t k = 0;
-    for (std::size_t words = t.columnCount; words + 1 > least && k < 4; --words) lengths[k++] = static_cast<uint8_t>(words + 1);
-    const uint32_t receivedFits = ((2u << t.columnCount) - 1) & ~((1u << least) - 1);
-    partedAt = CabSentHalf(rest, n, lengths, k, receivedFits);
-    if (partedAt != 0) {
-      const std::size_t r = n - partedAt;
-      if ((receivedFits >> (r - 1) & 1) == 0) partedEnd = n - 1;  // a transmitter column after it
-      parted = CabColumnWords(t, partedAt - 1, sentAt) && CabColumnWords(t, partedEnd - partedAt - 1, rcvdAt);
-      if (parted) pick = layout_;
-    }
-  }
   const CabTemplate& layout = *pick;
   const std::size_t side = 1u + layout.columnCount;
   // The sent side (the call and its columns) is most often the line
@@ -1141,8 +1129,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // Both lines' sent call starting at one place, their sent columns ending
   // at one place, and the bytes between the same: the same words there.
   bool sentAsBefore = false;
-  if (!fillHeader && !parted && sentSide_.layout == &layout && fits(layout) && !layout.generic &&
-      lastWords_.count > 4 + side) {
+  if (!fillHeader && sentSide_.layout == &layout && fits(layout) && !layout.generic && lastWords_.count > 4 + side) {
     const std::size_t from = w.Start(4), to = w.End(3 + side);
     sentAsBefore = from == lastWords_.start[4] && to == lastWords_.end[3 + side] &&
                    SameBytes(line.data() + from, text_.get() + lineAt_ + from, to - from);
@@ -1160,13 +1147,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   } else {
     AddLineFields(w[0], modeWord, w[2], w[3], q);
   }
-  // The words of each side's columns where the line is parted so.
-  auto sentColumn = [&](std::size_t i) { return sentAt[i] < 0 ? std::string_view() : rest(1u + static_cast<std::size_t>(sentAt[i])); };
-  auto rcvdColumn = [&](std::size_t i) {
-    return rcvdAt[i] < 0 ? std::string_view() : rest(partedAt + 1u + static_cast<std::size_t>(rcvdAt[i]));
-  };
-  if (parted || (fits(layout) && !layout.generic)) {
-    call = value(rest(parted ? partedAt : side));
+  if (fits(layout) && !layout.generic) {
+    call = value(rest(side));
     putCall(q.call, call);
     if (call.size() > 31) [[unlikely]]
       q.MarkInvalid(kValueCall, Quoted(call) + " is no call (longer than 31 characters)");
@@ -1199,7 +1181,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       PendWord(CabField::kStationCall, stationCall);
       for (std::size_t i = 0; i < layout.columnCount; ++i) {
         const CabColumn& c = layout.columns[i];
-        const std::string_view s = value(parted ? sentColumn(i) : rest(1 + i));
+        const std::string_view s = value(rest(1 + i));
         if (!s.empty()) ReadSent(c.sent, s, q, fillHeader);
         PendWord(FieldOf(c.sentField, s, true), s);
       }
@@ -1213,13 +1195,13 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
         last.count = entryCount_ - first;
         std::memcpy(last.entries, entries_ + first, last.count * sizeof entries_[0]);
         std::memcpy(last.fields, entryFields_ + first, last.count);
-        last.layout = parted ? nullptr : &layout;  // a parted side is no fixed side's
+        last.layout = &layout;
       }
     }
     PendWord(CabField::kCall, call);
     for (std::size_t i = 0; i < layout.columnCount; ++i) {
       const CabColumn& c = layout.columns[i];
-      const std::string_view r = value(parted ? rcvdColumn(i) : rest(side + 1 + i));
+      const std::string_view r = value(rest(side + 1 + i));
       // A report, zone, serial or check of a few digits, inline: what
       // ReadReceived makes of it, in the column's own field.
       uint32_t digits = 0;
@@ -1250,7 +1232,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       if (!r.empty()) ReadReceived(c.rcvd, r, q, z);
       PendWord(FieldOf(c.rcvdField, r, false), r);
     }
-    if (parted ? partedEnd != n : n == 2 * side + 1) {
+    if (n == 2 * side + 1) {
       readTransmitter(rest(n - 1));
       PendWord(CabField::kTransmitter, rest(n - 1));
     }
@@ -1322,6 +1304,46 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   else if (!contest_.empty() && entryCount_ != kMaxFields) AddEntry(CabField::kContestId, kLogAt + 1, contest_.size());
   AddPending(q);
   return !call.empty() || Refuse(Refusal::kNoCall);
+}
+
+template <class LineWords>
+bool CabReader::PartLine(const LineWords& w) {
+  const CabTemplate& t = *layout_;
+  const std::size_t n = w.count - 4, side = 1u + t.columnCount;
+  auto rest = [&w](std::size_t i) { return w[4 + i]; };
+  if ((n == 2 * side || n == 2 * side + 1) && IsCallWord(rest(side))) return false;
+  // The sent half's lengths, all of its columns first, and the received
+  // half's, each down to the columns no station leaves out.
+  const std::size_t least = t.columnCount - static_cast<std::size_t>(std::popcount(t.optionalColumns));
+  uint8_t lengths[4];
+  std::size_t count = 0;
+  for (std::size_t words = t.columnCount; words + 1 > least && count < 4; --words)
+    lengths[count++] = static_cast<uint8_t>(words + 1);
+  const uint32_t receivedFits = ((2u << t.columnCount) - 1) & ~((1u << least) - 1);
+  const std::size_t at = CabSentHalf(rest, n, lengths, count, receivedFits);
+  if (at == 0) return false;
+  // A transmitter column after the received half where it has a number of
+  // words no station sends without it.
+  const std::size_t end = (receivedFits >> (n - at - 1) & 1) != 0 ? n : n - 1;
+  std::array<int8_t, 4> sentAt{}, rcvdAt{};
+  if (!CabColumnWords(t, at - 1, sentAt) || !CabColumnWords(t, end - at - 1, rcvdAt)) return false;
+  if (at == side && end - at == side) return false;  // the layout's own line already
+  std::string& out = partedLine_;
+  out.clear();
+  auto add = [&out](std::string_view word) {
+    if (!out.empty()) out += ' ';
+    out.append(word);
+  };
+  for (std::size_t i = 0; i < 4; ++i) add(w[i]);
+  auto addSide = [&](std::size_t from, const std::array<int8_t, 4>& columns) {
+    add(rest(from));
+    for (std::size_t i = 0; i < t.columnCount; ++i)
+      add(columns[i] < 0 ? kCabNoValue : rest(from + 1 + static_cast<std::size_t>(columns[i])));
+  };
+  addSide(0, sentAt);
+  addSide(at, rcvdAt);
+  if (end != n) add(rest(n - 1));
+  return true;
 }
 
 template <class LineWords>

@@ -188,6 +188,14 @@ class CabReader : public LogFile {
     FieldList::TextEntry entries[8];
     CabField fields[8];
   } sentSide_;
+  // A line of a layout with columns a station may leave out, when its
+  // words are not the layout's own line: partedLine_ made of it, each side's
+  // words in the columns they stand in and the placeholder in those left
+  // out (true); false for a line read as it is.
+  template <class Words>
+  bool PartLine(const Words& w);
+  std::string partedLine_;
+  bool readingParted_ = false;  // partedLine_ being read
   // The line copied to lineAt_, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);
