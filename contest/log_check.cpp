@@ -1137,7 +1137,7 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
       // The numbers of sent words the station's blocks give (the expected
       // block's first, all of its slots, then fewer), parted where the
       // received half begins as the reader parts them.
-      uint8_t lengths[64];
+      uint8_t lengths[256];
       std::size_t count = 0;
       auto addBlock = [&](std::size_t b) {
         const Pattern& p = sentPatterns_[b];
