@@ -28,33 +28,6 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// A part between the slashes of a call ReadCall takes (letters and digits)
-// that is shaped as a call sign: a letter among its first two characters,
-// then a digit, then a letter.
-bool IsCallPart(std::string_view s) {
-  if (s.size() < 3) return false;
-  std::size_t i = IsLetter(s[0]) ? 0 : IsLetter(s[1]) ? 1 : s.size();
-  while (i < s.size() && !IsDigit(s[i])) ++i;
-  while (i < s.size() && !IsLetter(s[i])) ++i;
-  return i < s.size();
-}
-
-// The longest part of a call shaped as a call sign ("K1ABC" of
-// "DL/K1ABC/P"); empty when none is.
-std::string_view LongestCallPart(std::string_view call) {
-  if (call.find('/') == std::string_view::npos) return IsCallPart(call) ? call : std::string_view();
-  std::string_view best;
-  std::size_t start = 0;
-  while (start <= call.size()) {
-    std::size_t slash = call.find('/', start);
-    if (slash == std::string_view::npos) slash = call.size();
-    const std::string_view part = call.substr(start, slash - start);
-    if (IsCallPart(part) && part.size() > best.size()) best = part;
-    start = slash + 1;
-  }
-  return best;
-}
-
 // The call without its portable parts, for the lookups.
 std::string_view BaseCall(std::string_view call) {
   const std::string_view part = LongestCallPart(call);
@@ -359,8 +332,6 @@ struct LogChecker::LineWords {
   const char* start_[kMax];
   uint32_t size_[kMax];
 };
-
-bool HasCallShape(std::string_view call) { return !LongestCallPart(call).empty(); }
 
 void CheckCounts::Add(const CheckCounts& o) {
   logs += o.logs;
@@ -966,6 +937,9 @@ void LogChecker::MakePatterns() {
       if (p.least != p.slots.size() || p.slots.size() != patterns[0].slots.size()) return 0;
     return patterns[0].slots.size() + 1;
   };
+  receivedFits_ = 0;
+  for (const Pattern& p : receivedPatterns_)
+    for (std::size_t k = p.least; k <= p.slots.size() && k < 32; ++k) receivedFits_ |= uint32_t{1} << k;
   sentFixed_ = fixed(sentPatterns_);
   receivedFixed_ = fixed(receivedPatterns_);
   constSenders_ = SendersOf({}, nullptr);
@@ -1141,14 +1115,7 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
     // transmitter column when one is left over; where the word there is
     // no call, the first after the sent call shaped as one begins the
     // received half (a line that lacks a word of an exchange).
-    auto isCall = [](std::string_view word) { return ReadCall(word).Valid() && HasCallShape(word); };
-    sent = n / 2;
-    if (!isCall(w[4 + sent]))
-      for (std::size_t k = 1; k < n; ++k)
-        if (isCall(w[4 + k])) {
-          sent = k;
-          break;
-        }
+    sent = CabSentHalfUnknown([&w](std::size_t k) { return w[4 + k]; }, n, n / 2);
     received = n - sent;
   } else if (n != 0) {
     if (!sentKnown_) {
@@ -1161,37 +1128,26 @@ void LogChecker::CheckCabExchange(const LogFile& log, const LineWords& w, const 
       sentSenders_ = sendersVary_ ? SendersOf(ownCall_, CountryOf(ownCall_, ownFacts)) : constSenders_;
       sentKnown_ = true;
     }
-    auto receivedFits = [&](std::size_t words) {
-      for (const Pattern& p : receivedPatterns_)
-        if (words >= p.least && words <= p.slots.size()) return true;
-      return false;
-    };
     if (sentFixed_ != 0 && receivedFixed_ != 0 &&
         (n == sentFixed_ + receivedFixed_ || (n == sentFixed_ + receivedFixed_ + 1 && IsTransmitter(w[3 + n])))) {
       sent = sentFixed_;
       received = receivedFixed_;
       fixedShape = true;
     } else {
-      // The first number of sent words (the expected block's first, all of
-      // its slots, then fewer) after which a word shaped as a call begins
-      // a received half of a number of words some block sends; else the
-      // first after which the rest has such a number.
-      std::size_t first = 0, counted = 0;
-      auto tryBlock = [&](std::size_t b) {
+      // The numbers of sent words the station's blocks give (the expected
+      // block's first, all of its slots, then fewer), parted where the
+      // received half begins as the reader parts them.
+      uint8_t lengths[256];
+      std::size_t count = 0;
+      auto addBlock = [&](std::size_t b) {
         const Pattern& p = sentPatterns_[b];
-        for (std::size_t s = p.slots.size() + 1; s >= p.least + 1 && sent == 0; --s) {
-          if (first == 0) first = s;
-          if (n <= s) continue;
-          const std::size_t rest = n - s;
-          const bool fits = receivedFits(rest - 1) || (rest >= 2 && IsTransmitter(w[3 + n]) && receivedFits(rest - 2));
-          if (fits && counted == 0) counted = s;
-          if (fits && ReadCall(w[4 + s]).Valid() && HasCallShape(w[4 + s])) sent = s;
-        }
+        for (std::size_t s = p.slots.size() + 1; s >= p.least + 1 && count < std::size(lengths); --s)
+          lengths[count++] = static_cast<uint8_t>(std::min<std::size_t>(s, 255));
       };
-      if (sentSenders_.expected >= 0) tryBlock(static_cast<std::size_t>(sentSenders_.expected));
-      for (std::size_t b = 0; b < sentPatterns_.size() && b < 32 && sent == 0; ++b)
-        if (sentSenders_.possible >> b & 1) tryBlock(b);
-      if (sent == 0) sent = counted != 0 ? counted : n > first ? first : 0;
+      if (sentSenders_.expected >= 0) addBlock(static_cast<std::size_t>(sentSenders_.expected));
+      for (std::size_t b = 0; b < sentPatterns_.size() && b < 32; ++b)
+        if ((sentSenders_.possible >> b & 1) && static_cast<int>(b) != sentSenders_.expected) addBlock(b);
+      sent = CabSentHalf([&w](std::size_t k) { return w[4 + k]; }, n, lengths, count, receivedFits_);
       if (sent != 0) received = n - sent;
       if (sent == 0)
         Problem(Severity::kError, "qso-line", where,

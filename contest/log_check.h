@@ -61,13 +61,6 @@ struct CheckCounts {
   void Add(const CheckCounts& o);
 };
 
-// Whether a call the log gives (valid by ReadCall) has, between its
-// slashes, a part shaped as a call sign: a letter among its first two
-// characters, a digit after that and a letter after the digit ("K1ABC",
-// "4X1AB", "2E0XYZ", "AO100RADIO", the "K1ABC" of "K1ABC/4"). "JA1" and
-// "599A" have none: the check warns of them, as of a call cut short.
-bool HasCallShape(std::string_view call);
-
 // Remembers the first QSO of each key (call, band, mode) of one log.
 // Cleared for each log; keeps its room, so a worker's memory is that of
 // the largest log it checked.
@@ -276,6 +269,8 @@ class LogChecker {
   // Each half's words (with the call) when every block gives the same
   // number and none is optional; 0 otherwise.
   std::size_t sentFixed_ = 0, receivedFixed_ = 0;
+  // Bit k set where a received half of k words after its call is one a block sends.
+  uint32_t receivedFits_ = 0;
   bool sendersVary_ = false;  // the blocks' stations differ (a worked call's country matters)
   bool sentKnown_ = false;    // sentSenders_ found (from the log's call)
   std::string ownCall_;

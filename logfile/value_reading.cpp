@@ -282,6 +282,32 @@ Reading<std::string_view> ReadCall(std::string_view text) {
   return R::Of(text);
 }
 
+namespace {
+
+bool IsCallPart(std::string_view s) {
+  if (s.size() < 3) return false;
+  std::size_t i = IsLetter(s[0]) ? 0 : IsLetter(s[1]) ? 1 : s.size();
+  while (i < s.size() && !IsDigit(s[i])) ++i;
+  while (i < s.size() && !IsLetter(s[i])) ++i;
+  return i < s.size();
+}
+
+}  // namespace
+
+std::string_view LongestCallPart(std::string_view call) {
+  if (call.find('/') == std::string_view::npos) return IsCallPart(call) ? call : std::string_view();
+  std::string_view best;
+  std::size_t start = 0;
+  while (start <= call.size()) {
+    std::size_t slash = call.find('/', start);
+    if (slash == std::string_view::npos) slash = call.size();
+    const std::string_view part = call.substr(start, slash - start);
+    if (IsCallPart(part) && part.size() > best.size()) best = part;
+    start = slash + 1;
+  }
+  return best;
+}
+
 Reading<std::string_view> ReadAreaWord(std::string_view text) {
   using R = Reading<std::string_view>;
   if (text.empty()) return R::None();

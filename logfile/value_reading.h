@@ -169,6 +169,17 @@ Reading<Report> ReadReport(std::string_view text);
 // one digit, 3 to 31 characters; lower case is valid (the call it names is
 // its upper case). "DL1 AB" (a blank), "599" and "K1ABC!" are invalid.
 Reading<std::string_view> ReadCall(std::string_view text);
+// The longest part between the slashes of a call that is shaped as a call
+// sign: a letter among its first two characters, a digit after that and a
+// letter after the digit ("K1ABC" of "DL/K1ABC/P", "4X1AB", "2E0XYZ",
+// "AO100RADIO"); empty when none is ("JA1", "599A", "EU005").
+std::string_view LongestCallPart(std::string_view call);
+// Whether a call has such a part.
+inline bool HasCallShape(std::string_view call) { return !LongestCallPart(call).empty(); }
+// Whether a word is a call sign as a QSO line gives one: valid by ReadCall
+// and shaped as a call (what tells the worked call among the exchange
+// words: not "599", "EU005" or "FN31").
+inline bool IsCallWord(std::string_view word) { return HasCallShape(word) && ReadCall(word).Valid(); }
 // A section, state or province abbreviation by its shape: 1 to 4 letters
 // and digits ("ENY", "ON", "NL", "MDC", "DX"). Whether the contest knows it is
 // the check's to say, from the tables.

@@ -597,3 +597,175 @@ TEST(CabFields, CabrilloAdifCabrilloGivesTheLogBack) {
     }
   }
 }
+
+namespace {
+
+// A log of a contest whose stations send different numbers of words: its
+// CONTEST, the log's call, and each QSO line (after "QSO: ") with the
+// fields the reader makes of it (without QSO_DATE, FREQ, BAND, MODE and
+// CONTEST_ID, the same on every line).
+struct SidesCase {
+  std::string contest, call;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+
+std::string SidesLog(const SidesCase& c) {
+  std::vector<std::string> lines = {"START-OF-LOG: 3.0", "CONTEST: " + c.contest, "CALLSIGN: " + c.call};
+  for (const auto& [line, fields] : c.lines) lines.push_back("QSO: " + line);
+  lines.push_back("END-OF-LOG:");
+  return Lines(lines);
+}
+
+const std::vector<SidesCase>& SidesCases() {
+  static const std::vector<SidesCase> cases = {
+      // An island station sends its reference; a station not on an island
+      // sends none.
+      {"RSGB-IOTA",
+       "GM3ABC",
+       {{"14025 CW 2024-07-27 1200 GM3ABC 599 1 EU005 DL1ABC 599 5",
+         "TIME_ON=1200 STATION_CALLSIGN=GM3ABC RST_SENT=599 STX=1 STX_STRING=EU005 CALL=DL1ABC RST_RCVD=599 SRX=5 "},
+        {"14025 CW 2024-07-27 1201 GM3ABC 599 2 EU005 GM4XYZ 599 7 EU008",
+         "TIME_ON=1201 STATION_CALLSIGN=GM3ABC RST_SENT=599 STX=2 STX_STRING=EU005 CALL=GM4XYZ RST_RCVD=599 SRX=7 "
+         "SRX_STRING=EU008 "},
+        {"14025 CW 2024-07-27 1202 GM3ABC 599 3 EU005 DL2ABC 599 12",
+         "TIME_ON=1202 STATION_CALLSIGN=GM3ABC RST_SENT=599 STX=3 STX_STRING=EU005 CALL=DL2ABC RST_RCVD=599 SRX=12 "}}},
+      {"RSGB-IOTA",
+       "DL1ABC",
+       {{"14025 CW 2024-07-27 1200 DL1ABC 599 5 GM3ABC 599 1 EU005",
+         "TIME_ON=1200 STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=5 CALL=GM3ABC RST_RCVD=599 SRX=1 SRX_STRING=EU005 "},
+        {"14025 CW 2024-07-27 1201 DL1ABC 599 6 DL2ABC 599 9",
+         "TIME_ON=1201 STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=6 CALL=DL2ABC RST_RCVD=599 SRX=9 "},
+        // A transmitter column after an island's reference.
+        {"14025 CW 2024-07-27 1202 DL1ABC 599 7 GM4XYZ 599 7 EU008 1",
+         "TIME_ON=1202 STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=7 CALL=GM4XYZ RST_RCVD=599 SRX=7 SRX_STRING=EU008 "
+         "APP_TARVUNE_TX=1 "},
+        // The line this program writes, a placeholder where nothing is sent.
+        {"14025 CW 2024-07-27 1203 DL1ABC        599    8 ???    GM4XYZ        599    8 EU008",
+         "TIME_ON=1203 STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=8 CALL=GM4XYZ RST_RCVD=599 SRX=8 SRX_STRING=EU008 "}}},
+      // Only W/VE stations send a state or province.
+      {"CQ-WW-RTTY",
+       "DL1ABC",
+       {{"14080 RY 2024-09-28 0000 DL1ABC 599 14 K1ABC 599 05 MA",
+         "TIME_ON=0000 STATION_CALLSIGN=DL1ABC RST_SENT=599 MY_CQ_ZONE=14 CALL=K1ABC RST_RCVD=599 CQZ=05 STATE=MA "},
+        {"14080 RY 2024-09-28 0001 DL1ABC 599 14 JA1ABC 599 25",
+         "TIME_ON=0001 STATION_CALLSIGN=DL1ABC RST_SENT=599 MY_CQ_ZONE=14 CALL=JA1ABC RST_RCVD=599 CQZ=25 "}}},
+      {"CQ-WW-RTTY",
+       "K1ABC",
+       {{"14080 RY 2024-09-28 0000 K1ABC 599 05 MA DL1ABC 599 14",
+         "TIME_ON=0000 STATION_CALLSIGN=K1ABC RST_SENT=599 MY_CQ_ZONE=05 MY_STATE=MA CALL=DL1ABC RST_RCVD=599 CQZ=14 "}}},
+      // A DX station sends a report alone.
+      {"ARRL-160",
+       "DL1ABC",
+       {{"1825 CW 2024-12-07 2200 DL1ABC 599 K1ABC 599 EMA",
+         "TIME_ON=2200 STATION_CALLSIGN=DL1ABC RST_SENT=599 CALL=K1ABC RST_RCVD=599 SRX_STRING=EMA "}}},
+      {"ARRL-160",
+       "K1ABC",
+       {{"1825 CW 2024-12-07 2200 K1ABC 599 EMA DL1ABC 599",
+         "TIME_ON=2200 STATION_CALLSIGN=K1ABC RST_SENT=599 STX_STRING=EMA CALL=DL1ABC RST_RCVD=599 "}}},
+      // A station outside North America sends its name alone.
+      {"NAQP-CW",
+       "DL1ABC",
+       {{"14025 CW 2024-01-13 1800 DL1ABC HANS K1ABC JOE MA",
+         "TIME_ON=1800 STATION_CALLSIGN=DL1ABC MY_NAME=HANS CALL=K1ABC NAME=JOE SRX_STRING=MA "}}},
+      {"NAQP-CW",
+       "K1ABC",
+       {{"14025 CW 2024-01-13 1800 K1ABC JOE MA DL1ABC HANS",
+         "TIME_ON=1800 STATION_CALLSIGN=K1ABC MY_NAME=JOE STX_STRING=MA CALL=DL1ABC NAME=HANS "}}},
+      // The report is optional: left out on both sides, on one, or sent.
+      {"STEW-PERRY",
+       "K1ABC",
+       {{"1825 CW 2024-12-28 1500 K1ABC FN42 W1AW FN31",
+         "TIME_ON=1500 STATION_CALLSIGN=K1ABC MY_GRIDSQUARE=FN42 CALL=W1AW GRIDSQUARE=FN31 "},
+        {"1825 CW 2024-12-28 1501 K1ABC FN42 W2AW 579 FN30",
+         "TIME_ON=1501 STATION_CALLSIGN=K1ABC MY_GRIDSQUARE=FN42 CALL=W2AW RST_RCVD=579 GRIDSQUARE=FN30 "},
+        {"1825 CW 2024-12-28 1502 K1ABC 599 FN42 W3AW FM19",
+         "TIME_ON=1502 STATION_CALLSIGN=K1ABC RST_SENT=599 MY_GRIDSQUARE=FN42 CALL=W3AW GRIDSQUARE=FM19 "}}},
+      // A contest known only from its rules file (the generic layout): a
+      // Belgian station sends its province, others a report and a serial.
+      {"UBA-DX-CW",
+       "ON4ABC",
+       {{"14025 CW 2024-02-24 1300 ON4ABC 599 1 AN DL1ABC 599 5",
+         "TIME_ON=1300 STATION_CALLSIGN=ON4ABC RST_SENT=599 STX_STRING=1 AN CALL=DL1ABC RST_RCVD=599 SRX=5 "},
+        {"14025 CW 2024-02-24 1301 ON4ABC 599 2 AN ON5XYZ 599 3 WV",
+         "TIME_ON=1301 STATION_CALLSIGN=ON4ABC RST_SENT=599 STX_STRING=2 AN CALL=ON5XYZ RST_RCVD=599 SRX_STRING=3 WV "}}},
+      {"UBA-DX-CW",
+       "DL1ABC",
+       {{"14025 CW 2024-02-24 1300 DL1ABC 599 5 ON4ABC 599 1 AN",
+         "TIME_ON=1300 STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=5 CALL=ON4ABC RST_RCVD=599 SRX_STRING=1 AN "}}},
+  };
+  return cases;
+}
+
+// Drops the fields every line of a case has alike.
+std::string LineFields(const FieldList& fields) {
+  std::string s;
+  for (const FieldList::Field f : fields) {
+    const std::string_view n = f.name;
+    if (n == "QSO_DATE" || n == "FREQ" || n == "BAND" || n == "MODE" || n == "CONTEST_ID") continue;
+    s += std::string(f.name) + "=" + std::string(f.value) + " ";
+  }
+  return s;
+}
+
+}  // namespace
+
+// Lines whose sides have different numbers of words, where the contest's
+// rules make a word optional or some stations send fewer: the worked call
+// is the word shaped as a call where the received side begins, and each
+// side's words go into the fields of the columns they stand in.
+TEST(CabFields, SidesOfDifferentLengths) {
+  for (const SidesCase& c : SidesCases()) {
+    SCOPED_TRACE(c.contest + " from " + c.call);
+    TempDir dir;
+    WriteFile(dir / "in.cbr", SidesLog(c));
+    const ReadLog log = ReadCabrillo(dir / "in.cbr");
+    ASSERT_TRUE(log.ok);
+    ASSERT_EQ(log.records.size(), c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(LineFields(log.records[i]), c.lines[i].second) << c.lines[i].first;
+  }
+}
+
+// The same lines converted to ADIF by the program: each record's fields as
+// the reader parts its line, whole files compared (the RSGB IOTA logs of an
+// island station and of one not on an island).
+TEST(CabFields, SidesOfDifferentLengthsToAdif) {
+  const std::string head =
+      "ADIF log written by Tarvune 1.63\r\n<adif_ver:5>3.1.6\r\n<created_timestamp:15>20231114 221320\r\n"
+      "<programid:7>Tarvune\r\n<programversion:4>1.63\r\n<APP_TARVUNE_CAB_START-OF-LOG:3>3.0\r\n"
+      "<APP_TARVUNE_CAB_CONTEST:9>RSGB-IOTA\r\n";
+  const std::string day = "<QSO_DATE:8>20240727";
+  const std::string band = "<FREQ:6>14.025<BAND:3>20m<MODE:2>CW";
+  const std::string tail = "<CONTEST_ID:9>RSGB-IOTA<eor>\r\n";
+  const std::string expected[] = {
+      head + "<APP_TARVUNE_CAB_CALLSIGN:6>GM3ABC\r\n<eoh>\r\n" +
+          day + "<TIME_ON:4>1200" + band +
+          "<STATION_CALLSIGN:6>GM3ABC<RST_SENT:3>599<STX:1>1<STX_STRING:5>EU005<CALL:6>DL1ABC<RST_RCVD:3>599<SRX:1>5" +
+          tail + day + "<TIME_ON:4>1201" + band +
+          "<STATION_CALLSIGN:6>GM3ABC<RST_SENT:3>599<STX:1>2<STX_STRING:5>EU005<CALL:6>GM4XYZ<RST_RCVD:3>599<SRX:1>7"
+          "<SRX_STRING:5>EU008" +
+          tail + day + "<TIME_ON:4>1202" + band +
+          "<STATION_CALLSIGN:6>GM3ABC<RST_SENT:3>599<STX:1>3<STX_STRING:5>EU005<CALL:6>DL2ABC<RST_RCVD:3>599<SRX:2>12" +
+          tail,
+      head + "<APP_TARVUNE_CAB_CALLSIGN:6>DL1ABC\r\n<eoh>\r\n" +
+          day + "<TIME_ON:4>1200" + band +
+          "<STATION_CALLSIGN:6>DL1ABC<RST_SENT:3>599<STX:1>5<CALL:6>GM3ABC<RST_RCVD:3>599<SRX:1>1<SRX_STRING:5>EU005" +
+          tail + day + "<TIME_ON:4>1201" + band +
+          "<STATION_CALLSIGN:6>DL1ABC<RST_SENT:3>599<STX:1>6<CALL:6>DL2ABC<RST_RCVD:3>599<SRX:1>9" +
+          tail + day + "<TIME_ON:4>1202" + band +
+          "<STATION_CALLSIGN:6>DL1ABC<RST_SENT:3>599<STX:1>7<CALL:6>GM4XYZ<RST_RCVD:3>599<SRX:1>7<SRX_STRING:5>EU008"
+          "<APP_TARVUNE_TX:1>1" +
+          tail + day + "<TIME_ON:4>1203" + band +
+          "<STATION_CALLSIGN:6>DL1ABC<RST_SENT:3>599<STX:1>8<CALL:6>GM4XYZ<RST_RCVD:3>599<SRX:1>8<SRX_STRING:5>EU008" +
+          tail,
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const SidesCase& c = SidesCases()[i];
+    ASSERT_EQ(c.contest, "RSGB-IOTA");
+    SCOPED_TRACE(c.call);
+    TempDir dir;
+    WriteFile(dir / "in.cbr", SidesLog(c));
+    const RunResult run = RunTarvune(dir, {"in.cbr", "out.adi"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile(dir / "out.adi"), expected[i]);
+  }
+}

@@ -183,8 +183,8 @@ std::vector<ModelCase> ModelCases() {
        "  line 5: W4ABC: dupe of line 4\n"
        "  line 8: W1XYZ: a QSO the contest does not score: no [[allowed]] row of fl-qso-party.toml holds for it\n"
        "  line 10: W4ABC: out of the period (2024-04-27 1600 to 2024-04-28 0200, 2024-04-28 1200 to 2024-04-28 2200)\n"},
-      {"RSGB IOTA from an island: 5 points with the same reference, 15 with another island; references per band "
-       "and mode, EU005 and EU-005 one multiplier",
+      {"RSGB IOTA from an island: 5 points with the same reference, 15 with another island, 5 with a station "
+       "not on one (which sends no reference); references per band and mode, EU005 and EU-005 one multiplier",
        CabLog("RSGB-IOTA", "G3ABC",
               {
                   "14025 CW 2024-07-27 1201 G3ABC 599 2 EU005 G4XYZ 599 7 EU005",    // the same island: 5, EU-005
@@ -193,14 +193,36 @@ std::vector<ModelCase> ModelCases() {
                   "14025 CW 2024-07-27 1204 G3ABC 599 5 EU005 JA1ABC 599 12 AS007",  // 15, AS-007
                   " 7025 CW 2024-07-27 1300 G3ABC 599 6 EU005 JA1ABC 599 13 AS-007", // 40m: 15, AS-007
                   " 7025 CW 2024-07-27 1301 G3ABC 599 7 EU005 JA2ABC 599 14 as007",  // 15, no new one
+                  "14025 CW 2024-07-27 1205 G3ABC 599 8 EU005 DL1ABC 599 21",        // not on an island: 5
+                  " 7025 CW 2024-07-27 1302 G3ABC 599 9 EU005 W1XYZ 599 4",          // 40m: 5
               }),
-       // 70 points x (3 references on 20m + 1 on 40m).
-       "iota.log: score 280 (6 QSOs, 70 points, 4 multipliers)\n"
+       // 80 points x (3 references on 20m + 1 on 40m).
+       "iota.log: score 320 (8 QSOs, 80 points, 4 multipliers)\n"
        "  contest RSGB-IOTA (rsgb-iota.toml)\n"
        "  band  mode     QSOs   points   iota\n"
-       "  40m   CW          2       30      1\n"
-       "  20m   CW          4       40      3\n"
-       "  total             6       70      4\n"},
+       "  40m   CW          3       35      1\n"
+       "  20m   CW          5       45      3\n"
+       "  total             8       80      4\n"},
+      {"RSGB IOTA from a station not on an island: 15 points with an island, 2 with a station not on one; "
+       "the references of the islands worked per band and mode",
+       CabLog("RSGB-IOTA", "DL1ABC",
+              {
+                  "14025 CW 2024-07-27 1200 DL1ABC 599 1 G3ABC 599 12 EU005",   // an island: 15, EU-005
+                  "14025 CW 2024-07-27 1201 DL1ABC 599 2 F5XYZ 599 30",         // not on one: 2
+                  "14025 CW 2024-07-27 1202 DL1ABC 599 3 JA1ABC 599 7 AS007",   // 15, AS-007
+                  "14025 CW 2024-07-27 1203 DL1ABC 599 4 G4XYZ 599 8 EU-005",   // 15, no new one
+                  " 7025 CW 2024-07-27 1300 DL1ABC 599 5 G3ABC 599 40 EU005",   // 40m: 15, EU-005
+                  " 7025 CW 2024-07-27 1301 DL1ABC 599 6 W1XYZ 599 9",          // 2
+                  "14250 PH 2024-07-27 1400 DL1ABC 59 7 G3ABC 59 41 EU005",     // phone: 15, EU-005 on phone
+              }),
+       // 79 points x (2 references on 20m CW + 1 on 40m CW + 1 on 20m phone).
+       "wiota.log: score 316 (7 QSOs, 79 points, 4 multipliers)\n"
+       "  contest RSGB-IOTA (rsgb-iota.toml)\n"
+       "  band  mode     QSOs   points   iota\n"
+       "  40m   CW          2       17      1\n"
+       "  20m   CW          4       47      2\n"
+       "  20m   PH          1       15      1\n"
+       "  total             7       79      4\n"},
       {"EUDXC from the European Union: own country 2, another member 10, others 3 in Europe and 5 outside; "
        "membership as the exchange shows it (a region or a zone), the group listing no prefixes",
        CabLog("EUDXC", "DL1ABC",
@@ -239,7 +261,7 @@ std::vector<ModelCase> ModelCases() {
 
 TEST(Score, EachModelKnownByConstruction) {
   const char* const names[] = {"ww.log", "wpx.log", "dx.log", "wdx.log", "ss.log", "iaru.log", "fl.log",
-                               "iota.log", "eudx.log", "weudx.log"};
+                               "iota.log", "wiota.log", "eudx.log", "weudx.log"};
   const std::vector<ModelCase> cases = ModelCases();
   ASSERT_EQ(cases.size(), std::size(names));
   for (std::size_t i = 0; i < cases.size(); ++i) {

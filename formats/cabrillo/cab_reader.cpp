@@ -1018,6 +1018,23 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   refusedWords_ = w.count;
   if (w.tooMany) return Refuse(Refusal::kTooManyWords);
   if (w.count < 6) return Refuse(Refusal::kTooFewWords);
+  // The layouts of the contest's name.
+  if (layoutContest_ != header.contest || layout_ == nullptr) {
+    layoutContest_ = header.contest;
+    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
+    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
+    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
+  }
+  // A line whose sides leave out columns the layout lets them leave out
+  // is read as the line with a placeholder in each: the layout's own line.
+  if (layout_->optionalColumns != 0 && !readingParted_) [[unlikely]] {
+    if (PartLine(w)) {
+      readingParted_ = true;
+      const bool read = ParseQso(partedLine_, unscored, q, fillHeader);
+      readingParted_ = false;
+      return read;
+    }
+  }
   FrequencyCache& fc = frequencyCache_;
   const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && SameBytes(w[0].data(), fc.text, fc.size);
   if (sameFrequency) {
@@ -1094,15 +1111,8 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     if (AllDigits(v) && v.size() <= 3) q.ctDigit = static_cast<uint8_t>(LeadingNumber(v) & 0xFF);
   };
 
-  // The layout of the contest's name; a line of another shape (a log
-  // another program wrote) is tried with the contest's plain layout, then
-  // read as two halves.
-  if (layoutContest_ != header.contest || layout_ == nullptr) {
-    layoutContest_ = header.contest;
-    layout_ = &CabTemplateFor(header.contest, nameMode_, version_);
-    plainLayout_ = &CabTemplateFor(header.contest, kCW, version_);
-    currentLayout_ = &CabTemplateFor(header.contest, nameMode_, 3);
-  }
+  // A line of another shape (a log another program wrote) is tried with
+  // the contest's plain layout, then read as two halves.
   const CabTemplate* pick = layout_;
   auto fits = [n](const CabTemplate& t) {
     const std::size_t side = 1u + t.columnCount;
@@ -1236,7 +1246,22 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       readTransmitter(transmitter);
       --count;
     }
-    const std::size_t sentCount = (count + 1) / 2;
+    std::size_t sentCount = (count + 1) / 2;
+    // Where the word there is no call, the halves part at the first word
+    // after the sent call shaped as one (a station that sends more words
+    // than the other), and a last digit is a transmitter's only where it
+    // leaves the received half no longer than the sent one.
+    if (const std::size_t at = CabSentHalfUnknown(rest, n, sentCount); at != sentCount) [[unlikely]] {
+      sentCount = at;
+      count = n;
+      transmitter = {};
+      if (n - at > at && CabTransmitterWord(rest(n - 1))) {
+        transmitter = rest(n - 1);
+        --count;
+      }
+      q.ctDigit = 0;
+      if (!transmitter.empty()) readTransmitter(transmitter);
+    }
     const std::string_view stationCall = value(rest(0));
     putCall(q.stationCall, stationCall);
     PendWord(CabField::kStationCall, stationCall);
@@ -1279,6 +1304,46 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   else if (!contest_.empty() && entryCount_ != kMaxFields) AddEntry(CabField::kContestId, kLogAt + 1, contest_.size());
   AddPending(q);
   return !call.empty() || Refuse(Refusal::kNoCall);
+}
+
+template <class LineWords>
+bool CabReader::PartLine(const LineWords& w) {
+  const CabTemplate& t = *layout_;
+  const std::size_t n = w.count - 4, side = 1u + t.columnCount;
+  auto rest = [&w](std::size_t i) { return w[4 + i]; };
+  if ((n == 2 * side || n == 2 * side + 1) && IsCallWord(rest(side))) return false;
+  // The sent half's lengths, all of its columns first, and the received
+  // half's, each down to the columns no station leaves out.
+  const std::size_t least = t.columnCount - static_cast<std::size_t>(std::popcount(t.optionalColumns));
+  uint8_t lengths[4];
+  std::size_t count = 0;
+  for (std::size_t words = t.columnCount; words + 1 > least && count < 4; --words)
+    lengths[count++] = static_cast<uint8_t>(words + 1);
+  const uint32_t receivedFits = ((2u << t.columnCount) - 1) & ~((1u << least) - 1);
+  const std::size_t at = CabSentHalf(rest, n, lengths, count, receivedFits);
+  if (at == 0) return false;
+  // A transmitter column after the received half where it has a number of
+  // words no station sends without it.
+  const std::size_t end = (receivedFits >> (n - at - 1) & 1) != 0 ? n : n - 1;
+  std::array<int8_t, 4> sentAt{}, rcvdAt{};
+  if (!CabColumnWords(t, at - 1, sentAt) || !CabColumnWords(t, end - at - 1, rcvdAt)) return false;
+  if (at == side && end - at == side) return false;  // the layout's own line already
+  std::string& out = partedLine_;
+  out.clear();
+  auto add = [&out](std::string_view word) {
+    if (!out.empty()) out += ' ';
+    out.append(word);
+  };
+  for (std::size_t i = 0; i < 4; ++i) add(w[i]);
+  auto addSide = [&](std::size_t from, const std::array<int8_t, 4>& columns) {
+    add(rest(from));
+    for (std::size_t i = 0; i < t.columnCount; ++i)
+      add(columns[i] < 0 ? kCabNoValue : rest(from + 1 + static_cast<std::size_t>(columns[i])));
+  };
+  addSide(0, sentAt);
+  addSide(at, rcvdAt);
+  if (end != n) add(rest(n - 1));
+  return true;
 }
 
 template <class LineWords>

@@ -2,7 +2,12 @@
 // header, each "QSO:" line into a record by the contest's layout
 // (formats/cabrillo/cab_template.h), "X-QSO:" lines into records marked unscored.
 // A contest the layouts do not know is read as a report and an exchange on
-// each half of the line.
+// each half of the line, parted at the worked call (the first word shaped
+// as a call after the sent one where the middle word is none). Where a
+// layout lets a station leave columns out (an island's IOTA reference, a
+// DX station's state), the received half begins at the word shaped as a
+// call after one of the sent half's possible lengths, and each side's
+// words stand in the columns it sends (CabSentHalf, the check's parting).
 //
 // Beside the typed values the older formats take, each tag goes into the
 // header's cabrilloTags as read (a 2.0 CATEGORY line as the 3.0 tags), and
@@ -188,6 +193,14 @@ class CabReader : public LogFile {
     FieldList::TextEntry entries[8];
     CabField fields[8];
   } sentSide_;
+  // A line of a layout with columns a station may leave out, when its
+  // words are not the layout's own line: partedLine_ made of it, each side's
+  // words in the columns they stand in and the placeholder in those left
+  // out (true); false for a line read as it is.
+  template <class Words>
+  bool PartLine(const Words& w);
+  std::string partedLine_;
+  bool readingParted_ = false;  // partedLine_ being read
   // The line copied to lineAt_, its words kept for the next line.
   template <class Words>
   void StartFields(std::string_view line, const Words& words);

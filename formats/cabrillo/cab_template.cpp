@@ -27,10 +27,13 @@ constexpr CabTemplate kGeneric{13, 2, {kRst, Words(S::kSerialOrText, R::kExchang
 
 constexpr CabColumn kCqZone = Col(S::kZone, R::kCqZone, 6, F::kMyCqZone, F::kCqz);
 constexpr CabTemplate kCqww = Report(kCqZone);
+// Stations outside W/VE send no state.
 constexpr CabTemplate kCqwwRtty{13,
                                 3,
                                 {kRst, Col(S::kZone, R::kCqZone, 2, F::kMyCqZone, F::kCqz),
-                                 Col(S::kState, R::kState, 3, F::kMyState, F::kState), {}}};
+                                 Col(S::kState, R::kState, 3, F::kMyState, F::kState), {}},
+                                false,
+                                0b100};
 constexpr CabTemplate kSweepstakes{10,
                                    4,
                                    {Serial(4, true), Col(S::kPrecedence, R::kPrecedence, 1, F::kMyPrecedence, F::kPrecedence),
@@ -43,12 +46,19 @@ constexpr CabTemplate kFieldDay{13,
 constexpr CabTemplate kVhf{13, 1, {Col(S::kGrid, R::kExchange, 6, F::kMyGrid, F::kGrid), {}, {}, {}}};
 constexpr CabColumn kNameColumn = Col(S::kName, R::kName, 10, F::kMyName, F::kName);
 constexpr CabColumn kLocation = Col(S::kState, R::kExchange, 3, F::kStxString, F::kSrxString);
-constexpr CabTemplate kNaqp{10, 2, {kNameColumn, kLocation, {}, {}}};
+// Stations outside North America send their name alone.
+constexpr CabTemplate kNaqp{10, 2, {kNameColumn, kLocation, {}, {}}, false, 0b10};
 constexpr CabTemplate kSprint{10, 3, {Serial(4, true), kNameColumn, kLocation, {}}};
 constexpr CabTemplate kCaliforniaParty{
     10, 2, {Serial(4, true), Col(S::kState, R::kExchange, 4, F::kStxString, F::kSrxString), {}, {}}};
-// A report, a serial and a word (an island's reference, a canton).
-constexpr CabTemplate kIota{13, 3, {kRst, Serial(4, true), Words(S::kNone, R::kExchange), {}}};
+// A report, a serial and a word: an island's reference, which stations
+// not on an island do not send; Helvetia's canton.
+constexpr CabTemplate kIota{13, 3, {kRst, Serial(4, true), Words(S::kNone, R::kExchange), {}}, false, 0b100};
+constexpr CabTemplate kHelvetia{13, 3, {kRst, Serial(4, true), Words(S::kNone, R::kExchange), {}}};
+// A DX station sends a report alone.
+constexpr CabTemplate kArrl160{13, 2, {kRst, Words(S::kSectionOrState, R::kExchange), {}, {}}, false, 0b10};
+// The grid, and a report most send though the rules make it optional.
+constexpr CabTemplate kStewPerry{13, 2, {kRst, Col(S::kGrid, R::kExchange, 6, F::kMyGrid, F::kGrid), {}, {}}, false, 0b1};
 
 struct Row {
   ContestId contest;
@@ -63,7 +73,7 @@ constexpr std::array kTemplates{
     Row{kWPX, Report(Serial(6, false))},
     Row{kIARU, Report(Col(S::kZone, R::kItuZone, 6, F::kMyItuZone, F::kItuz))},
     Row{kARRL10, Report(Words(S::kStateOrSerial, R::kExchange))},
-    Row{kARRL160, Report(Words(S::kSectionOrState, R::kExchange))},
+    Row{kARRL160, kArrl160},
     Row{kCQ160, Report(Words(S::kStateOrZone, R::kExchange))},
     Row{kFD, kFieldDay},
     Row{kCQP, kCaliforniaParty},
@@ -74,8 +84,8 @@ constexpr std::array kTemplates{
     Row{kSPRINT, kSprint},
     Row{kJADX, Report(Words(S::kZone, R::kExchange))},
     Row{kIOTA, kIota},
-    Row{kSTEWP, Report(Col(S::kGrid, R::kExchange, 6, F::kMyGrid, F::kGrid))},
-    Row{kHELV, kIota},  // report, serial and the canton: LoTW looks for the call in the ninth column
+    Row{kSTEWP, kStewPerry},
+    Row{kHELV, kHelvetia},  // report, serial and the canton: LoTW looks for the call in the ninth column
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "logfile/contests.h"
 #include "logfile/qso_record.h"
+#include "logfile/value_reading.h"
 #include "logfile/version.h"
 
 namespace tarvune {
@@ -146,8 +147,71 @@ struct CabTemplate {
   // The generic layout: its last column may hold several words, as many on
   // each side, for the contests whose exchange this program does not know.
   bool generic = false;
+  // The columns (bit i: columns[i]) a station may leave out on its side of
+  // the line, where the contest's rules make a word optional or some
+  // stations send fewer (an IOTA reference from an island only, a DX
+  // station's lines without a state): such a side has from columnCount
+  // less their number of words up to columnCount, and its words stand in
+  // the columns with the last of the optional ones left out first.
+  uint8_t optionalColumns = 0;
   bool operator==(const CabTemplate&) const = default;
 };
+
+// Where each column of a side of `words` words after its call stands among
+// them (-1: left out), the last optional columns left out first; false when
+// the layout takes no side of that many words.
+inline bool CabColumnWords(const CabTemplate& t, std::size_t words, std::array<int8_t, 4>& at) {
+  std::size_t skip = words <= t.columnCount ? t.columnCount - words : 8;
+  for (std::size_t i = t.columnCount; i-- > 0;) {
+    const bool left = skip > 0 && (t.optionalColumns >> i & 1) != 0;
+    at[i] = left ? int8_t{-1} : int8_t{0};
+    skip -= left ? 1 : 0;
+  }
+  if (skip != 0) return false;
+  int8_t k = 0;
+  for (std::size_t i = 0; i < t.columnCount; ++i)
+    if (at[i] == 0) at[i] = k++;
+  return true;
+}
+
+// Where a QSO line's received half starts, for a contest whose two halves
+// may have different numbers of words. word(i) is the i-th of the n words
+// after the time (the sent call first); sentLengths the numbers of words
+// (its call with them) the sent half may have, in the order tried;
+// receivedFits bit k set where a received half of k words after its call
+// is one a station sends. The sent half's words: the first length after
+// which a word shaped as a call begins a received half of such a number of
+// words (a one-digit transmitter column after it or not); else the first
+// after which the rest has such a number; else the first length where the
+// line has more words; 0 when none.
+inline bool CabTransmitterWord(std::string_view w) { return w.size() == 1 && w[0] >= '0' && w[0] <= '9'; }
+template <class Word>
+std::size_t CabSentHalf(const Word& word, std::size_t n, const uint8_t* sentLengths, std::size_t lengths,
+                        uint32_t receivedFits) {
+  auto received = [receivedFits](std::size_t k) { return k < 32 && (receivedFits >> k & 1) != 0; };
+  std::size_t counted = 0;
+  for (std::size_t j = 0; j < lengths; ++j) {
+    const std::size_t s = sentLengths[j];
+    if (s == 0 || n <= s) continue;
+    const std::size_t rest = n - s;
+    const bool fits = received(rest - 1) || (rest >= 2 && CabTransmitterWord(word(n - 1)) && received(rest - 2));
+    if (fits && IsCallWord(word(s))) return s;
+    if (fits && counted == 0) counted = s;
+  }
+  if (counted != 0) return counted;
+  return lengths != 0 && n > sentLengths[0] ? sentLengths[0] : 0;
+}
+// The same for a contest whose exchange is not known: half of the words,
+// and where the word there is no call, the first after the sent call that
+// is shaped as one (a line that lacks a word of an exchange).
+template <class Word>
+std::size_t CabSentHalfUnknown(const Word& word, std::size_t n, std::size_t half) {
+  if (half >= n || IsCallWord(word(half)))
+    return half;
+  for (std::size_t k = 1; k < n; ++k)
+    if (IsCallWord(word(k))) return k;
+  return half;
+}
 
 // The layout of the contest's QSO lines in a log whose contest name says
 // the given mode, of the given Cabrillo version: CQ WW RTTY logs in 3.0 add
