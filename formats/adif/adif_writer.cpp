@@ -632,6 +632,8 @@ struct AdifRunSink {
     Flush();
     AppendTag(out, name, type, value);
   }
+  // Add for a field after the run was flushed (the fields the record ends with).
+  void Put(std::string_view name, std::string_view type, std::string_view value) { AppendTag(out, name, type, value); }
   bool Skips(std::size_t i) const { return kMayHaveNamesNotWritten && notWritten[i] != 0; }
 };
 struct AdifListSink {
@@ -642,6 +644,7 @@ struct AdifListSink {
     fields.Add(f.name, f.value, f.type);
   }
   void Add(std::string_view name, std::string_view type, std::string_view value) { fields.Add(name, value, type); }
+  void Put(std::string_view name, std::string_view type, std::string_view value) { fields.Add(name, value, type); }
   // A log of fields holds every name: its writer says what it cannot.
   static constexpr bool Skips(std::size_t) { return false; }
 };
@@ -722,12 +725,12 @@ void AdifFile::FieldRecordText(const QsoRecord& q, Sink& sink) {
     sink.Keep(q.fields, i);
   }
   sink.Flush();
-  if (!submode.empty() && !haveSubmode) sink.Add("SUBMODE", {}, submode);
+  if (!submode.empty() && !haveSubmode) sink.Put("SUBMODE", {}, submode);
   // The band of a valid frequency (an invalid one has none).
   if (haveFreq && !haveBand && !(q.invalid & (kValueFrequency | kValueBand))) {
     const BandNumber band = BandForFrequency(q.frequency);
     if (band != 0 && band <= kBandCountAll && !kBandInfo[band].adifName.empty())
-      sink.Add("BAND", {}, kBandInfo[band].adifName);
+      sink.Put("BAND", {}, kBandInfo[band].adifName);
   }
   // The general-log codes (QSO, and DXPED of the CT logs) name no contest.
   if (!haveContest && optionContest_ != kNoContest && optionContest_ != kQSO && optionContest_ != kDXPED) {
@@ -737,10 +740,10 @@ void AdifFile::FieldRecordText(const QsoRecord& q, Sink& sink) {
     // The month of a VHF contest's name, where the record's time is one.
     const int month = (q.invalid & (kValueDate | kValueTime)) ? 0 : BreakUtc(q.timeOn).month;
     const std::string_view name = AdifContestName(optionContest_, mode, month, buffer);
-    if (!name.empty()) sink.Add("CONTEST_ID", {}, name);
+    if (!name.empty()) sink.Put("CONTEST_ID", {}, name);
   }
   for (const FieldList::Field t : tagFields_)
-    if (!q.fields.Has(t.name)) sink.Add(t.name, {}, t.value);
+    if (!q.fields.Has(t.name)) sink.Put(t.name, {}, t.value);
 }
 
 template <class Sink>
