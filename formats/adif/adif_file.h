@@ -144,6 +144,9 @@ class AdifFile : public LogFile {
   bool anyNotWrittenName_ = false;
   template <class Sink>
   void FieldRecordText(const QsoRecord& q, Sink& sink);
+  // The text of a record with names ADIF cannot carry, out of the line of
+  // WriteFieldRecord (such records are rare).
+  void NotWrittenRecordText(const QsoRecord& q);
   void FieldRecordFields(const QsoRecord& q, FieldList& fields);
   // The header's values as APP_TARVUNE_ fields, for a log of the older
   // formats (its header carries no fields).

@@ -668,9 +668,8 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   out.size = 0;
   // The record's names are looked at once for each order of names.
   if (!checkedNames_.Same(q.fields)) CheckFieldNames(q.fields);
-  if (anyNotWrittenName_) {
-    AdifRunSink<RecordBuffer, true> sink{out, notWrittenNames_.data()};
-    FieldRecordText(q, sink);
+  if (anyNotWrittenName_) [[unlikely]] {
+    NotWrittenRecordText(q);
   } else {
     AdifRunSink<RecordBuffer> sink{out};
     FieldRecordText(q, sink);
@@ -680,6 +679,11 @@ int AdifFile::WriteFieldRecord(const QsoRecord& q) {
   Write(out.data.get(), static_cast<int>(out.size));
   ++qsoCount;
   return 1;
+}
+
+[[gnu::noinline, gnu::cold]] void AdifFile::NotWrittenRecordText(const QsoRecord& q) {
+  AdifRunSink<RecordBuffer, true> sink{record_, notWrittenNames_.data()};
+  FieldRecordText(q, sink);
 }
 
 void AdifFile::FieldRecordFields(const QsoRecord& q, FieldList& fields) {
