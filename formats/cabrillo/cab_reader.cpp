@@ -368,6 +368,23 @@ std::string DateTimeReason(std::string_view date, std::string_view time, uint32_
   return Quoted(date) + " is no date (" + at.why + ")";
 }
 
+// The marks of a QSO line's rare faults, made out of the line of
+// ParseQso (their reasons are strings built only for such a line).
+[[gnu::cold, gnu::noinline]] void MarkNoFrequency(QsoRecord& q, std::string_view word) {
+  q.MarkInvalid(kValueBand | kValueFrequency, FrequencyReason(word));
+}
+[[gnu::cold, gnu::noinline]] void MarkBetweenBands(QsoRecord& q, std::string_view word) {
+  q.MarkInvalid(kValueBand, "FREQ " + Quoted(word) + ": " + BandOfFrequency(q.frequency).why);
+}
+[[gnu::cold, gnu::noinline]] void MarkDateTime(QsoRecord& q, std::string_view date, std::string_view time) {
+  uint32_t kinds = 0;
+  std::string why = DateTimeReason(date, time, q.timeOn, kinds);
+  if (!why.empty()) q.MarkInvalid(kinds, std::move(why));
+}
+[[gnu::cold, gnu::noinline]] void MarkLongCall(QsoRecord& q, std::string_view call) {
+  q.MarkInvalid(kValueCall, Quoted(call) + " is no call (longer than 31 characters)");
+}
+
 // The record's time from a QSO line's date and time (YYYY-MM-DD, HHMM: a
 // time is exactly four digits, "123" could be 01:23 or 12:3x). cache: the
 // date of the last line, and its first second (the QSO lines of a log come
@@ -1013,6 +1030,16 @@ void CabReader::FinishHeader() {
   }
 }
 
+template <class Words>
+[[gnu::noinline]] bool CabReader::ParsePartedQso(const Words& w, bool unscored, QsoRecord& q, bool fillHeader,
+                                                 bool& read) {
+  if (!PartLine(w)) return false;
+  readingParted_ = true;
+  read = ParseQso(partedLine_, unscored, q, fillHeader);
+  readingParted_ = false;
+  return true;
+}
+
 bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, bool fillHeader) {
   const LineWords w(line, lastWords_);
   refusedWords_ = w.count;
@@ -1028,12 +1055,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   // A line whose sides leave out columns the layout lets them leave out
   // is read as the line with a placeholder in each: the layout's own line.
   if (layout_->optionalColumns != 0 && !readingParted_) [[unlikely]] {
-    if (PartLine(w)) {
-      readingParted_ = true;
-      const bool read = ParseQso(partedLine_, unscored, q, fillHeader);
-      readingParted_ = false;
-      return read;
-    }
+    if (bool read = false; ParsePartedQso(w, unscored, q, fillHeader, read)) return read;
   }
   FrequencyCache& fc = frequencyCache_;
   const bool sameFrequency = fc.size != 0 && w[0].size() == fc.size && SameBytes(w[0].data(), fc.text, fc.size);
@@ -1045,12 +1067,12 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
     if (!ReadFrequency(w[0], version_, q)) [[unlikely]] {
       // No frequency: the record is delivered without a band, marked with
       // the reason, its column kept as written (no FREQ is made of it).
-      q.MarkInvalid(kValueBand | kValueFrequency, FrequencyReason(w[0]));
+      MarkNoFrequency(q, w[0]);
       fc.size = 0;
     } else if (q.band == 0 && q.frequency != 0) [[unlikely]] {
       // A frequency between the bands (14400, 5000 kHz) is in none: never
       // the nearest band. The record is delivered without one, marked.
-      q.MarkInvalid(kValueBand, "FREQ " + Quoted(w[0]) + ": " + BandOfFrequency(q.frequency).why);
+      MarkBetweenBands(q, w[0]);
       fc.size = 0;
     } else {
       // The record's frequency and band are 0 before: the same column gives the same two.
@@ -1082,13 +1104,9 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
       mc.word = modeWord;
     }
   }
-  if (!ReadDateTime(w[2], w[3], q, dateCache_)) {
-    // A date or time that is none: the record is delivered without a time,
-    // marked with the reason, and its columns kept as the line gives them.
-    uint32_t kinds = 0;
-    std::string why = DateTimeReason(w[2], w[3], q.timeOn, kinds);
-    if (!why.empty()) q.MarkInvalid(kinds, std::move(why));
-  }
+  // A date or time that is none: the record is delivered without a time,
+  // marked with the reason, and its columns kept as the line gives them.
+  if (!ReadDateTime(w[2], w[3], q, dateCache_)) [[unlikely]] MarkDateTime(q, w[2], w[3]);
   q.unscored = unscored ? 1 : 0;
 
   Scratch z;
@@ -1150,8 +1168,7 @@ bool CabReader::ParseQso(std::string_view line, bool unscored, QsoRecord& q, boo
   if (fits(layout) && !layout.generic) {
     call = value(rest(side));
     putCall(q.call, call);
-    if (call.size() > 31) [[unlikely]]
-      q.MarkInvalid(kValueCall, Quoted(call) + " is no call (longer than 31 characters)");
+    if (call.size() > 31) [[unlikely]] MarkLongCall(q, call);
     SentSide& last = sentSide_;
     if (sentAsBefore) {
       last.layout = &layout;  // and for this line

@@ -199,6 +199,10 @@ class CabReader : public LogFile {
   // out (true); false for a line read as it is.
   template <class Words>
   bool PartLine(const Words& w);
+  // ParseQso of the line PartLine parts w into (true, read its result);
+  // false for a line read as it is. Out of ParseQso's line.
+  template <class Words>
+  bool ParsePartedQso(const Words& w, bool unscored, QsoRecord& q, bool fillHeader, bool& read);
   std::string partedLine_;
   bool readingParted_ = false;  // partedLine_ being read
   // The line copied to lineAt_, its words kept for the next line.
