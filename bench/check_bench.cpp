@@ -25,6 +25,8 @@
 
 extern char** environ;
 
+#include "spawn_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,34 +85,8 @@ std::string MakeLog(int n, int qsos, const std::vector<std::string>& calls) {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-struct RunResult {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = 0;
-};
-
-// Runs argv in dir with its output to /dev/null: wall time, the child's
-// peak resident set, its status.
-RunResult Spawn(const std::string& dir, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const std::string cwd = fs::current_path().string();
-  fs::current_path(dir);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) throw std::runtime_error("cannot run " + args[0]);
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  const auto t1 = std::chrono::steady_clock::now();
-  fs::current_path(cwd);
-  posix_spawn_file_actions_destroy(&actions);
-  return RunResult{Seconds(t1 - t0), usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
+using bench::RunResult;
+using bench::Spawn;
 
 RunResult Best(int reps, const std::string& dir, const std::vector<std::string>& args) {
   RunResult best;
