@@ -1,7 +1,5 @@
 #include "formats/cabrillo/cab3_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "formats/cabrillo/cab_template.h"
+#include "logfile/temporary_file.h"
 #include "logfile/bands.h"
 #include "logfile/calendar.h"
 #include "logfile/contest_names.h"
@@ -436,27 +435,6 @@ bool Cab3File::CarriesRecordText(const QsoRecord& q) const {
   return !call.empty() && CabFitsColumn(call);
 }
 
-namespace {
-
-// A spool file that is gone once closed: made in TMPDIR when it names a
-// folder (as Unix programs do), else where the C library puts temporary
-// files.
-std::FILE* OpenSpool() {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder != nullptr && folder[0] != '\0') {
-    std::string path = std::string(folder) + "/tarvune-spool-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) {
-      ::unlink(path.c_str());
-      if (std::FILE* f = ::fdopen(fd, "w+b")) return f;
-      ::close(fd);
-    }
-  }
-  return std::tmpfile();
-}
-
-}  // namespace
-
 template <class Build>
 bool Cab3File::PutQsoLine(Build build) {
   if (spoolingOther_) {
@@ -507,7 +485,7 @@ void CabLineSpool::Append(const char* text, std::size_t n) {
       return;
     }
     // The lines so far move to the file, which takes every line from now on.
-    file_ = OpenSpool();
+    file_ = OpenUnnamedFile("tarvune-spool");
     if (file_ == nullptr || std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
       failed_ = true;
       return;
