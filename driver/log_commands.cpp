@@ -93,11 +93,7 @@ std::string ModesText(const ContestRules& contest, const ContestName& name) {
 
 }  // namespace
 
-bool IsContestsCommand(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] != nullptr && argv[i] == kOptionContests) return true;
-  return false;
-}
+bool IsContestsCommand(int argc, const char* const* argv) { return HasWord(argc, argv, kOptionContests); }
 
 int RunContestsCommand(int argc, const char* const* argv) {
   std::string userFolder;

@@ -43,11 +43,13 @@ void AddToList(std::string& list, std::string_view more) {
 
 }  // namespace
 
-bool IsMergeCommand(int argc, const char* const* argv) {
+bool HasWord(int argc, const char* const* argv, std::string_view word) {
   for (int i = 1; i < argc; ++i)
-    if (argv[i] != nullptr && argv[i] == kOptionMerge) return true;
+    if (argv[i] != nullptr && argv[i] == word) return true;
   return false;
 }
+
+bool IsMergeCommand(int argc, const char* const* argv) { return HasWord(argc, argv, kOptionMerge); }
 
 std::string_view RulesFolderOf(std::string_view word) {
   if (!word.starts_with(kOptionRules) || word.size() <= kOptionRules.size() + 1 || word[kOptionRules.size()] != '=') return {};

@@ -110,6 +110,9 @@ inline constexpr std::string_view kOptionMerge = "--merge";
 inline constexpr std::string_view kOptionDedupe = "--dedupe";
 inline constexpr std::string_view kOptionNewSince = "--new-since";
 
+// Whether one of the words after the program's name is word.
+bool HasWord(int argc, const char* const* argv, std::string_view word);
+
 // Whether the words ask for a merge (--merge).
 bool IsMergeCommand(int argc, const char* const* argv);
 

@@ -249,11 +249,7 @@ void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), std
 
 }  // namespace
 
-bool IsCrossCheckCommand(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] != nullptr && argv[i] == kOptionXcheck) return true;
-  return false;
-}
+bool IsCrossCheckCommand(int argc, const char* const* argv) { return HasWord(argc, argv, kOptionXcheck); }
 
 int RunCrossCheckCommand(int argc, const char* const* argv) {
   const CrossCheckCommand c = ReadCommand(argc, argv);
