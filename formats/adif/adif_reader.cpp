@@ -1421,14 +1421,7 @@ void AdifFile::FinishRecord(QsoRecord& q) {
     AdifModeCode code = AdifModeCode::Unpack(r.modeCode);
     if (code.modeRow == 0 && q.modeName[0] == '\0' && q.submode[0] != '\0')
       code = AdifModeOf(FieldText(q.submode));  // a submode without its mode
-    if (code.modeRow != 0) {
-      const std::string_view mode = AdifModeName(code);
-      q.SetModeName(mode.data(), static_cast<int>(mode.size()));
-      if (q.submode[0] == '\0' && code.submodeRow != 0) {
-        const std::string_view sub = AdifSubmodeName(code);
-        q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
-      }
-    }
+    SetAdifModeNames(q, code);
     q.mode = ClassicModeOf(FieldText(q.modeName), FieldText(q.submode));
     if (modeAlone && r.modeCode != 0) {
       modeMemo_.code = r.modeCode;

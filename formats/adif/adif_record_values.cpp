@@ -193,14 +193,7 @@ void SettleMode(QsoRecord& q, std::string_view modeText, AdifNameMemo* memo) {
   AdifModeCode code = memo != nullptr ? memo->ModeOf(modeText) : AdifModeOf(modeText);
   if (code.modeRow == 0 && !modeText.empty()) q.SetModeName(modeText.data(), static_cast<int>(modeText.size()));
   if (code.modeRow == 0 && modeText.empty() && q.submode[0] != '\0') code = AdifModeOf(TextOf(q.submode));
-  if (code.modeRow != 0) {
-    const std::string_view mode = AdifModeName(code);
-    q.SetModeName(mode.data(), static_cast<int>(mode.size()));
-    if (q.submode[0] == '\0' && code.submodeRow != 0) {
-      const std::string_view sub = AdifSubmodeName(code);
-      q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
-    }
-  }
+  SetAdifModeNames(q, code);
   q.mode = ClassicModeOf(TextOf(q.modeName), TextOf(q.submode));
 }
 

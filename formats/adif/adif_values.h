@@ -172,6 +172,18 @@ inline void SettleAdifBand(QsoRecord& q, bool bandGiven) {
   SettleAdifBandOutside(q, bandGiven);
 }
 
+// The mode's and submode's names of a code of ADIF's tables into the record
+// (a submode it has already stays); nothing for a code of no mode.
+inline void SetAdifModeNames(QsoRecord& q, AdifModeCode code) {
+  if (code.modeRow == 0) return;
+  const std::string_view mode = AdifModeName(code);
+  q.SetModeName(mode.data(), static_cast<int>(mode.size()));
+  if (q.submode[0] == '\0' && code.submodeRow != 0) {
+    const std::string_view sub = AdifSubmodeName(code);
+    q.SetSubmode(sub.data(), static_cast<int>(sub.size()));
+  }
+}
+
 // A field of the own station in a record (MY_GRIDSQUARE, MY_STATE,
 // MY_ARRL_SECT, MY_CQ_ZONE; MY_ITU_ZONE in IARU) into the header where it
 // lacks that value: how a log without a header names its own station. Any
